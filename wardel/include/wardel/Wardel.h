@@ -1,0 +1,71 @@
+#pragma once
+// The interfaces shared by the console and the gateway module. The console includes this
+// header and loads the module at run time; the module implements auth::iWardel and calls
+// back through iAuthNotify. Both sides are built against one C++ runtime, so the standard
+// strings in auth::T_AuthRequest cross the boundary by value.
+
+#include <string>
+#include <vector>
+
+// The console's answer callback. The gateway calls OnResponse on its worker thread, once per
+// request taken off its queue, in posting order, one call at a time. `message` and `data`
+// belong to the gateway and are valid only during the call: copy what you keep.
+//  ok        true when the request was sent and its whole answer read (any HTTP status)
+//  message   empty when ok; otherwise a failure text
+//  data      the answer body followed by a zero byte when ok; "" otherwise
+//  requestId the id of the request as posted
+// OnResponse may call auth::iWardel::PostRequest; such follow-ups queue behind what is
+// already waiting.
+class iAuthNotify {
+public:
+    virtual void OnResponse(bool ok, const wchar_t* message, const char* data, int requestId) = 0;
+
+protected:
+    // Never deleted through this interface: the implementer owns its own lifetime.
+    ~iAuthNotify() = default;
+};
+
+namespace auth {
+
+// The interface version the factory hands out; any other version is refused.
+constexpr int WARDEL_INTERFACE_VERSION = 6;
+
+// One request as the console posts it. An id of 0 is the quit request: the gateway still
+// sends it and delivers its answer, then its worker ends.
+struct T_AuthRequest {
+    int requestId = -1;
+    std::string body;   // the POST body, sent unchanged
+    std::wstring path;  // appended to the base URL as it stands, no separator added
+    std::wstring token; // sent as "eToken: <token>" when not empty
+};
+
+// The gateway object. Freed only through Release (there is no virtual destructor).
+// Start, Stop, SetCallback and Release are called from the console's thread; PostRequest
+// from the console's thread or from inside iAuthNotify::OnResponse.
+class iWardel {
+public:
+    // Keeps the base URL (and the unused list) and starts the worker if none runs. Always true.
+    virtual bool Start(const wchar_t* baseUrl, const std::vector<int>& list) = 0;
+    // Drops the queued requests in front of a quit request, aborts a transfer under way and
+    // returns without waiting for it. No callback is made once Stop has returned (unless
+    // a quit request stayed queued, which the worker still sends). May be called repeatedly.
+    virtual void Stop() = 0;
+    // Stops and frees the object. Once it returns, no thread of the gateway touches the
+    // object or the callback any more.
+    virtual void Release() = 0;
+    // The answer callback, not owned; null drops answers. Set it before Start.
+    virtual void SetCallback(iAuthNotify* notify) = 0;
+    // Queues the request and returns at once; the answer comes through the callback.
+    virtual void PostRequest(T_AuthRequest request) = 0;
+
+protected:
+    ~iWardel() = default;
+};
+
+// The factory's type, for the loader's lookup of "GetWardelObj".
+using PFN_GetWardelObj = iWardel* (*)(int version);
+
+} // namespace auth
+
+// The module's one export: a new gateway object for version 6, null for any other version.
+extern "C" auth::iWardel* GetWardelObj(int version);
