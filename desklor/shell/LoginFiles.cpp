@@ -1,0 +1,112 @@
+#include "LoginFiles.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+#include <sys/stat.h>
+
+#include <tinyxml.h>
+
+#include "codepage.h"
+
+namespace {
+
+std::string Attribute(const TiXmlElement* element, const char* name)
+{
+    const char* value = element->Attribute(name);
+    return value ? value : std::string();
+}
+
+// Windows writes the file in text mode, so its lines end in CR LF.
+std::string WithCrLf(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size() + text.size() / 16);
+    for (char c : text) {
+        if (c == '\n')
+            out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+bool WriteAll(int fd, const std::string& bytes)
+{
+    size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n <= 0)
+            return false;
+        written += size_t(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::vector<ServerEntry> ReadServerList(const std::string& path)
+{
+    std::vector<ServerEntry> servers;
+    TiXmlDocument doc;
+    if (!doc.LoadFile(path.c_str(), TIXML_ENCODING_UTF8))
+        return servers;
+    const TiXmlElement* root = doc.RootElement();
+    const TiXmlElement* info = root ? root->FirstChildElement("ServerInfo") : nullptr;
+    if (!info)
+        return servers;
+    for (const TiXmlElement* server = info->FirstChildElement("Server"); server;
+         server = server->NextSiblingElement("Server")) {
+        const char* name = server->Attribute("ServerName");
+        const char* address = server->Attribute("ServerIp");
+        if (!name || !address)
+            continue;
+        ServerEntry entry;
+        entry.nIndex = int(servers.size());
+        entry.strServerName = CString(codepage::Utf8ToWide(name));
+        entry.strServerIp = CString(address);
+        servers.push_back(std::move(entry));
+    }
+    return servers;
+}
+
+bool ReadUserConfig(const std::string& path, RememberedUser& out)
+{
+    TiXmlDocument doc;
+    if (!doc.LoadFile(path.c_str(), TIXML_ENCODING_LEGACY))
+        return false;
+    const TiXmlElement* root = doc.RootElement();
+    const TiXmlElement* info = root ? root->FirstChildElement("UserInfo") : nullptr;
+    if (!info)
+        return false;
+    out.userName = CString(codepage::GbkToWide(Attribute(info, "UserName")));
+    out.userPwd = Attribute(info, "UserPwd");
+    out.saved = Attribute(info, "Saved") == "1";
+    return true;
+}
+
+bool WriteUserConfig(const std::string& path, const RememberedUser& user)
+{
+    TiXmlDocument doc;
+    doc.LinkEndChild(new TiXmlDeclaration("1.0", "utf-8", ""));
+    auto* root = new TiXmlElement("XMLDATA");
+    doc.LinkEndChild(root);
+    auto* info = new TiXmlElement("UserInfo");
+    info->SetAttribute("UserName", codepage::WideToGbk(user.userName.str()));
+    info->SetAttribute("UserPwd", user.userPwd);
+    info->SetAttribute("Saved", user.saved ? "1" : "0");
+    root->LinkEndChild(info);
+
+    TiXmlPrinter printer;
+    doc.Accept(&printer);
+
+    std::string temp = path + ".XXXXXX";
+    const int fd = ::mkstemp(temp.data());  // created with mode 0600
+    if (fd < 0)
+        return false;
+    const bool written = WriteAll(fd, WithCrLf(printer.Str()));
+    if (::close(fd) != 0 || !written || std::rename(temp.c_str(), path.c_str()) != 0) {
+        std::remove(temp.c_str());
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,63 @@
+#include "PasswordCipher.h"
+
+#include <cryptopp/aes.h>
+#include <cryptopp/base64.h>
+#include <cryptopp/filters.h>
+#include <cryptopp/modes.h>
+
+namespace {
+
+constexpr size_t kKeyBytes = 16;
+
+bool KeysUsable(const std::string& keyText, const std::string& ivText)
+{
+    return keyText.size() >= kKeyBytes && ivText.size() >= kKeyBytes;
+}
+
+const CryptoPP::byte* Bytes(const std::string& s) { return reinterpret_cast<const CryptoPP::byte*>(s.data()); }
+
+}  // namespace
+
+std::optional<std::string> EncryptTextWithKeys(const std::string& plain, const std::string& keyText,
+                                               const std::string& ivText)
+{
+    if (!KeysUsable(keyText, ivText))
+        return std::nullopt;
+    try {
+        CryptoPP::CBC_Mode<CryptoPP::AES>::Encryption cipher;
+        cipher.SetKeyWithIV(Bytes(keyText), kKeyBytes, Bytes(ivText), kKeyBytes);
+        std::string result;
+        CryptoPP::StringSource pipeline(
+            Bytes(plain), plain.size(), true,
+            new CryptoPP::StreamTransformationFilter(
+                cipher, new CryptoPP::Base64Encoder(new CryptoPP::StringSink(result), false),
+                CryptoPP::StreamTransformationFilter::PKCS_PADDING));
+        return result;
+    } catch (const CryptoPP::Exception&) {
+        return std::nullopt;
+    }
+}
+
+std::string DecryptTextWithKeys(const std::string& cipherText, const std::string& keyText,
+                                const std::string& ivText)
+{
+    if (!KeysUsable(keyText, ivText))
+        return cipherText;
+    try {
+        std::string raw;
+        CryptoPP::StringSource decode(cipherText, true,
+                                      new CryptoPP::Base64Decoder(new CryptoPP::StringSink(raw)));
+        CryptoPP::CBC_Mode<CryptoPP::AES>::Decryption cipher;
+        cipher.SetKeyWithIV(Bytes(keyText), kKeyBytes, Bytes(ivText), kKeyBytes);
+        std::string result;
+        CryptoPP::StringSource pipeline(
+            raw, true,
+            new CryptoPP::StreamTransformationFilter(cipher, new CryptoPP::StringSink(result),
+                                                     CryptoPP::StreamTransformationFilter::PKCS_PADDING));
+        return result;
+    } catch (const CryptoPP::Exception&) {
+        return cipherText;
+    }
+}
+
+const wchar_t* PasswordCipherFailureText() { return L"密码加密失败，未发送。请重新登录后再试。"; }

@@ -1,0 +1,155 @@
+// The server list and the remembered-user file, in a temporary working folder.
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "LoginFiles.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class LoginFilesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        m_dir = fs::temp_directory_path() /
+                ("desklor-login-" + std::to_string(::getpid()) + "-" + info->name());
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+
+    std::string Path(const char* name) const { return (m_dir / name).string(); }
+    void Write(const char* name, const std::string& bytes) const
+    {
+        std::ofstream(Path(name), std::ios::binary) << bytes;
+    }
+    std::string Read(const char* name) const
+    {
+        std::ifstream in(Path(name), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    fs::path m_dir;
+};
+
+}  // namespace
+
+TEST_F(LoginFilesTest, ServerListKeepsFileOrderAndSkipsIncompleteEntries)
+{
+    Write("server_info.xml",
+          "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+          "<Config>\n"
+          " <ServerInfo>\n"
+          "  <Server ServerName=\"\xE4\xB8\x8A\xE6\xB5\xB7\xE4\xB8\xBB\xE7\xAB\x99\" ServerIp=\"http://10.0.0.1:8080\"/>\n"
+          "  <Comment>not a server</Comment>\n"
+          "  <Server ServerName=\"no address\"/>\n"
+          "  <Server ServerIp=\"http://no-name\"/>\n"
+          "  <Server ServerName=\"Backup\" ServerIp=\"https://backup.example:443\"/>\n"
+          " </ServerInfo>\n"
+          " <ServerInfo><Server ServerName=\"second block\" ServerIp=\"http://ignored\"/></ServerInfo>\n"
+          "</Config>\n");
+    const auto servers = ReadServerList(Path("server_info.xml"));
+    ASSERT_EQ(servers.size(), 2u);
+    EXPECT_EQ(servers[0].nIndex, 0);
+    EXPECT_EQ(servers[0].strServerName, L"上海主站");
+    EXPECT_EQ(servers[0].strServerIp, L"http://10.0.0.1:8080");
+    EXPECT_EQ(servers[1].nIndex, 1);
+    EXPECT_EQ(servers[1].strServerName, L"Backup");
+    EXPECT_EQ(servers[1].strServerIp, L"https://backup.example:443");
+}
+
+TEST_F(LoginFilesTest, MissingOrBrokenServerListsGiveNoServers)
+{
+    EXPECT_TRUE(ReadServerList(Path("absent.xml")).empty());
+    Write("broken.xml", "<Config><ServerInfo><Server ServerName=\"a\" ServerIp=\"b\"");
+    EXPECT_TRUE(ReadServerList(Path("broken.xml")).empty());
+    Write("other.xml", "<Config><Servers><Server ServerName=\"a\" ServerIp=\"b\"/></Servers></Config>");
+    EXPECT_TRUE(ReadServerList(Path("other.xml")).empty());
+}
+
+TEST_F(LoginFilesTest, RememberedUserRoundTripsWithChineseNamesInGbk)
+{
+    // Names whose last GBK byte would start a multi-byte UTF-8 sequence ("管", "理") are the
+    // ones a UTF-8 reading of the file would break on.
+    const wchar_t* names[] = {L"admin", L"管理员", L"张三管", L"测试理", L""};
+    for (const wchar_t* name : names) {
+        RememberedUser user;
+        user.userName = name;
+        user.userPwd = "Zm9vYmFyYmF6cXV4MTIzNA==";
+        user.saved = true;
+        ASSERT_TRUE(WriteUserConfig(Path("config.xml"), user));
+        RememberedUser back;
+        ASSERT_TRUE(ReadUserConfig(Path("config.xml"), back));
+        EXPECT_EQ(back.userName, CString(name));
+        EXPECT_EQ(back.userPwd, user.userPwd);
+        EXPECT_TRUE(back.saved);
+    }
+}
+
+TEST_F(LoginFilesTest, WrittenFileHasTheStoredLayout)
+{
+    RememberedUser user;
+    user.userName = L"管理员";
+    user.saved = false;
+    ASSERT_TRUE(WriteUserConfig(Path("config.xml"), user));
+    EXPECT_EQ(Read("config.xml"),
+              "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\r\n"
+              "<XMLDATA>\r\n"
+              "    <UserInfo UserName=\"\xB9\xDC\xC0\xED\xD4\xB1\" UserPwd=\"\" Saved=\"0\" />\r\n"
+              "</XMLDATA>\r\n");
+}
+
+TEST_F(LoginFilesTest, FileWithAPasswordIsReadableByItsOwnerOnly)
+{
+    Write("config.xml", "<XMLDATA/>");
+    ::chmod(Path("config.xml").c_str(), 0644);  // as an older version left it
+    RememberedUser user;
+    user.userName = L"admin";
+    user.userPwd = "c2VjcmV0";
+    user.saved = true;
+    ASSERT_TRUE(WriteUserConfig(Path("config.xml"), user));
+    struct stat st {};
+    ASSERT_EQ(::stat(Path("config.xml").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 1)
+        << "no temporary file left beside it";
+}
+
+TEST_F(LoginFilesTest, ReadingAcceptsAnyRootAndOnlyAnExactSavedFlag)
+{
+    const struct {
+        const char* content;
+        bool read;
+        bool saved;
+    } cases[] = {
+        {"<Other><UserInfo UserName=\"u\" UserPwd=\"\" Saved=\"1\"/></Other>", true, true},
+        {"<XMLDATA><UserInfo UserName=\"u\" Saved=\"yes\"/></XMLDATA>", true, false},
+        {"<XMLDATA><UserInfo UserName=\"u\" Saved=\"1 \"/></XMLDATA>", true, false},
+        {"<XMLDATA><UserInfo UserName=\"u\"/></XMLDATA>", true, false},
+        {"<XMLDATA><Nothing/></XMLDATA>", false, false},
+        {"not xml at all", false, false},
+    };
+    for (const auto& c : cases) {
+        Write("config.xml", c.content);
+        RememberedUser back;
+        back.userName = L"unchanged";
+        EXPECT_EQ(ReadUserConfig(Path("config.xml"), back), c.read) << c.content;
+        EXPECT_EQ(back.saved, c.saved) << c.content;
+        EXPECT_EQ(back.userName, c.read ? CString(L"u") : CString(L"unchanged")) << c.content;
+    }
+    RememberedUser none;
+    EXPECT_FALSE(ReadUserConfig(Path("absent.xml"), none));
+}
+
+TEST_F(LoginFilesTest, UnwritableFolderReportsFailure)
+{
+    RememberedUser user;
+    EXPECT_FALSE(WriteUserConfig(Path("no-such-folder/config.xml"), user));
+}
