@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "LoginFiles.h"
+#include "shell/LoginFiles.h"
 
 namespace fs = std::filesystem;
 

@@ -7,8 +7,8 @@
 #include <openssl/evp.h>
 #include <openssl/md5.h>
 
-#include "PasswordCipher.h"
-#include "PasswordMd5.h"
+#include "shell/PasswordCipher.h"
+#include "shell/PasswordMd5.h"
 
 namespace {
 
