@@ -50,15 +50,26 @@ size_t EncodedLength(size_t n) { return (n + 2) / 3 * 4; }
 // Largest byte count a decode of n characters can give (3 per group of 4, fewer for a tail).
 size_t MaxDecodedLength(size_t n) { return n / 4 * 3 + (n % 4 == 0 ? 0 : n % 4 - 1); }
 
+// Both characters of every 12-bit value: a group of 3 bytes takes two lookups, which keeps
+// the encoder as fast as OpenSSL's on multi-megabyte answers.
+struct Base64PairTable {
+    char pair[4096][2] = {};
+    constexpr Base64PairTable() {
+        for (int v = 0; v < 4096; ++v) {
+            pair[v][0] = kBase64Alphabet[v >> 6];
+            pair[v][1] = kBase64Alphabet[v & 0x3F];
+        }
+    }
+};
+constexpr Base64PairTable kPairTable;
+
 // Writes EncodedLength(n) characters, no terminator.
 void EncodeBytes(char* out, const unsigned char* in, size_t n) {
     size_t i = 0;
-    for (; i + 3 <= n; i += 3) {
+    for (; i + 3 <= n; i += 3, out += 4) {
         const unsigned v = (unsigned(in[i]) << 16) | (unsigned(in[i + 1]) << 8) | in[i + 2];
-        *out++ = kBase64Alphabet[v >> 18];
-        *out++ = kBase64Alphabet[(v >> 12) & 0x3F];
-        *out++ = kBase64Alphabet[(v >> 6) & 0x3F];
-        *out++ = kBase64Alphabet[v & 0x3F];
+        std::memcpy(out, kPairTable.pair[v >> 12], 2);
+        std::memcpy(out + 2, kPairTable.pair[v & 0xFFF], 2);
     }
     if (i == n) return;
     const bool two = n - i == 2;
