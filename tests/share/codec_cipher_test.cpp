@@ -3,10 +3,12 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -187,6 +189,24 @@ TEST(CodeFileAes, PaddingIsZerosThenTheCount) {
         ASSERT_EQ(EVP_DecryptFinal_ex(ctx.get(), out.data() + n, &tail), 1);
         EXPECT_EQ(std::string(reinterpret_cast<char*>(out.data()), static_cast<size_t>(n + tail)), c.padded) << c.plain.size();
     }
+}
+
+TEST(CodeFileAes, ThreadsEncryptAndDecryptAtOnce) {
+    // The gateway's worker decrypts answers while the window thread encrypts requests; nothing
+    // may be shared between the calls. One text is a multi-megabyte answer.
+    const std::string big(3 << 20, 'J');
+    auto work = [&big](int seed, bool& ok) {
+        const std::string key = CCodeFile::md5(std::to_string(seed).c_str());
+        for (int i = 0; i < 40 && ok; ++i) {
+            const std::string plain = i == 0 ? big : "request " + std::to_string(seed * 1000 + i);
+            ok = CCodeFile::AESDecrypt(CCodeFile::AESEncrypt(plain.c_str(), key.c_str()).c_str(), key.c_str()) == ExpectedDecryption(plain);
+        }
+    };
+    bool ok[4] = {true, true, true, true};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) threads.emplace_back(work, t, std::ref(ok[t]));
+    for (std::thread& th : threads) th.join();
+    for (bool b : ok) EXPECT_TRUE(b);
 }
 
 TEST(CodeFileRsa, BuiltInKeyIsTheServersKey) {
