@@ -1,0 +1,237 @@
+#include "ClientNet.h"
+
+#include <chrono>
+#include <climits>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+
+#include "buffer/Buf.h"
+#include "http/HttpReq.h"
+
+namespace {
+
+constexpr auto FAILURE_PAUSE = std::chrono::milliseconds(500);
+constexpr auto NO_CALLBACK_PAUSE = std::chrono::milliseconds(500);
+constexpr auto AFTER_CALLBACK_PAUSE = std::chrono::milliseconds(10);
+// How long the destructor gives a stopped worker to wind down (its transfer is already
+// aborted) before leaving it to end on its own.
+constexpr auto WORKER_END_WAIT = std::chrono::seconds(2);
+
+const wchar_t* const CONNECT_FAILED = L"连接HTTP失败！";
+const wchar_t* const SEND_FAILED = L"发送HTTP请求失败！";
+
+} // namespace
+
+const wchar_t* const T_NetRequest::FORM_CONTENT_TYPE = L"Content-Type: application/x-www-form-urlencoded;charset:utf-8;";
+
+struct CClientNet::Shared {
+    // Guards everything below, and every Worker's fields.
+    std::mutex lock;
+    // Signalled on every push, on stop and when a worker ends.
+    std::condition_variable wake;
+    std::deque<T_NetRequest> queue;
+    T_NetConfig config;
+    iAuthNotify* notify = nullptr;
+    // Held by the worker from its last look at the stop flag until OnResponse returns, so Stop,
+    // once it has passed this gate, knows no callback is running and none will follow.
+    // Recursive: the callback itself may call Stop.
+    std::recursive_mutex callbackGate;
+};
+
+struct CClientNet::Worker {
+    bool stop = false;
+    bool finished = false;
+    CHttpReq* transfer = nullptr; // the exchange under way, for Stop to abort
+};
+
+CClientNet::CClientNet() : m_shared(std::make_shared<Shared>()) {}
+
+CClientNet::~CClientNet()
+{
+    StopThread();
+    ReapWorkers();
+}
+
+bool CClientNet::Start(const wchar_t* baseUrl, const std::vector<int>& list)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_shared->lock);
+        m_shared->config.baseUrl = baseUrl ? baseUrl : L"";
+    }
+    m_list.assign(list.begin(), list.end());
+    if (!m_worker) {
+        auto worker = std::make_shared<Worker>();
+        try {
+            m_thread = std::thread(&CClientNet::Run, m_shared, worker);
+            m_worker = std::move(worker);
+        } catch (const std::system_error&) {
+            // No thread could be made: the requests wait for the next Start.
+        }
+    }
+    return true;
+}
+
+void CClientNet::SetCallback(iAuthNotify* notify)
+{
+    std::lock_guard<std::mutex> lock(m_shared->lock);
+    m_shared->notify = notify;
+}
+
+void CClientNet::PostRequest(auth::T_AuthRequest request)
+{
+    T_NetRequest net;
+    net.id = request.requestId;
+    net.body = std::move(request.body);
+    {
+        std::lock_guard<std::mutex> lock(m_shared->lock);
+        net.url = m_shared->config.baseUrl + request.path;
+    }
+    if (!request.token.empty())
+        net.headers += L"\neToken: " + request.token;
+    PushRequest(&net);
+}
+
+void CClientNet::PushRequest(const T_NetRequest* request)
+{
+    if (!request)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(m_shared->lock);
+        m_shared->queue.push_back(*request);
+    }
+    m_shared->wake.notify_all();
+}
+
+void CClientNet::Stop()
+{
+    StopThread();
+}
+
+void CClientNet::StopThread()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_shared->lock);
+        // A quit request and whatever was posted behind it stay for a later Start.
+        auto& queue = m_shared->queue;
+        while (!queue.empty() && queue.front().id != 0)
+            queue.pop_front();
+        if (m_worker) {
+            m_worker->stop = true;
+            if (m_worker->transfer)
+                m_worker->transfer->Abort();
+        }
+    }
+    m_shared->wake.notify_all();
+    // Wait only for a callback already running; the aborted transfer winds down by itself.
+    { std::lock_guard<std::recursive_mutex> gate(m_shared->callbackGate); }
+    if (m_worker)
+        m_retired.emplace_back(std::move(m_worker), std::move(m_thread));
+}
+
+void CClientNet::ReapWorkers()
+{
+    for (auto& [worker, thread] : m_retired) {
+        if (!thread.joinable())
+            continue;
+        if (thread.get_id() == std::this_thread::get_id()) {
+            thread.detach(); // released from inside the callback: the worker ends on its own
+            continue;
+        }
+        bool ended = false;
+        {
+            std::unique_lock<std::mutex> lock(m_shared->lock);
+            ended = m_shared->wake.wait_for(lock, WORKER_END_WAIT, [&w = *worker] { return w.finished; });
+        }
+        if (ended)
+            thread.join();
+        else
+            thread.detach();
+    }
+    m_retired.clear();
+}
+
+void CClientNet::Run(std::shared_ptr<Shared> shared, std::shared_ptr<Worker> worker)
+{
+    try {
+        Serve(*shared, *worker);
+    } catch (...) {
+        // Out of memory while copying a request: the worker ends rather than the process.
+    }
+    {
+        std::lock_guard<std::mutex> lock(shared->lock);
+        worker->finished = true;
+        worker->transfer = nullptr;
+    }
+    shared->wake.notify_all();
+}
+
+void CClientNet::Serve(Shared& shared, Worker& worker)
+{
+    // Waits up to `pause`, cut short by Stop.
+    auto pause = [&](std::chrono::milliseconds length) {
+        std::unique_lock<std::mutex> lock(shared.lock);
+        shared.wake.wait_for(lock, length, [&] { return worker.stop; });
+    };
+
+    for (;;) {
+        T_NetRequest request;
+        {
+            std::unique_lock<std::mutex> lock(shared.lock);
+            shared.wake.wait(lock, [&] { return worker.stop || !shared.queue.empty(); });
+            if (worker.stop)
+                break;
+            request = std::move(shared.queue.front());
+            shared.queue.pop_front();
+        }
+
+        // One connection per request, dropped after its answer.
+        CHttpReq http;
+        CBuf answer(1024);
+        {
+            std::lock_guard<std::mutex> lock(shared.lock);
+            if (worker.stop)
+                break;
+            worker.transfer = &http;
+        }
+        const wchar_t* failure = nullptr;
+        if (!http.Connect(request.url.c_str(), true))
+            failure = CONNECT_FAILED;
+        else if (request.body.size() > static_cast<size_t>(INT_MAX) ||
+                 !http.SendRequest(request.headers.c_str(), request.body.data(), static_cast<int>(request.body.size()),
+                                   answer))
+            failure = SEND_FAILED;
+        else if (!answer.WriteBuf("", 1))
+            failure = SEND_FAILED; // no room for the terminating zero: nothing safe to hand on
+        {
+            std::lock_guard<std::mutex> lock(shared.lock);
+            worker.transfer = nullptr;
+        }
+        if (failure)
+            pause(FAILURE_PAUSE);
+
+        bool delivered = false;
+        {
+            std::lock_guard<std::recursive_mutex> gate(shared.callbackGate);
+            iAuthNotify* notify = nullptr;
+            {
+                std::lock_guard<std::mutex> lock(shared.lock);
+                if (worker.stop)
+                    break;
+                notify = shared.notify;
+            }
+            if (notify) {
+                try {
+                    notify->OnResponse(!failure, failure ? failure : L"", failure ? "" : answer.GetBuffer(),
+                                       request.id);
+                } catch (...) {
+                    // The console's fault must not end the gateway: the next request goes on.
+                }
+                delivered = true;
+            }
+        }
+        if (request.id == 0)
+            break; // the quit request: sent and answered, the worker ends
+        pause(delivered ? AFTER_CALLBACK_PAUSE : NO_CALLBACK_PAUSE);
+    }
+}

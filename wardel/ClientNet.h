@@ -1,0 +1,63 @@
+#pragma once
+// The gateway's transport: a FIFO queue of requests served by one worker thread, which
+// posts each one over HTTP and hands the outcome to the console's callback.
+
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "wardel/Wardel.h"
+
+// The queued form of a request.
+struct T_NetRequest {
+    static const wchar_t* const FORM_CONTENT_TYPE;
+
+    int id = -1;
+    std::string body;
+    std::wstring url;
+    std::wstring headers = FORM_CONTENT_TYPE;
+    std::string reserved;
+};
+
+struct T_NetConfig {
+    std::wstring baseUrl;
+};
+
+class CClientNet {
+public:
+    CClientNet();
+    virtual ~CClientNet();
+    CClientNet(const CClientNet&) = delete;
+    CClientNet& operator=(const CClientNet&) = delete;
+
+    // Keeps the base URL and the list, and starts the worker if none is held. Always true.
+    bool Start(const wchar_t* baseUrl, const std::vector<int>& list);
+    void SetCallback(iAuthNotify* notify);
+    // Builds the queued request (URL = base URL + path, the form content type and the
+    // token header) and queues it. Safe from the console's thread and from the callback.
+    void PostRequest(auth::T_AuthRequest request);
+    void PushRequest(const T_NetRequest* request);
+    void Stop();
+
+private:
+    struct Shared;
+    struct Worker;
+
+    void StopThread();
+    // Joins the retired workers, waiting a bounded time for each; one that does not end in
+    // time (or the calling thread itself) is detached and keeps its state alive on its own.
+    void ReapWorkers();
+    // The thread's entry: holds the shared state for as long as the thread runs.
+    static void Run(std::shared_ptr<Shared> shared, std::shared_ptr<Worker> worker);
+    // The worker loop: one request at a time, in queue order, until stopped or a quit request.
+    static void Serve(Shared& shared, Worker& worker);
+
+    std::vector<int> m_list; // kept as given, never read
+    // The queue, the base URL, the callback and the worker's control live in state shared with
+    // the worker thread, so a worker that outlives this object never touches freed memory.
+    std::shared_ptr<Shared> m_shared;
+    std::shared_ptr<Worker> m_worker; // the running worker; null while none is held
+    std::thread m_thread;
+    std::vector<std::pair<std::shared_ptr<Worker>, std::thread>> m_retired;
+};
