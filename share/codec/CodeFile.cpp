@@ -443,9 +443,16 @@ unsigned long CCodeFile::EnCodeFile(const CString& path, E_CodeFileType type) {
     bool marked = false;
     if (!file.IsOpen() || !ReadScrambleState(file, content, marked)) return 0;
     if (marked) return 1;
+    const size_t size = content.size();
     content.insert(content.end(), kTrailerMarker, kTrailerMarker + kTrailerSize);
     for (unsigned char& b : content) b = ScrambleByte(b);
-    return WriteAt(file.Fd(), content.data(), content.size(), 0) ? 1 : 0;
+    // The file grows first: on a full disk it is cut back and left as it was, instead of
+    // holding scrambled content without the marker that DeCodeFile needs to restore it.
+    if (!WriteAt(file.Fd(), content.data() + size, kTrailerSize, static_cast<off_t>(size))) {
+        (void)::ftruncate(file.Fd(), static_cast<off_t>(size));
+        return 0;
+    }
+    return WriteAt(file.Fd(), content.data(), size, 0) ? 1 : 0;
 }
 
 unsigned long CCodeFile::DeCodeFile(const CString& path, E_CodeFileType type) {

@@ -1,4 +1,5 @@
 // Digests, CRC-32, file scrambling, URL escaping and XML encoding of CCodeFile.
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -6,6 +7,10 @@
 #include <set>
 #include <sstream>
 #include <string>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -149,6 +154,27 @@ TEST(CodeFileScramble, RefusesWhatItCannotHandle) {
     EXPECT_EQ(CCodeFile::DeCodeFile(folder.Path("missing"), CCodeFile::CODE_TYPE_FILE), 0u);
     EXPECT_FALSE(fs::exists(folder.NarrowPath("missing")));
     EXPECT_EQ(folder.Read("plain.txt"), "some text");
+}
+
+TEST(CodeFileScramble, FileThatCannotGrowIsLeftAsItWas) {
+    // A full disk, played by a file-size limit in a child process: the marker cannot be
+    // appended, and the content must not be left scrambled without it.
+    TempFolder folder;
+    const std::string content(100, 'c');
+    const CString path = folder.Write("full.dat", content);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{content.size(), content.size()};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        _exit(static_cast<int>(CCodeFile::EnCodeFile(path, CCodeFile::CODE_TYPE_FILE)));
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(folder.Read("full.dat"), content);
 }
 
 TEST(CodeFileScramble, ShortAndEmptyFilesCountAsUnmarked) {
