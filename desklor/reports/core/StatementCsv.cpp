@@ -8,11 +8,6 @@ namespace {
 
 using F = E_FundFigure;
 
-constexpr int kFundsRule = 67;
-constexpr int kDealsRule = 87;
-constexpr int kClosesRule = 70;
-constexpr int kHoldsRule = 61;
-constexpr int kHoldSumsRule = 62;
 
 const wchar_t kDealsHeader[] =
     L"成交日期,成交时间,交易所,合约,买卖,开平,成交价,手数,成交额,基础手续费,附加手续费,总手续费,平仓盈亏,成交序号\n";

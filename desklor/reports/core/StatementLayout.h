@@ -53,6 +53,13 @@ inline int StatementKindIndex(bool isGroup, bool byTrade, bool multiDay) {
 
 using FundFigureList = std::vector<E_FundFigure>;
 
+// Rule lengths of the sections, shared by both layouts.
+constexpr int kFundsRule = 67;
+constexpr int kDealsRule = 87;
+constexpr int kClosesRule = 70;
+constexpr int kHoldsRule = 61;
+constexpr int kHoldSumsRule = 62;
+
 // The whole layout of a statement the server did not find (no name, date or trade day).
 extern const wchar_t kMissingStatementText[];
 bool IsMissingStatement(const SettlementStatement& statement);

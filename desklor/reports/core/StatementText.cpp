@@ -10,11 +10,6 @@ namespace {
 
 using F = E_FundFigure;
 
-constexpr int kFundsRule = 67;
-constexpr int kDealsRule = 87;
-constexpr int kClosesRule = 70;
-constexpr int kHoldsRule = 61;
-constexpr int kHoldSumsRule = 62;
 constexpr int kFundCellWidth = 16;
 constexpr int kExchangeWidth = 12;
 
@@ -95,6 +90,16 @@ void DirectionCell(StatementWriter& out, const std::string& direction) {
     }
 }
 
+// Deals and closed positions both begin with date, time, exchange, contract and direction.
+void TradeCells(StatementWriter& out, const std::string& date, const std::string& time, const std::string& exchangeName,
+                const std::string& contractCode, const std::string& direction) {
+    Cell(out, date, 10);
+    Cell(out, time, 10);
+    ExchangeCell(out, exchangeName);
+    Cell(out, contractCode, 14);
+    DirectionCell(out, direction);
+}
+
 void AppendFunds(StatementWriter& out, const SettlementStatement& statement, const FundFigureList& rows,
                  bool byTrade) {
     const std::vector<const StatementFundRow*> currencies = StatementCurrencyRows(statement);
@@ -111,11 +116,8 @@ void AppendFunds(StatementWriter& out, const SettlementStatement& statement, con
 void AppendClientLists(StatementWriter& out, const SettlementStatement& statement, bool byTrade) {
     out.AppendSection(L"\n\n成交记录\n", kDealsRule, kDealsHeader, true, statement.m_deals,
                       [byTrade](StatementWriter& line, const StatementDealRow& deal) {
-                          Cell(line, deal.dealDate, 10);
-                          Cell(line, deal.dealTime, 10);
-                          ExchangeCell(line, deal.exchangeName);
-                          Cell(line, deal.contractCode, 14);
-                          DirectionCell(line, deal.direction);
+                          TradeCells(line, deal.dealDate, deal.dealTime, deal.exchangeName, deal.contractCode,
+                                     deal.direction);
                           line.Append(deal.buildType == 1 ? L"开    |" : L"    平|");
                           Cell(line, deal.dealPrice, 4, 12);
                           Cell(line, deal.dealVolume, 6);
@@ -129,11 +131,8 @@ void AppendClientLists(StatementWriter& out, const SettlementStatement& statemen
                       });
     out.AppendSection(L"\n\n平仓明细\n", kClosesRule, kClosesHeader, true, statement.m_closes,
                       [byTrade](StatementWriter& line, const StatementCloseRow& close) {
-                          Cell(line, close.closeDate, 10);
-                          Cell(line, close.closeTime, 10);
-                          ExchangeCell(line, close.exchangeName);
-                          Cell(line, close.contractCode, 14);
-                          DirectionCell(line, close.direction);
+                          TradeCells(line, close.closeDate, close.closeTime, close.exchangeName, close.contractCode,
+                                     close.direction);
                           Cell(line, close.dealPrice, 4, 12);
                           Cell(line, close.dealVolume, 6);
                           Cell(line, close.openDate, 10);
