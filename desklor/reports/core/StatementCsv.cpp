@@ -2,7 +2,6 @@
 
 #include "codepage.h"
 #include "reports/core/StatementLayout.h"
-#include "reports/core/StatementWriter.h"
 
 namespace {
 
@@ -202,8 +201,6 @@ CString FormatStatementCsv(bool isGroup, int byTrade, int multiDay, const Settle
     out.AppendRule(kFundsRule);
     if (!isGroup) AppendClientLists(out, statement, byTrade);
     AppendPositionLists(out, statement, byTrade);
-    out.Append(L"\n\n制表日期: ");
-    out.AppendGbk(statement.m_tradeDay);
-    out.Append(L'\n');
+    AppendStatementFooter(out, statement);
     return CString(out.Take());
 }

@@ -51,3 +51,9 @@ size_t ExpectedStatementLength(const SettlementStatement& statement) {
     return 4096 + statement.m_deals.size() * 190 + statement.m_closes.size() * 160 +
            statement.m_holdDetails.size() * 140 + statement.m_holdSums.size() * 150;
 }
+
+void AppendStatementFooter(StatementWriter& out, const SettlementStatement& statement) {
+    out.Append(L"\n\n制表日期: ");
+    out.AppendGbk(statement.m_tradeDay);
+    out.Append(L'\n');
+}

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "reports/core/SettlementStatement.h"
+#include "reports/core/StatementWriter.h"
 
 enum class E_FundFigure {
     Rate,
@@ -70,3 +71,6 @@ std::vector<const StatementFundRow*> StatementCurrencyRows(const SettlementState
 
 // A generous estimate of a layout's length in characters, to allocate the text once.
 size_t ExpectedStatementLength(const SettlementStatement& statement);
+
+// The last line of both layouts: the date the statement was made, after an empty line.
+void AppendStatementFooter(StatementWriter& out, const SettlementStatement& statement);
