@@ -43,11 +43,12 @@ public:
     // Swaps the two 4-bit halves of `c`.
     static void SwitchHiLoByte(char& c);
 
-    // Base64 of a byte string (type CODE_TYPE_BASE64 only). *outLen is the capacity of `out`
-    // on entry and the count written on success; on failure (0) it holds the size needed,
-    // terminator included. inLen 0 gives the empty text.
+    // Base64 of byte strings (type CODE_TYPE_BASE64 only), 1 on success. For both, *outLen is
+    // the capacity of `out` on entry and the count written (terminator not counted) on success;
+    // when `out` is too small the result is 0 and *outLen holds the size needed, terminator
+    // included. EnCodeString: inLen 0 gives the empty text, and `out` is zero-terminated.
     static unsigned long EnCodeString(char* in, long inLen, char* out, long* outLen, E_CodeFileType type);
-    // inLen 0 measures `in` up to its terminator; the decoded bytes are zero-terminated.
+    // DeCodeString: inLen 0 measures `in` up to its terminator; the bytes are zero-terminated.
     static unsigned long DeCodeString(char* in, long inLen, char* out, long* outLen, E_CodeFileType type);
     // Concatenated Base64 texts of the printed child elements of `node` (type CODE_TYPE_BASE64).
     // A new array that the caller frees with delete[], or null when there is nothing to encode.
