@@ -1,5 +1,7 @@
 #include "reports/core/StatementLayout.h"
 
+#include <iterator>
+
 namespace {
 
 using R = StatementFundRow;
@@ -7,24 +9,26 @@ using R = StatementFundRow;
 // In the order of E_FundFigure. Figures that do not depend on the statement kind name the
 // same field twice.
 const T_FundFigure kFundFigures[] = {
-    {E_FundFigure::Rate, L"汇率           |", L"汇率", &R::currencyRate, &R::currencyRate, 6},
-    {E_FundFigure::Opening, L"期初结存       |", L"期初结存", &R::beginInterestByTrade, &R::beginInterestByMarket, 2},
-    {E_FundFigure::Closing, L"期末结存       |", L"期末结存", &R::finalInterestByTrade, &R::finalInterestByMarket, 2},
-    {E_FundFigure::ClientEquity, L"客户权益       |", L"客户权益", &R::customerInterest, &R::customerInterest, 2},
-    {E_FundFigure::Available, L"可用资金       |", L"可用资金", &R::enableBalance, &R::enableBalance, 2},
-    {E_FundFigure::Margin, L"保证金占用     |", L"保证金占用", &R::holdMargin, &R::holdMargin, 2},
-    {E_FundFigure::MoneyInOut, L"出入金         |", L"出入金", &R::moneyInOut, &R::moneyInOut, 2},
-    {E_FundFigure::ClosePriceEquity, L"收盘价权益     |", L"收盘价权益", &R::closeInterest, &R::closeInterest, 2},
-    {E_FundFigure::InitialInvestment, L"期初投入       |", L"期初投入", &R::beginCostInput, &R::beginCostInput, 2},
-    {E_FundFigure::MoneyInOutAllTime, L"历史总计出入金 |", L"历史总计出入金", &R::moneyInOutAllTime, &R::moneyInOutAllTime, 2},
-    {E_FundFigure::FeeBase, L"基础手续费     |", L"基础手续费", &R::feeBase, &R::feeBase, 2},
-    {E_FundFigure::FeeAdditional, L"附加手续费     |", L"附加手续费", &R::feeAdditional, &R::feeAdditional, 2},
-    {E_FundFigure::FeeAll, L"总手续费       |", L"总手续费", &R::feeAll, &R::feeAll, 2},
-    {E_FundFigure::CloseProfit, L"平仓盈亏       |", L"平仓盈亏", &R::closeEarnByTrade, &R::closeEarnByMarket, 2},
-    {E_FundFigure::PositionProfit, L"持仓盈亏       |", L"持仓盈亏", &R::holdEarnByTrade, &R::holdEarnByMarket, 2},
-    {E_FundFigure::TotalProfit, L"总盈亏         |", L"总盈亏", &R::earnAllByTrade, &R::earnAllByMarket, 2},
-    {E_FundFigure::RiskDegree, L"风险度         |", L"风险度", &R::riskDegree, &R::riskDegree, 2},
+    {L"汇率           |", L"汇率", &R::currencyRate, &R::currencyRate, 6},
+    {L"期初结存       |", L"期初结存", &R::beginInterestByTrade, &R::beginInterestByMarket, 2},
+    {L"期末结存       |", L"期末结存", &R::finalInterestByTrade, &R::finalInterestByMarket, 2},
+    {L"客户权益       |", L"客户权益", &R::customerInterest, &R::customerInterest, 2},
+    {L"可用资金       |", L"可用资金", &R::enableBalance, &R::enableBalance, 2},
+    {L"保证金占用     |", L"保证金占用", &R::holdMargin, &R::holdMargin, 2},
+    {L"出入金         |", L"出入金", &R::moneyInOut, &R::moneyInOut, 2},
+    {L"收盘价权益     |", L"收盘价权益", &R::closeInterest, &R::closeInterest, 2},
+    {L"期初投入       |", L"期初投入", &R::beginCostInput, &R::beginCostInput, 2},
+    {L"历史总计出入金 |", L"历史总计出入金", &R::moneyInOutAllTime, &R::moneyInOutAllTime, 2},
+    {L"基础手续费     |", L"基础手续费", &R::feeBase, &R::feeBase, 2},
+    {L"附加手续费     |", L"附加手续费", &R::feeAdditional, &R::feeAdditional, 2},
+    {L"总手续费       |", L"总手续费", &R::feeAll, &R::feeAll, 2},
+    {L"平仓盈亏       |", L"平仓盈亏", &R::closeEarnByTrade, &R::closeEarnByMarket, 2},
+    {L"持仓盈亏       |", L"持仓盈亏", &R::holdEarnByTrade, &R::holdEarnByMarket, 2},
+    {L"总盈亏         |", L"总盈亏", &R::earnAllByTrade, &R::earnAllByMarket, 2},
+    {L"风险度         |", L"风险度", &R::riskDegree, &R::riskDegree, 2},
 };
+static_assert(std::size(kFundFigures) == static_cast<size_t>(E_FundFigure::RiskDegree) + 1,
+              "one entry per figure");
 
 }  // namespace
 

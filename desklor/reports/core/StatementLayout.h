@@ -32,7 +32,6 @@ enum class E_FundFigure {
 };
 
 struct T_FundFigure {
-    E_FundFigure figure;
     const wchar_t* textLabel;  // 16 display columns, ending with "|"
     const wchar_t* csvTitle;
     double StatementFundRow::*byTrade;
