@@ -177,7 +177,10 @@ void AppendPositionLists(StatementWriter& out, const SettlementStatement& statem
 }  // namespace
 
 int GbkWidthCorrection(const std::string& gbkText) {
-    if (gbkText.empty()) return 0;
+    // Plain ASCII (most exchange names) has no double-byte character: no conversion needed.
+    if (std::all_of(gbkText.begin(), gbkText.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80; })) {
+        return 0;
+    }
     std::wstring wide;
     codepage::ToWide(936, gbkText.data(), gbkText.size(), wide);
     return static_cast<int>(gbkText.size()) - static_cast<int>(wide.size());
