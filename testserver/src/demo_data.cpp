@@ -1,0 +1,66 @@
+#include "demo_data.h"
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include <json/reader.h>
+
+namespace testserver {
+
+bool DemoData::loadFile(const std::string& path, std::string& error)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot open data file " + path;
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!loadText(text.str(), error)) {
+        error = path + ": " + error;
+        return false;
+    }
+    return true;
+}
+
+bool DemoData::loadText(const std::string& jsonText, std::string& error)
+{
+    Json::CharReaderBuilder builder;
+    builder["collectComments"] = false;
+    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    Json::Value root;
+    if (!reader->parse(jsonText.data(), jsonText.data() + jsonText.size(), &root, &error))
+        return false;
+    if (!root.isObject()) {
+        error = "the data set must be a JSON object";
+        return false;
+    }
+    m_root = std::move(root);
+    return true;
+}
+
+const Json::Value& DemoData::section(const std::string& name) const
+{
+    static const Json::Value kNull;
+    const Json::Value* value = m_root.find(name.data(), name.data() + name.size());
+    return value ? *value : kNull;
+}
+
+Json::Value& DemoData::mutableSection(const std::string& name)
+{
+    return m_root[name];
+}
+
+const Json::Value* DemoData::findAdmin(const std::string& account) const
+{
+    const Json::Value& admins = section("admins");
+    if (!admins.isArray())
+        return nullptr;
+    for (const auto& admin : admins)
+        if (admin.isObject() && admin["account"].isString() && admin["account"].asString() == account)
+            return &admin;
+    return nullptr;
+}
+
+}  // namespace testserver

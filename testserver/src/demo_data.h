@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+#include <json/value.h>
+
+namespace testserver {
+
+// The server's data set: one JSON document whose top-level members are its tables
+// ("admins", "menus", "groups", "accountTypes", "feeTemplates", ...). Handlers read and change
+// it under the server's handler lock; see data/demo.json for the shapes.
+class DemoData {
+public:
+    bool loadFile(const std::string& path, std::string& error);
+    bool loadText(const std::string& jsonText, std::string& error);
+
+    // A member of the document; a null value when it is absent.
+    const Json::Value& section(const std::string& name) const;
+    Json::Value& mutableSection(const std::string& name);
+
+    // The administrator with this account, or null.
+    const Json::Value* findAdmin(const std::string& account) const;
+
+private:
+    Json::Value m_root {Json::objectValue};
+};
+
+}  // namespace testserver

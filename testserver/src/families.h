@@ -1,0 +1,15 @@
+#pragma once
+
+namespace testserver {
+
+class Routes;
+
+// Each family of request paths adds its routes to the table. A new family is one more
+// function here and one more entry in kRouteFamilies; the envelope code does not change.
+void addSessionRoutes(Routes& routes);  // login, token refresh, logout, rights, cipher keys
+void addStartupRoutes(Routes& routes);  // the trees and lists the console fetches after login
+
+using RouteFamily = void (*)(Routes&);
+inline constexpr RouteFamily kRouteFamilies[] = {addSessionRoutes, addStartupRoutes};
+
+}  // namespace testserver

@@ -1,0 +1,105 @@
+#include "routes.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace testserver {
+
+Answer Answer::ok(Json::Value result)
+{
+    Answer answer;
+    answer.message = "操作成功";
+    answer.result = std::move(result);
+    return answer;
+}
+
+Answer Answer::error(int code, std::string message)
+{
+    Answer answer;
+    answer.code = code;
+    answer.message = std::move(message);
+    return answer;
+}
+
+Json::Value Answer::toJson() const
+{
+    Json::Value json(Json::objectValue);
+    json["code"] = code;
+    json["message"] = message;
+    json["result"] = result;
+    return json;
+}
+
+std::string RequestContext::text(const std::string& name) const
+{
+    for (const auto& field : fields)
+        if (field.name == name)
+            return field.value;
+    return {};
+}
+
+bool RequestContext::integer(const std::string& name, long long& value) const
+{
+    for (const auto& field : fields) {
+        if (field.name != name)
+            continue;
+        const std::string& digits = field.value;
+        if (digits.empty() || (digits[0] != '-' && (digits[0] < '0' || digits[0] > '9')))
+            return false;
+        char* end = nullptr;
+        errno = 0;
+        value = std::strtoll(digits.c_str(), &end, 10);
+        return errno == 0 && *end == '\0';
+    }
+    return false;
+}
+
+void Routes::add(Route route)
+{
+    const std::string path = route.path;
+    m_routes[path] = std::move(route);
+}
+
+const Route* Routes::find(const std::string& path) const
+{
+    const auto it = m_routes.find(path);
+    return it == m_routes.end() ? nullptr : &it->second;
+}
+
+std::vector<std::string> Routes::paths() const
+{
+    std::vector<std::string> all;
+    for (const auto& entry : m_routes)
+        all.push_back(entry.first);
+    return all;
+}
+
+bool checkFieldOrder(const Route& route, const FormFields& fields, std::string& error)
+{
+    std::vector<std::string> expected;
+    if (route.needsLogin)
+        expected.push_back("token");
+    expected.insert(expected.end(), route.fields.begin(), route.fields.end());
+
+    size_t next = 0;
+    for (const std::string& entry : expected) {
+        const bool optional = !entry.empty() && entry.back() == '?';
+        const std::string name = optional ? entry.substr(0, entry.size() - 1) : entry;
+        if (next < fields.size() && fields[next].name == name) {
+            ++next;
+            continue;
+        }
+        if (optional)
+            continue;
+        error = "expected field \"" + name + "\" at position " + std::to_string(next + 1)
+                + (next < fields.size() ? ", got \"" + fields[next].name + "\"" : ", body ended");
+        return false;
+    }
+    if (next < fields.size()) {
+        error = "unexpected field \"" + fields[next].name + "\" at position " + std::to_string(next + 1);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace testserver

@@ -1,0 +1,316 @@
+#include "server.h"
+
+#include <ctime>
+#include <iomanip>
+#include <optional>
+#include <thread>
+
+#include <httplib.h>
+
+#include "answer_codes.h"
+#include "base64.h"
+#include "digest.h"
+#include "envelope.h"
+#include "families.h"
+#include "session_cipher.h"
+
+namespace testserver {
+namespace {
+
+const std::string kKeyExchangePath = "/gateway/param/save_key";
+const std::string kManagePrefix = "/manage";
+const char* const kJsonType = "application/json;charset=UTF-8";
+const char* const kCipherType = "text/plain;charset=UTF-8";
+const char* const kHtmlType = "text/html;charset=UTF-8";
+
+bool isManaged(const std::string& path)
+{
+    return path.size() > kManagePrefix.size() && path.compare(0, kManagePrefix.size(), kManagePrefix) == 0
+           && path[kManagePrefix.size()] == '/';
+}
+
+std::string routeOf(const std::string& path)
+{
+    return isManaged(path) ? path.substr(kManagePrefix.size()) : path;
+}
+
+// httplib files the peer's addresses among the headers; they were not sent.
+bool isPseudoHeader(const std::string& name)
+{
+    return name == "REMOTE_ADDR" || name == "REMOTE_PORT" || name == "LOCAL_ADDR" || name == "LOCAL_PORT";
+}
+
+const Fault* findFault(const std::vector<Fault>& faults, FaultKind kind)
+{
+    for (const auto& fault : faults)
+        if (fault.kind == kind)
+            return &fault;
+    return nullptr;
+}
+
+std::string errorPage(int status, const std::string& text)
+{
+    const std::string title = std::to_string(status) + " " + text;
+    return "<!DOCTYPE html><html><head><title>" + title + "</title></head><body><h1>" + title
+           + "</h1><hr><p>back-office server</p></body></html>";
+}
+
+bool isSessionKey(const std::string& key)
+{
+    if (key.size() != 32)
+        return false;
+    for (char c : key)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return false;
+    return true;
+}
+
+Answer forcedAnswer(int code)
+{
+    return Answer::error(code, code == kCodeTokenExpired ? "token不存在或已过期" : "服务器返回错误");
+}
+
+}  // namespace
+
+std::string defaultDataPath()
+{
+    return std::string(TESTSERVER_DIR) + "/data/demo.json";
+}
+
+std::string defaultPrivateKeyPath()
+{
+    return std::string(TESTSERVER_DIR) + "/keys/test_private.pem";
+}
+
+struct Server::Reply {
+    int status = 200;
+    Json::Value json;                       // the answer envelope
+    std::string page;                       // an HTML page instead of JSON
+    std::optional<std::string> sessionKey;  // set: the answer travels encrypted under it
+};
+
+Server::Server(ServerOptions options)
+    : m_options(std::move(options)), m_sessions(m_options.loginLifetime), m_http(std::make_unique<httplib::Server>())
+{
+    for (const auto addFamily : kRouteFamilies)
+        addFamily(m_routes);
+    m_http->set_keep_alive_timeout(1);
+    m_http->Post(".*", [this](const httplib::Request& request, httplib::Response& response) {
+        serve(request, response);
+    });
+}
+
+Server::~Server()
+{
+    stop();
+}
+
+bool Server::load(std::string& error)
+{
+    return m_privateKey.loadPemFile(m_options.privateKeyPath, error) && m_data.loadFile(m_options.dataPath, error);
+}
+
+int Server::bind(const std::string& host, int port)
+{
+    if (port == 0)
+        return m_http->bind_to_any_port(host);
+    return m_http->bind_to_port(host, port) ? port : -1;
+}
+
+void Server::run()
+{
+    m_http->listen_after_bind();
+}
+
+void Server::stop()
+{
+    m_http->stop();
+}
+
+bool Server::isRunning() const
+{
+    return m_http->is_running();
+}
+
+void Server::serve(const httplib::Request& request, httplib::Response& response)
+{
+    const auto started = std::chrono::steady_clock::now();
+    RecordedRequest record;
+    record.path = request.path;
+    record.route = routeOf(request.path);
+    for (const auto& header : request.headers)
+        if (!isPseudoHeader(header.first))
+            record.headers.emplace_back(header.first, header.second);
+    record.body = request.body;
+
+    const std::vector<Fault> faults = m_faults.take(record.route);
+    Reply reply;
+    if (request.path == kKeyExchangePath) {
+        reply = keyExchange(request, record);
+    } else if (isManaged(request.path)) {
+        reply = managed(request, record, faults);
+    } else {
+        record.error = "unknown path";
+        reply.status = 404;
+        reply.page = errorPage(404, "Not Found");
+    }
+    if (reply.json.isObject() && reply.json["code"].isInt())
+        record.answerCode = reply.json["code"].asInt();
+    m_requests.add(record);
+
+    for (const auto& fault : faults)
+        if (fault.kind == FaultKind::Delay)
+            std::this_thread::sleep_for(std::chrono::milliseconds(fault.value));
+
+    std::string body;
+    std::string type;
+    if (const Fault* httpError = findFault(faults, FaultKind::HttpError)) {
+        reply.status = httpError->value;
+        body = errorPage(httpError->value, "Error");
+        type = kHtmlType;
+    } else if (!reply.page.empty()) {
+        body = reply.page;
+        type = kHtmlType;
+    } else {
+        body = sealBody(reply, faults);
+        type = reply.sessionKey ? kCipherType : kJsonType;
+    }
+    response.status = reply.status;
+    if (findFault(faults, FaultKind::CutConnection)) {
+        // Content-Length announces the whole answer; half of it goes out before the close.
+        auto shared = std::make_shared<std::string>(std::move(body));
+        response.set_content_provider(shared->size(), type,
+                                      [shared](size_t, size_t, httplib::DataSink& sink) {
+                                          sink.write(shared->data(), shared->size() / 2);
+                                          return false;
+                                      });
+    } else {
+        response.set_content(body, type);
+    }
+    logLine(record, reply.status, std::chrono::steady_clock::now() - started);
+}
+
+Server::Reply Server::keyExchange(const httplib::Request& request, RecordedRequest& record)
+{
+    Reply reply;
+    std::string error;
+    if (!parseFormBody(request.body, record.fields, error)
+        || !(record.fields.size() == 1 && record.fields[0].name == "paramKey")) {
+        record.error = error.empty() ? "the body must be the single field \"paramKey\"" : error;
+        reply.json = Answer::error(kCodeBadFields, "参数错误").toJson();
+        return reply;
+    }
+    std::string cipher;
+    std::string key;
+    if (!decodeBase64(record.fields[0].value, cipher) || cipher.size() != m_privateKey.size()) {
+        record.error = "\"paramKey\" is not the Base64 of one RSA block";
+    } else if (!m_privateKey.decrypt(cipher, key)) {
+        record.error = "\"paramKey\" does not decrypt under the server's key";
+    } else if (!isSessionKey(key)) {
+        record.error = "the session key is not 32 lower-case hexadecimal characters";
+    }
+    if (!record.error.empty()) {
+        reply.json = Answer::error(kCodeBadSessionKey, "密钥交换失败").toJson();
+        return reply;
+    }
+    record.plainBody = key;
+    reply.json = Answer::ok(m_sessions.addGatewaySession(key)).toJson();
+    return reply;
+}
+
+Server::Reply Server::managed(const httplib::Request& request, RecordedRequest& record,
+                              const std::vector<Fault>& faults)
+{
+    Reply reply;
+    const std::string gatewayToken = request.get_header_value("eToken");
+    reply.sessionKey = m_sessions.sessionKey(gatewayToken);
+    if (!reply.sessionKey) {
+        record.error = gatewayToken.empty() ? "no \"eToken\" header" : "unknown gateway token";
+        reply.json = Answer::error(kCodeBadGatewayToken, "网关令牌无效").toJson();
+        return reply;
+    }
+    const SessionCipher cipher(*reply.sessionKey);
+    std::string error;
+    if (!openEnvelope(request.body, cipher, record.plainBody, error)) {
+        record.error = error;
+        reply.json = Answer::error(kCodeBadEnvelope, "请求数据无法解密").toJson();
+        return reply;
+    }
+    if (!parseFormBody(record.plainBody, record.fields, error)) {
+        record.error = "inner body: " + error;
+        reply.json = Answer::error(kCodeBadFields, "参数错误").toJson();
+        return reply;
+    }
+    const Route* route = m_routes.find(record.route);
+    if (!route) {
+        record.error = "unknown path";
+        reply.status = 404;
+        reply.page = errorPage(404, "Not Found");
+        return reply;
+    }
+    if (!checkFieldOrder(*route, record.fields, error)) {
+        record.error = error;
+        reply.json = Answer::error(kCodeBadFields, "参数错误: " + error).toJson();
+        return reply;
+    }
+    std::string loginToken;
+    std::optional<LoginSession> login;
+    if (route->needsLogin) {
+        loginToken = record.fields.front().value;
+        login = m_sessions.useLogin(gatewayToken, loginToken);
+        if (!login) {
+            record.error = "login token unknown, expired or of another key exchange";
+            reply.json = Answer::error(kCodeTokenExpired, "token不存在或已过期").toJson();
+            return reply;
+        }
+    }
+    if (const Fault* forced = findFault(faults, FaultKind::ForceCode)) {
+        reply.json = forcedAnswer(forced->value).toJson();
+        return reply;
+    }
+    std::lock_guard<std::mutex> lock(m_handlerMutex);
+    RequestContext context {record.route, record.fields, gatewayToken, loginToken, login ? &*login : nullptr,
+                            m_data, m_sessions};
+    try {
+        reply.json = route->handler(context).toJson();
+    } catch (const std::exception& failure) {
+        record.error = std::string("handler failed: ") + failure.what();
+        reply.json = Answer::error(kCodeServerError, "服务器内部错误").toJson();
+    }
+    return reply;
+}
+
+std::string Server::sealBody(const Reply& reply, const std::vector<Fault>& faults) const
+{
+    Json::Value json = reply.json;
+    for (const auto& fault : faults)
+        if (fault.kind == FaultKind::WrongType)
+            applyWrongType(json, fault.field, fault.replacement);
+    const std::string text = findFault(faults, FaultKind::GarbageJson) ? "<html>服务器繁忙</html>{\"code\":0,"
+                                                                        : jsonText(json);
+    if (!reply.sessionKey)
+        return text;
+    const std::string key = findFault(faults, FaultKind::WrongKey) ? md5Hex(*reply.sessionKey) : *reply.sessionKey;
+    std::string sealed = SessionCipher(key).seal(text);
+    if (findFault(faults, FaultKind::BadBase64))
+        sealed.insert(sealed.size() / 2, "*#!");
+    return sealed;
+}
+
+void Server::logLine(const RecordedRequest& record, int status, std::chrono::steady_clock::duration took)
+{
+    if (!m_options.log)
+        return;
+    const std::time_t now = std::time(nullptr);
+    std::tm local {};
+    localtime_r(&now, &local);
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(took).count();
+    std::lock_guard<std::mutex> lock(m_logMutex);
+    *m_options.log << std::put_time(&local, "%H:%M:%S") << " POST " << record.path << " HTTP " << status
+                   << " code " << record.answerCode << ' ' << ms << " ms";
+    if (!record.error.empty())
+        *m_options.log << " refused: " << record.error;
+    *m_options.log << std::endl;
+}
+
+}  // namespace testserver
