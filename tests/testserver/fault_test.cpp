@@ -6,6 +6,7 @@
 
 #include "answer_codes.h"
 #include "fixture.h"
+#include "logged_in_test.h"
 #include "test_client.h"
 
 namespace {
@@ -13,14 +14,8 @@ namespace {
 using testclient::TestClient;
 using testserver::Fault;
 
-class TestServerFaults : public ::testing::Test {
+class TestServerFaults : public LoggedInServerTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(client.exchangeKey());
-        ASSERT_EQ(client.login("admin", "123456"), 0);
-    }
-
     // The raw reply and what could be made of it.
     struct Seen {
         testclient::HttpReply reply;
@@ -44,9 +39,6 @@ protected:
         seen.parsed = seen.decrypted && testclient::parseJson(plain, seen.answer) && seen.answer.isObject();
         return seen;
     }
-
-    testserver::Fixture server;
-    TestClient client {server.baseUrl()};
 };
 
 TEST_F(TestServerFaults, WithoutFaultsTheAnswerOpens)

@@ -8,23 +8,14 @@
 
 #include "answer_codes.h"
 #include "fixture.h"
+#include "logged_in_test.h"
 #include "test_client.h"
 
 namespace {
 
 using testclient::TestClient;
 
-class TestServerProtocol : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(client.exchangeKey());
-        ASSERT_EQ(client.login("admin", "123456"), 0);
-    }
-
-    testserver::Fixture server;
-    TestClient client {server.baseUrl()};
-};
+using TestServerProtocol = LoggedInServerTest;
 
 TEST_F(TestServerProtocol, KeyExchangeAndLoginAreRecordedAsSent)
 {

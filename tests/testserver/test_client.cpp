@@ -109,32 +109,35 @@ std::string md5Hex(const std::string& text)
     return std::string(hex, 32);
 }
 
-std::string escape(const std::string& text)
+namespace {
+
+// Each character of `special` becomes "%" and its two upper-case hexadecimal digits.
+std::string escapeChars(const std::string& text, const std::string& special)
 {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
     std::string out;
     for (char c : text) {
-        if (c == '%')
-            out += "%25";
-        else if (c == '+')
-            out += "%2B";
-        else
+        if (special.find(c) == std::string::npos) {
             out += c;
+            continue;
+        }
+        out += '%';
+        out += kDigits[static_cast<unsigned char>(c) >> 4];
+        out += kDigits[static_cast<unsigned char>(c) & 15];
     }
     return out;
 }
 
+}  // namespace
+
+std::string escape(const std::string& text)
+{
+    return escapeChars(text, "%+");
+}
+
 std::string escapeValue(const std::string& text)
 {
-    std::string out;
-    for (char c : escape(text)) {
-        if (c == '&')
-            out += "%26";
-        else if (c == '=')
-            out += "%3D";
-        else
-            out += c;
-    }
-    return out;
+    return escapeChars(text, "%+&=");
 }
 
 std::string aesSeal(const std::string& plain, const std::string& keyText)

@@ -81,6 +81,14 @@ bool isValidUtf8(const std::string& text)
     return true;
 }
 
+const FormField* findField(const FormFields& fields, const std::string& name)
+{
+    for (const auto& field : fields)
+        if (field.name == name)
+            return &field;
+    return nullptr;
+}
+
 bool parseFormBody(const std::string& body, FormFields& fields, std::string& error)
 {
     fields.clear();

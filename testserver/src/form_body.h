@@ -23,4 +23,7 @@ bool parseFormBody(const std::string& body, FormFields& fields, std::string& err
 
 bool isValidUtf8(const std::string& text);
 
+// The first field of that name, or null.
+const FormField* findField(const FormFields& fields, const std::string& name);
+
 }  // namespace testserver

@@ -6,18 +6,13 @@ namespace testserver {
 
 bool RecordedRequest::hasField(const std::string& name) const
 {
-    for (const auto& f : fields)
-        if (f.name == name)
-            return true;
-    return false;
+    return findField(fields, name) != nullptr;
 }
 
 std::string RecordedRequest::field(const std::string& name) const
 {
-    for (const auto& f : fields)
-        if (f.name == name)
-            return f.value;
-    return {};
+    const FormField* found = findField(fields, name);
+    return found ? found->value : std::string();
 }
 
 std::vector<std::string> RecordedRequest::fieldNames() const

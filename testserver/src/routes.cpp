@@ -32,26 +32,22 @@ Json::Value Answer::toJson() const
 
 std::string RequestContext::text(const std::string& name) const
 {
-    for (const auto& field : fields)
-        if (field.name == name)
-            return field.value;
-    return {};
+    const FormField* found = findField(fields, name);
+    return found ? found->value : std::string();
 }
 
 bool RequestContext::integer(const std::string& name, long long& value) const
 {
-    for (const auto& field : fields) {
-        if (field.name != name)
-            continue;
-        const std::string& digits = field.value;
-        if (digits.empty() || (digits[0] != '-' && (digits[0] < '0' || digits[0] > '9')))
-            return false;
-        char* end = nullptr;
-        errno = 0;
-        value = std::strtoll(digits.c_str(), &end, 10);
-        return errno == 0 && *end == '\0';
-    }
-    return false;
+    const FormField* found = findField(fields, name);
+    if (!found)
+        return false;
+    const std::string& digits = found->value;
+    if (digits.empty() || (digits[0] != '-' && (digits[0] < '0' || digits[0] > '9')))
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtoll(digits.c_str(), &end, 10);
+    return errno == 0 && *end == '\0';
 }
 
 void Routes::add(Route route)
