@@ -91,6 +91,19 @@ TEST(StatementLayout, AStatementWithoutNameDateAndTradeDayIsReportedAsNotFound) 
     EXPECT_NE(FormatStatementCsv(false, 0, 0, s), CString(L"指定的结算单不存在"));
 }
 
+// The batch export passes its stored kind as it stands: any non-zero value is by trade, and
+// any non-zero several-day flag is a range.
+TEST(StatementLayout, AnyNonZeroKindOrRangeFlagActsAsOne) {
+    const SettlementStatement s = Fixture("client.json");
+    for (const int flag : {2, -1, 255}) {
+        for (const bool isGroup : {false, true}) {
+            EXPECT_EQ(FormatStatementText(isGroup, flag, 0, s), FormatStatementText(isGroup, 1, 0, s)) << flag;
+            EXPECT_EQ(FormatStatementText(isGroup, 0, flag, s), FormatStatementText(isGroup, 0, 1, s)) << flag;
+            EXPECT_EQ(FormatStatementCsv(isGroup, flag, flag, s), FormatStatementCsv(isGroup, 1, 1, s)) << flag;
+        }
+    }
+}
+
 TEST(StatementLayout, GbkWidthCorrectionCountsDoubleByteCharacters) {
     const struct {
         const wchar_t* text;

@@ -18,6 +18,8 @@
 //   mark-to-market one (（盯市）, the ...ByMarket fields).
 // multiDay: non-zero for a month or a date range, zero for one day.
 // A statement without name, date and trade day gives just "指定的结算单不存在".
+// The session object's CViewData::FormatStatementText and CViewData::GbkWidthCorrection are
+// these two functions: they use no session state, so they stay free of the session object.
 CString FormatStatementText(bool isGroup, int byTrade, int multiDay, const SettlementStatement& statement);
 
 // For GBK text: the number of bytes minus the number of wide characters it converts to,
