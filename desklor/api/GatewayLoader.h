@@ -86,8 +86,11 @@ private:
 };
 
 // The gateway module: "Wardel.dll" (libWardel.so beside the program), export "GetWardelObj",
-// interface version 6.
+// interface version 6. Tests name another file to see a failed load.
 class CWardelHelper : public CTempldateHelperCheck<auth::iWardel> {
 public:
-    CWardelHelper() : CTempldateHelperCheck("GetWardelObj", L"Wardel.dll", auth::WARDEL_INTERFACE_VERSION) {}
+    explicit CWardelHelper(const wchar_t* libraryName = L"Wardel.dll")
+        : CTempldateHelperCheck("GetWardelObj", libraryName, auth::WARDEL_INTERFACE_VERSION)
+    {
+    }
 };

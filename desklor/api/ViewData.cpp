@@ -66,7 +66,7 @@ void CViewData::StartClient(const CString& serverAddress)
     {
         auto lock = LockCache();
         if (!m_pHelper) {
-            auto helper = std::make_unique<CWardelHelper>();
+            std::unique_ptr<CWardelHelper> helper = CreateGatewayLoader();
             if (helper->Load()) {
                 helper->Interface()->SetCallback(this);
                 m_pHelper = std::move(helper);

@@ -365,6 +365,10 @@ public:
     CWindowSlot m_pDlgCashSucc{m_registryLock};
     CWindowSlot m_pDlgSubAccountAdd{m_registryLock};
 
+protected:
+    // The loader StartClient uses; a test double may name a module that does not load.
+    virtual std::unique_ptr<CWardelHelper> CreateGatewayLoader() { return std::make_unique<CWardelHelper>(); }
+
 private:
     std::wstring m_gatewayLoadError;
 

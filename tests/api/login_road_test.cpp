@@ -8,6 +8,7 @@
 #include "ApiTestSupport.h"
 #include "api/MacAddress.h"
 #include "fixture.h"
+#include "text/CodeConvert.h"
 
 namespace {
 
@@ -212,6 +213,45 @@ TEST_F(LoginRoad, HostileAnswersAtStartUp)
     auto lock = view.LockCache();
     EXPECT_TRUE(view.m_varieties.empty());
     EXPECT_TRUE(view.m_feeTemplates.empty());
+}
+
+// A second login press starts the loaded gateway again, with the address then chosen.
+TEST_F(LoginRoad, SecondLoginPressRestartsTheSameGateway)
+{
+    view.StartClient(CString(L"http://127.0.0.1:9"));
+    const CWardelHelper* first = view.m_pHelper.get();
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(ExchangeKey());
+    EXPECT_EQ(view.m_pHelper.get(), first);
+}
+
+class UnloadableGatewayView : public CViewData {
+protected:
+    std::unique_ptr<CWardelHelper> CreateGatewayLoader() override
+    {
+        return std::make_unique<CWardelHelper>(L"NoSuchGateway.dll");
+    }
+};
+
+// A gateway that does not load leaves no loader behind and tells the login dialog why.
+TEST(StartClient, LoadFailureReachesTheLoginDialog)
+{
+    UnloadableGatewayView view;
+    RecordingReceiver login;
+    ScopedRegistration registration(view.m_pDlgLogin, login);
+    view.StartClient(CString(L"http://127.0.0.1:9"));
+    EXPECT_EQ(view.m_pHelper, nullptr);
+    const std::wstring expected = L"NoSuchGateway.dll 加载失败, 错误代码:" + std::to_wstring(ERROR_MOD_NOT_FOUND) + L"!";
+    EXPECT_EQ(view.GatewayLoadError(), expected);
+    std::vector<CNotification> notes = login.Take();
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0].Id(), static_cast<WPARAM>(ID_NOTIFY_SAVE_KEY));
+    ASSERT_EQ(notes[0].Kind(), E_NotifyPayload::Text);
+    std::string gbk;
+    UnicodeToGbk32(expected.c_str(), gbk);
+    EXPECT_EQ(std::string(notes[0].Text()), gbk);
+    view.StartClient(CString(L"http://127.0.0.1:9"));  // the next press tries again
+    EXPECT_EQ(login.Count(), 1u);
 }
 
 }  // namespace
