@@ -176,6 +176,21 @@ TEST_F(LoginRoad, WireOfTheSessionCodes)
     EXPECT_EQ(sent.at(3).path, "/manage/user/refresh_token");
 }
 
+// Text values reach the server as typed: "&", "=", "%", "+" and Chinese text included.
+TEST_F(LoginRoad, TextValuesArriveIntact)
+{
+    ASSERT_TRUE(ExchangeKey());
+    const std::wstring account = L"管理&员=1+2%3";
+    std::string gbk;
+    UnicodeToGbk32(account.c_str(), gbk);
+    view.RequestLogin(gbk, "pwd&x=y");
+    ASSERT_TRUE(server.requests().waitForCount(2, 10s));
+    const testserver::RecordedRequest login = server.requests().all().at(1);
+    EXPECT_EQ(login.fieldNames(), (std::vector<std::string>{"loginAccount", "pwd", "macAddr"}));
+    EXPECT_EQ(login.field("loginAccount"), u8"管理&员=1+2%3");
+    EXPECT_EQ(login.field("pwd"), "pwd&x=y");
+}
+
 TEST_F(LoginRoad, RefusedLoginReachesTheDialogAsText)
 {
     ASSERT_TRUE(ExchangeKey());

@@ -21,12 +21,14 @@ TEST(RequestTable, EveryCodeHasItsRowInOrder)
         }
         ASSERT_NE(row->path, nullptr) << code;
         EXPECT_EQ(row->path[0], L'/') << code;
-        if (code != REQ_USER_LOGOUT)
+        if (code != REQ_USER_LOGOUT) {
             EXPECT_NE(row->receivers[0], WND_NONE) << code;
+        }
         // A heap payload has one owner: result and text rows go to one window.
         if ((row->kind == E_NotifyKind::Result || row->kind == E_NotifyKind::Text) &&
-            row->delivery == E_Delivery::Each)
+            row->delivery == E_Delivery::Each) {
             EXPECT_EQ(row->receivers[1], WND_NONE) << code;
+        }
     }
     EXPECT_EQ(FindRequestRow(-1), nullptr);
     EXPECT_EQ(FindRequestRow(REQ_CODE_COUNT), nullptr);
