@@ -8,13 +8,6 @@
 #include "codec/CodeFile.h"
 #include "text/CodeConvert.h"
 
-std::string GbkFromWide(const wchar_t* text)
-{
-    std::string gbk;
-    UnicodeToGbk32(text, gbk);
-    return gbk;
-}
-
 const std::string& UnreadableAnswerText()
 {
     static const std::string text = GbkFromWide(L"无法识别服务器的应答");
