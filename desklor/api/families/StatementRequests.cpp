@@ -178,14 +178,15 @@ bool IsFileNameCharacter(wchar_t ch)
 // export folder or fail to open for its name alone.
 std::wstring SafeFileNamePart(const std::string& gbk)
 {
-    std::wstring text = codepage::GbkToWide(gbk);
+    const std::wstring text = codepage::GbkToWide(gbk);
+    std::wstring safe = text;
     for (size_t i = 0; i < text.size(); ++i) {
-        const bool dotRun = text[i] == L'.' && ((i + 1 < text.size() && text[i + 1] == L'.') ||
-                                               (i > 0 && text[i - 1] == L'.'));
-        if (dotRun || !IsFileNameCharacter(text[i]))
-            text[i] = L'_';
+        const bool inDotRun = text[i] == L'.' && ((i + 1 < text.size() && text[i + 1] == L'.') ||
+                                                 (i > 0 && text[i - 1] == L'.'));
+        if (inDotRun || !IsFileNameCharacter(text[i]))
+            safe[i] = L'_';
     }
-    return text;
+    return safe;
 }
 
 struct BatchSettings {
