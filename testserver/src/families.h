@@ -8,8 +8,10 @@ class Routes;
 // function here and one more entry in kRouteFamilies; the envelope code does not change.
 void addSessionRoutes(Routes& routes);  // login, token refresh, logout, rights, cipher keys
 void addStartupRoutes(Routes& routes);  // the trees and lists the console fetches after login
+void addAdminRoutes(Routes& routes);    // groups and administrators
+void addLogRoutes(Routes& routes);      // the operation log and its current lines
 
 using RouteFamily = void (*)(Routes&);
-inline constexpr RouteFamily kRouteFamilies[] = {addSessionRoutes, addStartupRoutes};
+inline constexpr RouteFamily kRouteFamilies[] = {addSessionRoutes, addStartupRoutes, addAdminRoutes, addLogRoutes};
 
 }  // namespace testserver
