@@ -10,8 +10,11 @@ void addSessionRoutes(Routes& routes);  // login, token refresh, logout, rights,
 void addStartupRoutes(Routes& routes);  // the trees and lists the console fetches after login
 void addAdminRoutes(Routes& routes);    // groups and administrators
 void addLogRoutes(Routes& routes);      // the operation log and its current lines
+void addAccountRoutes(Routes& routes);  // master accounts, their allocation and funds
+void addSubAccountRoutes(Routes& routes);  // sub-accounts, their funds and highest marks
 
 using RouteFamily = void (*)(Routes&);
-inline constexpr RouteFamily kRouteFamilies[] = {addSessionRoutes, addStartupRoutes, addAdminRoutes, addLogRoutes};
+inline constexpr RouteFamily kRouteFamilies[] = {addSessionRoutes, addStartupRoutes, addAdminRoutes, addLogRoutes,
+                                                  addAccountRoutes, addSubAccountRoutes};
 
 }  // namespace testserver
