@@ -142,7 +142,8 @@ TEST_F(AdminRoutes, AddedAdministratorHasItsRightsAndCanLogIn)
         if (right["checked"].asBool())
             checked.push_back(right["id"].asInt());
     EXPECT_EQ(checked, (std::vector<int> {1, 5, 12}));
-    for (const auto& right : call("/user/query_rights", {{"userId", "0"}})["result"]["rights"])
+    const Json::Value forNew = call("/user/query_rights", {{"userId", "0"}});
+    for (const auto& right : forNew["result"]["rights"])
         EXPECT_FALSE(right["checked"].asBool());
 
     testclient::TestClient liwei = loginAs("liwei", "abc123");

@@ -12,9 +12,12 @@ void addAdminRoutes(Routes& routes);    // groups and administrators
 void addLogRoutes(Routes& routes);      // the operation log and its current lines
 void addAccountRoutes(Routes& routes);  // master accounts, their allocation and funds
 void addSubAccountRoutes(Routes& routes);  // sub-accounts, their funds and highest marks
+void addTemplateRoutes(Routes& routes); // fee and margin templates and their rows
+void addRateRoutes(Routes& routes);     // exchange-rate templates
 
 using RouteFamily = void (*)(Routes&);
 inline constexpr RouteFamily kRouteFamilies[] = {addSessionRoutes, addStartupRoutes, addAdminRoutes, addLogRoutes,
-                                                  addAccountRoutes, addSubAccountRoutes};
+                                                  addAccountRoutes, addSubAccountRoutes, addTemplateRoutes,
+                                                  addRateRoutes};
 
 }  // namespace testserver
