@@ -14,10 +14,11 @@ void addAccountRoutes(Routes& routes);  // master accounts, their allocation and
 void addSubAccountRoutes(Routes& routes);  // sub-accounts, their funds and highest marks
 void addTemplateRoutes(Routes& routes); // fee and margin templates and their rows
 void addRateRoutes(Routes& routes);     // exchange-rate templates
+void addRiskRoutes(Routes& routes);     // risk rules and the rules loaded on accounts
 
 using RouteFamily = void (*)(Routes&);
 inline constexpr RouteFamily kRouteFamilies[] = {addSessionRoutes, addStartupRoutes, addAdminRoutes, addLogRoutes,
                                                   addAccountRoutes, addSubAccountRoutes, addTemplateRoutes,
-                                                  addRateRoutes};
+                                                  addRateRoutes, addRiskRoutes};
 
 }  // namespace testserver
