@@ -15,10 +15,11 @@ void addSubAccountRoutes(Routes& routes);  // sub-accounts, their funds and high
 void addTemplateRoutes(Routes& routes); // fee and margin templates and their rows
 void addRateRoutes(Routes& routes);     // exchange-rate templates
 void addRiskRoutes(Routes& routes);     // risk rules and the rules loaded on accounts
+void addReportRoutes(Routes& routes);   // the six reports, paged and whole
 
 using RouteFamily = void (*)(Routes&);
 inline constexpr RouteFamily kRouteFamilies[] = {addSessionRoutes, addStartupRoutes, addAdminRoutes, addLogRoutes,
                                                   addAccountRoutes, addSubAccountRoutes, addTemplateRoutes,
-                                                  addRateRoutes, addRiskRoutes};
+                                                  addRateRoutes, addRiskRoutes, addReportRoutes};
 
 }  // namespace testserver

@@ -7,7 +7,9 @@
 #include "families.h"
 #include "handler_support.h"
 #include "password_cipher.h"
+#include "report_tables.h"
 #include "routes.h"
+#include "session_store.h"
 #include "subaccount_funds.h"
 
 namespace testserver {
@@ -221,6 +223,28 @@ Answer querySubAccountFunds(RequestContext& context)
     return Answer::ok(result);
 }
 
+// The change as a row of the cash-change report, dated today.
+void recordCashChange(RequestContext& context, const Json::Value& sub, const FundsChange& change)
+{
+    Json::Value& rows = reportTable(context.data, "reportCashs");
+    const double sign = change.direction == 1 ? 1.0 : -1.0;
+    const std::string now = nowText();
+    Json::Value row(Json::objectValue);
+    row["account"] = sub["account"];
+    row["tradeDate"] = now.substr(0, 10);
+    row["date"] = now.substr(0, 10);
+    row["time"] = now.substr(11);
+    row["currency"] = change.direction == 3 ? std::string("BASE") : change.currency;
+    row["changeCash"] = sign * (change.amounts[0] + change.amounts[1]);
+    row["inferiorFunds"] = sign * change.amounts[0];
+    row["priorityFunds"] = sign * change.amounts[1];
+    row["initialInvestment"] = sign * change.amounts[2];
+    row["operator"] = context.login->account;
+    row["serialNumber"] = "CJ" + std::to_string(900000 + rows.size());
+    row["remark"] = change.remark;
+    rows.append(row);
+}
+
 Answer changeSubAccountFunds(RequestContext& context)
 {
     FieldReader in(context);
@@ -246,6 +270,7 @@ Answer changeSubAccountFunds(RequestContext& context)
     std::string refusal;
     if (!applyFundsChange(*sub, change, refusal))
         return refused(refusal);
+    recordCashChange(context, *sub, change);
     const char* const kOperates[] = {"子账号入金", "子账号出金", "子账号全部出金"};
     logOperation(context, LogKind::kChangeFunds, kOperates[change.direction - 1],
                  "子账号: " + (*sub)["account"].asString() + ", 币种: " + (change.direction == 3 ? "全部" : change.currency));
