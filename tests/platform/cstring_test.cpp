@@ -61,6 +61,28 @@ TEST(CStringFormat, IntegerConversionsAsMsvcReadsThem) {
     EXPECT_EQ(s, L"2147483647+1");
 }
 
+TEST(CStringFormat, WhatIsNotAConversionStaysText) {
+    // A stray "%" must neither blank the text nor make the formatter read arguments that
+    // were never passed.
+    struct Case {
+        const wchar_t* format;
+        const wchar_t* expected;
+    };
+    const Case cases[] = {
+        {L"100%", L"100%"},
+        {L"rate %5", L"rate %5"},
+        {L"a%qb %d", L"a%qb 7"},
+        {L"%-5y|%d", L"%-5y|7"},
+        {L"%n%d", L"%n7"},
+        {L"%%d %d", L"%d 7"},
+    };
+    for (const Case& c : cases) {
+        CString s;
+        s.Format(c.format, 7);
+        EXPECT_EQ(s, c.expected) << CString(c.format).GetLength();
+    }
+}
+
 TEST(CStringFormat, LongResultIsWrittenWhole) {
     const CString piece(std::wstring(1000, L'长'));
     CString s;
