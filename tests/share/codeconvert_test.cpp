@@ -109,6 +109,10 @@ TEST(CodeConvert, OutputContractsOfTheCoreForms) {
     narrow = "old";
     EXPECT_FALSE(Unicode2MultiChar(65001, nullptr, narrow));
     EXPECT_EQ(narrow, "old");
+    EXPECT_FALSE(Unicode2MultiChar(12345, L"x", narrow)) << "no such code page";
+    EXPECT_EQ(narrow, "old");
+    EXPECT_FALSE(MultiChar2Unicode(12345, "x", wide));
+    EXPECT_EQ(wide, L"");
     wide = L"old";
     EXPECT_FALSE(Gbk32ToUnicode(nullptr, wide));
     EXPECT_EQ(wide, L"old");
