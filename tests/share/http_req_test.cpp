@@ -283,6 +283,41 @@ TEST(HttpReqProxy, TheEnvironmentsProxyCarriesTheRequest)
     EXPECT_EQ(seenTarget, "http://backoffice.invalid:8080/manage/user/login?v=1");
 }
 
+TEST(HttpReqTls, UntrustedCertificateFailsTheRequest)
+{
+    // A server whose certificate names 127.0.0.1 but that no authority signed: the request
+    // must fail before anything is sent, as the platform stack's certificate check makes it.
+    const std::string data = std::string(DESKLOR_SOURCE_DIR) + "/tests/share/data/";
+    httplib::SSLServer server((data + "tls_self_signed_cert.pem").c_str(), (data + "tls_self_signed_key.pem").c_str());
+    ASSERT_TRUE(server.is_valid());
+    std::atomic<int> hits{0};
+    server.Post("/x", [&](const httplib::Request&, httplib::Response& res) {
+        ++hits;
+        res.set_content("secret", "text/plain");
+    });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread serving([&] { server.listen_after_bind(); });
+    while (!server.is_running())
+        std::this_thread::sleep_for(1ms);
+
+    // The server itself answers a client that does not check certificates.
+    httplib::SSLClient unchecked("127.0.0.1", port);
+    unchecked.enable_server_certificate_verification(false);
+    const auto control = unchecked.Post("/x", "a", "text/plain");
+    ASSERT_TRUE(control);
+    EXPECT_EQ(control->body, "secret");
+
+    CHttpReq req;
+    CBuf answer;
+    ASSERT_TRUE(req.Connect((L"https://127.0.0.1:" + std::to_wstring(port) + L"/x").c_str(), true));
+    EXPECT_FALSE(req.SendRequest(nullptr, "a=1", 3, answer));
+    EXPECT_EQ(answer.GetDataLen(), 0u);
+    EXPECT_EQ(hits.load(), 1) << "only the unchecked client reached the handler";
+
+    server.stop();
+    serving.join();
+}
+
 TEST(HttpReqFailure, UnreachableServerFailsAtOnce)
 {
     CHttpReq req;
