@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <new>
 
 #include "codepage.h"
@@ -32,7 +33,8 @@ bool NarrowToNarrow(UINT from, UINT to, const char* text, std::string& out) {
     constexpr size_t kSlice = 64 * 1024;
     const size_t length = std::strlen(text);
     // A text that lives in `out` itself is read whole before `out` is written.
-    const bool inPlace = text >= out.data() && text <= out.data() + out.size();
+    const std::less_equal<const char*> notAfter;  // a total order, whatever `text` points into
+    const bool inPlace = notAfter(out.data(), text) && notAfter(text, out.data() + out.size());
     std::string separate;
     std::string& target = inPlace ? separate : out;
     target.clear();
