@@ -347,6 +347,33 @@ TEST(HttpReqFailure, SilentServerFailsAfterTheReceiveTimeout)
     EXPECT_LT(elapsed, 3000);
 }
 
+TEST(HttpReqFailure, ServerThatStopsReadingFailsAfterTheSendTimeout)
+{
+    // A listening socket that never accepts: the kernel completes the connection and takes
+    // bytes until its buffers are full, then the body stalls.
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof addr;
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(listen(listener, 1), 0);
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &length), 0);
+
+    const std::string body(64 * 1024 * 1024, 'b');
+    CHttpReq req;
+    req.SetTimeouts(5000, 400, 20000);  // the send time-out alone can end it in time
+    CBuf answer;
+    ASSERT_TRUE(req.Connect((L"http://127.0.0.1:" + std::to_wstring(ntohs(addr.sin_port)) + L"/x").c_str(), true));
+    const auto start = Clock::now();
+    EXPECT_FALSE(req.SendRequest(nullptr, body.data(), static_cast<int>(body.size()), answer));
+    const long long elapsed = MillisecondsSince(start);
+    EXPECT_GE(elapsed, 350);
+    EXPECT_LT(elapsed, 5000);
+    close(listener);
+}
+
 TEST(HttpReqFailure, SlowButSteadyAnswerIsNotCutByTheTimeout)
 {
     // The receive time-out bounds silence, not the whole answer.
