@@ -7,6 +7,7 @@
 #include "handler_support.h"
 #include "password_cipher.h"
 #include "routes.h"
+#include "template_tree.h"
 
 namespace testserver {
 namespace {
@@ -47,15 +48,6 @@ double baseFunds(const Json::Value& account, const char* key)
     return base ? (*base)[key].asDouble() : 0.0;
 }
 
-std::string templateName(const DemoData& data, const char* section, int id)
-{
-    for (const auto& group : data.section(section)["groups"])
-        for (const auto& item : group["templates"])
-            if (item["id"].asInt() == id)
-                return textOf(item, "name");
-    return std::string();
-}
-
 Json::Value accountRow(const DemoData& data, const Json::Value& account)
 {
     Json::Value row(Json::objectValue);
@@ -66,7 +58,7 @@ Json::Value accountRow(const DemoData& data, const Json::Value& account)
     row["pwd"] = encipherPassword(data, textOf(account, "password"));
     row["groupName"] = groupName(data, account["groupId"].asLargestInt());
     row["allocatableFunds"] = baseFunds(account, "allocatableFunds");
-    row["rateTemplateName"] = templateName(data, "rateTemplates", account["rateTemplateId"].asInt());
+    row["rateTemplateName"] = templateName(data, "rateTemplates", account["rateTemplateId"]);
     const Json::Value* type = findById(data.section("accountTypes"), account["accountTypeId"].asLargestInt());
     row["accountTypeName"] = type ? (*type)["name"] : Json::Value("");
     return row;
@@ -99,16 +91,6 @@ Answer queryAccountById(RequestContext& context)
     if (!account)
         return notFound("主账号不存在");
     return Answer::ok(accountRow(context.data, *account));
-}
-
-// A password as the console sends it: enciphered, or empty where it may stay unchanged.
-std::string readPassword(FieldReader& in, const DemoData& data, bool required)
-{
-    const std::string pwd = required ? in.required("pwd") : in.text("pwd");
-    std::string plain;
-    if (!pwd.empty() && (!decipherPassword(data, pwd, plain) || plain.empty()))
-        in.fail("pwd", "is not an enciphered password");
-    return plain;
 }
 
 // The account type must exist; a type that shows the institution id needs one. Code 0 when fine.
@@ -263,7 +245,7 @@ Answer delAccount(RequestContext& context)
     if (subAccountTradesThrough(context.data, id, {}))
         return refused("该主账号下还有子账号，不能删除");
     const std::string number = textOf(*account, "account");
-    eraseWhere(accounts, [id](const Json::Value& row) { return row["id"].asLargestInt() == id; });
+    eraseById(accounts, id);
     logOperation(context, LogKind::kSubAccount, "删除主账号", "主账号: " + number);
     return Answer::ok();
 }

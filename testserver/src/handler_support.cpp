@@ -176,6 +176,11 @@ int eraseWhere(Json::Value& rows, const std::function<bool(const Json::Value&)>&
     return erased;
 }
 
+void eraseById(Json::Value& rows, long long id)
+{
+    eraseWhere(rows, [id](const Json::Value& row) { return row["id"].isIntegral() && row["id"].asLargestInt() == id; });
+}
+
 bool listHas(const Json::Value& list, const Json::Value& value)
 {
     if (!list.isArray())

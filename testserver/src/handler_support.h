@@ -59,6 +59,7 @@ const Json::Value* findById(const Json::Value& rows, long long id, const char* k
 int nextId(const Json::Value& rows, int first = 1);
 // Removes the elements the predicate picks; how many went.
 int eraseWhere(Json::Value& rows, const std::function<bool(const Json::Value&)>& pick);
+void eraseById(Json::Value& rows, long long id);
 bool listHas(const Json::Value& list, const Json::Value& value);
 // A member's text, empty when it is absent or not a string.
 std::string textOf(const Json::Value& object, const char* key);
