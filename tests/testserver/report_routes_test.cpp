@@ -110,6 +110,11 @@ TEST_F(ReportRoutes, PagesSplitTheRowsWithoutLoss)
     const std::string path = "/report/query_orders";
     const Json::Value whole = call(path, reportFields(path, "1", "1"));
     const int total = whole["result"]["totalSize"].asInt();
+    for (const auto& row : whole["result"]["list"]) {
+        EXPECT_TRUE(row["direction"] == "B" || row["direction"] == "S");
+        EXPECT_TRUE(row["isOpen"] == 1 || row["isOpen"] == 2);
+        EXPECT_TRUE(row["stauts"] == 2 || row["stauts"] == 4);
+    }
     ASSERT_GT(total, 10);
     std::set<long long> seen;
     for (int page = 1; (page - 1) * 7 < total; ++page) {
@@ -126,7 +131,7 @@ TEST_F(ReportRoutes, PagesSplitTheRowsWithoutLoss)
 TEST_F(ReportRoutes, FundsSortByAColumnAndExportTakesADateRange)
 {
     Fields fields = reportFields("/report/query_funds", "1", "1");
-    fields[5].second = "rights";
+    fields[5].second = "权益";  // the label of the page's sort choice
     fields[6].second = "desc";
     const Json::Value sorted = call("/report/query_funds", fields);
     ASSERT_OK(sorted);
@@ -145,7 +150,7 @@ TEST_F(ReportRoutes, FundsSortByAColumnAndExportTakesADateRange)
 
     fields[6].second = "up";
     EXPECT_CODE(call("/report/query_funds", fields), testserver::kCodeBadFields);
-    fields[5].second = "noSuchColumn";
+    fields[5].second = "rights";  // a column key is not a sort choice
     fields[6].second = "asc";
     EXPECT_CODE(call("/report/query_funds", fields), testserver::kCodeBadFields);
 }

@@ -182,7 +182,7 @@ private:
             const std::string code = textOf(row, "contract");
             const Json::Value* info = contract(code);
             const std::string dealDate = textOf(row, "dealDate");
-            const std::string direction = textOf(row, "direction") == "买" ? "B" : "S";
+            const std::string direction = textOf(row, "direction");
             const double closeEarn = row["closeEarn"].asDouble();
             Json::Value deal(Json::objectValue);
             deal["dealDate"] = dealDate.substr(0, 10);
@@ -230,7 +230,7 @@ private:
                 continue;
             const std::string code = textOf(row, "contract");
             const double volume = row["holdVolume"].asDouble() * multiplier(code);
-            const double sign = textOf(row, "direction") == "买" ? 1.0 : -1.0;
+            const double sign = textOf(row, "direction") == "B" ? 1.0 : -1.0;
             const double earn = cents((row["settlementPrice"].asDouble() - row["openPrice"].asDouble()) * volume * sign);
             Json::Value hold(Json::objectValue);
             hold["exchangeName"] = row["exchange"];
