@@ -208,6 +208,12 @@ TEST_F(ReportRoutes, Refusals)
     EXPECT_CODE(call(path, reportFields(path, "80099999", "2")), testserver::kCodeNotFound);
     EXPECT_CODE(call(path, reportFields(path, "1", "1", "100", "2026-13-01")), testserver::kCodeBadFields);
     EXPECT_CODE(call(path, reportFields(path, "1", "1", "1000001")), testserver::kCodeBadFields);
+    Fields zero = reportFields(path, "1", "1");
+    zero.insert(zero.begin() + 2, {"account", "0"});  // left out for 0, never sent as 0
+    EXPECT_CODE(call(path, zero), testserver::kCodeBadFields);
+    Fields noMaster = reportFields("/report/query_net_worth", "1", "1");
+    noMaster.insert(noMaster.begin() + 2, {"priId", "-1"});
+    EXPECT_CODE(call("/report/query_net_worth", noMaster), testserver::kCodeBadFields);
     Fields late = reportFields(path, "1", "1");
     late.emplace_back("account", "80030001");  // "account" belongs before the page
     EXPECT_CODE(call(path, late), testserver::kCodeBadFields);

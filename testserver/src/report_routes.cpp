@@ -105,8 +105,9 @@ Answer answerReport(RequestContext& context, const ReportQuery& query)
     FieldReader in(context);
     const long long id = in.integer("id");
     const long long type = in.integer("type", 1, 2);
-    const long long account = in.has("account") ? in.integer("account") : 0;
-    const long long masterId = in.has("priId") ? in.integer("priId") : -1;
+    // The console leaves "account" out for 0 and "priId" for -1; sent, they must name one.
+    const long long account = in.has("account") ? in.integer("account", 1) : 0;
+    const long long masterId = in.has("priId") ? in.integer("priId", 0) : -1;
     long long pageNum = 0;
     long long pageSize = 0;
     in.page(pageNum, pageSize);
