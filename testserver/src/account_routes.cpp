@@ -24,16 +24,6 @@ bool listedInAny(const Json::Value& account, const std::vector<long long>& group
     return std::any_of(groups.begin(), groups.end(), [&](long long group) { return listedIn(account, group); });
 }
 
-// The group and the groups above it.
-std::vector<long long> groupAndAncestors(const DemoData& data, long long groupId)
-{
-    std::vector<long long> chain;
-    for (const Json::Value* group = findById(data.section("groups"), groupId); group;
-         group = findById(data.section("groups"), (*group)["parentId"].asLargestInt()))
-        chain.push_back((*group)["id"].asLargestInt());
-    return chain;
-}
-
 const Json::Value* fundsOf(const Json::Value& account, const std::string& currency)
 {
     for (const auto& row : account["funds"])
@@ -261,7 +251,7 @@ Answer queryAllocatableAccounts(RequestContext& context)
         return in.refusal();
     if (!findById(context.data.section("groups"), groupId))
         return notFound("组不存在");
-    std::vector<long long> groups = groupAndAncestors(context.data, groupId);
+    std::vector<long long> groups = groupAncestry(context.data.section("groups"), groupId);
     const std::vector<long long> below = groupSubtree(context.data, groupId);
     groups.insert(groups.end(), below.begin(), below.end());
     Json::Value result(Json::objectValue);

@@ -297,9 +297,20 @@ std::vector<long long> groupSubtree(const DemoData& data, long long groupId)
     const Json::Value& groups = data.section("groups");
     for (size_t at = 0; at < subtree.size(); ++at)
         for (const auto& group : groups)
-            if (group["parentId"].isIntegral() && group["parentId"].asLargestInt() == subtree[at])
+            if (group["parentId"].isIntegral() && group["parentId"].asLargestInt() == subtree[at]
+                && std::find(subtree.begin(), subtree.end(), group["id"].asLargestInt()) == subtree.end())
                 subtree.push_back(group["id"].asLargestInt());
     return subtree;
+}
+
+std::vector<long long> groupAncestry(const Json::Value& groups, long long groupId)
+{
+    std::vector<long long> chain;
+    for (const Json::Value* group = findById(groups, groupId);
+         group && std::find(chain.begin(), chain.end(), (*group)["id"].asLargestInt()) == chain.end();
+         group = findById(groups, (*group)["parentId"].asLargestInt()))
+        chain.push_back((*group)["id"].asLargestInt());
+    return chain;
 }
 
 }  // namespace testserver
