@@ -1,0 +1,143 @@
+// The batch statement export against the loopback server with the real gateway: a week of
+// trade days of one group, the per-day requests sent from the worker thread, one day failed
+// by the server's fault switch, one day whose statement is not settled yet (an error code),
+// one file that cannot be written, one statement name that would leave the folder; the files
+// on disk and the end notification.
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <unistd.h>
+
+#include "codepage.h"
+#include "w32file.h"
+#include "report_server_session.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class BatchExportServer : public ServerSession {
+protected:
+    BatchExportServer() : folder(fs::temp_directory_path() / ("desklor-batch-e2e-" + std::to_string(::getpid())))
+    {
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+    }
+    ~BatchExportServer() override { fs::remove_all(folder); }
+
+    std::string Read(const std::string& utf8Name) const
+    {
+        std::ifstream in(folder / fs::u8path(utf8Name), std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        return bytes.str();
+    }
+
+    std::vector<std::string> Files() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder))
+            if (entry.is_regular_file())
+                names.push_back(entry.path().filename().u8string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    CString folderPath() const { return CString(codepage::Utf8ToWide(folder.string())); }
+
+    fs::path folder;
+};
+
+constexpr int kGroup = 5;  // a branch with sub-accounts and deals every day
+
+TEST_F(BatchExportServer, AWeekWithAFailedDayAnUnsettledDayAndAnUnwritableFile)
+{
+    ASSERT_TRUE(LogIn());
+
+    // The statement page's query tells the name and date of the 19th; a folder then takes
+    // that day's file name, so its file cannot be written.
+    view.RequestQueryFinalData(kGroup, 1, 0, 1, L"2026-11-19", L"", L"");
+    CNotification page = Await(WND_TOP_VIEW, REQ_REPORT_QUERY_FINAL_DATA);
+    ASSERT_EQ(page.Kind(), E_NotifyPayload::Result);
+    ASSERT_EQ(page.Result()->code, 0) << page.Result()->message;
+    std::string groupName;
+    {
+        auto lock = view.LockCache();
+        groupName = view.m_statement.m_name;
+        ASSERT_FALSE(groupName.empty());
+        EXPECT_EQ(view.m_statement.m_date, "2026/11/19");
+        fs::create_directory(w32::NativePath(CViewData::BatchStatementPath(folderPath(), view.m_statement, 0).str()));
+    }
+    EXPECT_TRUE(Files().empty());
+
+    // The first day's exchange fails; the second day's statement carries a hostile name.
+    server.faults().add(testserver::Fault::httpError(502).on("/report/query_final_data").times(1));
+    server.faults().add(
+        testserver::Fault::wrongType("result.name", Json::Value(u8"..\\浦东/1:2*")).on("/report/query_final_data").times(2));
+    server.requests().clear();
+
+    {
+        auto lock = view.LockCache();  // what the batch dialog stores on OK
+        view.m_strExportFolder = folderPath();
+        view.m_nBatchMode = 1;
+        view.m_nBatchFormat = 0;
+        view.m_nBatchId = kGroup;
+        view.m_nBatchType = 1;
+        view.m_nBatchAccount = 0;
+        view.m_nBatchAnswered = 0;
+    }
+    view.RequestQueryTradeDays(L"2026/11/14", L"2026/11/22");
+    CNotification end = Await(WND_TOP_VIEW, REQ_REPORT_QUERY_FINAL_DATA_EXPORT);
+    ASSERT_EQ(end.Kind(), E_NotifyPayload::Integer);
+    const BatchExportEnd outcome = BatchExportEnd::FromLParam(end.LParam());
+    EXPECT_EQ(outcome.failedDays, 2);     // the 16th (HTTP 502) and the 18th (not settled)
+    EXPECT_EQ(outcome.unwrittenDays, 1);  // the 19th
+    EXPECT_FALSE(outcome.tradeDaysFailed);
+
+    // One request per trade day, in order, each a one-day statement of the stored node.
+    const std::vector<testserver::RecordedRequest> days = server.requests().forRoute("/report/query_final_data");
+    const std::vector<std::string> expectedDays = {"2026-11-16", "2026-11-17", "2026-11-18", "2026-11-19",
+                                                   "2026-11-20"};
+    ASSERT_EQ(days.size(), expectedDays.size());
+    for (size_t i = 0; i < days.size(); ++i) {
+        EXPECT_EQ(days[i].fieldNames(), (std::vector<std::string>{"token", "id", "type", "sType", "tradeDay"}));
+        EXPECT_EQ(days[i].field("id"), std::to_string(kGroup));
+        EXPECT_EQ(days[i].field("sType"), "1");
+        EXPECT_EQ(days[i].field("tradeDay"), expectedDays[i]);
+    }
+
+    const std::string name = codepage::WideToUtf8(codepage::GbkToWide(groupName));
+    EXPECT_EQ(Files(), (std::vector<std::string>{u8"___浦东_1_2__20261117.txt", name + "_20261120.txt"}));
+    const std::string text = Read(name + "_20261120.txt");
+    EXPECT_NE(text.find(groupName), std::string::npos) << "the group name in GBK";
+    EXPECT_NE(text.find(Gbk(L"（逐笔）")), std::string::npos);
+    EXPECT_NE(text.find(Gbk(L"日期范围：")), std::string::npos);
+    ASSERT_NE(text.find("\r\n"), std::string::npos);
+    for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1))
+        ASSERT_EQ(text[at - 1], '\r') << "a line without CR LF at " << at;
+    EXPECT_NE(Read(u8"___浦东_1_2__20261117.txt").find(Gbk(L"浦东")), std::string::npos);
+}
+
+TEST_F(BatchExportServer, RangeWithoutTradeDaysEndsAtOnce)
+{
+    ASSERT_TRUE(LogIn());
+    {
+        auto lock = view.LockCache();
+        view.m_strExportFolder = folderPath();
+        view.m_nBatchFormat = 1;
+        view.m_nBatchId = kGroup;
+    }
+    view.RequestQueryTradeDays(L"2026/11/21", L"2026/11/22");  // a weekend
+    CNotification end = Await(WND_TOP_VIEW, REQ_REPORT_QUERY_FINAL_DATA_EXPORT);
+    EXPECT_EQ(end.LParam(), 0);
+
+    server.faults().add(testserver::Fault::garbageJson().on("/report/query_trade_days").times(1));
+    view.RequestQueryTradeDays(L"2026/11/16", L"2026/11/20");
+    end = Await(WND_TOP_VIEW, REQ_REPORT_QUERY_FINAL_DATA_EXPORT);
+    EXPECT_TRUE(BatchExportEnd::FromLParam(end.LParam()).tradeDaysFailed);
+    EXPECT_TRUE(server.requests().forRoute("/report/query_final_data").empty());
+    EXPECT_TRUE(Files().empty());
+}
+
+}  // namespace
