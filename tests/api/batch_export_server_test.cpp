@@ -3,50 +3,15 @@
 // by the server's fault switch, one day whose statement is not settled yet (an error code),
 // one file that cannot be written, one statement name that would leave the folder; the files
 // on disk and the end notification.
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
-#include <unistd.h>
-
-#include "codepage.h"
-#include "w32file.h"
 #include "report_server_session.h"
-
-namespace fs = std::filesystem;
+#include "report_test_support.h"
+#include "w32file.h"
 
 namespace {
 
 class BatchExportServer : public ServerSession {
 protected:
-    BatchExportServer() : folder(fs::temp_directory_path() / ("desklor-batch-e2e-" + std::to_string(::getpid())))
-    {
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-    }
-    ~BatchExportServer() override { fs::remove_all(folder); }
-
-    std::string Read(const std::string& utf8Name) const
-    {
-        std::ifstream in(folder / fs::u8path(utf8Name), std::ios::binary);
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        return bytes.str();
-    }
-
-    std::vector<std::string> Files() const
-    {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(folder))
-            if (entry.is_regular_file())
-                names.push_back(entry.path().filename().u8string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-    CString folderPath() const { return CString(codepage::Utf8ToWide(folder.string())); }
-
-    fs::path folder;
+    ExportFolder folder{"desklor-batch-e2e-"};
 };
 
 constexpr int kGroup = 5;  // a branch with sub-accounts and deals every day
@@ -67,9 +32,9 @@ TEST_F(BatchExportServer, AWeekWithAFailedDayAnUnsettledDayAndAnUnwritableFile)
         groupName = view.m_statement.m_name;
         ASSERT_FALSE(groupName.empty());
         EXPECT_EQ(view.m_statement.m_date, "2026/11/19");
-        fs::create_directory(w32::NativePath(CViewData::BatchStatementPath(folderPath(), view.m_statement, 0).str()));
+        std::filesystem::create_directory(w32::NativePath(CViewData::BatchStatementPath(folder.Console(), view.m_statement, 0).str()));
     }
-    EXPECT_TRUE(Files().empty());
+    EXPECT_TRUE(folder.Files().empty());
 
     // The first day's exchange fails; the second day's statement carries a hostile name.
     server.faults().add(testserver::Fault::httpError(502).on("/report/query_final_data").times(1));
@@ -79,7 +44,7 @@ TEST_F(BatchExportServer, AWeekWithAFailedDayAnUnsettledDayAndAnUnwritableFile)
 
     {
         auto lock = view.LockCache();  // what the batch dialog stores on OK
-        view.m_strExportFolder = folderPath();
+        view.m_strExportFolder = folder.Console();
         view.m_nBatchMode = 1;
         view.m_nBatchFormat = 0;
         view.m_nBatchId = kGroup;
@@ -108,15 +73,13 @@ TEST_F(BatchExportServer, AWeekWithAFailedDayAnUnsettledDayAndAnUnwritableFile)
     }
 
     const std::string name = codepage::WideToUtf8(codepage::GbkToWide(groupName));
-    EXPECT_EQ(Files(), (std::vector<std::string>{u8"___浦东_1_2__20261117.txt", name + "_20261120.txt"}));
-    const std::string text = Read(name + "_20261120.txt");
+    EXPECT_EQ(folder.Files(), (std::vector<std::string>{u8"___浦东_1_2__20261117.txt", name + "_20261120.txt"}));
+    const std::string text = folder.Read(name + "_20261120.txt");
     EXPECT_NE(text.find(groupName), std::string::npos) << "the group name in GBK";
     EXPECT_NE(text.find(Gbk(L"（逐笔）")), std::string::npos);
     EXPECT_NE(text.find(Gbk(L"日期范围：")), std::string::npos);
-    ASSERT_NE(text.find("\r\n"), std::string::npos);
-    for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1))
-        ASSERT_EQ(text[at - 1], '\r') << "a line without CR LF at " << at;
-    EXPECT_NE(Read(u8"___浦东_1_2__20261117.txt").find(Gbk(L"浦东")), std::string::npos);
+    ExpectCrLfLines(text);
+    EXPECT_NE(folder.Read(u8"___浦东_1_2__20261117.txt").find(Gbk(L"浦东")), std::string::npos);
 }
 
 TEST_F(BatchExportServer, RangeWithoutTradeDaysEndsAtOnce)
@@ -124,7 +87,7 @@ TEST_F(BatchExportServer, RangeWithoutTradeDaysEndsAtOnce)
     ASSERT_TRUE(LogIn());
     {
         auto lock = view.LockCache();
-        view.m_strExportFolder = folderPath();
+        view.m_strExportFolder = folder.Console();
         view.m_nBatchFormat = 1;
         view.m_nBatchId = kGroup;
     }
@@ -137,7 +100,7 @@ TEST_F(BatchExportServer, RangeWithoutTradeDaysEndsAtOnce)
     end = Await(WND_TOP_VIEW, REQ_REPORT_QUERY_FINAL_DATA_EXPORT);
     EXPECT_TRUE(BatchExportEnd::FromLParam(end.LParam()).tradeDaysFailed);
     EXPECT_TRUE(server.requests().forRoute("/report/query_final_data").empty());
-    EXPECT_TRUE(Files().empty());
+    EXPECT_TRUE(folder.Files().empty());
 }
 
 }  // namespace

@@ -1,26 +1,14 @@
 // The batch statement export (codes 88 and 89) driven answer by answer: the per-day requests
 // sent from the trade-day answer, the files each day writes, and the end notification with
 // the days that failed or were not written. The file names made from the server's texts.
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
-#include <gtest/gtest.h>
-#include <unistd.h>
-
-#include "ApiTestSupport.h"
-#include "codepage.h"
-
-namespace fs = std::filesystem;
+#include "report_test_support.h"
 
 namespace {
 
 class BatchExport : public ::testing::Test {
 protected:
-    BatchExport() : folder(fs::temp_directory_path() / ("desklor-batch-" + std::to_string(::getpid())))
+    BatchExport() : folder("desklor-batch-")
     {
-        fs::remove_all(folder);
-        fs::create_directories(folder);
         view.SetSessionKey(CCodeFile::GenerateRandmd5());
         view.m_pSession->m_token = "T0K";
         view.m_pTopView.Register(&top);
@@ -28,13 +16,12 @@ protected:
     ~BatchExport() override
     {
         view.m_pTopView.Unregister(&top);
-        fs::remove_all(folder);
     }
 
     // What the batch dialog does on OK.
     void Start(int format, int mode = 1)
     {
-        view.m_strExportFolder = CString(codepage::Utf8ToWide(folder.string()));
+        view.m_strExportFolder = folder.Console();
         view.m_nBatchMode = mode;
         view.m_nBatchFormat = format;
         view.m_nBatchId = 5;
@@ -65,25 +52,7 @@ protected:
         return json.str();
     }
 
-    std::string Read(const std::string& utf8Name) const
-    {
-        std::ifstream in(folder / fs::u8path(utf8Name), std::ios::binary);
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        return bytes.str();
-    }
-
-    std::vector<std::string> Files() const
-    {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(folder))
-            if (entry.is_regular_file())
-                names.push_back(entry.path().filename().u8string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-    fs::path folder;
+    ExportFolder folder;
     RecordingViewData view;
     RecordingReceiver top;
 };
@@ -105,7 +74,7 @@ TEST_F(BatchExport, EachDayIsRequestedAndWrittenAndFailuresAreCounted)
     EXPECT_EQ(top.Count(), 0u);
 
     // Day 4's file cannot be opened: a folder stands at its path.
-    fs::create_directory(folder / fs::u8path("李四_20261204.txt"));
+    std::filesystem::create_directory(folder.Path() / std::filesystem::u8path("李四_20261204.txt"));
     view.Answer(REQ_REPORT_QUERY_FINAL_DATA_EXPORT, Statement(8001, u8"张三/../x", "2026/12/01"));
     view.Fail(REQ_REPORT_QUERY_FINAL_DATA_EXPORT);
     view.Answer(REQ_REPORT_QUERY_FINAL_DATA_EXPORT, u8R"({"code":1005,"message":"结算单尚未生成"})");
@@ -118,13 +87,11 @@ TEST_F(BatchExport, EachDayIsRequestedAndWrittenAndFailuresAreCounted)
     EXPECT_FALSE(end.tradeDaysFailed);
     EXPECT_EQ(view.m_nBatchAnswered, 0);
 
-    EXPECT_EQ(Files(), (std::vector<std::string>{u8"张三____x_20261201.txt"}));
-    const std::string text = Read(u8"张三____x_20261201.txt");
+    EXPECT_EQ(folder.Files(), (std::vector<std::string>{u8"张三____x_20261201.txt"}));
+    const std::string text = folder.Read(u8"张三____x_20261201.txt");
     EXPECT_NE(text.find(Gbk(L"客户名称：") + Gbk(L"张三/../x")), std::string::npos) << "GBK, name as sent";
     EXPECT_NE(text.find(Gbk(L"（逐笔）")), std::string::npos);
-    EXPECT_NE(text.find("\r\n"), std::string::npos);
-    for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1))
-        ASSERT_TRUE(at > 0 && text[at - 1] == '\r') << "a line ending without CR at " << at;
+    ExpectCrLfLines(text);
 }
 
 TEST_F(BatchExport, CompleteRunEndsWithZeroAndWritesCsv)
@@ -135,8 +102,8 @@ TEST_F(BatchExport, CompleteRunEndsWithZeroAndWritesCsv)
     // The same name and date again: the later answer replaces the file.
     view.Answer(REQ_REPORT_QUERY_FINAL_DATA_EXPORT, Statement(0, u8"一组", "2026/12/01"));
     EXPECT_EQ(End().ToLParam(), 0);
-    EXPECT_EQ(Files(), (std::vector<std::string>{u8"一组_20261201.CSV"}));
-    const std::string csv = Read(u8"一组_20261201.CSV");
+    EXPECT_EQ(folder.Files(), (std::vector<std::string>{u8"一组_20261201.CSV"}));
+    const std::string csv = folder.Read(u8"一组_20261201.CSV");
     EXPECT_NE(csv.find(Gbk(L"（盯市）")), std::string::npos);
     EXPECT_NE(csv.find(Gbk(L"组名称")), std::string::npos);
 }
@@ -147,7 +114,7 @@ TEST_F(BatchExport, EmptyStatementIsStillWritten)
     view.Answer(REQ_REPORT_QUERY_TRADE_DAYS, R"({"code":0,"result":["2026-12-01"]})");
     view.Answer(REQ_REPORT_QUERY_FINAL_DATA_EXPORT, R"({"code":0,"result":{}})");
     EXPECT_EQ(End().ToLParam(), 0);
-    EXPECT_EQ(Read("_.txt"), Gbk(L"指定的结算单不存在"));
+    EXPECT_EQ(folder.Read("_.txt"), Gbk(L"指定的结算单不存在"));
 }
 
 // No trade day ends the run at once; a failed trade-day query says so.
@@ -178,7 +145,7 @@ TEST_F(BatchExport, RunWithoutDaysEndsAtOnce)
         EXPECT_EQ(end.failedDays, 0);
         EXPECT_TRUE(view.m_tradeDays.empty());
     }
-    EXPECT_TRUE(Files().empty());
+    EXPECT_TRUE(folder.Files().empty());
 }
 
 TEST_F(BatchExport, EndValuesSurviveTheirLParam)
@@ -231,7 +198,7 @@ TEST_F(BatchExport, AnswersWithoutTheTopViewAreNotCounted)
     view.m_pTopView.Unregister(&top);
     view.Answer(REQ_REPORT_QUERY_FINAL_DATA_EXPORT, Statement(1, "a", "2026/12/01"));
     EXPECT_EQ(view.m_nBatchAnswered, 0);
-    EXPECT_TRUE(Files().empty());
+    EXPECT_TRUE(folder.Files().empty());
     view.m_pTopView.Register(&top);
 }
 

@@ -1,10 +1,8 @@
 // The report family: the wire of every report and log builder, the paged and export lists
 // (one table of cases for the ten codes that share the shape), positions and the operation log.
-#include <functional>
-
 #include <gtest/gtest.h>
 
-#include "ApiTestSupport.h"
+#include "report_test_support.h"
 
 namespace {
 
@@ -20,14 +18,6 @@ protected:
 
     RecordingViewData view;
     RecordingReceiver top;
-};
-
-struct WireCase {
-    const char* what;
-    std::function<void(CViewData&)> build;
-    int code;
-    const wchar_t* path;
-    const char* body;
 };
 
 TEST_F(ReportRequests, BuildersWriteTheirFieldsInOrder)
@@ -86,15 +76,7 @@ TEST_F(ReportRequests, BuildersWriteTheirFieldsInOrder)
          "&subAccountBool=0&manageBool=0&riskRuleBool=0&feeBool=0&marginBool=0&changeFundsBool=0&riskBool=0"
          "&modifyHoldBool=0&modifyRateBool=0&pageNum=2&pageSize=50"},
     };
-    for (const WireCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        view.sent.clear();
-        c.build(view);
-        ASSERT_EQ(view.sent.size(), 1u);
-        EXPECT_EQ(view.sent[0].code, c.code);
-        EXPECT_EQ(view.sent[0].path, c.path);
-        EXPECT_EQ(view.sent[0].body, c.body);
-    }
+    ExpectWire(view, cases);
 
     view.sent.clear();
     view.RequestQueryOperateLogs(some);

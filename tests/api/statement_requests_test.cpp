@@ -1,11 +1,9 @@
 // The statement family without the batch export: the wire of codes 85-89 and 91, the
 // allocatable accounts of a group (85), the position change (86), the statement page's
 // statement (87) and the current log lines (91).
-#include <functional>
-
 #include <gtest/gtest.h>
 
-#include "ApiTestSupport.h"
+#include "report_test_support.h"
 
 namespace {
 
@@ -41,14 +39,6 @@ protected:
     RecordingReceiver bottom;
 };
 
-struct WireCase {
-    const char* what;
-    std::function<void(CViewData&)> build;
-    int code;
-    const wchar_t* path;
-    const char* body;
-};
-
 TEST_F(StatementRequests, BuildersWriteTheirFieldsInOrder)
 {
     const WireCase cases[] = {
@@ -75,15 +65,7 @@ TEST_F(StatementRequests, BuildersWriteTheirFieldsInOrder)
         {"current logs", [](CViewData& v) { v.RequestQueryCurrentLogs(); }, 91, L"/log/query_current_logs",
          "token=T0K"},
     };
-    for (const WireCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        view.sent.clear();
-        c.build(view);
-        ASSERT_EQ(view.sent.size(), 1u);
-        EXPECT_EQ(view.sent[0].code, c.code);
-        EXPECT_EQ(view.sent[0].path, c.path);
-        EXPECT_EQ(view.sent[0].body, c.body);
-    }
+    ExpectWire(view, cases);
 }
 
 // An element without a readable "id" or "account" is left out instead of being listed with
