@@ -1,6 +1,7 @@
 // Codes 85-89 and 91: allocatable accounts of a group, position change, statements, the
 // batch statement export and the current operation log.
 #include <algorithm>
+#include <cwchar>
 #include <utility>
 
 #include "api/RequestFamilies.h"
@@ -164,14 +165,10 @@ bool ReadTradeDay(const Json::Value& element, std::string& day)
     return false;
 }
 
+// Control characters and the characters Windows refuses in a file name.
 bool IsFileNameCharacter(wchar_t ch)
 {
-    if (ch < 0x20 || ch == 0x7F)
-        return false;
-    for (wchar_t forbidden : std::wstring(L"\\/:*?\"<>|"))
-        if (ch == forbidden)
-            return false;
-    return true;
+    return ch >= 0x20 && ch != 0x7F && !std::wcschr(L"\\/:*?\"<>|", ch);
 }
 
 // A text from the server made safe as part of one file name: nothing in it can leave the
