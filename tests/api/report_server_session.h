@@ -8,8 +8,16 @@
 #include "ApiTestSupport.h"
 #include "fixture.h"
 
+// The small data set of the server's own tests: five trade days, 2026-11-02 to 2026-11-06, of
+// which 2026-11-05 is not settled; groups 3 and 4 hold three sub-accounts.
+inline std::string SmallServerData()
+{
+    return std::string(DESKLOR_SOURCE_DIR) + "/tests/testserver/data/small.json";
+}
+
 class ServerSession : public ::testing::Test {
 protected:
+    explicit ServerSession(const std::string& dataPath = testserver::defaultDataPath()) : server(dataPath) {}
     ~ServerSession() override
     {
         for (int slot = 0; slot < WND_SLOT_COUNT; ++slot)

@@ -7,10 +7,12 @@ namespace {
 
 using Fault = testserver::Fault;
 
-constexpr int kGroup = 5;  // a branch with sub-accounts, master accounts and rows every day
+constexpr int kGroup = 1;  // the head office: every sub-account and master account
 
 class ReportServer : public ServerSession {
 protected:
+    ReportServer() : ServerSession(SmallServerData()) {}
+
     // The result of `code` posted to the top view.
     std::unique_ptr<RequestResult> AwaitResult(int code)
     {
@@ -39,7 +41,7 @@ TEST_F(ReportServer, PagesAndWholeListsOfANode)
     view.RequestQueryReportGroups();
     EXPECT_EQ(Await(WND_LEFT_VIEW, REQ_REPORT_QUERY_GROUPS).LParam(), 0);
 
-    view.RequestQueryReportFunds(L"", L"", L"", kGroup, 1, 0, 1, 20);
+    view.RequestQueryReportFunds(L"", L"", L"", kGroup, 1, 0, 1, 5);
     EXPECT_EQ(AwaitResult(REQ_REPORT_QUERY_FUNDS)->code, 0);
     EXPECT_EQ(FieldsSent("/report/query_funds"),
               (std::vector<std::string>{"token", "id", "type", "pageNum", "pageSize", "date", "sort", "sortOrder"}));
@@ -47,9 +49,9 @@ TEST_F(ReportServer, PagesAndWholeListsOfANode)
     {
         auto lock = view.LockCache();
         const SessionData& session = *view.m_pSession;
-        ASSERT_EQ(session.m_reportFunds.size(), 20u);
+        ASSERT_EQ(session.m_reportFunds.size(), 5u);
         total = session.m_reportFundsTotal;
-        EXPECT_GT(total, 20);
+        EXPECT_GT(total, 5);
         const Json::Value& row = session.m_reportFunds[0];
         int account = 0;
         double rights = -1;
