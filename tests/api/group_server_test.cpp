@@ -109,16 +109,18 @@ protected:
 TEST_F(FamiliesOnServer, GroupsAddedModifiedAndDeleted)
 {
     const std::string name = Gbk(L"测试组&A=1");
+    const size_t before = server.requests().count();
     view.RequestAddGroup(2, name, Gbk(L"备注"), 20, "80990001,80990020");
     ASSERT_EQ(AwaitResult(WND_LEFT_VIEW, REQ_USER_ADD_GROUP), 0);
     EXPECT_EQ(Received("/user/add_group").field("groupName"), u8"测试组&A=1");
-    // The follow-up refresh of the current log is on its way behind the answer.
     view.RequestQueryGroups();
     ASSERT_EQ(Await(WND_LEFT_VIEW, REQ_USER_QUERY_GROUPS).LParam(), 0);
-    const std::vector<testserver::RecordedRequest> sent = server.requests().all();
-    ASSERT_GE(sent.size(), 2u);
-    EXPECT_EQ(sent[sent.size() - 2].route, "/log/query_current_logs");
-
+    // The current-log refresh follows the change, queued from inside its answer.
+    ASSERT_TRUE(server.requests().waitForCount(before + 3, 10s));
+    std::vector<std::string> routes;
+    for (const testserver::RecordedRequest& request : server.requests().all())
+        routes.push_back(request.route);
+    EXPECT_EQ(std::count(routes.begin() + before, routes.end(), "/log/query_current_logs"), 1);
     const Json::Value group = Find(&SessionData::m_groups, "name", Json::Value(name));
     ASSERT_TRUE(group.isObject());
     const int id = group["id"].asInt();
@@ -284,12 +286,19 @@ TEST_F(FamiliesOnServer, SubAccountAddedAndFunded)
         if (row["currency"] == "HKD")
             EXPECT_EQ(row["allocatableFunds"].asDouble(), 600.0);
 
-    // The resets answer without a current-log refresh.
+    // The resets answer without a current-log refresh. A refresh is queued from inside the
+    // answer it follows, so one more round trip lets any refresh of the step before arrive.
+    const auto roundTrip = [&] {
+        view.RequestQuerySubAccountById(id);
+        ASSERT_EQ(Await(WND_TOP_VIEW, REQ_SUBACCOUNT_QUERY_ACCOUNT_BY_ID).LParam(), 0);
+    };
+    roundTrip();
     const size_t refreshes = server.requests().forRoute("/log/query_current_logs").size();
     view.RequestResetHighest(id);
     ASSERT_EQ(AwaitResult(WND_TOP_VIEW, REQ_SUBACCOUNT_RESET_HIGHEST), 0);
     view.RequestResetHisHighest(id);
     ASSERT_EQ(AwaitResult(WND_TOP_VIEW, REQ_SUBACCOUNT_RESET_HIS_HIGHEST), 0);
+    roundTrip();
     EXPECT_EQ(server.requests().forRoute("/log/query_current_logs").size(), refreshes);
 
     view.m_pDlgCashSucc.Unregister(&windows[WND_DLG_CASH_SUCC]);
