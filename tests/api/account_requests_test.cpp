@@ -53,16 +53,6 @@ TEST_F(AccountRequests, WireOfEveryBuilder)
     });
 }
 
-TEST_F(AccountRequests, AccountListNeedsItsRight)
-{
-    {
-        auto lock = view.LockCache();
-        view.m_pSession->m_rights = {CString(L"manager:list:query"), CString(L"subaccount:list:query")};
-    }
-    view.RequestQueryAccounts(1, 1, 100);
-    EXPECT_TRUE(view.sent.empty());
-}
-
 // One path, two lists told apart by the answer's "type"; an entry without an integral "id"
 // or a text "account" is left out instead of being shown under its neighbour's values.
 TEST_F(AccountRequests, AllocatableAccounts)

@@ -52,20 +52,6 @@ TEST_F(GroupRequests, WireOfEveryBuilder)
     });
 }
 
-// Only the list query checks a right; the comparison is exact.
-TEST_F(GroupRequests, UserListNeedsItsRight)
-{
-    {
-        auto lock = view.LockCache();
-        view.m_pSession->m_rights = {CString(L"manager:list:query "), CString(L"Manager:list:query"),
-                                     CString(L"primary:list:query"), CString(L"subaccount:list:query")};
-    }
-    view.RequestQueryUsers(1, 1, 100);
-    EXPECT_TRUE(view.sent.empty());
-    view.RequestQueryUserById(1);  // the other builders rely on the page's own check
-    EXPECT_EQ(view.sent.size(), 1u);
-}
-
 // The rights of one administrator: kept until a good answer with "rights" replaces them, and
 // an answer that arrives after the dialog closed is dropped unread.
 TEST_F(GroupRequests, RightsOfOneAdministrator)

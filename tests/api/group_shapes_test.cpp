@@ -42,6 +42,39 @@ protected:
     }
 };
 
+// The three list queries each need their own right, compared exactly; without it nothing
+// is sent. No other builder checks a right.
+TEST_F(FamilyShapes, ListQueriesNeedTheirRight)
+{
+    const struct {
+        const wchar_t* right;
+        std::function<void(CViewData&)> send;
+    } queries[] = {
+        {L"manager:list:query", [](CViewData& v) { v.RequestQueryUsers(1, 1, 100); }},
+        {L"primary:list:query", [](CViewData& v) { v.RequestQueryAccounts(1, 1, 100); }},
+        {L"subaccount:list:query", [](CViewData& v) { v.RequestQuerySubAccounts(1, 1, 100); }},
+    };
+    for (const auto& query : queries) {
+        SCOPED_TRACE(testing::Message() << query.right);
+        std::vector<CString> others;
+        for (const auto& other : queries)
+            if (other.right != query.right)
+                others.push_back(CString(other.right));
+        const std::wstring right = query.right;
+        others.push_back(CString((right + L" ").c_str()));
+        others.push_back(CString((L"M" + right.substr(1)).c_str()));
+        {
+            auto lock = view.LockCache();
+            view.m_pSession->m_rights = others;
+        }
+        view.sent.clear();
+        query.send(view);
+        EXPECT_TRUE(view.sent.empty());
+        view.RequestQueryGroupById(1);  // relies on the page's own check
+        EXPECT_EQ(view.sent.size(), 1u);
+    }
+}
+
 // Codes whose answer is only a RequestResult: each outcome reaches the code's window as a
 // result of the right code and text; a closed window gets nothing; the current log is
 // refreshed after each answer of a modifying code, whatever happened, but not after the two

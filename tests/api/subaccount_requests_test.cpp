@@ -48,16 +48,6 @@ TEST_F(SubAccountRequests, WireOfEveryBuilder)
     });
 }
 
-TEST_F(SubAccountRequests, SubAccountListNeedsItsRight)
-{
-    {
-        auto lock = view.LockCache();
-        view.m_pSession->m_rights = {CString(L"manager:list:query"), CString(L"primary:list:query")};
-    }
-    view.RequestQuerySubAccounts(1, 1, 100);
-    EXPECT_TRUE(view.sent.empty());
-}
-
 // The funds of a sub-account go to the cash-change dialog while it is open, else to the page
 // host: 0 with the funds cached, 1 after a failed exchange, a text copy of a refusal; an
 // unreadable answer or a refusal without a text posts nothing and keeps the previous funds.

@@ -20,6 +20,41 @@ void RegisterGroupRequests(CParserTable& table)
 
 // ---- builders ------------------------------------------------------------------------------
 
+namespace {
+
+// The fields of a group after the one that places it (its parent when it is added, its id
+// when it is modified).
+CRequestBody GroupFields(CRequestBody body, const std::string& groupName, const std::string& remark,
+                         int subAccountNum, const std::string& subaccountRange)
+{
+    body.Text("groupName", groupName)
+        .Text("remark", remark)
+        .Int("subAccountNum", subAccountNum)
+        .Text("subaccountRange", subaccountRange);
+    return body;
+}
+
+// The fields an administrator's add and modify share. The integer (the group "orgId" of a
+// new administrator, the "userId" of a modified one) stands between the texts, after the
+// display name.
+CRequestBody AdministratorFields(CRequestBody body, const CString& pwd, const CString& accountName,
+                                 const char* idKey, int id, const CString& ips, const CString& rights,
+                                 const CString& startMonitorRange, const CString& endMonitorRange,
+                                 bool multiLoginBool)
+{
+    body.Text("pwd", pwd)
+        .Text("accountName", accountName)
+        .Int(idKey, id)
+        .Text("ips", ips)
+        .Text("rights", rights)
+        .Text("startMonitorRange", startMonitorRange)
+        .Text("endMonitorRange", endMonitorRange)
+        .Flag("multiLoginBool", multiLoginBool);
+    return body;
+}
+
+}  // namespace
+
 void CViewData::RequestQueryGroups()
 {
     Send(REQ_USER_QUERY_GROUPS, TokenBody());
@@ -33,12 +68,8 @@ void CViewData::RequestQueryUsers(int groupId, int pageNum, int pageSize)
 void CViewData::RequestAddGroup(int parentGroupId, std::string groupName, std::string remark, int subAccountNum,
                                 std::string subaccountRange)
 {
-    Send(REQ_USER_ADD_GROUP, TokenBody()
-                                 .Int("parentGroupId", parentGroupId)
-                                 .Text("groupName", groupName)
-                                 .Text("remark", remark)
-                                 .Int("subAccountNum", subAccountNum)
-                                 .Text("subaccountRange", subaccountRange));
+    Send(REQ_USER_ADD_GROUP, GroupFields(TokenBody().Int("parentGroupId", parentGroupId), groupName, remark,
+                                         subAccountNum, subaccountRange));
 }
 
 void CViewData::RequestDelGroup(int groupId)
@@ -49,12 +80,8 @@ void CViewData::RequestDelGroup(int groupId)
 void CViewData::RequestModifyGroup(int groupId, std::string groupName, std::string remark, int subAccountNum,
                                    std::string subaccountRange)
 {
-    Send(REQ_USER_MODIFY_GROUP, TokenBody()
-                                    .Int("groupId", groupId)
-                                    .Text("groupName", groupName)
-                                    .Text("remark", remark)
-                                    .Int("subAccountNum", subAccountNum)
-                                    .Text("subaccountRange", subaccountRange));
+    Send(REQ_USER_MODIFY_GROUP,
+         GroupFields(TokenBody().Int("groupId", groupId), groupName, remark, subAccountNum, subaccountRange));
 }
 
 void CViewData::RequestQueryGroupById(int id)
@@ -67,20 +94,11 @@ void CViewData::RequestQueryRights(int userId)
     Send(REQ_USER_QUERY_RIGHTS, TokenBody().Int("userId", userId));
 }
 
-// The group id ("orgId") stands between the texts, after the display name.
 void CViewData::RequestAddUser(CString account, CString pwd, CString accountName, CString ips, CString rights,
                                CString startMonitorRange, CString endMonitorRange, bool multiLoginBool, int orgId)
 {
-    Send(REQ_USER_ADD_USER, TokenBody()
-                                .Text("account", account)
-                                .Text("pwd", pwd)
-                                .Text("accountName", accountName)
-                                .Int("orgId", orgId)
-                                .Text("ips", ips)
-                                .Text("rights", rights)
-                                .Text("startMonitorRange", startMonitorRange)
-                                .Text("endMonitorRange", endMonitorRange)
-                                .Flag("multiLoginBool", multiLoginBool));
+    Send(REQ_USER_ADD_USER, AdministratorFields(TokenBody().Text("account", account), pwd, accountName, "orgId", orgId,
+                                                ips, rights, startMonitorRange, endMonitorRange, multiLoginBool));
 }
 
 void CViewData::RequestQueryUserById(int id)
@@ -88,19 +106,12 @@ void CViewData::RequestQueryUserById(int id)
     Send(REQ_USER_QUERY_USER_BY_ID, TokenBody().Int("id", id));
 }
 
-// An administrator's account never changes, so none is sent; the id follows the display name.
+// An administrator's account never changes, so none is sent.
 void CViewData::RequestModifyUser(CString pwd, CString accountName, CString ips, CString rights,
                                   CString startMonitorRange, CString endMonitorRange, bool multiLoginBool, int userId)
 {
-    Send(REQ_USER_MODIFY_USER, TokenBody()
-                                   .Text("pwd", pwd)
-                                   .Text("accountName", accountName)
-                                   .Int("userId", userId)
-                                   .Text("ips", ips)
-                                   .Text("rights", rights)
-                                   .Text("startMonitorRange", startMonitorRange)
-                                   .Text("endMonitorRange", endMonitorRange)
-                                   .Flag("multiLoginBool", multiLoginBool));
+    Send(REQ_USER_MODIFY_USER, AdministratorFields(TokenBody(), pwd, accountName, "userId", userId, ips, rights,
+                                                   startMonitorRange, endMonitorRange, multiLoginBool));
 }
 
 void CViewData::RequestDelUser(int id)

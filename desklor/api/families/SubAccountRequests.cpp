@@ -19,24 +19,36 @@ void RegisterSubAccountRequests(CParserTable& table)
 
 // ---- builders ------------------------------------------------------------------------------
 
+namespace {
+
+// The fields of a sub-account after the one that names it (its number when it is added, its
+// id when it is modified), in the order the server expects.
+CRequestBody SubAccountFields(CRequestBody body, const CString& pwd, const CString& name, const CString& macAddr,
+                              const CString& remark, int groupId, int priAccountId, int isShowFees)
+{
+    body.Text("pwd", pwd)
+        .Text("name", name)
+        .Int("groupId", groupId)
+        .Int("priAccountId", priAccountId)
+        .Text("macAddr", macAddr)
+        .Text("remark", remark)
+        .Int("isShowFees", isShowFees);
+    return body;
+}
+
+}  // namespace
+
 void CViewData::RequestQuerySubAccounts(int groupId, int pageNum, int pageSize)
 {
     SendGroupPageQuery(*this, REQ_SUBACCOUNT_QUERY_ACCOUNTS, L"subaccount:list:query", groupId, pageNum, pageSize);
 }
 
-// The sub-account's number opens the body, before the (enciphered) password.
+// The sub-account's number (an integer) opens the body, before the (enciphered) password.
 void CViewData::RequestAddSubAccount(CString pwd, CString name, CString macAddr, CString remark, int groupId,
                                      int account, int priAccountId, int isShowFees)
 {
-    Send(REQ_SUBACCOUNT_ADD_ACCOUNT, TokenBody()
-                                         .Int("account", account)
-                                         .Text("pwd", pwd)
-                                         .Text("name", name)
-                                         .Int("groupId", groupId)
-                                         .Int("priAccountId", priAccountId)
-                                         .Text("macAddr", macAddr)
-                                         .Text("remark", remark)
-                                         .Int("isShowFees", isShowFees));
+    Send(REQ_SUBACCOUNT_ADD_ACCOUNT, SubAccountFields(TokenBody().Int("account", account), pwd, name, macAddr, remark,
+                                                      groupId, priAccountId, isShowFees));
 }
 
 void CViewData::RequestQuerySubAccountById(int id)
@@ -47,15 +59,8 @@ void CViewData::RequestQuerySubAccountById(int id)
 void CViewData::RequestModifySubAccount(CString pwd, CString name, CString macAddr, CString remark, int groupId,
                                         int id, int priAccountId, int isShowFees)
 {
-    Send(REQ_SUBACCOUNT_MODIFY_ACCOUNT, TokenBody()
-                                            .Int("id", id)
-                                            .Text("pwd", pwd)
-                                            .Text("name", name)
-                                            .Int("groupId", groupId)
-                                            .Int("priAccountId", priAccountId)
-                                            .Text("macAddr", macAddr)
-                                            .Text("remark", remark)
-                                            .Int("isShowFees", isShowFees));
+    Send(REQ_SUBACCOUNT_MODIFY_ACCOUNT, SubAccountFields(TokenBody().Int("id", id), pwd, name, macAddr, remark,
+                                                         groupId, priAccountId, isShowFees));
 }
 
 void CViewData::RequestDelSubAccount(int id)
