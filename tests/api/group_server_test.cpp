@@ -35,6 +35,9 @@ protected:
     }
     void TearDown() override
     {
+        // Every request went out in the form the server expects: fields, order, envelope.
+        for (const testserver::RecordedRequest& request : server.requests().all())
+            EXPECT_TRUE(request.error.empty()) << request.route << ": " << request.error;
         for (int slot = 0; slot < WND_SLOT_COUNT; ++slot)
             view.Slot(static_cast<E_WindowSlot>(slot)).Unregister(&windows[slot]);
     }
@@ -301,8 +304,18 @@ TEST_F(FamiliesOnServer, SubAccountAddedAndFunded)
     roundTrip();
     EXPECT_EQ(server.requests().forRoute("/log/query_current_logs").size(), refreshes);
 
+    // A sub-account with equity cannot go; after withdrawing everything it can.
+    std::string message;
+    view.RequestDelSubAccount(id);
+    EXPECT_NE(AwaitResult(WND_TOP_VIEW, REQ_SUBACCOUNT_DEL_ACCOUNT, &message), 0);
+    EXPECT_EQ(message, Gbk(L"子账号还有权益，不能删除"));
+    view.RequestChangeSubAccountFunds(id, 3, 0, CString(L""), CString(L""), CString(L""), CString(L""), CString(L""));
+    ASSERT_EQ(AwaitResult(WND_TOP_VIEW, REQ_SUBACCOUNT_CHANGE_FUNDS), 0);
+    view.RequestDelSubAccount(id);
+    ASSERT_EQ(AwaitResult(WND_TOP_VIEW, REQ_SUBACCOUNT_DEL_ACCOUNT), 0);
+
     view.m_pDlgCashSucc.Unregister(&windows[WND_DLG_CASH_SUCC]);
-    view.RequestQuerySubAccountFunds(999999);  // no such sub-account: the refusal's text
+    view.RequestQuerySubAccountFunds(id);  // gone: the refusal's text goes to the page host
     CNotification refusal = Await(WND_TOP_VIEW, REQ_SUBACCOUNT_QUERY_FUNDS);
     ASSERT_EQ(refusal.Kind(), E_NotifyPayload::Text);
     EXPECT_EQ(std::string(refusal.Text()), Gbk(L"子账号不存在"));

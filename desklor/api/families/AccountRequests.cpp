@@ -140,7 +140,7 @@ bool IsUsableAllocatableEntry(const Json::Value& entry)
     return jsonread::ReadInt(entry, "id", id) && jsonread::ReadText(entry, "account", account);
 }
 
-Json::Value UsableAllocatableEntries(const Json::Value& list)
+Json::Value UsableAllocatableEntries(Json::Value list)
 {
     if (!list.isArray() && !list.isObject())
         return list;
@@ -149,9 +149,9 @@ Json::Value UsableAllocatableEntries(const Json::Value& list)
         if (!IsUsableAllocatableEntry(*it))
             continue;
         if (list.isArray())
-            usable.append(*it);
+            usable.append(std::move(*it));
         else
-            usable[it.name()] = *it;
+            usable[it.name()] = std::move(*it);
     }
     return usable;
 }
@@ -227,7 +227,7 @@ void CViewData::ParseQueryAllocatableAccounts(bool ok, const wchar_t*, CAnswer& 
         if (!m_pSession)
             return;
         Json::Value& cache = type == 0 ? m_pSession->m_allocatableAccounts : m_pSession->m_allocatableAccounts1;
-        cache = UsableAllocatableEntries(jsonread::Member(answer.Result(), "list"));
+        cache = UsableAllocatableEntries(answer.TakeResultMember("list"));
     }
     if (type == 1)
         NotifyInteger(REQ_ACCOUNT_QUERY_ALLOCATABLE_ACCOUNTS, 0);
