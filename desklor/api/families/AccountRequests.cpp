@@ -126,38 +126,6 @@ void CViewData::RequestChangeAccountFunds(int groupId, int priId, int direction,
 
 // ---- parsers -------------------------------------------------------------------------------
 
-namespace {
-
-// The entries of an allocatable list that a window can offer: an integral "id" and a text
-// "account". The windows read both keys of each entry and would otherwise show an entry
-// without one under the previous entry's values (and allocate that account), so such an
-// entry is left out. A list of another kind than array or object is kept as received: a
-// window finds no entries in it.
-bool IsUsableAllocatableEntry(const Json::Value& entry)
-{
-    int id = 0;
-    std::string account;
-    return jsonread::ReadInt(entry, "id", id) && jsonread::ReadText(entry, "account", account);
-}
-
-Json::Value UsableAllocatableEntries(Json::Value list)
-{
-    if (!list.isArray() && !list.isObject())
-        return list;
-    Json::Value usable(list.type());
-    for (auto it = list.begin(); it != list.end(); ++it) {
-        if (!IsUsableAllocatableEntry(*it))
-            continue;
-        if (list.isArray())
-            usable.append(std::move(*it));
-        else
-            usable[it.name()] = std::move(*it);
-    }
-    return usable;
-}
-
-}  // namespace
-
 void CViewData::ParseQueryAccounts(bool ok, const wchar_t* message, CAnswer& answer)
 {
     ParseListWithResult(*this, REQ_ACCOUNT_QUERY_ACCOUNTS, ok, message, answer,
@@ -213,7 +181,8 @@ void CViewData::ParseDelAccount(bool ok, const wchar_t* message, CAnswer& answer
 // One path answers two lists, told apart by the answer's "type": 0 the accounts that can be
 // allocated to the group (kept for the allocation dialog, nothing posted), 1 the accounts a
 // sub-account of the group may trade through (posted to the sub-account dialog when open).
-// The answer is taken while the page host exists, even when the dialog has closed.
+// The answer is taken while the page host exists, even when the dialog has closed; only the
+// entries a window can offer are kept.
 void CViewData::ParseQueryAllocatableAccounts(bool ok, const wchar_t*, CAnswer& answer)
 {
     if (!m_pTopView.IsRegistered() || !ok || !answer.Succeeded() || !jsonread::Has(answer.Result(), "list"))
@@ -227,7 +196,7 @@ void CViewData::ParseQueryAllocatableAccounts(bool ok, const wchar_t*, CAnswer& 
         if (!m_pSession)
             return;
         Json::Value& cache = type == 0 ? m_pSession->m_allocatableAccounts : m_pSession->m_allocatableAccounts1;
-        cache = UsableAllocatableEntries(answer.TakeResultMember("list"));
+        cache = UsableAccountEntries(answer.TakeResultMember("list"));
     }
     if (type == 1)
         NotifyInteger(REQ_ACCOUNT_QUERY_ALLOCATABLE_ACCOUNTS, 0);

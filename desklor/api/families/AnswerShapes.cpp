@@ -2,6 +2,8 @@
 
 #include <climits>
 #include <cmath>
+#include <string>
+#include <utility>
 
 #include "api/ViewData.h"
 
@@ -14,6 +16,33 @@ bool ReadIntegral(const Json::Value& object, const char* key, int& out)
         return false;
     out = static_cast<int>(value);
     return true;
+}
+
+namespace {
+
+bool IsUsableAccountEntry(const Json::Value& entry)
+{
+    int id = 0;
+    std::string account;
+    return jsonread::ReadInt(entry, "id", id) && jsonread::ReadText(entry, "account", account);
+}
+
+}  // namespace
+
+Json::Value UsableAccountEntries(Json::Value list)
+{
+    if (!list.isArray() && !list.isObject())
+        return list;
+    Json::Value usable(list.type());
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if (!IsUsableAccountEntry(*it))
+            continue;
+        if (list.isArray())
+            usable.append(std::move(*it));
+        else
+            usable[it.name()] = std::move(*it);
+    }
+    return usable;
 }
 
 void SendGroupPageQuery(CViewData& view, E_RequestCode code, const wchar_t* rightKey, int groupId, int pageNum,

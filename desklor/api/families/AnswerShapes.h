@@ -27,6 +27,13 @@ struct SessionListCache {
 // read. False, and `out` untouched, for anything else.
 bool ReadIntegral(const Json::Value& object, const char* key, int& out);
 
+// The entries of an account list that a window can offer: those with an integral "id" and
+// a text "account" (codes 25 and 85). The windows read both keys of each entry and would
+// otherwise show an entry without one under the previous entry's values, and act on that
+// account, so such an entry is left out. An object keeps its usable members; a list of
+// another kind is returned as received (a window finds no entries in it).
+Json::Value UsableAccountEntries(Json::Value list);
+
 // Sends a paged list query of one group ("&groupId=", "&pageNum=", "&pageSize=") when the
 // administrator holds `rightKey`; without it nothing is sent and nothing is shown (the pages
 // check and tell the user before they ask).
