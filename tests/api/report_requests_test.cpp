@@ -123,6 +123,7 @@ TEST_F(ReportRequests, ListCodesEmptyThenFillAndAlwaysPostAResult)
          0, "", 2, false, 1234},
         {R"({"code":0,"result":{"list":[{"account":1}]}})", 0, "", 1, false, 0},     // no total: 0
         {R"({"code":0,"result":{"totalSize":"9","list":[]}})", 0, "", 0, false, 0},  // text total: 0
+        {R"({"code":0,"result":{"totalSize":12.0,"list":[]}})", 0, "", 0, false, 12},  // integral real
         {R"({"code":0,"result":{"totalSize":3}})", 0, "", 0, true, 3},               // no list: null
         {u8R"({"code":1002,"message":"无权限","result":{"totalSize":3,"list":[1]}})", 1002, Gbk(L"无权限"), 0, true, 0},
         {"<html>500</html>", 1, UnreadableAnswerText(), 0, true, 0},

@@ -1,59 +1,9 @@
 // Codes 73-84 and 90: report groups, report pages, exports and the operation log.
+#include "AnswerShapes.h"
 #include "api/RequestFamilies.h"
 #include "api/ViewData.h"
 
 namespace {
-
-// Where the answer of one report code goes: the rows, and the total for a paged code
-// (null for an export, which has none).
-struct ReportCache {
-    E_RequestCode code;
-    Json::Value SessionData::*list;
-    int SessionData::*total;
-};
-
-constexpr ReportCache kReportCaches[] = {
-    {REQ_REPORT_QUERY_FUNDS, &SessionData::m_reportFunds, &SessionData::m_reportFundsTotal},
-    {REQ_REPORT_QUERY_CHANGE_CASHS, &SessionData::m_reportCashs, &SessionData::m_reportCashsTotal},
-    {REQ_REPORT_QUERY_DEALS, &SessionData::m_reportDeals, &SessionData::m_reportDealsTotal},
-    {REQ_REPORT_QUERY_ORDERS, &SessionData::m_reportOrders, &SessionData::m_reportOrdersTotal},
-    {REQ_REPORT_QUERY_NET_WORTH, &SessionData::m_reportWorth, &SessionData::m_reportWorthTotal},
-    {REQ_REPORT_QUERY_HOLDS, &SessionData::m_reportHolds, &SessionData::m_reportHoldsTotal},
-    {REQ_REPORT_QUERY_FUNDS_EXPORT, &SessionData::m_exportFunds, nullptr},
-    {REQ_REPORT_QUERY_CHANGE_CASHS_EXPORT, &SessionData::m_exportCashs, nullptr},
-    {REQ_REPORT_QUERY_DEALS_EXPORT, &SessionData::m_exportDeals, nullptr},
-    {REQ_REPORT_QUERY_ORDERS_EXPORT, &SessionData::m_exportOrders, nullptr},
-    {REQ_REPORT_QUERY_NET_WORTH_EXPORT, &SessionData::m_exportWorth, nullptr},
-};
-
-const ReportCache& CacheOf(E_RequestCode code)
-{
-    for (const ReportCache& cache : kReportCaches)
-        if (cache.code == code)
-            return cache;
-    return kReportCaches[0];  // not reached: every caller names a code of the table
-}
-
-void EmptyReport(SessionData* session, const ReportCache& cache)
-{
-    if (!session)
-        return;
-    session->*cache.list = Json::Value();
-    if (cache.total)
-        session->*cache.total = 0;
-}
-
-// The rows of a good answer (null when "list" is absent) and, for a paged code, the total
-// when "totalSize" is integral. The list is moved out of the answer: an export holds up to a
-// million rows.
-void FillReport(SessionData* session, const ReportCache& cache, CAnswer& answer)
-{
-    if (!session)
-        return;
-    if (cache.total)
-        jsonread::ReadInt(answer.Result(), "totalSize", session->*cache.total);
-    session->*cache.list = answer.TakeResultMember("list");
-}
 
 // The node of the group tree the query is about, and the account when one is chosen (0 is
 // all accounts and leaves the field out).
@@ -235,79 +185,87 @@ void CViewData::ParseQueryReportGroups(bool ok, const wchar_t*, CAnswer& answer)
     NotifyTreeAnswer(REQ_REPORT_QUERY_GROUPS, value, stored);
 }
 
-namespace {
-
-// Paged reports (74-78) and exports (80-84): every answer first empties the code's cache, a
-// good one fills it, and the page gets a RequestResult whatever the outcome.
-void ParseReportList(CViewData& view, E_RequestCode code, bool ok, const wchar_t* message, CAnswer& answer)
-{
-    const ReportCache& cache = CacheOf(code);
-    view.RunResultParser(
-        code, ok, message, answer, [&] { EmptyReport(view.m_pSession.get(), cache); },
-        [&](CAnswer& good) { FillReport(view.m_pSession.get(), cache, good); });
-}
-
-}  // namespace
+// Paged reports (74-78) and whole-list exports (80-84): every answer first empties the code's
+// cache, a good one fills it (the list moved out of the answer: an export holds up to a
+// million rows), and the page gets a RequestResult whatever the outcome.
 
 void CViewData::ParseQueryReportFunds(bool ok, const wchar_t* message, CAnswer& answer)
 {
-    ParseReportList(*this, REQ_REPORT_QUERY_FUNDS, ok, message, answer);
+    ParseListWithResult(*this, REQ_REPORT_QUERY_FUNDS, ok, message, answer,
+                        {&SessionData::m_reportFunds, &SessionData::m_reportFundsTotal});
 }
 
 void CViewData::ParseQueryChangeCashs(bool ok, const wchar_t* message, CAnswer& answer)
 {
-    ParseReportList(*this, REQ_REPORT_QUERY_CHANGE_CASHS, ok, message, answer);
+    ParseListWithResult(*this, REQ_REPORT_QUERY_CHANGE_CASHS, ok, message, answer,
+                        {&SessionData::m_reportCashs, &SessionData::m_reportCashsTotal});
 }
 
 void CViewData::ParseQueryDeals(bool ok, const wchar_t* message, CAnswer& answer)
 {
-    ParseReportList(*this, REQ_REPORT_QUERY_DEALS, ok, message, answer);
+    ParseListWithResult(*this, REQ_REPORT_QUERY_DEALS, ok, message, answer,
+                        {&SessionData::m_reportDeals, &SessionData::m_reportDealsTotal});
 }
 
 void CViewData::ParseQueryOrders(bool ok, const wchar_t* message, CAnswer& answer)
 {
-    ParseReportList(*this, REQ_REPORT_QUERY_ORDERS, ok, message, answer);
+    ParseListWithResult(*this, REQ_REPORT_QUERY_ORDERS, ok, message, answer,
+                        {&SessionData::m_reportOrders, &SessionData::m_reportOrdersTotal});
 }
 
 void CViewData::ParseQueryNetWorth(bool ok, const wchar_t* message, CAnswer& answer)
 {
-    ParseReportList(*this, REQ_REPORT_QUERY_NET_WORTH, ok, message, answer);
+    ParseListWithResult(*this, REQ_REPORT_QUERY_NET_WORTH, ok, message, answer,
+                        {&SessionData::m_reportWorth, &SessionData::m_reportWorthTotal});
 }
 
 void CViewData::ParseExportReportFunds(bool ok, const wchar_t* message, CAnswer& answer)
 {
-    ParseReportList(*this, REQ_REPORT_QUERY_FUNDS_EXPORT, ok, message, answer);
+    ParseListWithResult(*this, REQ_REPORT_QUERY_FUNDS_EXPORT, ok, message, answer,
+                        {&SessionData::m_exportFunds, nullptr});
 }
 
 void CViewData::ParseExportChangeCashs(bool ok, const wchar_t* message, CAnswer& answer)
 {
-    ParseReportList(*this, REQ_REPORT_QUERY_CHANGE_CASHS_EXPORT, ok, message, answer);
+    ParseListWithResult(*this, REQ_REPORT_QUERY_CHANGE_CASHS_EXPORT, ok, message, answer,
+                        {&SessionData::m_exportCashs, nullptr});
 }
 
 void CViewData::ParseExportDeals(bool ok, const wchar_t* message, CAnswer& answer)
 {
-    ParseReportList(*this, REQ_REPORT_QUERY_DEALS_EXPORT, ok, message, answer);
+    ParseListWithResult(*this, REQ_REPORT_QUERY_DEALS_EXPORT, ok, message, answer,
+                        {&SessionData::m_exportDeals, nullptr});
 }
 
 void CViewData::ParseExportOrders(bool ok, const wchar_t* message, CAnswer& answer)
 {
-    ParseReportList(*this, REQ_REPORT_QUERY_ORDERS_EXPORT, ok, message, answer);
+    ParseListWithResult(*this, REQ_REPORT_QUERY_ORDERS_EXPORT, ok, message, answer,
+                        {&SessionData::m_exportOrders, nullptr});
 }
 
 void CViewData::ParseExportNetWorth(bool ok, const wchar_t* message, CAnswer& answer)
 {
-    ParseReportList(*this, REQ_REPORT_QUERY_NET_WORTH_EXPORT, ok, message, answer);
+    ParseListWithResult(*this, REQ_REPORT_QUERY_NET_WORTH_EXPORT, ok, message, answer,
+                        {&SessionData::m_exportWorth, nullptr});
 }
 
-// Positions: the page is told only of a good answer (lParam 0), whose rows and total are in
-// the cache; any failure leaves the cache empty and posts nothing.
+// Positions: the page is told of a good answer only (lParam 0), its rows and total in the
+// cache. Unlike the other cache-only lists, a good answer without "list" is posted as well:
+// the cache was emptied, and the page must not keep showing rows that are no longer there.
+// Any failure leaves the cache empty and posts nothing.
 void CViewData::ParseQueryHolds(bool ok, const wchar_t*, CAnswer& answer)
 {
-    const ReportCache& cache = CacheOf(REQ_REPORT_QUERY_HOLDS);
     RunCacheOnlyParser(
-        REQ_REPORT_QUERY_HOLDS, ok, answer, [&] { EmptyReport(m_pSession.get(), cache); },
-        [&](CAnswer& good) {
-            FillReport(m_pSession.get(), cache, good);
+        REQ_REPORT_QUERY_HOLDS, ok, answer,
+        [this] {
+            if (!m_pSession)
+                return;
+            m_pSession->m_reportHolds = Json::Value();
+            m_pSession->m_reportHoldsTotal = 0;
+        },
+        [this](CAnswer& good) {
+            ReadIntegral(good.Result(), "totalSize", m_pSession->m_reportHoldsTotal);
+            m_pSession->m_reportHolds = good.TakeResultMember("list");
             return true;
         });
 }

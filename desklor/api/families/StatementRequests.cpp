@@ -4,6 +4,7 @@
 #include <cwchar>
 #include <utility>
 
+#include "AnswerShapes.h"
 #include "api/RequestFamilies.h"
 #include "api/ViewData.h"
 #include "codepage.h"
@@ -80,26 +81,8 @@ void CViewData::RequestQueryCurrentLogs()
 
 // ---- parsers -----------------------------------------------------------------------------
 
-namespace {
-
-// The net-worth page lists "account" as the entry's text and "id" as its data. An element
-// lacking either (or holding it in another type) is left out: it would otherwise show the
-// text or carry the id of the element before it.
-Json::Value ListedAccounts(const Json::Value& list)
-{
-    Json::Value kept(Json::arrayValue);
-    for (const Json::Value& element : jsonread::Elements(list)) {
-        int id = 0;
-        std::string account;
-        if (jsonread::ReadInt(element, "id", id) && jsonread::ReadText(element, "account", account))
-            kept.append(element);
-    }
-    return kept;
-}
-
-}  // namespace
-
-// lParam 0 when the list was stored, 1 otherwise; a failure keeps the previous list.
+// lParam 0 when the list was stored (only the entries the net-worth page can offer), 1
+// otherwise; a failure keeps the previous list.
 void CViewData::ParseQueryAllocatableAccountsType1(bool ok, const wchar_t*, CAnswer& answer)
 {
     const E_RequestCode code = REQ_ACCOUNT_QUERY_ALLOCATABLE_ACCOUNTS_TYPE1;
@@ -109,7 +92,7 @@ void CViewData::ParseQueryAllocatableAccountsType1(bool ok, const wchar_t*, CAns
     if (ok && answer.Succeeded()) {
         auto lock = LockCache();
         if (m_pSession && jsonread::Has(answer.Result(), "list")) {
-            m_pSession->m_allocatableAccountsOfGroup = ListedAccounts(jsonread::Member(answer.Result(), "list"));
+            m_pSession->m_allocatableAccountsOfGroup = UsableAccountEntries(answer.TakeResultMember("list"));
             value = 0;
         }
     }
