@@ -34,14 +34,16 @@ TEST_F(BatchExportServer, AWeekWithAFailedDayAnUnsettledDayAndAnUnwritableFile)
         groupName = view.m_statement.m_name;
         ASSERT_FALSE(groupName.empty());
         EXPECT_EQ(view.m_statement.m_date, "2026/11/04");
-        std::filesystem::create_directory(w32::NativePath(CViewData::BatchStatementPath(folder.Console(), view.m_statement, 0).str()));
+        const CString taken = CViewData::BatchStatementPath(folder.Console(), view.m_statement, 0);
+        std::filesystem::create_directory(w32::NativePath(taken.str()));
     }
     EXPECT_TRUE(folder.Files().empty());
 
     // The first day's exchange fails; the second day's statement carries a hostile name.
     server.faults().add(testserver::Fault::httpError(502).on("/report/query_final_data").times(1));
-    server.faults().add(
-        testserver::Fault::wrongType("result.name", Json::Value(u8"..\\浦东/1:2*")).on("/report/query_final_data").times(2));
+    server.faults().add(testserver::Fault::wrongType("result.name", Json::Value(u8"..\\浦东/1:2*"))
+                            .on("/report/query_final_data")
+                            .times(2));
     server.requests().clear();
 
     {

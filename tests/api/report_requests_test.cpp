@@ -2,22 +2,13 @@
 // (one table of cases for the ten codes that share the shape), positions and the operation log.
 #include <gtest/gtest.h>
 
-#include "report_test_support.h"
+#include "group_family_support.h"
 
 namespace {
 
-class ReportRequests : public ::testing::Test {
+class ReportRequests : public familytest::FamilyTest {
 protected:
-    ReportRequests()
-    {
-        view.SetSessionKey(CCodeFile::GenerateRandmd5());
-        view.m_pSession->m_token = "T0K";
-        view.m_pTopView.Register(&top);
-    }
-    ~ReportRequests() override { view.m_pTopView.Unregister(&top); }
-
-    RecordingViewData view;
-    RecordingReceiver top;
+    RecordingReceiver& top = windows[WND_TOP_VIEW];
 };
 
 TEST_F(ReportRequests, BuildersWriteTheirFieldsInOrder)
@@ -32,59 +23,65 @@ TEST_F(ReportRequests, BuildersWriteTheirFieldsInOrder)
     some.keyWord = Gbk(L"出金&=");
     some.groupBool = some.riskBool = some.modifyRateBool = true;
 
-    const WireCase cases[] = {
-        {"groups", [](CViewData& v) { v.RequestQueryReportGroups(); }, 73, L"/report/query_groups", "token=T0K"},
+    ExpectWire({
+        {"groups", [](CViewData& v) { v.RequestQueryReportGroups(); },
+         REQ_REPORT_QUERY_GROUPS, L"/report/query_groups", ""},
         {"funds, account 0 left out, empty sort sent",
-         [](CViewData& v) { v.RequestQueryReportFunds(L"2026-12-11", L"", L"", 5, 1, 0, 1, 100); }, 74,
-         L"/report/query_funds", "token=T0K&id=5&type=1&pageNum=1&pageSize=100&date=2026-12-11&sort=&sortOrder="},
+         [](CViewData& v) { v.RequestQueryReportFunds(L"2026-12-11", L"", L"", 5, 1, 0, 1, 100); },
+         REQ_REPORT_QUERY_FUNDS, L"/report/query_funds",
+         "&id=5&type=1&pageNum=1&pageSize=100&date=2026-12-11&sort=&sortOrder="},
         {"funds with account and sort",
-         [](CViewData& v) { v.RequestQueryReportFunds(L"", L"rights", L"desc", 5, 2, 8001, 3, 20); }, 74,
-         L"/report/query_funds", "token=T0K&id=5&type=2&account=8001&pageNum=3&pageSize=20&date=&sort=rights&sortOrder=desc"},
+         [](CViewData& v) { v.RequestQueryReportFunds(L"", L"rights", L"desc", 5, 2, 8001, 3, 20); },
+         REQ_REPORT_QUERY_FUNDS, L"/report/query_funds",
+         "&id=5&type=2&account=8001&pageNum=3&pageSize=20&date=&sort=rights&sortOrder=desc"},
         {"cash changes",
-         [](CViewData& v) { v.RequestQueryChangeCashs(L"2026-12-01", L"2026-12-11", 5, 1, -7, 1, 100); }, 75,
-         L"/report/query_change_cashs",
-         "token=T0K&id=5&type=1&account=-7&pageNum=1&pageSize=100&startDate=2026-12-01&endDate=2026-12-11"},
-        {"deals", [](CViewData& v) { v.RequestQueryDeals(L"2026-12-11", 5, 1, 0, 1, 100); }, 76,
-         L"/report/query_deals", "token=T0K&id=5&type=1&pageNum=1&pageSize=100&date=2026-12-11"},
-        {"orders", [](CViewData& v) { v.RequestQueryOrders(L"2026-12-11", 5, 1, 9, 1, 100); }, 77,
-         L"/report/query_orders", "token=T0K&id=5&type=1&account=9&pageNum=1&pageSize=100&date=2026-12-11"},
+         [](CViewData& v) { v.RequestQueryChangeCashs(L"2026-12-01", L"2026-12-11", 5, 1, -7, 1, 100); },
+         REQ_REPORT_QUERY_CHANGE_CASHS, L"/report/query_change_cashs",
+         "&id=5&type=1&account=-7&pageNum=1&pageSize=100&startDate=2026-12-01&endDate=2026-12-11"},
+        {"deals", [](CViewData& v) { v.RequestQueryDeals(L"2026-12-11", 5, 1, 0, 1, 100); },
+         REQ_REPORT_QUERY_DEALS, L"/report/query_deals", "&id=5&type=1&pageNum=1&pageSize=100&date=2026-12-11"},
+        {"orders", [](CViewData& v) { v.RequestQueryOrders(L"2026-12-11", 5, 1, 9, 1, 100); },
+         REQ_REPORT_QUERY_ORDERS, L"/report/query_orders",
+         "&id=5&type=1&account=9&pageNum=1&pageSize=100&date=2026-12-11"},
         {"net worth, no master account",
-         [](CViewData& v) { v.RequestQueryNetWorth(L"2026-12-01", L"2026-12-11", 5, 1, -1, 1, 100); }, 78,
-         L"/report/query_net_worth", "token=T0K&id=5&type=1&pageNum=1&pageSize=100&startDate=2026-12-01&endDate=2026-12-11"},
+         [](CViewData& v) { v.RequestQueryNetWorth(L"2026-12-01", L"2026-12-11", 5, 1, -1, 1, 100); },
+         REQ_REPORT_QUERY_NET_WORTH, L"/report/query_net_worth",
+         "&id=5&type=1&pageNum=1&pageSize=100&startDate=2026-12-01&endDate=2026-12-11"},
         {"net worth, master account 0 is sent",
-         [](CViewData& v) { v.RequestQueryNetWorth(L"", L"", 5, 1, 0, 1, 100); }, 78, L"/report/query_net_worth",
-         "token=T0K&id=5&type=1&priId=0&pageNum=1&pageSize=100&startDate=&endDate="},
-        {"positions", [](CViewData& v) { v.RequestQueryHolds(L"2026-12-11", 5, 2, 0, 4, 25); }, 79,
-         L"/report/query_holds", "token=T0K&id=5&type=2&pageNum=4&pageSize=25&date=2026-12-11"},
+         [](CViewData& v) { v.RequestQueryNetWorth(L"", L"", 5, 1, 0, 1, 100); },
+         REQ_REPORT_QUERY_NET_WORTH, L"/report/query_net_worth",
+         "&id=5&type=1&priId=0&pageNum=1&pageSize=100&startDate=&endDate="},
+        {"positions", [](CViewData& v) { v.RequestQueryHolds(L"2026-12-11", 5, 2, 0, 4, 25); },
+         REQ_REPORT_QUERY_HOLDS, L"/report/query_holds", "&id=5&type=2&pageNum=4&pageSize=25&date=2026-12-11"},
         {"funds export",
-         [](CViewData& v) { v.RequestExportReportFunds(L"d", L"s", L"asc", 5, 1, 3, L"a", L"b"); }, 80,
-         L"/report/query_funds",
-         "token=T0K&id=5&type=1&account=3&pageNum=1&pageSize=1000000&date=d&sort=s&sortOrder=asc&startDate=a&endDate=b"},
-        {"cash changes export", [](CViewData& v) { v.RequestExportChangeCashs(L"a", L"b", 5, 1, 0); }, 81,
-         L"/report/query_change_cashs", "token=T0K&id=5&type=1&pageNum=1&pageSize=1000000&startDate=a&endDate=b"},
-        {"deals export", [](CViewData& v) { v.RequestExportDeals(L"d", 5, 1, 0, L"a", L"b"); }, 82,
-         L"/report/query_deals", "token=T0K&id=5&type=1&pageNum=1&pageSize=1000000&date=d&startDate=a&endDate=b"},
-        {"orders export", [](CViewData& v) { v.RequestExportOrders(L"d", 5, 1, 12, L"a", L"b"); }, 83,
-         L"/report/query_orders",
-         "token=T0K&id=5&type=1&account=12&pageNum=1&pageSize=1000000&date=d&startDate=a&endDate=b"},
+         [](CViewData& v) { v.RequestExportReportFunds(L"d", L"s", L"asc", 5, 1, 3, L"a", L"b"); },
+         REQ_REPORT_QUERY_FUNDS_EXPORT, L"/report/query_funds",
+         "&id=5&type=1&account=3&pageNum=1&pageSize=1000000&date=d&sort=s&sortOrder=asc&startDate=a&endDate=b"},
+        {"cash changes export", [](CViewData& v) { v.RequestExportChangeCashs(L"a", L"b", 5, 1, 0); },
+         REQ_REPORT_QUERY_CHANGE_CASHS_EXPORT, L"/report/query_change_cashs",
+         "&id=5&type=1&pageNum=1&pageSize=1000000&startDate=a&endDate=b"},
+        {"deals export", [](CViewData& v) { v.RequestExportDeals(L"d", 5, 1, 0, L"a", L"b"); },
+         REQ_REPORT_QUERY_DEALS_EXPORT, L"/report/query_deals",
+         "&id=5&type=1&pageNum=1&pageSize=1000000&date=d&startDate=a&endDate=b"},
+        {"orders export", [](CViewData& v) { v.RequestExportOrders(L"d", 5, 1, 12, L"a", L"b"); },
+         REQ_REPORT_QUERY_ORDERS_EXPORT, L"/report/query_orders",
+         "&id=5&type=1&account=12&pageNum=1&pageSize=1000000&date=d&startDate=a&endDate=b"},
         {"net worth export (account, not priId)",
-         [](CViewData& v) { v.RequestExportNetWorth(L"a", L"b", 5, 1, 0); }, 84, L"/report/query_net_worth",
-         "token=T0K&id=5&type=1&pageNum=1&pageSize=1000000&startDate=a&endDate=b"},
-        {"operation log, no flag", [&](CViewData& v) { v.RequestQueryOperateLogs(none); }, 90,
-         L"/log/query_operate_logs",
-         "token=T0K&startTime=2026-12-01 00:00:00&endTime=2026-12-12 23:59:59&manager=&keyWord=&groupBool=0"
+         [](CViewData& v) { v.RequestExportNetWorth(L"a", L"b", 5, 1, 0); },
+         REQ_REPORT_QUERY_NET_WORTH_EXPORT, L"/report/query_net_worth",
+         "&id=5&type=1&pageNum=1&pageSize=1000000&startDate=a&endDate=b"},
+        {"operation log, no flag", [&](CViewData& v) { v.RequestQueryOperateLogs(none); },
+         REQ_LOG_QUERY_OPERATE_LOGS, L"/log/query_operate_logs",
+         "&startTime=2026-12-01 00:00:00&endTime=2026-12-12 23:59:59&manager=&keyWord=&groupBool=0"
          "&subAccountBool=0&manageBool=0&riskRuleBool=0&feeBool=0&marginBool=0&changeFundsBool=0&riskBool=0"
          "&modifyHoldBool=0&modifyRateBool=0&pageNum=2&pageSize=50"},
-    };
-    ExpectWire(view, cases);
-
-    view.sent.clear();
-    view.RequestQueryOperateLogs(some);
-    ASSERT_EQ(view.sent.size(), 1u);
-    EXPECT_EQ(view.sent[0].body,
-              "token=T0K&startTime=2026-12-01 00:00:00&endTime=2026-12-12 23:59:59&manager=admin&keyWord=" +
-                  Gbk(L"出金") + "%26%3D&groupBool=1&subAccountBool=0&manageBool=0&riskRuleBool=0&feeBool=0"
-                  "&marginBool=0&changeFundsBool=0&riskBool=1&modifyHoldBool=0&modifyRateBool=1&pageNum=2&pageSize=50");
+        {"operation log, flags and a key word with form characters",
+         [&](CViewData& v) { v.RequestQueryOperateLogs(some); }, REQ_LOG_QUERY_OPERATE_LOGS,
+         L"/log/query_operate_logs",
+         "&startTime=2026-12-01 00:00:00&endTime=2026-12-12 23:59:59&manager=admin&keyWord=" + Gbk(L"出金") +
+             "%26%3D&groupBool=1&subAccountBool=0&manageBool=0&riskRuleBool=0&feeBool=0&marginBool=0"
+             "&changeFundsBool=0&riskBool=1&modifyHoldBool=0&modifyRateBool=1&pageNum=2&pageSize=50"},
+    });
 }
 
 // The ten list codes: where their rows (and, when paged, their total) land.
@@ -132,7 +129,8 @@ TEST_F(ReportRequests, ListCodesEmptyThenFillAndAlwaysPostAResult)
     };
     for (const ListCase& c : kListCases) {
         for (const Step& step : steps) {
-            SCOPED_TRACE(testing::Message() << "code " << c.code << " answer " << (step.answer ? step.answer : "failed"));
+            SCOPED_TRACE(testing::Message() << "code " << c.code << " answer "
+                                            << (step.answer ? step.answer : "failed"));
             if (step.answer)
                 view.OnResponse(true, L"", CCodeFile::AESEncrypt(step.answer, view.SessionKey().c_str()).c_str(),
                                 c.code);

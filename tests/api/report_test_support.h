@@ -1,10 +1,9 @@
 #pragma once
-// What the report and statement family tests share: a table of builder calls with the body
-// each must record, and a scratch export folder with its files read back as bytes.
+// What the statement export tests share: a scratch export folder with its files read back as
+// bytes, and the check of their line ends.
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,29 +13,6 @@
 
 #include "ApiTestSupport.h"
 #include "codepage.h"
-
-// One builder call and the request it must record (login token "T0K").
-struct WireCase {
-    const char* what;
-    std::function<void(CViewData&)> build;
-    int code;
-    const wchar_t* path;
-    const char* body;
-};
-
-template <size_t N>
-void ExpectWire(RecordingViewData& view, const WireCase (&cases)[N])
-{
-    for (const WireCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        view.sent.clear();
-        c.build(view);
-        ASSERT_EQ(view.sent.size(), 1u);
-        EXPECT_EQ(view.sent[0].code, c.code);
-        EXPECT_EQ(view.sent[0].path, c.path);
-        EXPECT_EQ(view.sent[0].body, c.body);
-    }
-}
 
 // A fresh folder under the system's temporary folder, removed with its files at the end.
 class ExportFolder {

@@ -3,24 +3,12 @@
 // statement (87) and the current log lines (91).
 #include <gtest/gtest.h>
 
-#include "report_test_support.h"
+#include "group_family_support.h"
 
 namespace {
 
-class StatementRequests : public ::testing::Test {
+class StatementRequests : public familytest::FamilyTest {
 protected:
-    StatementRequests()
-    {
-        view.SetSessionKey(CCodeFile::GenerateRandmd5());
-        view.m_pSession->m_token = "T0K";
-        view.m_pTopView.Register(&top);
-        view.m_pBottomView.Register(&bottom);
-    }
-    ~StatementRequests() override
-    {
-        view.m_pTopView.Unregister(&top);
-        view.m_pBottomView.Unregister(&bottom);
-    }
 
     // The lParam values posted to the top view under `code`, in order.
     std::vector<LPARAM> TopIntegers(int code)
@@ -34,38 +22,39 @@ protected:
         return values;
     }
 
-    RecordingViewData view;
-    RecordingReceiver top;
-    RecordingReceiver bottom;
+    RecordingReceiver& top = windows[WND_TOP_VIEW];
+    RecordingReceiver& bottom = windows[WND_BOTTOM_VIEW];
 };
 
 TEST_F(StatementRequests, BuildersWriteTheirFieldsInOrder)
 {
-    const WireCase cases[] = {
-        {"accounts of a group", [](CViewData& v) { v.RequestQueryAllocatableAccountsType1(12); }, 85,
-         L"/account/query_allocatable_accounts", "token=T0K&groupId=12&type=1"},
-        {"volume 0 is sent, type 0 is not", [](CViewData& v) { v.RequestModifyHold("3,4,5", 0, 0); }, 86,
-         L"/report/modify_hold", "token=T0K&holdIds=3,4,5&holdVolume=0"},
-        {"volume -1 is not sent, type 2 is", [](CViewData& v) { v.RequestModifyHold("3", -1, 2); }, 86,
-         L"/report/modify_hold", "token=T0K&holdIds=3&type=2"},
-        {"both", [](CViewData& v) { v.RequestModifyHold("", 15, 1); }, 86, L"/report/modify_hold",
-         "token=T0K&holdIds=&holdVolume=15&type=1"},
+    ExpectWire({
+        {"accounts of a group", [](CViewData& v) { v.RequestQueryAllocatableAccountsType1(12); },
+         REQ_ACCOUNT_QUERY_ALLOCATABLE_ACCOUNTS_TYPE1, L"/account/query_allocatable_accounts", "&groupId=12&type=1"},
+        {"volume 0 is sent, type 0 is not", [](CViewData& v) { v.RequestModifyHold("3,4,5", 0, 0); },
+         REQ_REPORT_MODIFY_HOLD, L"/report/modify_hold", "&holdIds=3,4,5&holdVolume=0"},
+        {"volume -1 is not sent, type 2 is", [](CViewData& v) { v.RequestModifyHold("3", -1, 2); },
+         REQ_REPORT_MODIFY_HOLD, L"/report/modify_hold", "&holdIds=3&type=2"},
+        {"both", [](CViewData& v) { v.RequestModifyHold("", 15, 1); }, REQ_REPORT_MODIFY_HOLD,
+         L"/report/modify_hold", "&holdIds=&holdVolume=15&type=1"},
         {"statement of a group",
-         [](CViewData& v) { v.RequestQueryFinalData(5, 1, 0, 3, L"", L"2026-12-01", L"2026-12-11"); }, 87,
-         L"/report/query_final_data", "token=T0K&id=5&type=1&sType=3&tradeDay=&startDate=2026-12-01&endDate=2026-12-11"},
+         [](CViewData& v) { v.RequestQueryFinalData(5, 1, 0, 3, L"", L"2026-12-01", L"2026-12-11"); },
+         REQ_REPORT_QUERY_FINAL_DATA, L"/report/query_final_data",
+         "&id=5&type=1&sType=3&tradeDay=&startDate=2026-12-01&endDate=2026-12-11"},
         {"statement of an account",
-         [](CViewData& v) { v.RequestQueryFinalData(5, 2, 8001, 1, L"2026-12-11", L"", L""); }, 87,
-         L"/report/query_final_data", "token=T0K&id=5&type=2&account=8001&sType=1&tradeDay=2026-12-11&startDate=&endDate="},
-        {"trade days", [](CViewData& v) { v.RequestQueryTradeDays(L"2026/12/01", L"2026/12/11"); }, 88,
-         L"/report/query_trade_days", "token=T0K&startDate=2026/12/01&endDate=2026/12/11"},
-        {"one day of the batch", [](CViewData& v) { v.RequestExportFinalData(5, 1, 0, "2026-12-11"); }, 89,
-         L"/report/query_final_data", "token=T0K&id=5&type=1&sType=1&tradeDay=2026-12-11"},
+         [](CViewData& v) { v.RequestQueryFinalData(5, 2, 8001, 1, L"2026-12-11", L"", L""); },
+         REQ_REPORT_QUERY_FINAL_DATA, L"/report/query_final_data",
+         "&id=5&type=2&account=8001&sType=1&tradeDay=2026-12-11&startDate=&endDate="},
+        {"trade days", [](CViewData& v) { v.RequestQueryTradeDays(L"2026/12/01", L"2026/12/11"); },
+         REQ_REPORT_QUERY_TRADE_DAYS, L"/report/query_trade_days", "&startDate=2026/12/01&endDate=2026/12/11"},
+        {"one day of the batch", [](CViewData& v) { v.RequestExportFinalData(5, 1, 0, "2026-12-11"); },
+         REQ_REPORT_QUERY_FINAL_DATA_EXPORT, L"/report/query_final_data", "&id=5&type=1&sType=1&tradeDay=2026-12-11"},
         {"one day of the batch, one account", [](CViewData& v) { v.RequestExportFinalData(5, 2, 77, "20261211"); },
-         89, L"/report/query_final_data", "token=T0K&id=5&type=2&account=77&sType=1&tradeDay=20261211"},
-        {"current logs", [](CViewData& v) { v.RequestQueryCurrentLogs(); }, 91, L"/log/query_current_logs",
-         "token=T0K"},
-    };
-    ExpectWire(view, cases);
+         REQ_REPORT_QUERY_FINAL_DATA_EXPORT, L"/report/query_final_data",
+         "&id=5&type=2&account=77&sType=1&tradeDay=20261211"},
+        {"current logs", [](CViewData& v) { v.RequestQueryCurrentLogs(); }, REQ_LOG_QUERY_CURRENT_LOGS,
+         L"/log/query_current_logs", ""},
+    });
 }
 
 // An element without a readable "id" or "account" is left out instead of being listed with
