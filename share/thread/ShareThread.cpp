@@ -19,7 +19,8 @@ bool CThread::Start(bool suspended) {
         _beginthreadex(nullptr, 0, &CThread::StaticThreadFunc, this, suspended ? CREATE_SUSPENDED : 0, &m_threadId);
     m_thread = reinterpret_cast<HANDLE>(handle);
     if (!m_thread) m_started = false;
-    return m_started.load();
+    // Not m_started: a short target may have run and cleared it already.
+    return m_thread != nullptr;
 }
 
 void CThread::Run() {
