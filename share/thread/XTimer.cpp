@@ -52,7 +52,6 @@ bool CXTimer::startTimer(unsigned delay, CXTimerListener* listener, long id, boo
         --T_XTimerRecorder::nRes;
         return false;
     }
-    m_lastTimerId = platformId;
     m_timers[id] = RunningTimer{platformId, slot};
     return true;
 }

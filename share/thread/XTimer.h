@@ -60,8 +60,6 @@ private:
 
     std::atomic<CXTimerListener*> m_listener{nullptr};
     unsigned m_resolution = 0;
-    unsigned m_lastTimerId = 0;
-    int m_reserved = 0;
     T_XTimerRecorder m_slots[kMaxTimers];
     TimerMap m_timers{17};
 };

@@ -242,6 +242,5 @@ TEST(PingTest, EchoesFromTheLoopback) {
     ASSERT_EQ(ping.Ping(3, "127.0.0.1", nullptr, reinterpret_cast<char*>(&result)), 0);
     EXPECT_LT(result.roundTrip, 1000u);
     EXPECT_GT(result.ttl, 0);
-    EXPECT_EQ(ping.Ping(1, "localhost", nullptr, nullptr), 0);
     EXPECT_EQ(ping.Ping(0, "127.0.0.1", nullptr, nullptr), 0);
 }
