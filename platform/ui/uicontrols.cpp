@@ -406,6 +406,8 @@ QWidget* CComboBox::CreateWidget(QWidget* parent, DWORD style) {
     combo->setEditable((style & 0x3) == CBS_DROPDOWN || (style & 0x3) == CBS_SIMPLE);
     combo->setInsertPolicy(QComboBox::NoInsert);
     combo->setMaxVisibleItems(20);
+    // A combo box's window height on Windows includes its drop-down list; only the box shows.
+    combo->setMaximumHeight(combo->sizeHint().height());
     return combo;
 }
 
