@@ -65,6 +65,15 @@ bool ui::NotifiesOnProgrammaticChange(ControlKind kind, UINT code) {
     return false;
 }
 
+// Selections stay visible when the control has no focus (LVS_SHOWSELALWAYS, TVS_SHOWSELALWAYS),
+// in the system's pale colour for that state.
+void ui::ShowSelectionWithoutFocus(QWidget* w) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Inactive, QPalette::Highlight, QColor(217, 217, 217));
+    p.setColor(QPalette::Inactive, QPalette::HighlightedText, QColor(0, 0, 0));
+    w->setPalette(p);
+}
+
 // ---- CControlWnd ----
 BOOL CControlWnd::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
     if (!parent || !parent->GetWidget()) return FALSE;
@@ -872,6 +881,7 @@ QWidget* CListCtrl::CreateWidget(QWidget* parent, DWORD) {
     view->header()->setStretchLastSection(false);
     view->header()->setSectionsMovable(false);
     view->setModel(m_model.get());
+    ui::ShowSelectionWithoutFocus(view);
     return view;
 }
 

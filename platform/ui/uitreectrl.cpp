@@ -5,6 +5,7 @@
 #include <QPixmap>
 #include <QTreeWidget>
 
+#include "private/controlfactory.h"
 #include "private/qtconv.h"
 #include "uicontrols.h"
 #include "uigdi.h"
@@ -69,6 +70,7 @@ QWidget* CTreeCtrl::CreateWidget(QWidget* parent, DWORD style) {
     tree->setSelectionMode(QAbstractItemView::SingleSelection);
     tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tree->setExpandsOnDoubleClick(true);
+    ui::ShowSelectionWithoutFocus(tree);
     return tree;
 }
 
@@ -85,6 +87,7 @@ void CTreeCtrl::OnMousePress(bool right, CPoint point) {
 
 void CTreeCtrl::OnCurrentChanged(QTreeWidgetItem* now, QTreeWidgetItem* before) {
     QTreeWidget* tree = TreeOf(GetWidget());
+    if (now == before) return;  // Qt re-announces the same item when rows around it go
     if (now) tree->setCurrentItem(now, 0, QItemSelectionModel::ClearAndSelect);
     if (before && tree->indexFromItem(before).isValid()) ApplyImage(before, false);
     if (now) ApplyImage(now, true);
@@ -211,11 +214,8 @@ BOOL CTreeCtrl::SelectItem(HTREEITEM item) {
     Programmatic p(*this);
     QTreeWidget* tree = TreeOf(GetWidget());
     if (IsSpecial(item)) {
-        if (QTreeWidgetItem* before = tree->currentItem()) {
-            tree->setCurrentItem(nullptr);
-            tree->clearSelection();
-            if (tree->currentItem() == nullptr && before) OnCurrentChanged(nullptr, before);
-        }
+        tree->setCurrentItem(nullptr);  // announced through currentItemChanged like any change
+        tree->clearSelection();
         return TRUE;
     }
     tree->setCurrentItem(ItemOf(item));
