@@ -908,7 +908,8 @@ void CListCtrl::ApplyViewStyle() {
     DWORD style = GetStyle();
     view->setSelectionMode((style & LVS_SINGLESEL) ? QAbstractItemView::SingleSelection : QAbstractItemView::ExtendedSelection);
     view->setHeaderHidden((style & LVS_TYPEMASK) != LVS_REPORT);
-    view->setStyleSheet((m_listExStyle & LVS_EX_GRIDLINES) ? QStringLiteral("QTreeView::item { border-right: 1px solid #d8d8d8; border-bottom: 1px solid #d8d8d8; }") : QString());
+    view->setStyleSheet((m_listExStyle & LVS_EX_GRIDLINES) ? QStringLiteral("QTreeView::item { border-right: 1px solid #d8d8d8; border-bottom: 1px solid #d8d8d8; }"
+                                                                                "QTreeView::item:selected { background: palette(highlight); color: palette(highlighted-text); }") : QString());
 }
 
 DWORD CListCtrl::SetExtendedStyle(DWORD exStyle) {
