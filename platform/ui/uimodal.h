@@ -10,12 +10,13 @@
 #include "uiwnd.h"
 
 class CDialog;
+class CMenu;
 class QPrinter;
 class QString;
 
 namespace ui {
 
-enum class ModalKind { MessageBox, OpenFile, SaveFile, Folder, Print, ShellExecute, Dialog };
+enum class ModalKind { MessageBox, OpenFile, SaveFile, Folder, Print, ShellExecute, Dialog, PopupMenu };
 const char* ModalKindName(ModalKind kind);
 
 struct ModalRequest {
@@ -28,6 +29,8 @@ struct ModalRequest {
     CString verb;        // ShellExecute
     UINT dialogId = 0;   // DoModal: the template id
     CDialog* dialog = nullptr;
+    CMenu* menu = nullptr;
+    POINT point;  // PopupMenu: where, in screen coordinates  // PopupMenu: the menu shown; the answer's result is the chosen id (0: none)
 };
 
 struct ModalAnswer {

@@ -18,6 +18,7 @@
 
 #include "private/qtconv.h"
 #include "uiapp.h"
+#include "uiframe.h"
 #include "uigdi.h"
 
 namespace ui::test {
@@ -64,6 +65,7 @@ ModalScript::Expectation& ModalScript::ExpectMessageBox(const wchar_t* caption, 
     return e;
 }
 
+ModalScript::Expectation& ModalScript::ExpectPopupMenu() { return Add(ModalKind::PopupMenu); }
 ModalScript::Expectation& ModalScript::ExpectOpenFile() { return Add(ModalKind::OpenFile); }
 ModalScript::Expectation& ModalScript::ExpectSaveFile() { return Add(ModalKind::SaveFile); }
 ModalScript::Expectation& ModalScript::ExpectFolder() { return Add(ModalKind::Folder); }
@@ -240,6 +242,28 @@ void PressKey(CWnd& target, UINT virtualKey) {
     int key = virtualKey == VK_RETURN ? Qt::Key_Return : virtualKey == VK_ESCAPE ? Qt::Key_Escape : virtualKey == VK_TAB ? Qt::Key_Tab : static_cast<int>(virtualKey);
     QString text = virtualKey == VK_RETURN ? QStringLiteral("\r") : virtualKey == VK_ESCAPE ? QStringLiteral("\x1b") : QString();
     SendKey(w, key, text);
+}
+
+namespace {
+CMenu* PopupHolding(CMenu* menu, UINT id) {
+    for (int i = 0; menu && i < menu->GetMenuItemCount(); ++i) {
+        if (CMenu* sub = menu->GetSubMenu(i)) {
+            if (CMenu* found = PopupHolding(sub, id)) return found;
+        } else if (menu->GetMenuItemID(i) == id) {
+            return menu;
+        }
+    }
+    return nullptr;
+}
+}  // namespace
+
+bool ChooseMenuItem(CFrameWnd& frame, UINT id) {
+    CMenu* popup = PopupHolding(frame.GetMenu(), id);
+    if (!popup) return false;
+    frame.UpdateMenuPopup(popup);
+    if (popup->GetMenuState(id, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED)) return false;
+    frame.SendMessage(WM_COMMAND, id, 0);
+    return true;
 }
 
 bool PumpUntil(const std::function<bool()>& done, int timeoutMilliseconds) {

@@ -17,6 +17,8 @@
 #include "uidialog.h"
 #include "uimodal.h"
 
+class CFrameWnd;
+
 namespace ui::test {
 
 // Creates the application once, with the fixed test font. Safe to call from every test.
@@ -60,6 +62,8 @@ public:
     Expectation& ExpectPrint();
     Expectation& ExpectShellExecute(const wchar_t* file = nullptr);
     Expectation& ExpectDialog(UINT templateId);
+    // A popup menu (TrackPopupMenu): Answer(command id) picks an item, Answer(0) closes it.
+    Expectation& ExpectPopupMenu();
 
     const std::vector<ModalRequest>& Asked() const { return m_asked; }
     const std::vector<std::string>& Failures() const { return m_failures; }
@@ -97,6 +101,10 @@ void SelectTab(CWnd& parent, int id, int index);
 void SetPickerTime(CWnd& parent, int id, const CTime& time);
 // A key press as the keyboard gives it: through PreTranslateMessage and the dialog keys.
 void PressKey(CWnd& target, UINT virtualKey);
+
+// Opens the frame's menu that holds command id (running its update-UI) and chooses the item
+// when it is enabled; returns whether it was.
+bool ChooseMenuItem(CFrameWnd& frame, UINT id);
 
 // Runs the event loop until done() is true or the time is up; returns done().
 bool PumpUntil(const std::function<bool()>& done, int timeoutMilliseconds = 2000);

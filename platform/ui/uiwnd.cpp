@@ -197,9 +197,15 @@ private:
 // ---- Free functions ----
 namespace {
 CWnd* g_mainWindow = nullptr;
+CWnd* (*g_mainWindowSource)() = nullptr;
 }
 void ui::SetMainWindow(CWnd* wnd) { g_mainWindow = wnd; }
-CWnd* AfxGetMainWnd() { return g_mainWindow && g_mainWindow->m_hWnd ? g_mainWindow : nullptr; }
+void ui::SetMainWindowSource(CWnd* (*source)()) { g_mainWindowSource = source; }
+CWnd* AfxGetMainWnd() {
+    CWnd* wnd = g_mainWindowSource ? g_mainWindowSource() : nullptr;
+    if (!wnd) wnd = g_mainWindow;
+    return wnd && wnd->m_hWnd ? wnd : nullptr;
+}
 
 BOOL PostMessageW(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, PayloadDeleter freeUndelivered) {
     MessageQueue* q = g_queue.load();
@@ -456,6 +462,12 @@ BOOL CWnd::OnNotify(WPARAM, LPARAM lParam, LRESULT* pResult) {
             return TRUE;
         }
     return FALSE;
+}
+
+bool CWnd::HasCommandEntry(UINT id, UINT code) const {
+    for (const CommandEntry& e : m_commands)
+        if (e.code == code && id >= e.first && id <= e.last) return true;
+    return false;
 }
 
 void CWnd::OnCommandRange(UINT firstId, UINT lastId, std::function<void(UINT)> handler) {

@@ -137,6 +137,8 @@ public:
     // ON_NOTIFY / ON_NOTIFY_RANGE: WM_NOTIFY with this code from control id.
     void OnNotifyCode(UINT code, UINT id, std::function<void(NMHDR*, LRESULT*)> handler);
     void OnNotifyRange(UINT code, UINT firstId, UINT lastId, std::function<void(UINT id, NMHDR*, LRESULT*)> handler);
+    // Whether this window's own table has a handler for the command (update-UI asks).
+    bool HasCommandEntry(UINT id, UINT code = 0) const;
 
     // ---- Handler virtuals (defaults do what Windows' default handling does) ----
     virtual int OnCreate(LPCREATESTRUCT) { return 0; }
@@ -276,4 +278,6 @@ private:
 CWnd* AfxGetMainWnd();
 namespace ui {
 void SetMainWindow(CWnd* wnd);
+// Where AfxGetMainWnd looks first (the application object's m_pMainWnd).
+void SetMainWindowSource(CWnd* (*source)());
 }
