@@ -23,6 +23,7 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTextEdit>
 #include <QTreeView>
@@ -276,13 +277,21 @@ int CEdit::GetLineCount() const {
 }
 
 // ---- CButton ----
+// Widgets find their window when they need it: a member control may take a template's
+// control over (SubclassDlgItem), and the window object changes while the widget stays.
+template <class T>
+T* OwnerOf(const QWidget* widget) {
+    return dynamic_cast<T*>(CWnd::FromWidget(widget));
+}
+
 class ButtonWidget : public QPushButton {
 public:
-    ButtonWidget(QWidget* parent, CButton* owner) : QPushButton(parent), m_owner(owner) {}
+    explicit ButtonWidget(QWidget* parent) : QPushButton(parent) {}
 
 protected:
     void paintEvent(QPaintEvent* e) override {
-        if (!m_owner || (m_owner->GetStyle() & BS_TYPEMASK) != BS_OWNERDRAW) {
+        CButton* owner = OwnerOf<CButton>(this);
+        if (!owner || (owner->GetStyle() & BS_TYPEMASK) != BS_OWNERDRAW) {
             QPushButton::paintEvent(e);
             return;
         }
@@ -292,17 +301,14 @@ protected:
         CDC dc(&painter);
         DRAWITEMSTRUCT dis;
         dis.CtlType = ODT_BUTTON;
-        dis.CtlID = static_cast<UINT>(m_owner->GetDlgCtrlID());
+        dis.CtlID = static_cast<UINT>(owner->GetDlgCtrlID());
         dis.itemAction = ODA_DRAWENTIRE;
         dis.itemState = (isDown() ? ODS_SELECTED : 0) | (isEnabled() ? 0 : ODS_DISABLED) | (hasFocus() ? ODS_FOCUS : 0);
-        dis.hwndItem = m_owner->m_hWnd;
+        dis.hwndItem = owner->m_hWnd;
         dis.hDC = &dc;
         dis.rcItem = CRect(0, 0, width(), height());
-        m_owner->DrawItem(&dis);
+        owner->DrawItem(&dis);
     }
-
-private:
-    CButton* m_owner;
 };
 
 BOOL CButton::Create(LPCTSTR caption, DWORD style, const RECT& rect, CWnd* parent, UINT id) {
@@ -327,7 +333,7 @@ QWidget* CButton::CreateWidget(QWidget* parent, DWORD style) {
     }
     case BS_GROUPBOX: return new QGroupBox(parent);
     default: {
-        auto* button = new ButtonWidget(parent, this);
+        auto* button = new ButtonWidget(parent);
         button->setAutoDefault(false);
         return button;
     }
@@ -543,7 +549,37 @@ namespace {
 QListWidget* ListOf(QWidget* w) { return static_cast<QListWidget*>(w); }
 }
 
-class OwnerDrawListDelegate;
+// Owner-drawn list boxes (LBS_OWNERDRAWFIXED): each row is painted by the control's DrawItem.
+class OwnerDrawListDelegate : public QStyledItemDelegate {
+public:
+    OwnerDrawListDelegate(CListBox* owner, QObject* parent) : QStyledItemDelegate(parent), m_owner(owner) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        painter->save();
+        painter->setFont(option.font);
+        CDC dc(painter);
+        DRAWITEMSTRUCT dis;
+        dis.CtlType = ODT_LISTBOX;
+        dis.CtlID = static_cast<UINT>(m_owner->GetDlgCtrlID());
+        dis.itemID = static_cast<UINT>(index.row());
+        dis.itemAction = ODA_DRAWENTIRE;
+        dis.itemState = ((option.state & QStyle::State_Selected) ? ODS_SELECTED : 0) |
+                        ((option.state & QStyle::State_HasFocus) ? ODS_FOCUS : 0) |
+                        ((option.state & QStyle::State_Enabled) ? 0 : ODS_DISABLED);
+        dis.hwndItem = m_owner->m_hWnd;
+        dis.hDC = &dc;
+        dis.rcItem = ui::FromQ(option.rect);
+        dis.itemData = static_cast<ULONG_PTR>(index.data(kItemDataRole).toULongLong());
+        m_owner->DrawItem(&dis);
+        painter->restore();
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return QSize(QStyledItemDelegate::sizeHint(option, index).width(), m_owner->GetItemHeight(index.row()));
+    }
+
+private:
+    CListBox* m_owner;
+};
 
 QWidget* CListBox::CreateWidget(QWidget* parent, DWORD style) {
     auto* list = new QListWidget(parent);
@@ -556,6 +592,10 @@ QWidget* CListBox::CreateWidget(QWidget* parent, DWORD style) {
 
 void CListBox::OnAttached() {
     QListWidget* list = ListOf(GetWidget());
+    if (GetStyle() & LBS_OWNERDRAWFIXED) {
+        list->setItemDelegate(new OwnerDrawListDelegate(this, Guard()));
+        list->setUniformItemSizes(false);
+    }
     QObject::connect(list, &QListWidget::itemSelectionChanged, Guard(), [this] {
         if (GetStyle() & LBS_NOTIFY) NotifyCommand(LBN_SELCHANGE);
     });
@@ -843,7 +883,7 @@ QTreeView* ListViewOf(QWidget* w) { return static_cast<QTreeView*>(w); }
 
 class ListView : public QTreeView {
 public:
-    ListView(QWidget* parent, CListCtrl* owner) : QTreeView(parent), m_owner(owner) {}
+    explicit ListView(QWidget* parent) : QTreeView(parent) {}
 
 protected:
     void mousePressEvent(QMouseEvent* e) override {
@@ -862,15 +902,14 @@ private:
         nm.iItem = index.isValid() ? index.row() : -1;
         nm.iSubItem = index.isValid() ? index.column() : 0;
         nm.ptAction = CPoint(e->position().toPoint().x(), e->position().toPoint().y());
-        m_owner->RaiseClick(nm, code);
+        if (CListCtrl* owner = OwnerOf<CListCtrl>(this)) owner->RaiseClick(nm, code);
     }
-    CListCtrl* m_owner;
 };
 
 void CListCtrl::RaiseClick(NMITEMACTIVATE& nm, UINT code) { NotifyCode(nm.hdr, code); }
 
 QWidget* CListCtrl::CreateWidget(QWidget* parent, DWORD) {
-    auto* view = new ListView(parent, this);
+    auto* view = new ListView(parent);
     view->setRootIsDecorated(false);
     view->setItemsExpandable(false);
     view->setUniformRowHeights(true);

@@ -9,6 +9,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QPalette>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QWidget>
 
 #include "private/paintbridge.h"
@@ -268,6 +270,19 @@ void CDC::DrawFocusRect(LPCRECT rect) {
     m_painter->setBrush(Qt::NoBrush);
     m_painter->drawRect(QRect(rect->left, rect->top, rect->right - rect->left - 1, rect->bottom - rect->top - 1));
     m_painter->restore();
+}
+
+BOOL CDC::DrawFrameControl(LPRECT rect, UINT type, UINT state) {
+    if (!m_painter || !rect || type != DFC_BUTTON) return FALSE;
+    QStyleOptionButton option;
+    option.rect = ToQ(*rect);
+    option.state = QStyle::State_Enabled;
+    if (state & DFCS_INACTIVE) option.state &= ~QStyle::State_Enabled;
+    if (state & DFCS_PUSHED) option.state |= QStyle::State_Sunken;
+    option.state |= (state & DFCS_CHECKED) ? QStyle::State_On : QStyle::State_Off;
+    QStyle::PrimitiveElement element = (state & DFCS_BUTTONRADIO) ? QStyle::PE_IndicatorRadioButton : QStyle::PE_IndicatorCheckBox;
+    QApplication::style()->drawPrimitive(element, &option, m_painter);
+    return TRUE;
 }
 
 int CDC::DrawText(const CString& text, LPRECT rect, UINT format) {

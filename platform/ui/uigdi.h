@@ -37,6 +37,12 @@ constexpr int COLOR_HIGHLIGHTTEXT = 14;
 constexpr int COLOR_GRAYTEXT = 17;
 constexpr int COLOR_BTNTEXT = 18;
 constexpr DWORD SRCCOPY = 0x00CC0020;
+constexpr UINT DFC_BUTTON = 4;
+constexpr UINT DFCS_BUTTONCHECK = 0x0;
+constexpr UINT DFCS_BUTTONRADIO = 0x4;
+constexpr UINT DFCS_INACTIVE = 0x100;
+constexpr UINT DFCS_PUSHED = 0x200;
+constexpr UINT DFCS_CHECKED = 0x400;
 constexpr int HORZRES = 8;
 constexpr int VERTRES = 10;
 constexpr int LOGPIXELSX = 88;
@@ -159,6 +165,8 @@ public:
     BOOL LineTo(int x, int y);
     BOOL Polygon(const POINT* points, int count);
     void DrawFocusRect(LPCRECT rect);
+    // The system's button glyphs (DFC_BUTTON with DFCS_BUTTONRADIO or DFCS_BUTTONCHECK).
+    BOOL DrawFrameControl(LPRECT rect, UINT type, UINT state);
     int DrawText(const CString& text, LPRECT rect, UINT format);
     BOOL TextOut(int x, int y, const CString& text);
     CSize GetTextExtent(const CString& text) const;

@@ -33,29 +33,30 @@ void FillItem(TVITEMW& out, QTreeWidgetItem* item) {
 // and a right click does not select.
 class TreeWidget : public QTreeWidget {
 public:
-    TreeWidget(QWidget* parent, CTreeCtrl* owner) : QTreeWidget(parent), m_owner(owner) {}
+    explicit TreeWidget(QWidget* parent) : QTreeWidget(parent) {}
 
 protected:
     void mousePressEvent(QMouseEvent* e) override {
+        CTreeCtrl* owner = dynamic_cast<CTreeCtrl*>(CWnd::FromWidget(this));
+        if (!owner) return QTreeWidget::mousePressEvent(e);
         QPoint p = viewport()->mapTo(this, e->position().toPoint());
         bool right = e->button() == Qt::RightButton;
-        m_owner->OnMousePress(right, CPoint(p.x(), p.y()));
+        owner->OnMousePress(right, CPoint(p.x(), p.y()));
         if (right) {
             e->accept();
             return;
         }
-        m_owner->m_pendingAction = TVC_BYMOUSE;
+        owner->m_pendingAction = TVC_BYMOUSE;
         QTreeWidget::mousePressEvent(e);
-        m_owner->m_pendingAction = TVC_UNKNOWN;
+        owner->m_pendingAction = TVC_UNKNOWN;
     }
     void keyPressEvent(QKeyEvent* e) override {
-        m_owner->m_pendingAction = TVC_BYKEYBOARD;
+        CTreeCtrl* owner = dynamic_cast<CTreeCtrl*>(CWnd::FromWidget(this));
+        if (!owner) return QTreeWidget::keyPressEvent(e);
+        owner->m_pendingAction = TVC_BYKEYBOARD;
         QTreeWidget::keyPressEvent(e);
-        m_owner->m_pendingAction = TVC_UNKNOWN;
+        owner->m_pendingAction = TVC_UNKNOWN;
     }
-
-private:
-    CTreeCtrl* m_owner;
 };
 
 namespace {
@@ -63,7 +64,7 @@ QTreeWidget* TreeOf(QWidget* w) { return static_cast<QTreeWidget*>(w); }
 }
 
 QWidget* CTreeCtrl::CreateWidget(QWidget* parent, DWORD style) {
-    auto* tree = new TreeWidget(parent, this);
+    auto* tree = new TreeWidget(parent);
     tree->setHeaderHidden(true);
     tree->setColumnCount(1);
     tree->setRootIsDecorated((style & TVS_LINESATROOT) != 0);

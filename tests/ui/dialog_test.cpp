@@ -242,3 +242,49 @@ TEST(UiDialog, AutoRadioButtonsFollowTheirGroupAndStayCheckedWhenClickedAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+const DlgTemplate kListPageTemplate = {9203, L"", 300, 160, L"MS Shell Dlg", 8, WS_CHILD, {
+    {1079, DlgItemKind::ListCtrl, L"", 5, 5, 200, 120, LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER},
+    {1010, DlgItemKind::TreeCtrl, L"", 210, 5, 85, 120, TVS_HASLINES | TVS_LINESATROOT},
+}};
+const bool kListPageRegistered = ui::RegisterDialogTemplate(kListPageTemplate);
+
+TEST(UiDialog, MemberListAndTreeTakeTheTemplateControlsOver) {
+    ui::test::InitTestApplication();
+    struct Page : CDialog {
+        CListCtrl m_list;
+        CTreeCtrl m_tree;
+        int itemChanges = 0;
+        int treeChanges = 0;
+        Page() {
+            OnNotifyCode(LVN_ITEMCHANGED, 1079, [this](NMHDR*, LRESULT*) { ++itemChanges; });
+            OnNotifyCode(TVN_SELCHANGED, 1010, [this](NMHDR*, LRESULT*) { ++treeChanges; });
+        }
+        void DoDataExchange(CDataExchange* pDX) override {
+            DDX_Control(pDX, 1079, m_list);
+            DDX_Control(pDX, 1010, m_tree);
+        }
+    } page;
+    RecordingWnd host;
+    CreateTopLevel(host);
+    ASSERT_TRUE(page.Create(9203, &host));
+    page.ShowWindow(SW_SHOW);
+    EXPECT_EQ(&page.m_list, page.GetDlgItem(1079));
+    EXPECT_EQ(&page.m_tree, page.GetDlgItem(1010));
+    page.m_list.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+    page.m_list.InsertColumn(0, L"管理员", LVCFMT_LEFT, 100);
+    page.m_list.InsertColumn(1, L"操作", LVCFMT_LEFT, 100);
+    page.m_list.InsertItem(0, L"admin");
+    page.m_list.SetItemText(0, 1, L"登录");
+    HTREEITEM root = page.m_tree.InsertItem(L"默认组");
+    ui::test::SelectListRow(page, 1079, 0);
+    ui::test::ClickTreeItem(page.m_tree, root);
+    EXPECT_EQ(1, page.itemChanges);
+    EXPECT_EQ(1, page.treeChanges);
+    EXPECT_EQ(0, page.m_list.GetNextItem(-1, LVNI_SELECTED));
+    ui::test::SavePng(page, "dialog-member-list-tree");
+}
+
+}  // namespace
