@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPalette>
+#include <QPrinter>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QWidget>
@@ -112,8 +113,9 @@ BOOL CBitmap::LoadFromFile(const CString& path) {
 void CBitmap::Reset() { m_image.reset(); }
 
 // ---- Device contexts ----
-CDC::CDC() = default;
-CDC::CDC(QPainter* painter) : m_painter(painter) {}
+CDC::CDC() : m_hDC(reinterpret_cast<HDC>(this)) {}
+CDC::CDC(QPainter* painter) : m_hDC(reinterpret_cast<HDC>(this)), m_painter(painter) {}
+CDC::CDC(std::unique_ptr<QPrinter> printer) : m_hDC(reinterpret_cast<HDC>(this)), m_printer(std::move(printer)) {}
 CDC::~CDC() { DeleteDC(); }
 
 BOOL CDC::CreateCompatibleDC(CDC*) {
@@ -123,11 +125,72 @@ BOOL CDC::CreateCompatibleDC(CDC*) {
 
 BOOL CDC::DeleteDC() {
     if (m_ownPainter) {
-        m_ownPainter->end();
+        if (m_ownPainter->isActive()) m_ownPainter->end();
         m_ownPainter.reset();
         m_painter = nullptr;
     }
+    m_printer.reset();
     return TRUE;
+}
+
+// ---- Printing ----
+namespace {
+int g_nextEndPageResult = 0;
+}
+void ui::SetNextEndPageResult(int result) { g_nextEndPageResult = result; }
+
+BOOL CDC::Attach(HDC dc) {
+    CDC* source = FromHandle(dc);
+    if (!source || source == this) return FALSE;
+    DeleteDC();
+    m_printer = std::move(source->m_printer);
+    delete source;  // the handle was made for the caller, who now holds its printer here
+    return m_printer != nullptr;
+}
+
+int CDC::StartDoc(DOCINFOW* info) { return StartDoc(info ? info->lpszDocName : nullptr); }
+
+int CDC::StartDoc(LPCTSTR docName) {
+    if (!m_printer) return SP_ERROR;
+    if (docName) m_printer->setDocName(ToQ(docName));
+    m_ownPainter = std::make_unique<QPainter>();
+    if (!m_ownPainter->begin(m_printer.get())) {
+        m_ownPainter.reset();
+        return SP_ERROR;
+    }
+    m_painter = m_ownPainter.get();
+    m_pagesStarted = 0;
+    return 1;
+}
+
+int CDC::StartPage() {
+    if (!m_printer || !m_painter) return SP_ERROR;
+    if (m_pagesStarted++ > 0 && !m_printer->newPage()) return SP_ERROR;
+    return 1;
+}
+
+int CDC::EndPage() {
+    if (!m_printer || !m_painter) return SP_ERROR;
+    int result = g_nextEndPageResult;
+    g_nextEndPageResult = 0;
+    return result != 0 ? result : 1;
+}
+
+int CDC::EndDoc() {
+    if (!m_printer || !m_ownPainter) return SP_ERROR;
+    bool ok = m_ownPainter->end();
+    m_ownPainter.reset();
+    m_painter = nullptr;
+    return ok ? 1 : SP_ERROR;
+}
+
+int CDC::AbortDoc() {
+    if (!m_printer) return SP_ERROR;
+    m_printer->abort();
+    if (m_ownPainter && m_ownPainter->isActive()) m_ownPainter->end();
+    m_ownPainter.reset();
+    m_painter = nullptr;
+    return 1;
 }
 
 CFont* CDC::SelectObject(CFont* font) {
@@ -335,6 +398,16 @@ BOOL CDC::StretchBlt(int x, int y, int width, int height, CDC* src, int xSrc, in
 }
 
 int CDC::GetDeviceCaps(int index) const {
+    if (m_printer) {
+        QRect page = m_printer->pageLayout().paintRectPixels(m_printer->resolution());
+        switch (index) {
+        case HORZRES: return page.width();
+        case VERTRES: return page.height();
+        case LOGPIXELSX:
+        case LOGPIXELSY: return m_printer->resolution();
+        default: return 0;
+        }
+    }
     QPaintDevice* device = m_painter ? m_painter->device() : nullptr;
     if (!device) return 0;
     switch (index) {

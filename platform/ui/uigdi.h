@@ -10,7 +10,11 @@ class QFont;
 class QPainter;
 class QImage;
 class QPaintDevice;
+class QPrinter;
 class CWnd;
+
+struct HDC__;
+using HDC = HDC__*;  // a CDC's handle: CDC::FromHandle(dc.m_hDC) gives the CDC back
 
 constexpr int FW_DONTCARE = 0;
 constexpr int FW_THIN = 100;
@@ -48,11 +52,28 @@ constexpr int VERTRES = 10;
 constexpr int LOGPIXELSX = 88;
 constexpr int LOGPIXELSY = 90;
 
+constexpr int SP_ERROR = -1;
+constexpr int SP_APPABORT = -2;
+constexpr int SP_USERABORT = -3;
+constexpr int SP_OUTOFDISK = -4;
+constexpr int SP_OUTOFMEMORY = -5;
+
+struct DOCINFOW {
+    int cbSize = sizeof(DOCINFOW);
+    LPCWSTR lpszDocName = nullptr;
+    LPCWSTR lpszOutput = nullptr;
+    LPCWSTR lpszDatatype = nullptr;
+    DWORD fwType = 0;
+};
+using DOCINFO = DOCINFOW;
+
 COLORREF GetSysColor(int index);
 
 namespace ui {
 // Font families tried in order for a face name; Windows faces fall back to an installed CJK face.
 QFont MakeFont(const CString& face, int pixelHeight, int weight);
+// Tests: the next EndPage of any printer DC answers this (SP_ERROR, SP_OUTOFDISK, ...).
+void SetNextEndPageResult(int result);
 }
 
 class CGdiObject {
@@ -145,6 +166,21 @@ public:
     QPainter* GetPainter() const { return m_painter; }
     BOOL CreateCompatibleDC(CDC* dc);  // a memory DC; select a CBitmap into it to draw
     BOOL DeleteDC();
+    HDC GetSafeHdc() const { return m_hDC; }
+    static CDC* FromHandle(HDC dc) { return reinterpret_cast<CDC*>(dc); }
+
+    // Printing: a DC made for a printer (CPrintDialog::GetPrinterDC) is taken over with Attach.
+    explicit CDC(std::unique_ptr<QPrinter> printer);
+    BOOL Attach(HDC dc);
+    QPrinter* GetPrinter() const { return m_printer.get(); }
+    int StartDoc(DOCINFOW* info);
+    int StartDoc(LPCTSTR docName);
+    int StartPage();
+    int EndPage();
+    int EndDoc();
+    int AbortDoc();
+
+    HDC m_hDC;
 
     CGdiObject* SelectObject(CGdiObject* object);
     CFont* SelectObject(CFont* font);
@@ -183,6 +219,8 @@ private:
 
     QPainter* m_painter = nullptr;
     std::unique_ptr<QPainter> m_ownPainter;
+    std::unique_ptr<QPrinter> m_printer;
+    int m_pagesStarted = 0;
     CFont* m_font = nullptr;
     CPen* m_pen = nullptr;
     CBrush* m_brush = nullptr;

@@ -303,4 +303,9 @@ INT_PTR CPrintDialog::DoModal() {
     return IDOK;
 }
 
+HDC CPrintDialog::GetPrinterDC() {
+    if (!m_printer) return nullptr;
+    return (new CDC(std::move(m_printer)))->m_hDC;
+}
+
 CString CPrintDialog::GetDeviceName() const { return m_printer ? FromQ(m_printer->printerName()) : CString(); }

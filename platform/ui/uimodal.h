@@ -7,6 +7,7 @@
 
 #include "cstring.h"
 #include "uidefs.h"
+#include "uigdi.h"
 #include "uiwnd.h"
 
 class CDialog;
@@ -165,6 +166,8 @@ public:
     virtual INT_PTR DoModal();
     // The chosen printer (valid after IDOK); a PDF file when the answer named one.
     QPrinter* GetPrinter() const { return m_printer.get(); }
+    // A DC for the chosen printer, for CDC::Attach (which takes the printer over); null before IDOK.
+    HDC GetPrinterDC();
     CString GetDeviceName() const;
 
     struct {
