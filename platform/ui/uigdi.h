@@ -14,7 +14,9 @@ class QPrinter;
 class CWnd;
 
 struct HDC__;
-using HDC = HDC__*;  // a CDC's handle: CDC::FromHandle(dc.m_hDC) gives the CDC back
+using HDC = HDC__*;
+struct HFONT__;
+using HFONT = HFONT__*;  // a CFont's handle, for WM_SETFONT  // a CDC's handle: CDC::FromHandle(dc.m_hDC) gives the CDC back
 
 constexpr int FW_DONTCARE = 0;
 constexpr int FW_THIN = 100;
@@ -101,7 +103,9 @@ public:
     }
     BOOL CreatePointFont(int pointSizeTenths, LPCTSTR faceName);
     const QFont* GetQFont() const { return m_font.get(); }
-    void* GetSafeHandle() const { return m_font.get(); }
+    HFONT GetSafeHandle() const { return m_font ? reinterpret_cast<HFONT>(const_cast<CFont*>(this)) : nullptr; }
+    operator HFONT() const { return GetSafeHandle(); }
+    static CFont* FromHandle(HFONT font) { return reinterpret_cast<CFont*>(font); }
 
 protected:
     void Reset() override;

@@ -8,6 +8,7 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -163,8 +164,16 @@ public:
         case QEvent::MouseButtonDblClick:
         case QEvent::MouseMove:
             return ForwardMouse(static_cast<QMouseEvent*>(e));
+        case QEvent::Enter:
+            m_wnd->m_mouseInside = true;
+            return false;
         case QEvent::Leave:
-            m_wnd->SendMessage(WM_MOUSELEAVE);
+            m_wnd->m_mouseInside = false;
+            m_wnd->m_hoverTimer.reset();
+            if (m_wnd->m_trackLeave) {
+                m_wnd->m_trackLeave = false;
+                m_wnd->SendMessage(WM_MOUSELEAVE);
+            }
             return false;
         case QEvent::FocusIn:
             m_wnd->SendMessage(WM_SETFOCUS);
@@ -238,6 +247,12 @@ UINT_PTR SetTimer(HWND hWnd, UINT_PTR id, UINT elapse, void* timerProc) {
     return wnd ? wnd->SetTimer(id, elapse, timerProc) : 0;
 }
 
+BOOL TrackMouseEvent(TRACKMOUSEEVENT* request) {
+    if (!request) return FALSE;
+    CWnd* wnd = LookupWindow(request->hwndTrack);
+    return wnd ? wnd->TrackMouse(request->dwFlags, request->dwHoverTime) : FALSE;
+}
+
 BOOL KillTimer(HWND hWnd, UINT_PTR id) {
     CWnd* wnd = LookupWindow(hWnd);
     return wnd ? wnd->KillTimer(id) : FALSE;
@@ -283,6 +298,7 @@ void CWnd::AttachWidget(QWidget* widget, UINT id, DWORD style, DWORD exStyle) {
     m_hWnd = RegisterWindow(this);
     widget->setProperty(kOwnerProperty, QVariant::fromValue<void*>(this));
     widget->installEventFilter(m_guard.get());
+    widget->setMouseTracking(true);  // WM_MOUSEMOVE without a button held, as on Windows
     QObject::connect(widget, &QObject::destroyed, m_guard.get(), [this] { OnWidgetGone(); });
     if (style & WS_DISABLED) widget->setEnabled(false);
     OnAttached();
@@ -421,6 +437,7 @@ LRESULT CWnd::DispatchHandler(UINT message, WPARAM wParam, LPARAM lParam, bool& 
     case WM_SETFOCUS: OnSetFocus(FromHandle(reinterpret_cast<HWND>(wParam))); return 0;
     case WM_GETMINMAXINFO: OnGetMinMaxInfo(reinterpret_cast<MINMAXINFO*>(lParam)); return 0;
     case WM_SYSCOMMAND: OnSysCommand(static_cast<UINT>(wParam), lParam); return 0;
+    case WM_SETFONT: SetFont(CFont::FromHandle(reinterpret_cast<HFONT>(wParam)), static_cast<BOOL>(lParam)); return 0;
     case WM_MOUSEMOVE: OnMouseMove(static_cast<UINT>(wParam), UnpackPoint(lParam)); return 0;
     case WM_MOUSEHOVER: OnMouseHover(static_cast<UINT>(wParam), UnpackPoint(lParam)); return 0;
     case WM_MOUSELEAVE: OnMouseLeave(); return 0;
@@ -789,6 +806,29 @@ int CWnd::GetCheckedRadioButton(int firstId, int lastId) const {
     for (int id = firstId; id <= lastId; ++id)
         if (IsDlgButtonChecked(id)) return id;
     return 0;
+}
+
+BOOL CWnd::TrackMouse(DWORD flags, DWORD hoverTime) {
+    if (!m_widget) return FALSE;
+    if (flags & TME_CANCEL) {
+        if (flags & TME_HOVER) m_hoverTimer.reset();
+        if (flags & TME_LEAVE) m_trackLeave = false;
+        return TRUE;
+    }
+    if (flags & TME_LEAVE) m_trackLeave = true;
+    if (flags & TME_HOVER) {
+        auto timer = std::make_unique<QTimer>();
+        timer->setSingleShot(true);
+        timer->setInterval(hoverTime == HOVER_DEFAULT ? 400 : static_cast<int>(hoverTime));
+        QObject::connect(timer.get(), &QTimer::timeout, m_guard.get(), [this] {
+            if (!m_mouseInside || !m_widget) return;
+            QPoint p = m_widget->mapFromGlobal(QCursor::pos());
+            SendMessage(WM_MOUSEHOVER, 0, PackPoint(p.x(), p.y()));
+        });
+        timer->start();
+        m_hoverTimer = std::move(timer);
+    }
+    return TRUE;
 }
 
 // ---- Timers ----

@@ -77,6 +77,21 @@ UINT_PTR SetTimer(HWND hWnd, UINT_PTR id, UINT elapse, void* timerProc);
 BOOL KillTimer(HWND hWnd, UINT_PTR id);
 int GetSystemMetrics(int index);
 
+// Hover and leave tracking: WM_MOUSEHOVER after the mouse rests dwHoverTime ms over the window,
+// WM_MOUSELEAVE when it leaves; each request is good for one message of each kind.
+constexpr DWORD TME_HOVER = 0x1;
+constexpr DWORD TME_LEAVE = 0x2;
+constexpr DWORD TME_CANCEL = 0x80000000;
+constexpr DWORD HOVER_DEFAULT = 0xFFFFFFFF;
+struct TRACKMOUSEEVENT {
+    DWORD cbSize = sizeof(TRACKMOUSEEVENT);
+    DWORD dwFlags = 0;
+    HWND hwndTrack = nullptr;
+    DWORD dwHoverTime = HOVER_DEFAULT;
+};
+BOOL TrackMouseEvent(TRACKMOUSEEVENT* request);
+inline BOOL _TrackMouseEvent(TRACKMOUSEEVENT* request) { return TrackMouseEvent(request); }
+
 struct CREATESTRUCT {
     LPVOID lpCreateParams = nullptr;
     HWND hwndParent = nullptr;
@@ -229,6 +244,8 @@ public:
     virtual void OnAttached() {}
     // A guard object that lives as long as this window: context of every Qt connection.
     QObject* Guard() const { return m_guard.get(); }
+    // TrackMouseEvent for this window.
+    BOOL TrackMouse(DWORD flags, DWORD hoverTime);
 
 protected:
     virtual void PostNcDestroy() {}
@@ -271,6 +288,9 @@ private:
     std::vector<NotifyEntry> m_notifies;
     std::map<UINT_PTR, std::unique_ptr<QObject>> m_timers;
     std::vector<std::unique_ptr<CWnd>> m_ownedItems;  // controls a template built for this window
+    std::unique_ptr<QObject> m_hoverTimer;
+    bool m_trackLeave = false;
+    bool m_mouseInside = false;
     friend class CDialog;
 };
 

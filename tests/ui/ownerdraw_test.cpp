@@ -1,8 +1,14 @@
 // Owner-drawn controls: a list box whose rows and a button whose face the window paints.
+#include <QApplication>
+#include <QDir>
+#include <QEnterEvent>
+#include <QFileInfo>
 #include <QImage>
+#include <QMouseEvent>
 #include <QWidget>
 
 #include "ui.h"
+#include "uigdiplus.h"
 #include "ui_test_support.h"
 
 namespace {
@@ -80,6 +86,103 @@ TEST(UiOwnerDraw, ListRowsAndButtonFacesArePaintedByTheirWindows) {
                               button.CenterPoint().y * image.height() / dlg.GetWidget()->height());
     EXPECT_EQ(qRgb(0, 0, 255), (centre & 0xFFFFFFu) | 0xFF000000u);
     dlg.DestroyWindow();
+}
+
+}  // namespace
+
+namespace {
+
+// A bar that paints its picture tiled at its own size and a button with hover tracking, as
+// the top bar and the image buttons do: into a memory bitmap, then one copy.
+class TiledBar : public CWnd {
+public:
+    std::unique_ptr<Gdiplus::Image> picture;
+    void OnPaint() override {
+        CPaintDC dc(this);
+        CRect client;
+        GetClientRect(&client);
+        CDC memory;
+        memory.CreateCompatibleDC(&dc);
+        CBitmap bitmap;
+        bitmap.CreateCompatibleBitmap(&dc, client.Width(), client.Height());
+        CBitmap* old = memory.SelectObject(&bitmap);
+        Gdiplus::Graphics graphics(memory.m_hDC);
+        Gdiplus::ImageAttributes attributes;
+        attributes.SetWrapMode(Gdiplus::WrapModeTile);
+        graphics.DrawImage(picture.get(), Gdiplus::Rect(0, 0, client.Width(), client.Height()), 0, 0, client.Width(),
+                           client.Height(), Gdiplus::UnitPixel, &attributes);
+        dc.BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
+        memory.SelectObject(old);
+    }
+};
+
+class HoverButton : public CButton {
+public:
+    bool hover = false;
+    bool armed = true;
+    int leaves = 0;
+    void OnMouseMove(UINT, CPoint) override {
+        if (!armed) return;
+        TRACKMOUSEEVENT track;
+        track.dwFlags = TME_HOVER | TME_LEAVE;
+        track.hwndTrack = m_hWnd;
+        track.dwHoverTime = 10;
+        if (TrackMouseEvent(&track)) armed = false;
+    }
+    void OnMouseHover(UINT, CPoint) override {
+        armed = false;
+        hover = true;
+    }
+    void OnMouseLeave() override {
+        armed = true;
+        hover = false;
+        ++leaves;
+    }
+};
+
+TEST(UiOwnerDraw, PicturesAreTiledAtTheirOwnSizeWhenTheSourceIsLarger) {
+    ui::test::InitTestApplication();
+    QString file = QDir(qEnvironmentVariable("DESKLOR_TEST_OUTPUT", QStringLiteral("test-output"))).filePath(QStringLiteral("tile-source.png"));
+    QDir().mkpath(QFileInfo(file).path());
+    QImage checker(4, 4, QImage::Format_RGB32);
+    checker.fill(Qt::red);
+    for (int y = 0; y < 4; ++y) checker.setPixel(0, y, qRgb(0, 128, 0));
+    ASSERT_TRUE(checker.save(file));
+    RecordingWnd host;
+    CreateTopLevel(host, 120, 60);
+    TiledBar bar;
+    ASSERT_TRUE(bar.Create(nullptr, L"tb", WS_CHILD | WS_VISIBLE, CRect(0, 0, 40, 10), &host, 4661));
+    CString path(file.replace(QLatin1Char('/'), QLatin1Char('\\')).toStdWString());
+    bar.picture = std::make_unique<Gdiplus::Image>(path);
+    ASSERT_EQ(Gdiplus::Ok, bar.picture->GetLastStatus());
+    QImage shot = bar.GetWidget()->grab().toImage();
+    ASSERT_EQ(40 * shot.devicePixelRatio(), shot.width());
+    for (int x : {0, 4, 8, 36}) EXPECT_EQ(qRgb(0, 128, 0), shot.pixel(x, 5) | 0xFF000000u) << x;
+    for (int x : {1, 5, 39}) EXPECT_EQ(qRgb(255, 0, 0), shot.pixel(x, 5) | 0xFF000000u) << x;
+    Gdiplus::Image missing(L"\\no\\such\\picture.png");
+    EXPECT_NE(Gdiplus::Ok, missing.GetLastStatus());
+    EXPECT_EQ(0u, missing.GetWidth());
+}
+
+TEST(UiOwnerDraw, HoverComesAfterTheMouseRestsAndLeaveEndsIt) {
+    ui::test::InitTestApplication();
+    RecordingWnd host;
+    CreateTopLevel(host, 120, 60);
+    HoverButton button;
+    ASSERT_TRUE(button.Create(L"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(0, 0, 60, 24), &host, 4001));
+    QWidget* w = button.GetWidget();
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(w->mapToGlobal(QPoint(5, 5))));
+    QApplication::sendEvent(w, &enter);
+    QMouseEvent move(QEvent::MouseMove, QPointF(6, 6), QPointF(w->mapToGlobal(QPoint(6, 6))), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &move);
+    EXPECT_FALSE(button.armed);
+    EXPECT_TRUE(ui::test::PumpUntil([&] { return button.hover; }, 1000));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(w, &leave);
+    EXPECT_FALSE(button.hover);
+    EXPECT_EQ(1, button.leaves);
+    QApplication::sendEvent(w, &leave);  // no tracking asked: no second leave
+    EXPECT_EQ(1, button.leaves);
 }
 
 }  // namespace
