@@ -1,6 +1,7 @@
 #include "uigdi.h"
 
 #include <cmath>
+#include <map>
 #include <vector>
 
 #include <QApplication>
@@ -111,6 +112,25 @@ BOOL CBitmap::LoadFromFile(const CString& path) {
 }
 
 void CBitmap::Reset() { m_image.reset(); }
+
+namespace {
+std::map<UINT, const wchar_t*>& BitmapResources() {
+    static std::map<UINT, const wchar_t*> resources;
+    return resources;
+}
+}  // namespace
+
+bool ui::RegisterBitmapResource(UINT id, const wchar_t* path) {
+    BitmapResources()[id] = path;
+    return true;
+}
+
+BOOL CBitmap::LoadBitmap(UINT resourceId) {
+    auto it = BitmapResources().find(resourceId);
+    return it != BitmapResources().end() && LoadFromFile(it->second);
+}
+
+void CDC::SetMeasureFont(const QFont& font) { m_measureFont = std::make_unique<QFont>(font); }
 
 // ---- Device contexts ----
 CDC::CDC() : m_hDC(reinterpret_cast<HDC>(this)) {}
@@ -375,7 +395,10 @@ BOOL CDC::TextOut(int x, int y, const CString& text) {
 }
 
 CSize CDC::GetTextExtent(const CString& text) const {
-    QFont font = m_painter ? m_painter->font() : (m_font && m_font->GetQFont() ? *m_font->GetQFont() : QApplication::font());
+    QFont font = m_painter                          ? m_painter->font()
+                 : m_font && m_font->GetQFont()     ? *m_font->GetQFont()
+                 : m_measureFont                    ? *m_measureFont
+                                                    : QApplication::font();
     QFontMetrics fm(font);
     return CSize(fm.horizontalAdvance(ToQ(text)), fm.height());
 }

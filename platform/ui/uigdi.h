@@ -74,6 +74,8 @@ COLORREF GetSysColor(int index);
 namespace ui {
 // Font families tried in order for a face name; Windows faces fall back to an installed CJK face.
 QFont MakeFont(const CString& face, int pixelHeight, int weight);
+// Bitmap resources by id: a file path or a Qt resource path (":/...").
+bool RegisterBitmapResource(UINT id, const wchar_t* path);
 // Tests: the next EndPage of any printer DC answers this (SP_ERROR, SP_OUTOFDISK, ...).
 void SetNextEndPageResult(int result);
 }
@@ -148,6 +150,8 @@ public:
     ~CBitmap() override;
     BOOL CreateCompatibleBitmap(class CDC* dc, int width, int height);
     BOOL LoadFromFile(const CString& path);
+    // A bitmap resource: the file registered for the id (ui::RegisterBitmapResource).
+    BOOL LoadBitmap(UINT resourceId);
     QImage* GetImage() const { return m_image.get(); }
 
 protected:
@@ -183,6 +187,9 @@ public:
     int EndPage();
     int EndDoc();
     int AbortDoc();
+
+    // The font GetTextExtent measures with when the DC has no painter (CWnd::GetDC).
+    void SetMeasureFont(const QFont& font);
 
     HDC m_hDC;
 
@@ -225,6 +232,7 @@ private:
     std::unique_ptr<QPainter> m_ownPainter;
     std::unique_ptr<QPrinter> m_printer;
     int m_pagesStarted = 0;
+    std::unique_ptr<QFont> m_measureFont;
     CFont* m_font = nullptr;
     CPen* m_pen = nullptr;
     CBrush* m_brush = nullptr;

@@ -242,6 +242,40 @@ LRESULT SendMessageW(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 BOOL IsWindow(HWND hWnd) { return hWnd && LookupWindow(hWnd) != nullptr; }
 
+BOOL ShowWindow(HWND hWnd, int cmdShow) {
+    CWnd* wnd = LookupWindow(hWnd);
+    return wnd ? wnd->ShowWindow(cmdShow) : FALSE;
+}
+BOOL EnableWindow(HWND hWnd, BOOL enable) {
+    CWnd* wnd = LookupWindow(hWnd);
+    return wnd ? wnd->EnableWindow(enable) : FALSE;
+}
+BOOL IsWindowVisible(HWND hWnd) {
+    CWnd* wnd = LookupWindow(hWnd);
+    return wnd ? wnd->IsWindowVisible() : FALSE;
+}
+BOOL IsWindowEnabled(HWND hWnd) {
+    CWnd* wnd = LookupWindow(hWnd);
+    return wnd ? wnd->IsWindowEnabled() : FALSE;
+}
+HWND GetDlgItem(HWND hDlg, int id) {
+    CWnd* wnd = LookupWindow(hDlg);
+    CWnd* item = wnd ? wnd->GetDlgItem(id) : nullptr;
+    return item ? item->m_hWnd : nullptr;
+}
+HWND GetParent(HWND hWnd) {
+    CWnd* wnd = LookupWindow(hWnd);
+    CWnd* parent = wnd ? wnd->GetParent() : nullptr;
+    return parent ? parent->m_hWnd : nullptr;
+}
+BOOL SetWindowTextW(HWND hWnd, LPCWSTR text) {
+    CWnd* wnd = LookupWindow(hWnd);
+    if (!wnd) return FALSE;
+    wnd->SetWindowText(text);
+    return TRUE;
+}
+void MessageBeep(UINT) {}
+
 UINT_PTR SetTimer(HWND hWnd, UINT_PTR id, UINT elapse, void* timerProc) {
     CWnd* wnd = LookupWindow(hWnd);
     return wnd ? wnd->SetTimer(id, elapse, timerProc) : 0;
@@ -632,6 +666,36 @@ void CWnd::CenterWindow(CWnd* alternateOwner) {
 
 void CWnd::Invalidate(BOOL) {
     if (m_widget) m_widget->update();
+}
+
+void CWnd::InvalidateRect(LPCRECT rect, BOOL) {
+    if (!m_widget) return;
+    if (rect) m_widget->update(ToQ(*rect));
+    else m_widget->update();
+}
+
+void CWnd::SetRedraw(BOOL redraw) {
+    if (m_widget) m_widget->setUpdatesEnabled(redraw != FALSE);
+}
+
+void CWnd::BringWindowToTop() {
+    if (!m_widget) return;
+    m_widget->raise();
+    if (m_widget->isWindow()) m_widget->activateWindow();
+}
+
+BOOL CWnd::IsIconic() const { return m_widget && m_widget->isMinimized(); }
+BOOL CWnd::IsZoomed() const { return m_widget && m_widget->isMaximized(); }
+
+CDC* CWnd::GetDC() {
+    auto* dc = new CDC;
+    dc->SetMeasureFont(m_widget ? m_widget->font() : QApplication::font());
+    return dc;
+}
+
+int CWnd::ReleaseDC(CDC* dc) {
+    delete dc;
+    return 1;
 }
 
 void CWnd::UpdateWindow() {

@@ -73,6 +73,15 @@ inline BOOL PostMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, P
 LRESULT SendMessageW(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 inline LRESULT SendMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) { return SendMessageW(hWnd, message, wParam, lParam); }
 BOOL IsWindow(HWND hWnd);  // any thread
+// The same operations on handles, for code that keeps HWNDs (UI thread).
+BOOL ShowWindow(HWND hWnd, int cmdShow);
+BOOL EnableWindow(HWND hWnd, BOOL enable);
+BOOL IsWindowVisible(HWND hWnd);
+BOOL IsWindowEnabled(HWND hWnd);
+HWND GetDlgItem(HWND hDlg, int id);
+HWND GetParent(HWND hWnd);
+BOOL SetWindowTextW(HWND hWnd, LPCWSTR text);
+void MessageBeep(UINT type);
 UINT_PTR SetTimer(HWND hWnd, UINT_PTR id, UINT elapse, void* timerProc);
 BOOL KillTimer(HWND hWnd, UINT_PTR id);
 int GetSystemMetrics(int index);
@@ -192,7 +201,16 @@ public:
     void ScreenToClient(LPRECT rect) const;
     void CenterWindow(CWnd* alternateOwner = nullptr);
     void Invalidate(BOOL erase = TRUE);
+    void InvalidateRect(LPCRECT rect, BOOL erase = TRUE);
     void UpdateWindow();
+    void SetRedraw(BOOL redraw = TRUE);
+    void BringWindowToTop();
+    void SetForegroundWindow() { BringWindowToTop(); }
+    BOOL IsIconic() const;
+    BOOL IsZoomed() const;
+    // A DC for measuring text in this window's font (GetTextExtent); give it back with ReleaseDC.
+    CDC* GetDC();
+    int ReleaseDC(CDC* dc);
     void SetWindowText(LPCTSTR text);
     void GetWindowText(CString& text) const;
     int GetWindowTextLength() const;
@@ -225,6 +243,7 @@ public:
     void CheckDlgButton(int id, UINT check);
     UINT IsDlgButtonChecked(int id) const;
     void CheckRadioButton(int firstId, int lastId, int checkId);
+    void GotoDlgCtrl(CWnd* control) { if (control) control->SetFocus(); }
     int GetCheckedRadioButton(int firstId, int lastId) const;
 
     // ---- Timers ----

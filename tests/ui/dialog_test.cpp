@@ -288,3 +288,32 @@ TEST(UiDialog, MemberListAndTreeTakeTheTemplateControlsOver) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(UiDialog, HandlesReachTheWindowsAndAWindowDcMeasuresInItsFont) {
+    ui::test::InitTestApplication();
+    AdminDialog dlg;
+    ASSERT_TRUE(dlg.Create(9200));
+    HWND edit = ::GetDlgItem(dlg.m_hWnd, 1007);
+    ASSERT_NE(nullptr, edit);
+    EXPECT_EQ(dlg.m_hWnd, ::GetParent(edit));
+    ::SetWindowTextW(edit, L"经由句柄");
+    CString text;
+    dlg.GetDlgItemText(1007, text);
+    EXPECT_EQ(CString(L"经由句柄"), text);
+    ::EnableWindow(edit, FALSE);
+    EXPECT_FALSE(::IsWindowEnabled(edit));
+    ::ShowWindow(edit, SW_HIDE);
+    EXPECT_FALSE(dlg.GetDlgItem(1007)->GetStyle() & WS_VISIBLE);
+    CDC* dc = dlg.GetDlgItem(1000)->GetDC();
+    CSize shortText = dc->GetTextExtent(L"风控");
+    CSize longText = dc->GetTextExtent(L"风控规则风控规则");
+    dlg.GetDlgItem(1000)->ReleaseDC(dc);
+    EXPECT_GT(shortText.cx, 0);
+    EXPECT_GT(longText.cx, shortText.cx * 3);
+    dlg.DestroyWindow();
+    EXPECT_FALSE(::IsWindow(edit));
+}
+
+}  // namespace
