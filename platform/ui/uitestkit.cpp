@@ -1,5 +1,7 @@
 #include "uitestkit.h"
 
+#include <cstdio>
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
@@ -23,6 +25,17 @@
 
 namespace ui::test {
 
+namespace {
+std::function<void(const std::string&)>& FallbackSink() {
+    static std::function<void(const std::string&)> sink = [](const std::string& m) {
+        std::fprintf(stderr, "unexpected modal interaction: %s\n", m.c_str());
+    };
+    return sink;
+}
+}  // namespace
+
+void SetFallbackFailureSink(std::function<void(const std::string&)> sink) { FallbackSink() = std::move(sink); }
+
 void InitTestApplication() {
     static bool done = false;
     if (done) return;
@@ -30,6 +43,8 @@ void InitTestApplication() {
     EnsureApplication();
     QFont font = MakeFont(L"WenQuanYi Micro Hei", 12, FW_NORMAL);
     QApplication::setFont(font);
+    // Lives as long as the process; scripts installed by tests stack on top of it.
+    new ModalScript([](const std::string& m) { FallbackSink()(m); });
 }
 
 std::string Utf8(const CString& text) { return ToQ(text).toStdString(); }

@@ -21,8 +21,12 @@ class CFrameWnd;
 
 namespace ui::test {
 
-// Creates the application once, with the fixed test font. Safe to call from every test.
+// Creates the application once, with the fixed test font, and installs a fallback modal
+// handler: with no script of its own, a test that opens anything modal fails instead of
+// blocking (the fallback answers like a person dismissing it). Safe to call from every test.
 void InitTestApplication();
+// Where the fallback reports (uitestgtest.h points it at the running GoogleTest test).
+void SetFallbackFailureSink(std::function<void(const std::string&)> sink);
 
 // Text for messages: wide text as UTF-8.
 std::string Utf8(const CString& text);

@@ -145,3 +145,19 @@ TEST(UiModal, ShellExecuteAndPrintDialogGoThroughTheSeam) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(UiModal, WithoutAScriptAModalWindowFailsTheTestInsteadOfBlocking) {
+    ui::test::InitTestApplication();
+    std::vector<std::string> reported;
+    ui::test::SetFallbackFailureSink([&](const std::string& m) { reported.push_back(m); });
+    EXPECT_EQ(IDNO, AfxMessageBox(L"是否继续？", MB_YESNO));
+    CDialog dlg(9400);
+    EXPECT_EQ(IDCANCEL, dlg.DoModal());
+    ui::test::SetFallbackFailureSink([](const std::string& m) { ADD_FAILURE() << "no script for " << m; });
+    ASSERT_EQ(2u, reported.size());
+    EXPECT_NE(std::string::npos, reported[0].find("是否继续"));
+}
+
+}  // namespace
