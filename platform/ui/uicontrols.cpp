@@ -946,7 +946,9 @@ void CListCtrl::ApplyViewStyle() {
     if (!view) return;
     DWORD style = GetStyle();
     view->setSelectionMode((style & LVS_SINGLESEL) ? QAbstractItemView::SingleSelection : QAbstractItemView::ExtendedSelection);
-    view->setHeaderHidden((style & LVS_TYPEMASK) != LVS_REPORT);
+    bool report = (style & LVS_TYPEMASK) == LVS_REPORT;
+    view->setHeaderHidden(!report);
+    view->header()->setStretchLastSection(!report);  // list mode: one column across the control
     view->setStyleSheet((m_listExStyle & LVS_EX_GRIDLINES) ? QStringLiteral("QTreeView::item { border-right: 1px solid #d8d8d8; border-bottom: 1px solid #d8d8d8; }"
                                                                                 "QTreeView::item:selected { background: palette(highlight); color: palette(highlighted-text); }") : QString());
 }
