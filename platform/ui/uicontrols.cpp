@@ -203,7 +203,6 @@ QWidget* CEdit::CreateWidget(QWidget* parent, DWORD style) {
         return text;
     }
     auto* line = new QLineEdit(parent);
-    line->setFrame((style & WS_BORDER) != 0 || true);
     ApplyEditStyle(line, style);
     return line;
 }
@@ -410,10 +409,30 @@ int CButton::GetCheckState() const {
     return button && button->isCheckable() && button->isChecked() ? BST_CHECKED : BST_UNCHECKED;
 }
 
+// ---- Item lists shared by combo and list boxes ----
+namespace {
+constexpr int kItemDataRole = Qt::UserRole;
+
+// Where a sorted (CBS_SORT, LBS_SORT) list puts a new string: after its equals, case ignored.
+int SortedPosition(int count, const QString& text, const std::function<QString(int)>& textAt) {
+    int index = 0;
+    while (index < count && QString::compare(textAt(index), text, Qt::CaseInsensitive) <= 0) ++index;
+    return index;
+}
+
+// FindStringExact: the whole string, case ignored, searching from after startAfter and wrapping.
+int FindExact(int count, int startAfter, const QString& text, const std::function<QString(int)>& textAt) {
+    for (int n = 0; n < count; ++n) {
+        int i = startAfter < 0 ? n : (startAfter + 1 + n) % count;
+        if (QString::compare(textAt(i), text, Qt::CaseInsensitive) == 0) return i;
+    }
+    return -1;
+}
+}  // namespace
+
 // ---- CComboBox ----
 namespace {
 QComboBox* ComboOf(QWidget* w) { return static_cast<QComboBox*>(w); }
-constexpr int kItemDataRole = Qt::UserRole;
 }  // namespace
 
 QWidget* CComboBox::CreateWidget(QWidget* parent, DWORD style) {
@@ -434,12 +453,8 @@ void CComboBox::OnAttached() {
 
 int CComboBox::AddString(LPCTSTR text) {
     QComboBox* combo = ComboOf(GetWidget());
-    int index = combo->count();
-    if (GetStyle() & CBS_SORT) {
-        QString t = ToQ(text);
-        index = 0;
-        while (index < combo->count() && QString::compare(combo->itemText(index), t, Qt::CaseInsensitive) <= 0) ++index;
-    }
+    int index = (GetStyle() & CBS_SORT) ? SortedPosition(combo->count(), ToQ(text), [combo](int i) { return combo->itemText(i); })
+                                        : combo->count();
     return InsertString(index, text);
 }
 
@@ -506,14 +521,7 @@ DWORD_PTR CComboBox::GetItemData(int index) const {
 
 int CComboBox::FindStringExact(int startAfter, LPCTSTR text) const {
     QComboBox* combo = ComboOf(GetWidget());
-    QString t = ToQ(text);
-    int count = combo->count();
-    for (int n = 0; n < count; ++n) {
-        int i = (startAfter + 1 + n) % count;
-        if (startAfter < 0) i = n;
-        if (QString::compare(combo->itemText(i), t, Qt::CaseInsensitive) == 0) return i;
-    }
-    return CB_ERR;
+    return FindExact(combo->count(), startAfter, ToQ(text), [combo](int i) { return combo->itemText(i); });
 }
 
 int CComboBox::SelectString(int startAfter, LPCTSTR text) {
@@ -547,7 +555,7 @@ QString CComboBox::TextOfWidget() const { return ComboOf(GetWidget())->currentTe
 // ---- CListBox / CCheckListBox ----
 namespace {
 QListWidget* ListOf(QWidget* w) { return static_cast<QListWidget*>(w); }
-}
+}  // namespace
 
 // Owner-drawn list boxes (LBS_OWNERDRAWFIXED): each row is painted by the control's DrawItem.
 class OwnerDrawListDelegate : public QStyledItemDelegate {
@@ -611,12 +619,8 @@ QListWidgetItem* CListBox::Item(int index) const {
 
 int CListBox::AddString(LPCTSTR text) {
     QListWidget* list = ListOf(GetWidget());
-    int index = list->count();
-    if (GetStyle() & LBS_SORT) {
-        QString t = ToQ(text);
-        index = 0;
-        while (index < list->count() && QString::compare(list->item(index)->text(), t, Qt::CaseInsensitive) <= 0) ++index;
-    }
+    int index = (GetStyle() & LBS_SORT) ? SortedPosition(list->count(), ToQ(text), [list](int i) { return list->item(i)->text(); })
+                                        : list->count();
     return InsertString(index, text);
 }
 
@@ -661,7 +665,7 @@ int CListBox::SetCurSel(int select) {
     QListWidget* list = ListOf(GetWidget());
     if (select < 0 || select >= list->count()) {
         list->clearSelection();
-        return select == -1 ? LB_ERR : LB_ERR;
+        return LB_ERR;
     }
     list->setCurrentRow(select, QItemSelectionModel::ClearAndSelect);
     return select;
@@ -692,12 +696,7 @@ DWORD_PTR CListBox::GetItemData(int index) const {
 
 int CListBox::FindStringExact(int startAfter, LPCTSTR text) const {
     QListWidget* list = ListOf(GetWidget());
-    QString t = ToQ(text);
-    for (int n = 0; n < list->count(); ++n) {
-        int i = startAfter < 0 ? n : (startAfter + 1 + n) % list->count();
-        if (QString::compare(list->item(i)->text(), t, Qt::CaseInsensitive) == 0) return i;
-    }
-    return LB_ERR;
+    return FindExact(list->count(), startAfter, ToQ(text), [list](int i) { return list->item(i)->text(); });
 }
 
 int CListBox::GetSel(int index) const {

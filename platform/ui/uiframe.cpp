@@ -179,8 +179,6 @@ void CDocTemplate::RemoveDocument(CDocument* doc) { m_docs.erase(std::remove(m_d
 CFrameWnd::CFrameWnd() : m_menu(std::make_unique<CMenu>()) {}
 CFrameWnd::~CFrameWnd() = default;
 
-QWidget* CFrameWnd::CreateWidget(QWidget* parent, DWORD style) { return CWnd::CreateWidget(parent, style); }
-
 BOOL CFrameWnd::PreCreateWindow(CREATESTRUCT&) { return TRUE; }
 
 BOOL CFrameWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateContext* context) {

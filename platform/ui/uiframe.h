@@ -177,9 +177,6 @@ public:
 
     BOOL m_bAutoMenuEnable = TRUE;
 
-protected:
-    QWidget* CreateWidget(QWidget* parent, DWORD style) override;
-
 private:
     struct UpdateEntry {
         UINT first;

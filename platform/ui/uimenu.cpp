@@ -168,13 +168,7 @@ BOOL CMenu::TrackPopupMenu(UINT flags, int x, int y, CWnd* owner, LPCRECT) {
     return TRUE;
 }
 
-namespace {
-QString MenuText(const CString& text) {
-    QString t = ToQ(text);
-    t.replace(QLatin1Char('\t'), QStringLiteral("\t"));
-    return t;
-}
-}  // namespace
+// Texts go to Qt as they are: both mark the mnemonic with "&".
 
 void CMenu::FillQMenu(QMenu* menu, CWnd* target, const std::function<void(CMenu*)>& beforeShow) {
     menu->clear();
@@ -184,7 +178,7 @@ void CMenu::FillQMenu(QMenu* menu, CWnd* target, const std::function<void(CMenu*
             continue;
         }
         if (item.popup) {
-            QMenu* sub = menu->addMenu(MenuText(item.text));
+            QMenu* sub = menu->addMenu(ToQ(item.text));
             CMenu* popup = item.popup.get();
             QObject::connect(sub, &QMenu::aboutToShow, sub, [sub, popup, target, beforeShow] {
                 if (beforeShow) beforeShow(popup);
@@ -193,7 +187,7 @@ void CMenu::FillQMenu(QMenu* menu, CWnd* target, const std::function<void(CMenu*
             popup->FillQMenu(sub, target, beforeShow);
             continue;
         }
-        QAction* action = menu->addAction(MenuText(item.text));
+        QAction* action = menu->addAction(ToQ(item.text));
         action->setData(item.id);
         action->setEnabled(!(item.flags & (MF_GRAYED | MF_DISABLED)));
         action->setCheckable((item.flags & MF_CHECKED) != 0);
@@ -210,13 +204,13 @@ void CMenu::FillMenuBar(QMenuBar* bar, CWnd* target, const std::function<void(CM
     bar->clear();
     for (Item& item : m_items) {
         if (!item.popup) {
-            QAction* action = bar->addAction(MenuText(item.text));
+            QAction* action = bar->addAction(ToQ(item.text));
             HWND hwnd = target ? target->m_hWnd : nullptr;
             UINT id = item.id;
             QObject::connect(action, &QAction::triggered, bar, [hwnd, id] { ::SendMessage(hwnd, WM_COMMAND, id, 0); });
             continue;
         }
-        QMenu* sub = bar->addMenu(MenuText(item.text));
+        QMenu* sub = bar->addMenu(ToQ(item.text));
         CMenu* popup = item.popup.get();
         QObject::connect(sub, &QMenu::aboutToShow, sub, [sub, popup, target, beforeShow] {
             if (beforeShow) beforeShow(popup);

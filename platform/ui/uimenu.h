@@ -22,7 +22,7 @@ class QMenuBar;
 struct MenuItemDef {
     UINT id;                        // command id; 0 for a sub-menu or a separator
     const wchar_t* text;            // "&" marks the mnemonic as on Windows
-    std::vector<MenuItemDef> popup;  // items of a sub-menu
+    std::vector<MenuItemDef> popup = {};  // items of a sub-menu
     UINT flags = 0;                 // MF_SEPARATOR, MF_GRAYED, MF_CHECKED, MF_MENUBARBREAK
 };
 
