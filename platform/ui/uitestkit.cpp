@@ -3,9 +3,11 @@
 #include <cstdio>
 
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDateTimeEdit>
 #include <QDir>
 #include <QElapsedTimer>
@@ -237,6 +239,17 @@ void ClickTreeItem(CTreeCtrl& tree, HTREEITEM item, bool right) {
     widget->scrollToItem(treeItem);
     QRect r = widget->visualItemRect(treeItem);
     SendClick(widget->viewport(), r.center(), right ? Qt::RightButton : Qt::LeftButton);
+}
+
+void RightClick(CWnd& control, CPoint point) {
+    QWidget* w = control.GetWidget();
+    if (!w) return;
+    QWidget* target = w;
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) target = area->viewport();
+    QPoint local = target->mapFrom(w, QPoint(point.x, point.y));
+    SendClick(target, local, Qt::RightButton);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, local, target->mapToGlobal(local));
+    QApplication::sendEvent(target, &menu);
 }
 
 void SelectTab(CWnd& parent, int id, int index) {

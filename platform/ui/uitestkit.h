@@ -101,6 +101,9 @@ void SelectListBoxItem(CWnd& parent, int id, int index);
 void SelectListRow(CWnd& parent, int id, int row);
 void ToggleListCheck(CWnd& parent, int id, int row);
 void ClickTreeItem(CTreeCtrl& tree, HTREEITEM item, bool right = false);
+// A right click at point (client coordinates) as the platform gives it: the button, then the
+// context-menu request (WM_CONTEXTMENU, which a control passes on to its parent).
+void RightClick(CWnd& control, CPoint point);
 void SelectTab(CWnd& parent, int id, int index);
 void SetPickerTime(CWnd& parent, int id, const CTime& time);
 // A key press as the keyboard gives it: through PreTranslateMessage and the dialog keys.

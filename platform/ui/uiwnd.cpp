@@ -4,6 +4,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -138,7 +139,10 @@ public:
     explicit CWndBridge(CWnd* wnd) : m_wnd(wnd) {}
 
     bool eventFilter(QObject* watched, QEvent* e) override {
-        if (watched != m_wnd->m_widget) return false;
+        // Scroll areas (lists, trees, text boxes) get their mouse on the viewport.
+        QWidget* viewport = Viewport();
+        if (watched != m_wnd->m_widget && (!viewport || watched != viewport)) return false;
+        if (watched == viewport && e->type() != QEvent::ContextMenu && !IsMouse(e->type())) return false;
         switch (e->type()) {
         case QEvent::Resize: {
             QWidget* w = m_wnd->m_widget;
@@ -163,7 +167,7 @@ public:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
         case QEvent::MouseMove:
-            return ForwardMouse(static_cast<QMouseEvent*>(e));
+            return ForwardMouse(static_cast<QMouseEvent*>(e), static_cast<QWidget*>(watched));
         case QEvent::Enter:
             m_wnd->m_mouseInside = true;
             return false;
@@ -185,8 +189,18 @@ public:
 
     bool m_closing = false;
 
+    QWidget* Viewport() const {
+        auto* area = qobject_cast<QAbstractScrollArea*>(m_wnd->m_widget);
+        return area ? area->viewport() : nullptr;
+    }
+
 private:
-    bool ForwardMouse(QMouseEvent* e) {
+    static bool IsMouse(QEvent::Type t) {
+        return t == QEvent::MouseButtonPress || t == QEvent::MouseButtonRelease || t == QEvent::MouseButtonDblClick ||
+               t == QEvent::MouseMove;
+    }
+
+    bool ForwardMouse(QMouseEvent* e, QWidget* from) {
         UINT message = WM_MOUSEMOVE;
         bool left = e->button() == Qt::LeftButton;
         switch (e->type()) {
@@ -195,7 +209,7 @@ private:
         case QEvent::MouseButtonDblClick: message = left ? WM_LBUTTONDBLCLK : WM_RBUTTONDOWN; break;
         default: break;
         }
-        QPoint p = e->position().toPoint();
+        QPoint p = from->mapTo(m_wnd->m_widget, e->position().toPoint());
         m_wnd->SendMessage(message, MouseFlags(e), PackPoint(p.x(), p.y()));
         return false;
     }
@@ -332,6 +346,7 @@ void CWnd::AttachWidget(QWidget* widget, UINT id, DWORD style, DWORD exStyle) {
     m_hWnd = RegisterWindow(this);
     widget->setProperty(kOwnerProperty, QVariant::fromValue<void*>(this));
     widget->installEventFilter(m_guard.get());
+    if (QWidget* viewport = static_cast<CWndBridge*>(m_guard.get())->Viewport()) viewport->installEventFilter(m_guard.get());
     widget->setMouseTracking(true);  // WM_MOUSEMOVE without a button held, as on Windows
     QObject::connect(widget, &QObject::destroyed, m_guard.get(), [this] { OnWidgetGone(); });
     if (style & WS_DISABLED) widget->setEnabled(false);
@@ -341,6 +356,7 @@ void CWnd::AttachWidget(QWidget* widget, UINT id, DWORD style, DWORD exStyle) {
 void CWnd::DetachWidget() {
     if (!m_widget) return;
     m_widget->removeEventFilter(m_guard.get());
+    if (QWidget* viewport = static_cast<CWndBridge*>(m_guard.get())->Viewport()) viewport->removeEventFilter(m_guard.get());
     QObject::disconnect(m_widget, nullptr, m_guard.get(), nullptr);
     m_widget->setProperty(kOwnerProperty, QVariant());
     if (auto* plain = dynamic_cast<WndWidget*>(m_widget)) plain->Disown();

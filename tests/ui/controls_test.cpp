@@ -33,6 +33,8 @@ class ControlsDialog : public CDialog {
 public:
     ControlsDialog() : CDialog(9300) {}
     std::vector<Notification> seen;
+    std::vector<std::pair<CWnd*, CPoint>> contextMenus;
+    void OnContextMenu(CWnd* pWnd, CPoint point) override { contextMenus.emplace_back(pWnd, point); }
     HTREEITEM selectionAtClick = nullptr;
     HTREEITEM first = nullptr, second = nullptr, child = nullptr;
 
@@ -165,6 +167,18 @@ TEST_F(UiControls, TreeClickArrivesBeforeTheSelectionMovesAndARightClickDoesNotS
     EXPECT_EQ(1, dlg.Count(1010, NM_RCLICK));
     EXPECT_EQ(0, dlg.Count(1010, TVN_SELCHANGED));
     EXPECT_EQ(dlg.second, dlg.Tree().GetSelectedItem());
+}
+
+TEST_F(UiControls, RightClicksOnListsAndTreesReachTheDialogAsContextMenus) {
+    ui::test::RightClick(dlg.Report(), CPoint(20, 30));
+    ui::test::RightClick(dlg.Tree(), CPoint(10, 10));
+    ASSERT_EQ(2u, dlg.contextMenus.size());
+    EXPECT_EQ(&dlg.Report(), dlg.contextMenus[0].first);
+    EXPECT_EQ(&dlg.Tree(), dlg.contextMenus[1].first);
+    CPoint screen(20, 30);
+    dlg.Report().ClientToScreen(&screen);
+    EXPECT_EQ(screen, dlg.contextMenus[0].second);  // screen coordinates, as WM_CONTEXTMENU has them
+    EXPECT_EQ(1, dlg.Count(1010, NM_RCLICK));
 }
 
 TEST_F(UiControls, TreeWalkDataHitTestAndDeletingTheSelection) {
