@@ -1,0 +1,90 @@
+#pragma once
+// Typed reading of the service's JSON answers. Nothing here throws, whatever the server
+// sent: every reader checks the JSON type before it converts, and a missing key, a value of
+// another type or a container of the wrong kind simply leaves the target as it was.
+//
+// The rules, one set for every parser:
+//   int    - only from a JSON integer or unsigned integer within the int range, or a
+//            boolean (false 0, true 1);
+//   double - from any JSON number (a rate sent as 5 reads as 5.0, not as 0);
+//   text   - only from a JSON string (already GBK, see OpenAnswer);
+//   code   - the answer's "code": a JSON number with an integral value within the int range.
+#include <string>
+
+#include <json/value.h>
+
+namespace jsonread {
+
+// The member `key` of `object`; a shared null value when `object` is not an object or has no
+// such member (jsoncpp's operator[] would throw on a non-object).
+const Json::Value& Member(const Json::Value& object, const char* key);
+bool Has(const Json::Value& object, const char* key);
+
+// The value itself, by the rules above; true when `out` was set.
+bool AsInt(const Json::Value& value, int& out);
+bool AsDouble(const Json::Value& value, double& out);
+bool AsText(const Json::Value& value, std::string& out);
+
+// A member of `object`, by the rules above; true when `out` was set.
+bool ReadInt(const Json::Value& object, const char* key, int& out);
+bool ReadDouble(const Json::Value& object, const char* key, double& out);
+bool ReadText(const Json::Value& object, const char* key, std::string& out);
+
+// The same with a fallback instead of an untouched target.
+int IntOr(const Json::Value& object, const char* key, int fallback = 0);
+double DoubleOr(const Json::Value& object, const char* key, double fallback = 0);
+std::string TextOr(const Json::Value& object, const char* key, const std::string& fallback = std::string());
+
+// Elements of an array; anything else has none. Use as:
+//   for (const Json::Value& row : jsonread::Elements(list)) ...
+class Elements {
+public:
+    explicit Elements(const Json::Value& array) : m_array(array.isArray() ? &array : nullptr) {}
+    Json::Value::const_iterator begin() const;
+    Json::Value::const_iterator end() const;
+    Json::ArrayIndex size() const { return m_array ? m_array->size() : 0; }
+
+private:
+    const Json::Value* m_array;
+};
+
+}  // namespace jsonread
+
+// One answer of the service, opened: the UTF-8 JSON text parsed, then every string of the
+// tree (member names included) converted to GBK, so a GBK trail byte 0x5C can never break
+// the JSON. Handed to the parsers, which may move parts of it into their caches.
+class CAnswer {
+public:
+    CAnswer() = default;
+    // Parses a UTF-8 JSON text; an empty or broken text gives an unparsed answer.
+    static CAnswer FromUtf8(const std::string& utf8Text);
+
+    // The text was JSON whose top level is an object.
+    bool Parsed() const { return m_parsed; }
+    // Parsed and "code" is readable as an integer (a number of integral value in int range).
+    bool HasCode() const { return m_hasCode; }
+    int Code() const { return m_code; }
+    // "code" is readable and 0.
+    bool Succeeded() const { return m_hasCode && m_code == 0; }
+    // "message" when it is a string.
+    bool ReadMessage(std::string& out) const;
+
+    const Json::Value& Root() const { return m_root; }
+    // "result", or null when absent.
+    const Json::Value& Result() const;
+    // Moves the member `key` of "result" out of the answer (null when absent), so a large
+    // list goes into a cache without a copy.
+    Json::Value TakeResultMember(const char* key);
+    // Moves the whole "result" out (null when absent).
+    Json::Value TakeResult();
+
+private:
+    Json::Value m_root;
+    bool m_parsed = false;
+    bool m_hasCode = false;
+    int m_code = 0;
+};
+
+// Converts every string of `value` (and every member name) from UTF-8 to GBK in place.
+// ASCII strings are left as they are without a conversion.
+void ConvertJsonToGbk(Json::Value& value);

@@ -1,0 +1,153 @@
+#pragma once
+// The record types of the session object's caches. Texts are GBK byte strings, as every
+// answer is converted to GBK when it is opened.
+#include <string>
+#include <vector>
+
+#include "cstring.h"
+
+// A template (id, name) or, in the risk-rule catalogue, a rule (rule id, rule text).
+struct IdName {
+    int id = 0;
+    std::string name;
+};
+
+// A group of templates, or one category of the risk-rule catalogue.
+struct IdNameGroup {
+    int id = 0;
+    std::string name;
+    std::vector<IdName> items;
+};
+
+// One variety under a group of the variety tree (code 71).
+struct VarietyInfo {
+    int id = 0;            // running number in answer order
+    std::string code;      // the element's "id" text, sent in a rule's "varietys"
+    std::string name;
+    bool selected = false; // set by the instrument picker, false as parsed
+    std::string parentId;
+};
+
+// A group node of the variety tree (code 71).
+struct VarietyGroup {
+    int id = 0;
+    std::string code = "0";
+    std::string name;
+    std::vector<VarietyInfo> items;
+};
+
+// One risk rule of a list (codes 64, 72).
+struct RiskRuleItem {
+    int id = 0;
+    std::string name;
+    std::string remark;
+    int type = 0;
+    int totalSize = 0;
+};
+
+// One risk rule in full (code 66; sent by codes 65 and 67). Each field takes the JSON key
+// of its name.
+struct RiskRuleDetail {
+    int id = 0;
+    std::string name;
+    std::string varietys;
+    std::string startTime;
+    std::string endTime;
+    int type = 0;
+    int subType = 0;
+    int parm1 = 0;
+    int parm2 = 0;
+    int parm3 = 0;
+    int parm4 = 0;
+    int parm5 = 0;
+    int notifySpace = 0;
+    int closePercent = 0;
+    int action = 0;
+    std::string comments;
+};
+
+// The last sub-account deposit or withdrawal as the funds dialog entered it.
+struct CashChangeInfo {
+    int id = 0;
+    CString account;
+    CString currency;
+    CString allocatableFunds;
+    CString priorityFunds;
+    CString initialInvestment;
+    int direction = 1;
+};
+
+// A master-account type (code 19).
+struct AccountType {
+    int id = 0;
+    std::string name;
+    int qsidShowType = 1;
+};
+
+// One rate of an exchange-rate template (code 58).
+struct RateItem {
+    int templateId = 0;
+    std::string currencyKey;
+    double rate = 0;
+};
+
+// One menu of the logged-in administrator (code 3).
+struct MenuItem {
+    int id = 0;
+    std::string name;
+    int parentId = 0;
+};
+
+// One row of the operation log (code 90).
+struct OperateLogEntry {
+    int id = 0;
+    std::string operatorName;  // "operator" (a C++ keyword)
+    std::string operate;
+    std::string remark;
+    std::string dateTime;
+    std::string ip;
+    std::string macAddr;
+    int totalSize = 0;
+};
+
+// One line of the current operation log in the bottom pane (code 91).
+struct CurrentLogEntry {
+    std::string operate;
+    std::string remark;
+    std::string dateTime;
+};
+
+// One contract's rates in a fee or margin template (codes 43, 44, 52, 53 and the CSV files).
+struct TemplateRateRow {
+    int id = 0;
+    std::string market;
+    int contractId = 0;
+    std::string contractCode;
+    std::string contractName;
+    std::string localCurrency;
+    std::string currency;     // "feeCurrency" / "marginCurrency"
+    double rates[4] = {0, 0, 0, 0};
+    int chargeType = 1;       // 1 relative, 2 absolute
+    int totalSize = 0;
+    int tmpId = 0;
+};
+
+// The operation-log page's query (code 90). Texts are GBK.
+struct LogQuery {
+    std::string startTime;
+    std::string endTime;
+    std::string manager;
+    std::string keyWord;
+    bool groupBool = false;
+    bool subAccountBool = false;
+    bool manageBool = false;
+    bool riskRuleBool = false;
+    bool feeBool = false;
+    bool marginBool = false;
+    bool changeFundsBool = false;
+    bool riskBool = false;
+    bool modifyHoldBool = false;
+    bool modifyRateBool = false;
+    int pageNum = 1;
+    int pageSize = 100;
+};

@@ -1,0 +1,120 @@
+#pragma once
+// Test doubles of the session object's neighbours: a window that records what it is told,
+// and a session object whose sending is recorded instead of going to a gateway.
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "api/Notification.h"
+#include "api/ViewData.h"
+#include "api/GbkText.h"
+#include "codec/CodeFile.h"
+
+// A window: keeps every notification it is posted, owning their payloads until the test
+// drops them (the sanitizers then show a payload freed twice or never).
+class RecordingReceiver : public INotifyReceiver {
+public:
+    void PostCommand(CNotification note) override
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        m_notes.push_back(std::move(note));
+        m_arrived.notify_all();
+    }
+
+    size_t Count() const
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        return m_notes.size();
+    }
+
+    bool WaitFor(size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(10))
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_arrived.wait_for(lock, timeout, [&] { return m_notes.size() >= count; });
+    }
+
+    // Waits until a notification with `id` arrived; false when the time ran out.
+    bool WaitForId(WPARAM id, std::chrono::milliseconds timeout = std::chrono::seconds(10))
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_arrived.wait_for(lock, timeout, [&] {
+            for (const CNotification& note : m_notes)
+                if (note.Id() == id)
+                    return true;
+            return false;
+        });
+    }
+
+    std::vector<CNotification> Take()
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        return std::move(m_notes);
+    }
+
+    // The ids, in arrival order.
+    std::vector<WPARAM> Ids() const
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        std::vector<WPARAM> ids;
+        for (const CNotification& note : m_notes)
+            ids.push_back(note.Id());
+        return ids;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::condition_variable m_arrived;
+    std::vector<CNotification> m_notes;
+};
+
+// Registers a receiver in a slot for the scope of a test.
+class ScopedRegistration {
+public:
+    ScopedRegistration(CWindowSlot& slot, INotifyReceiver& window) : m_slot(slot), m_window(window)
+    {
+        m_slot.Register(&m_window);
+    }
+    ~ScopedRegistration() { m_slot.Unregister(&m_window); }
+
+private:
+    CWindowSlot& m_slot;
+    INotifyReceiver& m_window;
+};
+
+struct SentRequest {
+    int code;
+    std::string body;
+    std::wstring path;
+};
+
+// A session object whose requests are recorded as the builders made them (before the
+// envelope); answers are fed to OnResponse by the test.
+class RecordingViewData : public CViewData {
+public:
+    void SendRequest(int code, std::string body, std::wstring path) override
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        sent.push_back({code, std::move(body), std::move(path)});
+    }
+
+    // Answers `code` with `utf8Json` sealed under the session key, as the server would.
+    void Answer(int code, const std::string& utf8Json)
+    {
+        const std::string sealed = CCodeFile::AESEncrypt(utf8Json.c_str(), SessionKey().c_str());
+        OnResponse(true, L"", sealed.c_str(), code);
+    }
+    // A failed exchange of `code`.
+    void Fail(int code, const wchar_t* text = L"连接超时") { OnResponse(false, text, "", code); }
+
+    std::vector<SentRequest> sent;
+
+private:
+    std::mutex m_mutex;
+};
+
+inline std::string Gbk(const wchar_t* text)
+{
+    return GbkFromWide(text);
+}
