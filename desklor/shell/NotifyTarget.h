@@ -1,0 +1,30 @@
+#pragma once
+// CNotifyTarget: how a window of the console receives the session object's notifications.
+// A window joins one of the session object's slots (m_pDlgLogin, m_pBottomView, ...); the
+// session object's parsers then post through it from the gateway's worker thread, and the
+// notification reaches the window's OnCommand as WM_COMMAND(id, lParam) on the user-interface
+// thread. Once delivered, the payload (a RequestResult or a new[] text) belongs to the window,
+// which frees it; one whose window is gone by then is freed by the message layer.
+#include "api/Notification.h"
+#include "uiwnd.h"
+
+class CNotifyTarget : public INotifyReceiver {
+public:
+    explicit CNotifyTarget(CWnd& window) : m_window(window) {}
+    // Leaves the slot, so that nothing is posted to the window any more.
+    ~CNotifyTarget();
+    CNotifyTarget(const CNotifyTarget&) = delete;
+    CNotifyTarget& operator=(const CNotifyTarget&) = delete;
+
+    // Registers the window (which must exist) in `slot`; one slot at a time.
+    void Join(CWindowSlot& slot);
+    // Clears the registration; harmless when there is none.
+    void Leave();
+
+    void PostCommand(CNotification note) override;
+
+private:
+    CWnd& m_window;
+    HWND m_hWnd = nullptr;  // copied at Join: the worker never reads the window object
+    CWindowSlot* m_pSlot = nullptr;
+};
