@@ -3,6 +3,8 @@
 #include <utility>
 #include <vector>
 
+#include <QTimer>
+
 #include "api/RequestCode.h"
 #include "shell/DlgGetData.h"
 #include "shell_test_support.h"
@@ -26,11 +28,10 @@ struct Outcome {
     INT_PTR result = -1;
     CString text;
     int done = -1;
-    bool enterIgnored = false;
 };
 
 // Runs the dialog, sends the answers, then presses Enter; a dialog still open after that
-// is closed with Esc.
+// is closed with Esc, so IDCANCEL tells that Enter left it open.
 Outcome RunFetch(const std::vector<Answer>& answers)
 {
     ShellApp shell;
@@ -44,10 +45,11 @@ Outcome RunFetch(const std::vector<Answer>& answers)
         outcome.done = fetch.m_nDone;
         if (fetch.m_nDone == fetch.m_nTotal)
             return;
-        ui::test::PressKey(dlg, VK_RETURN);
-        ui::test::Pump();
-        outcome.enterIgnored = dlg.IsWindowVisible() && fetch.m_nDone < fetch.m_nTotal;
-        ui::test::PressKey(dlg, VK_ESCAPE);
+        // A key reaches the dialog through the control that has the focus: the label.
+        CWnd* label = dlg.GetDlgItem(0);
+        ui::test::PressKey(label ? *label : dlg, VK_RETURN);
+        // Had Enter ended the dialog, its loop is over before this runs.
+        QTimer::singleShot(0, dlg.Guard(), [&dlg, label] { ui::test::PressKey(label ? *label : dlg, VK_ESCAPE); });
     });
     outcome.result = fetch.DoModal();
     return outcome;
@@ -89,8 +91,7 @@ TEST(StartupFetch, FirstFailureDecidesAndLaterAnswersChangeNothing)
         const Outcome outcome = RunFetch(c.answers);
         EXPECT_EQ(outcome.text, CString(c.text)) << ui::test::Utf8(c.text);
         EXPECT_EQ(outcome.done, c.done) << ui::test::Utf8(c.text);
-        EXPECT_TRUE(outcome.enterIgnored) << "Enter must not end a failed fetch";
-        EXPECT_EQ(outcome.result, IDCANCEL);
+        EXPECT_EQ(outcome.result, IDCANCEL) << "Enter must not end a failed fetch";
     }
 }
 
@@ -100,6 +101,5 @@ TEST(StartupFetch, EnterDoesNotEndTheFetchBeforeTheNineAnswers)
     answers.pop_back();
     const Outcome outcome = RunFetch(answers);
     EXPECT_EQ(outcome.done, 8);
-    EXPECT_TRUE(outcome.enterIgnored);
-    EXPECT_EQ(outcome.result, IDCANCEL) << "Esc still closes it";
+    EXPECT_EQ(outcome.result, IDCANCEL) << "Enter must not end the fetch; Esc still closes it";
 }
