@@ -50,9 +50,10 @@ constexpr int kHeight = 150;
 
 CDlgGetData::CDlgGetData(CWnd* parent) : CDialog(IDD, parent) {}
 
-CDlgGetData::~CDlgGetData()
+void CDlgGetData::OnDestroy()
 {
     m_notify.Leave();
+    CDialog::OnDestroy();
 }
 
 BOOL CDlgGetData::OnInitDialog()

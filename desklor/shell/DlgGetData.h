@@ -15,10 +15,11 @@ class CDlgGetData : public CDialog {
 public:
     enum { IDD = 134 };
     explicit CDlgGetData(CWnd* parent = nullptr);
-    ~CDlgGetData() override;
 
     BOOL OnInitDialog() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    // The window is going: no answer is posted to it any more.
+    void OnDestroy() override;
     // Enter does nothing here: the default would end the dialog with IDOK before the nine
     // answers are in, and the console would run without rights, keys or trees.
     void OnOK() override;

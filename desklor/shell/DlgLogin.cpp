@@ -32,9 +32,10 @@ const char kUserConfigFile[] = "./config.xml";
 
 CDlgLogin::CDlgLogin(CWnd* parent) : CDialog(IDD, parent), m_strPwdKey("Tq7VmWc2LpXe9RbN4JdK0g==") {}
 
-CDlgLogin::~CDlgLogin()
+void CDlgLogin::OnDestroy()
 {
     m_notify.Leave();
+    CDialog::OnDestroy();
 }
 
 BOOL CDlgLogin::OnInitDialog()

@@ -22,13 +22,14 @@ public:
     };
 
     explicit CDlgLogin(CWnd* parent = nullptr);
-    ~CDlgLogin() override;
 
     BOOL OnInitDialog() override;
     // The login button: saves "./config.xml" and starts the key exchange; the dialog stays
     // open until the login and the start-up fetch have answered.
     void OnOK() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    // The window is going: no answer is posted to it any more.
+    void OnDestroy() override;
 
     void LoadServerList();
     void LoadUserConfig();

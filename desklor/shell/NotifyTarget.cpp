@@ -1,6 +1,7 @@
 #include "NotifyTarget.h"
 
 #include "api/RequestResult.h"
+#include "api/RequestTable.h"
 
 namespace {
 
@@ -45,4 +46,15 @@ void CNotifyTarget::PostCommand(CNotification note)
     const WPARAM id = note.Id();
     // From here the message layer owns the payload: it reaches the window or is freed.
     ::PostMessage(m_hWnd, WM_COMMAND, id, note.Detach(), deleter);
+}
+
+void DiscardNotification(WPARAM code, LPARAM lParam)
+{
+    const T_RequestRow* row = FindRequestRow(int(code));
+    if (!row || lParam == 0)
+        return;
+    if (row->kind == E_NotifyKind::Result)
+        delete reinterpret_cast<RequestResult*>(lParam);
+    else if (row->kind == E_NotifyKind::Text && lParam != 1)
+        delete[] reinterpret_cast<char*>(lParam);
 }

@@ -28,3 +28,8 @@ private:
     HWND m_hWnd = nullptr;  // copied at Join: the worker never reads the window object
     CWindowSlot* m_pSlot = nullptr;
 };
+
+// Frees what a notification of request code `code` carries, for a window that receives the
+// code but has no use for it (it handles it last, so it frees it): a RequestResult, or a
+// new[] text (0 and 1 are plain values there, never texts).
+void DiscardNotification(WPARAM code, LPARAM lParam);

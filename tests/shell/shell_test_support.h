@@ -11,7 +11,9 @@
 #include <utility>
 #include <vector>
 
+#include "api/ViewData.h"
 #include "shell/DesklorApp.h"
+#include "shell/NotifyTarget.h"
 #include "uitestkit.h"
 
 class ShellModalScript : public ui::test::ModalScript {
@@ -76,3 +78,35 @@ inline bool AskedMessage(const ui::test::ModalScript& script, const wchar_t* cap
             return true;
     return false;
 }
+
+// Stands in for the views that receive the start-up answers along with the fetch dialog
+// (the navigation view, the page host, the operation-log view), freeing what they get.
+class ViewStandIns {
+public:
+    explicit ViewStandIns(CViewData& viewData)
+    {
+        const struct {
+            CWnd* wnd;
+            CNotifyTarget* target;
+            CWindowSlot* slot;
+        } views[] = {{&m_left, &m_leftTarget, &viewData.m_pLeftView},
+                     {&m_top, &m_topTarget, &viewData.m_pTopView},
+                     {&m_bottom, &m_bottomTarget, &viewData.m_pBottomView}};
+        for (const auto& view : views) {
+            view.wnd->CreateEx(0, nullptr, L"view", WS_OVERLAPPED, CRect(0, 0, 10, 10), nullptr, 0);
+            view.target->Join(*view.slot);
+        }
+    }
+
+private:
+    class DiscardingWnd : public CWnd {
+    public:
+        BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
+        {
+            DiscardNotification(wParam, lParam);
+            return TRUE;
+        }
+    };
+    DiscardingWnd m_left, m_top, m_bottom;
+    CNotifyTarget m_leftTarget{m_left}, m_topTarget{m_top}, m_bottomTarget{m_bottom};
+};
