@@ -1,7 +1,6 @@
 #include "NotifyTarget.h"
 
 #include "api/RequestResult.h"
-#include "api/RequestTable.h"
 
 namespace {
 
@@ -57,4 +56,15 @@ void DiscardNotification(WPARAM code, LPARAM lParam)
         delete reinterpret_cast<RequestResult*>(lParam);
     else if (row->kind == E_NotifyKind::Text && lParam != 1)
         delete[] reinterpret_cast<char*>(lParam);
+}
+
+bool IsNotificationFor(E_WindowSlot slot, WPARAM code)
+{
+    const T_RequestRow* row = code < WPARAM(REQ_CODE_COUNT) ? FindRequestRow(int(code)) : nullptr;
+    if (!row)
+        return false;
+    for (E_WindowSlot receiver : row->receivers)
+        if (receiver == slot)
+            return true;
+    return false;
 }

@@ -6,6 +6,7 @@
 // thread. Once delivered, the payload (a RequestResult or a new[] text) belongs to the window,
 // which frees it; one whose window is gone by then is freed by the message layer.
 #include "api/Notification.h"
+#include "api/RequestTable.h"
 #include "uiwnd.h"
 
 class CNotifyTarget : public INotifyReceiver {
@@ -33,3 +34,6 @@ private:
 // code but has no use for it (it handles it last, so it frees it): a RequestResult, or a
 // new[] text (0 and 1 are plain values there, never texts).
 void DiscardNotification(WPARAM code, LPARAM lParam);
+
+// Whether `code` is a request code whose answers the session object posts to `slot`.
+bool IsNotificationFor(E_WindowSlot slot, WPARAM code);
