@@ -7,6 +7,7 @@
 
 #include <tinyxml.h>
 
+#include "codec/CodeFile.h"
 #include "codepage.h"
 
 namespace {
@@ -43,6 +44,34 @@ bool WriteAll(int fd, const std::string& bytes)
 }
 
 }  // namespace
+
+RememberedUser MakeRememberedUser(const CString& account, const CString& password, bool savePassword,
+                                  const std::string& keyText)
+{
+    RememberedUser user;
+    user.userName = account;
+    user.saved = savePassword;
+    if (savePassword && !password.IsEmpty())
+        user.userPwd = SealRememberedPassword(password, keyText);
+    return user;
+}
+
+std::string SealRememberedPassword(const CString& password, const std::string& keyText)
+{
+    return CCodeFile::AESEncrypt(codepage::WideToGbk(password.str()).c_str(), keyText.c_str());
+}
+
+CString OpenRememberedPassword(const std::string& stored, const std::string& keyText)
+{
+    std::string plain = CCodeFile::AESDecrypt(stored.c_str(), keyText.c_str());
+    // The library pads to whole blocks with the pad count in the last byte and cuts the
+    // plain text at the first zero byte. A password of 15 bytes modulo 16 has no zero in its
+    // padding, so its single pad byte 0x01 comes back too: drop it, or a remembered password
+    // of that length would never log in. Nobody types a 0x01 into the password box.
+    if (!plain.empty() && plain.size() % 16 == 0 && plain.back() == '\x01')
+        plain.pop_back();
+    return CString(codepage::GbkToWide(plain));
+}
 
 std::vector<ServerEntry> ReadServerList(const std::string& path)
 {

@@ -30,6 +30,18 @@ struct RememberedUser {
 // read byte for byte. False when the file or the element is missing; out is then unchanged.
 bool ReadUserConfig(const std::string& path, RememberedUser& out);
 
+// What the login dialog remembers after a press of its login button: the account always;
+// the password (sealed under keyText) only when the box is checked and the password is not
+// empty; Saved follows the box even when there is no password to keep.
+RememberedUser MakeRememberedUser(const CString& account, const CString& password, bool savePassword,
+                                  const std::string& keyText);
+
+// The password as "UserPwd" stores it: the Base64 AES text of its GBK bytes under keyText
+// (the library's AES with the key text's characters 0-15 as key and 16-31 as IV).
+std::string SealRememberedPassword(const CString& password, const std::string& keyText);
+// The inverse; whatever the decryption gives for a text that is not such a cipher text.
+CString OpenRememberedPassword(const std::string& stored, const std::string& keyText);
+
 // Replaces the file with the declaration, "XMLDATA" and one "UserInfo" with "UserName",
 // "UserPwd" and "Saved" in this order. The file can hold a password, so it is created
 // readable by its owner only, and an older file is replaced whole (written beside it, then

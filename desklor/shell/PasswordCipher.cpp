@@ -5,6 +5,9 @@
 #include <cryptopp/filters.h>
 #include <cryptopp/modes.h>
 
+#include "DesklorApp.h"
+#include "api/ViewData.h"
+
 namespace {
 
 constexpr size_t kKeyBytes = 16;
@@ -15,6 +18,21 @@ bool KeysUsable(const std::string& keyText, const std::string& ivText)
 }
 
 const CryptoPP::byte* Bytes(const std::string& s) { return reinterpret_cast<const CryptoPP::byte*>(s.data()); }
+
+// The two server keys of the running session, read at each call; false while there is no
+// session record.
+bool ReadSessionKeys(std::string& keyText, std::string& ivText)
+{
+    CViewData* viewData = TheViewData();
+    if (!viewData)
+        return false;
+    auto lock = viewData->LockCache();
+    if (!viewData->m_pSession)
+        return false;
+    keyText = viewData->m_pSession->m_key1;
+    ivText = viewData->m_pSession->m_key2;
+    return true;
+}
 
 }  // namespace
 
@@ -58,6 +76,23 @@ std::string DecryptTextWithKeys(const std::string& cipherText, const std::string
     } catch (const CryptoPP::Exception&) {
         return cipherText;
     }
+}
+
+std::optional<std::string> EncryptText(const char* text)
+{
+    std::string keyText, ivText;
+    if (!ReadSessionKeys(keyText, ivText))
+        return std::nullopt;
+    return EncryptTextWithKeys(text ? text : "", keyText, ivText);
+}
+
+std::string DecryptText(const char* text)
+{
+    const std::string cipherText = text ? text : "";
+    std::string keyText, ivText;
+    if (!ReadSessionKeys(keyText, ivText))
+        return cipherText;
+    return DecryptTextWithKeys(cipherText, keyText, ivText);
 }
 
 const wchar_t* PasswordCipherFailureText() { return L"密码加密失败，未发送。请重新登录后再试。"; }

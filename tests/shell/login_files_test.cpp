@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "codec/CodeFile.h"
 #include "shell/LoginFiles.h"
 
 namespace fs = std::filesystem;
@@ -152,4 +153,54 @@ TEST_F(LoginFilesTest, UnwritableFolderReportsFailure)
 {
     RememberedUser user;
     EXPECT_FALSE(WriteUserConfig(Path("no-such-folder/config.xml"), user));
+}
+
+namespace {
+const std::string kPwdKey = "Tq7VmWc2LpXe9RbN4JdK0g==";
+}
+
+TEST(RememberedPassword, RoundTripsEveryLengthIncludingFifteenModuloSixteen)
+{
+    // 15, 31, ... bytes are where the stored padding is a single 0x01 byte.
+    std::wstring password;
+    for (int len = 0; len <= 40; ++len) {
+        const std::string sealed = SealRememberedPassword(CString(password), kPwdKey);
+        EXPECT_EQ(OpenRememberedPassword(sealed, kPwdKey), CString(password)) << "length " << len;
+        password += wchar_t(L'a' + len % 26);
+    }
+    const CString chinese = L"密码测试一二三四五六七";  // 22 GBK bytes
+    EXPECT_EQ(OpenRememberedPassword(SealRememberedPassword(chinese, kPwdKey), kPwdKey), chinese);
+}
+
+TEST(RememberedPassword, IsStoredAsTheLibrarysAesTextOfTheGbkBytes)
+{
+    // Files written by earlier versions must keep opening: the stored text is exactly the
+    // shared library's AES text under the dialog's key.
+    EXPECT_EQ(SealRememberedPassword(L"123456", kPwdKey), CCodeFile::AESEncrypt("123456", kPwdKey.c_str()));
+    EXPECT_EQ(SealRememberedPassword(L"密码", kPwdKey),
+              CCodeFile::AESEncrypt("\xC3\xDC\xC2\xEB", kPwdKey.c_str()));
+    EXPECT_EQ(OpenRememberedPassword("not a cipher text", kPwdKey), CString(L""));
+}
+
+TEST(RememberedPassword, SavedFlagFollowsTheBoxAndOnlyACheckedBoxKeepsThePassword)
+{
+    const struct {
+        bool checked;
+        const wchar_t* password;
+        bool keepsPassword;
+    } cases[] = {
+        {true, L"123456", true},
+        {true, L"", false},        // Saved "1" with an empty UserPwd
+        {false, L"123456", false},  // Saved "0", nothing kept
+        {false, L"", false},
+    };
+    for (const auto& c : cases) {
+        const RememberedUser user = MakeRememberedUser(L"管理员", c.password, c.checked, kPwdKey);
+        EXPECT_EQ(user.userName, CString(L"管理员"));
+        EXPECT_EQ(user.saved, c.checked);
+        EXPECT_EQ(!user.userPwd.empty(), c.keepsPassword) << c.checked << " " << c.password;
+        if (c.keepsPassword) {
+            EXPECT_EQ(OpenRememberedPassword(user.userPwd, kPwdKey), CString(c.password));
+        }
+    }
 }

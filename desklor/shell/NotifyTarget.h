@@ -1,0 +1,39 @@
+#pragma once
+// CNotifyTarget: how a window of the console receives the session object's notifications.
+// A window joins one of the session object's slots (m_pDlgLogin, m_pBottomView, ...); the
+// session object's parsers then post through it from the gateway's worker thread, and the
+// notification reaches the window's OnCommand as WM_COMMAND(id, lParam) on the user-interface
+// thread. Once delivered, the payload (a RequestResult or a new[] text) belongs to the window,
+// which frees it; one whose window is gone by then is freed by the message layer.
+#include "api/Notification.h"
+#include "api/RequestTable.h"
+#include "uiwnd.h"
+
+class CNotifyTarget : public INotifyReceiver {
+public:
+    explicit CNotifyTarget(CWnd& window) : m_window(window) {}
+    // Leaves the slot, so that nothing is posted to the window any more.
+    ~CNotifyTarget();
+    CNotifyTarget(const CNotifyTarget&) = delete;
+    CNotifyTarget& operator=(const CNotifyTarget&) = delete;
+
+    // Registers the window (which must exist) in `slot`; one slot at a time.
+    void Join(CWindowSlot& slot);
+    // Clears the registration; harmless when there is none.
+    void Leave();
+
+    void PostCommand(CNotification note) override;
+
+private:
+    CWnd& m_window;
+    HWND m_hWnd = nullptr;  // copied at Join: the worker never reads the window object
+    CWindowSlot* m_pSlot = nullptr;
+};
+
+// Frees what a notification of request code `code` carries, for a window that receives the
+// code but has no use for it (it handles it last, so it frees it): a RequestResult, or a
+// new[] text (0 and 1 are plain values there, never texts).
+void DiscardNotification(WPARAM code, LPARAM lParam);
+
+// Whether `code` is a request code whose answers the session object posts to `slot`.
+bool IsNotificationFor(E_WindowSlot slot, WPARAM code);

@@ -1,0 +1,194 @@
+// The login dialog against the loopback server with the real gateway module: the key
+// exchange, the login, the start-up fetch, the server's refusals, an unreachable server and
+// the remembered user of "./config.xml".
+#include <sys/stat.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "api/ViewData.h"
+#include "fixture.h"
+#include "shell/DlgGetData.h"
+#include "shell/DlgLogin.h"
+#include "shell_test_support.h"
+
+namespace {
+
+constexpr int kWatchdog = 15000;
+
+class LoginTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_folder.WriteServerList({{"本地测试服务器", m_server.baseUrl()}, {"不可达的服务器", "http://127.0.0.1:1"}});
+    }
+    void TearDown() override
+    {
+        // The logout is also the gateway worker's signal to leave its loop.
+        m_shell.viewData().RequestLogout();
+    }
+
+    // Types the account and password (and the box) into the open dialog and presses 登录.
+    static void TypeLogin(CDialog& dlg, const wchar_t* account, const wchar_t* password, bool savePassword = false)
+    {
+        ui::test::TypeText(dlg, CDlgLogin::IDC_EDIT_ACCOUNT, account);
+        ui::test::TypeText(dlg, CDlgLogin::IDC_EDIT_PASSWORD, password);
+        ui::test::SetChecked(dlg, CDlgLogin::IDC_CHECK_SAVE_PWD, savePassword);
+        ui::test::Click(dlg, IDOK);
+    }
+
+    // Waits inside the dialog's loop for a message box, then cancels the dialog.
+    void CancelAfterMessage(CDialog& dlg, ShellModalScript& script, const wchar_t* text)
+    {
+        EXPECT_TRUE(ui::test::PumpUntil([&] { return AskedMessage(script, L"提示", text); }, kWatchdog))
+            << ui::test::Utf8(text);
+        ui::test::Click(dlg, IDCANCEL);
+    }
+
+    std::vector<std::string> RoutesAfterLogin()
+    {
+        std::vector<std::string> routes;
+        bool loggedIn = false;
+        for (const auto& request : m_server.requests().all()) {
+            if (loggedIn)
+                routes.push_back(request.route);
+            loggedIn = loggedIn || request.route == "/user/login";
+        }
+        return routes;
+    }
+
+    testserver::Fixture m_server;
+    ConsoleFolder m_folder;
+    ShellApp m_shell;
+    ViewStandIns m_views{m_shell.viewData()};
+};
+
+}  // namespace
+
+TEST_F(LoginTest, RightPasswordRunsTheNineQueriesAndEndsWithOk)
+{
+    ShellModalScript script(kWatchdog);
+    CDlgLogin login;
+    script.ExpectDialog(CDlgLogin::IDD).Run([&](CDialog& dlg) {
+        ui::test::TypeText(dlg, CDlgLogin::IDC_EDIT_ACCOUNT, L"admin");
+        ui::test::TypeText(dlg, CDlgLogin::IDC_EDIT_PASSWORD, L"123456");
+        ui::test::SavePng(dlg, "shell-login-dialog");
+        ui::test::Click(dlg, IDOK);
+    });
+    script.ExpectDialog(CDlgGetData::IDD);
+    EXPECT_EQ(login.DoModal(), IDOK);
+
+    const auto saveKey = m_server.requests().forRoute("/gateway/param/save_key");
+    ASSERT_EQ(saveKey.size(), 1u);
+    EXPECT_TRUE(saveKey[0].error.empty()) << saveKey[0].error;
+    const auto logins = m_server.requests().forRoute("/user/login");
+    ASSERT_EQ(logins.size(), 1u);
+    EXPECT_EQ(logins[0].field("loginAccount"), "admin");
+    EXPECT_EQ(logins[0].field("pwd"), "e10adc3949ba59abbe56e057f20f883e");
+    EXPECT_EQ(RoutesAfterLogin(),
+              (std::vector<std::string>{"/user/query_user_rights", "/server/query_encrypt_keys", "/user/query_groups",
+                                        "/report/query_groups", "/account/query_account_type", "/fee/query_templates",
+                                        "/margin/query_templates", "/rate/query_templates", "/risk/query_varietys"}));
+    CViewData& viewData = m_shell.viewData();
+    auto lock = viewData.LockCache();
+    EXPECT_FALSE(viewData.m_pSession->m_token.empty());
+    EXPECT_FALSE(viewData.m_pSession->m_rights.empty());
+    EXPECT_FALSE(viewData.m_pSession->m_menus.empty());
+    EXPECT_GE(viewData.m_pSession->m_key1.size(), 16u);
+    EXPECT_FALSE(viewData.m_pDlgLogin.IsRegistered());
+    EXPECT_FALSE(viewData.m_pDlgGetData.IsRegistered());
+}
+
+TEST_F(LoginTest, WrongPasswordShowsTheServersMessageAndKeepsTheDialogOpen)
+{
+    ShellModalScript script(kWatchdog);
+    CDlgLogin login;
+    script.ExpectDialog(CDlgLogin::IDD).Run([&](CDialog& dlg) {
+        TypeLogin(dlg, L"admin", L"654321");
+        CancelAfterMessage(dlg, script, L"账号或密码错误");
+    });
+    script.ExpectMessageBox(L"提示", L"账号或密码错误").Answer(IDOK);
+    EXPECT_EQ(login.DoModal(), IDCANCEL);
+    EXPECT_TRUE(m_server.requests().forRoute("/user/query_user_rights").empty());
+}
+
+TEST_F(LoginTest, UnreachableServerShowsTheConnectionFailure)
+{
+    ShellModalScript script(kWatchdog);
+    CDlgLogin login;
+    script.ExpectDialog(CDlgLogin::IDD).Run([&](CDialog& dlg) {
+        ui::test::SelectListBoxItem(dlg, CDlgLogin::IDC_LIST_SERVER, 1);
+        TypeLogin(dlg, L"admin", L"123456");
+        CancelAfterMessage(dlg, script, L"连接服务器失败！");
+    });
+    script.ExpectMessageBox(L"提示", L"连接服务器失败！").Answer(IDOK);
+    EXPECT_EQ(login.DoModal(), IDCANCEL);
+    EXPECT_EQ(m_server.requests().count(), 0u);
+}
+
+TEST_F(LoginTest, FailedStartupQueryShowsItsLineAndClosingEndsTheLogin)
+{
+    m_server.faults().add(testserver::Fault::forceCode(2003).on("/user/query_groups"));
+    ShellModalScript script(kWatchdog);
+    CDlgLogin login;
+    script.ExpectDialog(CDlgLogin::IDD).Run([&](CDialog& dlg) { TypeLogin(dlg, L"admin", L"123456"); });
+    CString shown;
+    script.ExpectDialog(CDlgGetData::IDD).Run([&](CDialog& dlg) {
+        auto& fetch = static_cast<CDlgGetData&>(dlg);
+        EXPECT_TRUE(ui::test::PumpUntil([&] { return fetch.m_bFailed; }, kWatchdog));
+        shown = fetch.GetProgressText();
+        ui::test::SavePng(dlg, "shell-startup-fetch-failed");
+        ui::test::PressKey(*dlg.GetDlgItem(0), VK_ESCAPE);
+    });
+    EXPECT_NE(login.DoModal(), IDOK);
+    EXPECT_EQ(shown, CString(L"获取用户组失败(2003)."));
+}
+
+TEST_F(LoginTest, RememberedUserRoundTripsThroughConfigXmlWithChineseText)
+{
+    {
+        ShellModalScript script(kWatchdog);
+        CDlgLogin login;
+        script.ExpectDialog(CDlgLogin::IDD).Run([&](CDialog& dlg) {
+            TypeLogin(dlg, L"管理员甲", L"密码pass12345", true);
+            CancelAfterMessage(dlg, script, L"账号或密码错误");
+        });
+        script.ExpectMessageBox(L"提示", L"账号或密码错误").Answer(IDOK);
+        login.DoModal();
+    }
+    std::ifstream in(m_folder.Path("config.xml"), std::ios::binary);
+    const std::string stored((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(stored.find("UserName=\"\xB9\xDC\xC0\xED\xD4\xB1\xBC\xD7\""), std::string::npos) << "GBK account";
+    EXPECT_NE(stored.find("Saved=\"1\""), std::string::npos);
+    EXPECT_EQ(stored.find("pass12345"), std::string::npos) << "the password is stored enciphered";
+    struct stat st {};
+    ASSERT_EQ(::stat(m_folder.Path("config.xml").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    ShellModalScript script(kWatchdog);
+    CDlgLogin login;
+    CString account, password;
+    UINT saved = 0;
+    script.ExpectDialog(CDlgLogin::IDD).Run([&](CDialog& dlg) {
+        dlg.GetDlgItemText(CDlgLogin::IDC_EDIT_ACCOUNT, account);
+        dlg.GetDlgItemText(CDlgLogin::IDC_EDIT_PASSWORD, password);
+        saved = dlg.IsDlgButtonChecked(CDlgLogin::IDC_CHECK_SAVE_PWD);
+        ui::test::Click(dlg, IDCANCEL);
+    });
+    login.DoModal();
+    EXPECT_EQ(account, CString(L"管理员甲"));
+    EXPECT_EQ(password, CString(L"密码pass12345"));
+    EXPECT_EQ(saved, UINT(BST_CHECKED));
+}
+
+TEST_F(LoginTest, NoServerListIsToldAndLoginSendsNothing)
+{
+    std::filesystem::remove(m_folder.Path("server_info.xml"));
+    ShellModalScript script(kWatchdog);
+    CDlgLogin login;
+    script.ExpectMessageBox(L"提示", L"没有配置服务器.").Answer(IDOK);  // during OnInitDialog
+    script.ExpectDialog(CDlgLogin::IDD).Run([&](CDialog& dlg) { ui::test::Click(dlg, IDCANCEL); });
+    EXPECT_EQ(login.DoModal(), IDCANCEL);
+}
