@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -39,6 +40,22 @@ protected:
         return s.str();
     }
     static bool Exists(const std::string& name) { return std::filesystem::exists(name); }
+
+    // Runs `body` in a fresh process (the test program run again for this test alone), for
+    // the process-wide singletons whose first use a test must see. The child gets its own
+    // folder from SetUp; the test fails when an expectation in `body` fails there.
+    template <typename Body>
+    void InFreshProcess(Body body) {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        EXPECT_EXIT(
+            {
+                body();
+                const int code = ::testing::Test::HasFailure() ? 1 : 0;
+                TearDown();
+                std::exit(code);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
 
     std::filesystem::path m_previous;
     std::string m_folder;
