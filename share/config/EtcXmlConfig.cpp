@@ -38,6 +38,18 @@ TiXmlElement* LoadLayer(TiXmlDocument& document, const CString& path) {
 using NarrowText = std::unique_ptr<char[]>;
 using WideText = std::unique_ptr<wchar_t[]>;
 
+// Measures, allocates with new[] and converts, the terminator counted; null when the text is
+// null or the converter measures nothing or converts another count than it measured.
+template <typename To, typename From, typename Converter>
+To* NewConverted(const From* text, Converter convert) {
+    if (!text) return nullptr;
+    const int size = convert(text, nullptr, 0);
+    if (size < 1) return nullptr;
+    std::unique_ptr<To[]> converted(new To[size]);
+    if (convert(text, converted.get(), size) != size) return nullptr;
+    return converted.release();
+}
+
 }  // namespace
 
 CEtcXmlConfig& CEtcXmlConfig::Instance() {
@@ -158,19 +170,13 @@ unsigned long CEtcXmlConfig::RemovePrivateKey(const char* section, const char* k
 unsigned long CEtcXmlConfig::SavePrivate() { return SaveTiXmlDoc(m_privateDoc, GetPrivateFileName(m_userName)) ? 1 : 0; }
 
 char* CEtcXmlConfig::WideToMulti(const wchar_t* text, unsigned int codePage) {
-    if (!text) return nullptr;
-    const int size = WideCharToMultiByte(codePage, 0, text, -1, nullptr, 0);
-    if (size < 1) return nullptr;
-    NarrowText converted(new char[size]);
-    if (WideCharToMultiByte(codePage, 0, text, -1, converted.get(), size) != size) return nullptr;
-    return converted.release();
+    return NewConverted<char>(text, [codePage](const wchar_t* from, char* to, int size) {
+        return WideCharToMultiByte(codePage, 0, from, -1, to, size);
+    });
 }
 
 wchar_t* CEtcXmlConfig::MultiToWide(const char* text, unsigned int codePage) {
-    if (!text) return nullptr;
-    const int size = MultiByteToWideChar(codePage, 0, text, -1, nullptr, 0);
-    if (size < 1) return nullptr;
-    WideText converted(new wchar_t[size]);
-    if (MultiByteToWideChar(codePage, 0, text, -1, converted.get(), size) != size) return nullptr;
-    return converted.release();
+    return NewConverted<wchar_t>(text, [codePage](const char* from, wchar_t* to, int size) {
+        return MultiByteToWideChar(codePage, 0, from, -1, to, size);
+    });
 }

@@ -2,16 +2,12 @@
 // whole when the scrambled copy cannot be written.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "codec/FileKeyScramble.h"
 #include "codepage.h"
+#include "config_test_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -19,30 +15,15 @@ namespace {
 
 const std::string kCheckGbk = codepage::WideToGbk(L"这是检验值，用来判断密码是否正确");
 
-class ScrambleTest : public ::testing::Test {
+class ScrambleTest : public share_test::CurrentFolderTest {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/desklor-scramble-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_folder = pattern;
+    // The GBK path of a file in the current (temporary) folder, its name given as wide text.
+    static std::string Path(const std::wstring& name) { return codepage::WideToGbk(name); }
+    static void Write(const std::wstring& name, const std::string& bytes) { WriteFile(codepage::WideToUtf8(name), bytes); }
+    static std::string Read(const std::wstring& name) { return ReadFile(codepage::WideToUtf8(name)); }
+    static size_t EntriesInFolder() {
+        return static_cast<size_t>(std::distance(fs::directory_iterator("."), fs::directory_iterator()));
     }
-    void TearDown() override { fs::remove_all(m_folder); }
-
-    // The GBK path of a file in the test folder, its name given as wide text.
-    std::string Path(const std::wstring& name) const { return m_folder + "/" + codepage::WideToGbk(name); }
-    std::string Native(const std::wstring& name) const { return m_folder + "/" + codepage::WideToUtf8(name); }
-    void Write(const std::wstring& name, const std::string& bytes) const {
-        std::ofstream(Native(name), std::ios::binary) << bytes;
-    }
-    std::string Read(const std::wstring& name) const {
-        std::ifstream in(Native(name), std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    size_t EntriesInFolder() const { return static_cast<size_t>(std::distance(fs::directory_iterator(m_folder), fs::directory_iterator())); }
-
-    std::string m_folder;
 };
 
 // The key, read back from a scrambled header: header byte i = check byte i ^ key byte i % 8.
