@@ -197,11 +197,12 @@ bool MatchPy(const CString& text, const CString& pattern) {
 
 CString ConvertHZToPY(const CString& text) {
     std::wstring simplified = trim_all(text.str(), L" ");
-    if (!simplified.empty()) {
-        std::wstring mapped(simplified.size(), L'\0');
-        const int n = LCMapStringW(0x20804, LCMAP_SIMPLIFIED_CHINESE, simplified.data(), static_cast<int>(simplified.size()),
-                                   mapped.data(), static_cast<int>(mapped.size()));
-        if (n > 0) simplified.assign(mapped.data(), static_cast<size_t>(n));
+    const int length = static_cast<int>(simplified.size());
+    const int needed = length ? LCMapStringW(0x20804, LCMAP_SIMPLIFIED_CHINESE, simplified.data(), length, nullptr, 0) : 0;
+    if (needed > 0) {
+        std::wstring mapped(static_cast<size_t>(needed), L'\0');
+        if (LCMapStringW(0x20804, LCMAP_SIMPLIFIED_CHINESE, simplified.data(), length, mapped.data(), needed) == needed)
+            simplified.swap(mapped);
     }
     // Dropped and replaced on characters, never on GBK bytes, where "S" can be a trail byte.
     simplified = trim_all(trim_all(simplified, L"-"), L"*");
