@@ -1,0 +1,182 @@
+#include "config/EtcXmlConfig.h"
+
+#include <cstring>
+#include <memory>
+
+#include "codepage.h"
+#include "config/PathFactory.h"
+#include "config/XmlConfig.h"
+
+namespace {
+
+constexpr char kDefaultSection[] = "EtcConfigDefault";
+constexpr wchar_t kEtcConfigFile[] = L"etcConfig.xml";
+
+const char* SectionOrDefault(const char* section) { return section && *section ? section : kDefaultSection; }
+
+// An element name as TinyXML reads it back: a letter, "_" or a non-ASCII byte first, then
+// letters, digits, non-ASCII bytes, "_", "-", "." or ":".
+bool IsElementName(const char* name) {
+    auto isStart = [](unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c >= 0x80; };
+    if (!isStart(static_cast<unsigned char>(*name))) return false;
+    for (const char* p = name + 1; *p; ++p) {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        if (!isStart(c) && !(c >= '0' && c <= '9') && c != '-' && c != '.' && c != ':') return false;
+    }
+    return true;
+}
+
+// Loads `path` into `document` (emptied first) and returns its root; a missing or unreadable
+// file gets a fresh header in memory.
+TiXmlElement* LoadLayer(TiXmlDocument& document, const CString& path) {
+    document.Clear();
+    LoadTiXmlDoc(document, path, TIXML_ENCODING_UTF8);
+    if (TiXmlElement* root = document.FirstChildElement()) return root;
+    return ConstructKorvelAppXmlDocHeader(document, "EtcConfig", nullptr, nullptr, nullptr);
+}
+
+using NarrowText = std::unique_ptr<char[]>;
+using WideText = std::unique_ptr<wchar_t[]>;
+
+// Measures, allocates with new[] and converts, the terminator counted; null when the text is
+// null or the converter measures nothing or converts another count than it measured.
+template <typename To, typename From, typename Converter>
+To* NewConverted(const From* text, Converter convert) {
+    if (!text) return nullptr;
+    const int size = convert(text, nullptr, 0);
+    if (size < 1) return nullptr;
+    std::unique_ptr<To[]> converted(new To[size]);
+    if (convert(text, converted.get(), size) != size) return nullptr;
+    return converted.release();
+}
+
+}  // namespace
+
+CEtcXmlConfig& CEtcXmlConfig::Instance() {
+    static CEtcXmlConfig instance;
+    return instance;
+}
+
+CEtcXmlConfig::CEtcXmlConfig() = default;
+CEtcXmlConfig::~CEtcXmlConfig() = default;
+
+unsigned long CEtcXmlConfig::SetUserName(const CString& user) {
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    if (!m_userNameSet) {
+        m_userNameSet = true;
+        m_userName = user;
+        Initialize();
+    }
+    return m_userName.IsEmpty() ? 0 : 1;
+}
+
+unsigned long CEtcXmlConfig::Initialize() {
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    m_privateRoot = LoadLayer(m_privateDoc, GetPrivateFileName(m_userName));
+    m_publicRoot = LoadLayer(m_publicDoc, GetPublicFileName());
+    return m_privateRoot ? 1 : 0;
+}
+
+CString CEtcXmlConfig::GetPrivateFileName(const CString& user) const {
+    return CPathFactory::GetPrivateConfigPath(user) + kEtcConfigFile;
+}
+
+CString CEtcXmlConfig::GetPublicFileName() const { return CPathFactory::GetPublicConfigPath() + kEtcConfigFile; }
+
+unsigned long CEtcXmlConfig::ReadXmlContent(TiXmlElement* root, const char* section, const char* key, std::string& value) {
+    TiXmlElement* sectionElement = root ? root->FirstChildElement(section) : nullptr;
+    TiXmlElement* keyElement = sectionElement ? sectionElement->FirstChildElement(key) : nullptr;
+    const char* text = keyElement ? keyElement->Attribute("v") : nullptr;
+    if (!text) return 0;
+    value = text;
+    return 1;
+}
+
+unsigned long CEtcXmlConfig::ReadXmlContent(const char* section, const char* key, std::string& value) {
+    return ReadXmlContent(m_privateRoot, section, key, value) || ReadXmlContent(m_publicRoot, section, key, value) ? 1 : 0;
+}
+
+unsigned long CEtcXmlConfig::ReadEtcConfig(const char* section, const char* key, const char* defaultValue,
+                                           std::string& value) {
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    if (!m_privateRoot || !key || !*key) return 0;
+    if (ReadXmlContent(SectionOrDefault(section), key, value)) return 1;
+    if (!defaultValue) return 0;
+    value = defaultValue;
+    return 1;
+}
+
+unsigned long CEtcXmlConfig::ReadEtcConfig(const wchar_t* section, const wchar_t* key, const wchar_t* defaultValue,
+                                           CString& value) {
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    if (!m_privateRoot || !key || !*key) return 0;
+    const NarrowText section8(section && *section ? WideToMulti(section, CP_UTF8) : nullptr);
+    const NarrowText key8(WideToMulti(key, CP_UTF8));
+    const NarrowText default8(WideToMulti(defaultValue, CP_UTF8));
+    std::string value8;
+    if (!ReadEtcConfig(section8.get(), key8.get(), default8.get(), value8)) return 0;
+    const WideText wide(MultiToWide(value8.c_str(), CP_UTF8));
+    if (wide) value = wide.get();
+    return 1;
+}
+
+unsigned long CEtcXmlConfig::WriteEtcConfig(const char* section, const char* key, const char* value) {
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    if (!m_privateRoot) return 0;
+    section = SectionOrDefault(section);
+    if (!key || !*key) {
+        TiXmlElement* sectionElement = m_privateRoot->FirstChildElement(section);
+        if (!sectionElement) return 1;
+        m_privateRoot->RemoveChild(sectionElement);
+        return SavePrivate();
+    }
+    if (!value || !*value) return RemovePrivateKey(section, key);
+
+    std::string publicValue;
+    if (ReadXmlContent(m_publicRoot, section, key, publicValue) && publicValue == value)
+        return RemovePrivateKey(section, key);
+
+    if (!IsElementName(section) || !IsElementName(key)) return 0;
+    TiXmlElement* sectionElement = m_privateRoot->FirstChildElement(section);
+    if (!sectionElement) sectionElement = static_cast<TiXmlElement*>(m_privateRoot->LinkEndChild(new TiXmlElement(section)));
+    if (!sectionElement) return 0;
+    TiXmlElement* keyElement = sectionElement->FirstChildElement(key);
+    if (!keyElement) keyElement = static_cast<TiXmlElement*>(sectionElement->LinkEndChild(new TiXmlElement(key)));
+    if (!keyElement) return 0;
+    keyElement->SetAttribute("v", value);
+    return SavePrivate();
+}
+
+unsigned long CEtcXmlConfig::WriteEtcConfig(const wchar_t* section, const wchar_t* key, const wchar_t* value) {
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    if (!m_privateRoot || !section || !*section || !key || !*key) return 0;
+    const NarrowText section8(WideToMulti(section, CP_UTF8));
+    const NarrowText key8(WideToMulti(key, CP_UTF8));
+    const NarrowText value8(value && *value ? WideToMulti(value, CP_UTF8) : nullptr);
+    if (!section8 || !key8 || (value && *value && !value8)) return 0;
+    return WriteEtcConfig(section8.get(), key8.get(), value8.get());
+}
+
+unsigned long CEtcXmlConfig::RemovePrivateKey(const char* section, const char* key) {
+    TiXmlElement* sectionElement = m_privateRoot->FirstChildElement(section);
+    if (!sectionElement) return 1;
+    TiXmlElement* keyElement = sectionElement->FirstChildElement(key);
+    if (keyElement) sectionElement->RemoveChild(keyElement);
+    if (sectionElement->FirstChildElement()) return keyElement ? SavePrivate() : 1;
+    m_privateRoot->RemoveChild(sectionElement);
+    return SavePrivate();
+}
+
+unsigned long CEtcXmlConfig::SavePrivate() { return SaveTiXmlDoc(m_privateDoc, GetPrivateFileName(m_userName)) ? 1 : 0; }
+
+char* CEtcXmlConfig::WideToMulti(const wchar_t* text, unsigned int codePage) {
+    return NewConverted<char>(text, [codePage](const wchar_t* from, char* to, int size) {
+        return WideCharToMultiByte(codePage, 0, from, -1, to, size);
+    });
+}
+
+wchar_t* CEtcXmlConfig::MultiToWide(const char* text, unsigned int codePage) {
+    return NewConverted<wchar_t>(text, [codePage](const char* from, wchar_t* to, int size) {
+        return MultiByteToWideChar(codePage, 0, from, -1, to, size);
+    });
+}

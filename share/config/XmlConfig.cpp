@@ -1,0 +1,68 @@
+#include "config/XmlConfig.h"
+
+#include <memory>
+#include <string>
+
+#include "codepage.h"
+#include "w32file.h"
+#include "w32profile.h"
+#include "w32replace.h"
+
+namespace {
+
+const char* OrDefault(const char* text, const char* fallback) { return text && *text ? text : fallback; }
+
+struct FileCloser {
+    void operator()(FILE* file) const { fclose(file); }
+};
+
+}  // namespace
+
+const char* GetXmlRootElement() { return "XMLDATA"; }
+const char* GetXmlRootElementAttrVersion() { return "version"; }
+const char* GetXmlRootElementAttrApp() { return "app"; }
+const char* GetXmlRootElementAttrAppValue() { return "korvel"; }
+const char* GetXmlRootElementAttrData() { return "data"; }
+const char* GetXmlRootElementAttrCodeType() { return "codetype"; }
+const char* GetXmlRootElementAttrReadOnly() { return "readonly"; }
+
+TiXmlElement* ConstructKorvelAppXmlDocHeader(TiXmlDocument& document, const char* data, const char* version,
+                                             const char* codetype, const char* readonly) {
+    document.Clear();
+    document.LinkEndChild(new TiXmlDeclaration("1.0", "utf-8", "yes"));
+    auto* root = new TiXmlElement(GetXmlRootElement());
+    root->SetAttribute(GetXmlRootElementAttrVersion(), OrDefault(version, "1.0.0.1"));
+    root->SetAttribute(GetXmlRootElementAttrApp(), GetXmlRootElementAttrAppValue());
+    root->SetAttribute(GetXmlRootElementAttrData(), OrDefault(data, GetXmlRootElementAttrAppValue()));
+    if (codetype && *codetype) root->SetAttribute(GetXmlRootElementAttrCodeType(), codetype);
+    root->SetAttribute(GetXmlRootElementAttrReadOnly(), OrDefault(readonly, "0"));
+    return static_cast<TiXmlElement*>(document.LinkEndChild(root));
+}
+
+bool LoadTiXmlDoc(TiXmlDocument& document, const wchar_t* path, TiXmlEncoding encoding) {
+    std::unique_ptr<FILE, FileCloser> file(path ? w32_fopen(path, "rb") : nullptr);
+    return file && document.LoadFile(file.get(), encoding);
+}
+
+bool SaveTiXmlDoc(const TiXmlDocument& document, const wchar_t* path) {
+    if (!path) return false;
+    w32::ReplacementFile file(path, "w");
+    return file.Stream() && document.SaveFile(file.Stream()) && file.Commit();
+}
+
+void SaveXmlFile(const char* fileName, const CString& text) {
+    if (!fileName || text.IsEmpty()) return;
+    const std::string utf8 = codepage::WideToUtf8(text.str());
+    w32::ReplacementFile file(codepage::GbkToWide(fileName), "wb");
+    if (file.Stream() && fwrite(utf8.data(), 1, utf8.size(), file.Stream()) == utf8.size()) file.Commit();
+}
+
+unsigned long GetPrivateProfileStringKorvel(const wchar_t* section, const wchar_t* key, const wchar_t* defaultValue,
+                                            CString& value, const wchar_t* fileName) {
+    wchar_t buffer[260] = {};
+    const DWORD copied = GetPrivateProfileStringW(section, key, defaultValue, buffer, 260, fileName);
+    value = buffer;
+    return copied;
+}
+
+CString GetInfoAddressFilePath() { return CString(L"./config/info_address.ini"); }
