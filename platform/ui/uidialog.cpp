@@ -44,7 +44,11 @@ int MulDiv(int a, int b, int c) { return static_cast<int>((static_cast<long long
 // The dialog's widget: keys, close box and painting all go through the dialog's messages.
 class DialogWidget : public QDialog {
 public:
-    DialogWidget(QWidget* parent, bool child) : QDialog(parent, child ? Qt::Widget : Qt::Dialog) {}
+    // QDialog turns a widget without a window type into a window of its own; a page
+    // (WS_CHILD) must stay inside its parent, so its flags are set back afterwards.
+    DialogWidget(QWidget* parent, bool child) : QDialog(parent, Qt::Dialog) {
+        if (child) setWindowFlags(Qt::Widget);
+    }
 
     // Qt's own routes to "cancel" and "ok" (a key no window took) become the same commands.
     void reject() override { Command(IDCANCEL); }

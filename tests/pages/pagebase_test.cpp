@@ -2,6 +2,8 @@
 // check and the host's page label, on a small page of its own.
 #include <gtest/gtest.h>
 
+#include <QWidget>
+
 #include "api/ViewData.h"
 #include "pages/PageBase.h"
 #include "shell/DesklorApp.h"
@@ -126,7 +128,8 @@ TEST_F(PageBaseSessionTest, ListFillsThePageAndCommandsUseTheFirstSelectedRow)
     page.RefreshHostPageLabel();
     EXPECT_EQ(host.labelUpdates, 1);
 
-    ui::test::SavePng(page, "pages-pagebase-list");
+    EXPECT_FALSE(page.GetWidget()->isWindow());
+    ui::test::SavePng(host, "pages-pagebase-list");
     page.DestroyWindow();
 }
 
