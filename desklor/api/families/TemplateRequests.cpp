@@ -207,11 +207,14 @@ void ParseTemplateGroupAnswer(CViewData& view, E_RequestCode code, bool ok, cons
             group.items.clear();
         },
         [&group, &tree](CAnswer& a) {
+            // Without a list the tree is left alone: a malformed answer must not empty a
+            // group the tree knows.
             const Json::Value& result = a.Result();
-            if (!jsonread::Has(result, "list"))
+            const Json::Value& list = jsonread::Member(result, "list");
+            if (!list.isArray())
                 return;
             group.id = jsonread::IntOr(result, "groupId");
-            for (const Json::Value& element : Elements(jsonread::Member(result, "list"))) {
+            for (const Json::Value& element : Elements(list)) {
                 IdName item;
                 jsonread::ReadInt(element, "id", item.id);
                 jsonread::ReadText(element, "name", item.name);
