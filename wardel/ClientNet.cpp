@@ -1,5 +1,7 @@
 #include "ClientNet.h"
 
+#include <dlfcn.h>
+
 #include <chrono>
 #include <climits>
 #include <condition_variable>
@@ -20,6 +22,15 @@ constexpr auto WORKER_END_WAIT = std::chrono::seconds(2);
 
 const wchar_t* const CONNECT_FAILED = L"连接HTTP失败！";
 const wchar_t* const SEND_FAILED = L"发送HTTP请求失败！";
+
+// A worker left running past its object still executes this module's code: the module
+// must survive the console's FreeLibrary, so it is made permanent.
+void KeepModuleLoaded()
+{
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&KeepModuleLoaded), &info) && info.dli_fname)
+        dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+}
 
 } // namespace
 
@@ -63,7 +74,7 @@ bool CClientNet::Start(const wchar_t* baseUrl, const std::vector<int>& list)
     if (!m_worker) {
         auto worker = std::make_shared<Worker>();
         try {
-            m_thread = std::thread(&CClientNet::Run, m_shared, worker);
+            m_thread = std::thread(&CClientNet::ThreadProc, m_shared, worker);
             m_worker = std::move(worker);
         } catch (const std::system_error&) {
             // No thread could be made: the requests wait for the next Start.
@@ -112,7 +123,7 @@ void CClientNet::StopThread()
 {
     {
         std::lock_guard<std::mutex> lock(m_shared->lock);
-        // A quit request and whatever was posted behind it stay for a later Start.
+        // A quit request and whatever was posted behind it stay for the worker of a later Start.
         auto& queue = m_shared->queue;
         while (!queue.empty() && queue.front().id != 0)
             queue.pop_front();
@@ -134,27 +145,27 @@ void CClientNet::ReapWorkers()
     for (auto& [worker, thread] : m_retired) {
         if (!thread.joinable())
             continue;
-        if (thread.get_id() == std::this_thread::get_id()) {
-            thread.detach(); // released from inside the callback: the worker ends on its own
-            continue;
-        }
         bool ended = false;
-        {
+        if (thread.get_id() != std::this_thread::get_id()) {
             std::unique_lock<std::mutex> lock(m_shared->lock);
             ended = m_shared->wake.wait_for(lock, WORKER_END_WAIT, [&w = *worker] { return w.finished; });
         }
-        if (ended)
+        if (ended) {
             thread.join();
-        else
+        } else {
+            // Released from inside the callback, or a worker stuck past its abort: it ends on
+            // its own, holding the shared state, in a module that stays loaded.
+            KeepModuleLoaded();
             thread.detach();
+        }
     }
     m_retired.clear();
 }
 
-void CClientNet::Run(std::shared_ptr<Shared> shared, std::shared_ptr<Worker> worker)
+void CClientNet::ThreadProc(std::shared_ptr<Shared> shared, std::shared_ptr<Worker> worker)
 {
     try {
-        Serve(*shared, *worker);
+        Run(*shared, *worker);
     } catch (...) {
         // Out of memory while copying a request: the worker ends rather than the process.
     }
@@ -166,72 +177,85 @@ void CClientNet::Run(std::shared_ptr<Shared> shared, std::shared_ptr<Worker> wor
     shared->wake.notify_all();
 }
 
-void CClientNet::Serve(Shared& shared, Worker& worker)
+void CClientNet::Run(Shared& shared, Worker& worker)
 {
-    // Waits up to `pause`, cut short by Stop.
+    // Waits up to `length`, cut short by Stop.
     auto pause = [&](std::chrono::milliseconds length) {
         std::unique_lock<std::mutex> lock(shared.lock);
         shared.wake.wait_for(lock, length, [&] { return worker.stop; });
     };
 
-    for (;;) {
-        T_NetRequest request;
-        {
-            std::unique_lock<std::mutex> lock(shared.lock);
-            shared.wake.wait(lock, [&] { return worker.stop || !shared.queue.empty(); });
-            if (worker.stop)
-                break;
-            request = std::move(shared.queue.front());
-            shared.queue.pop_front();
-        }
-
-        // One connection per request, dropped after its answer.
-        CHttpReq http;
+    T_NetRequest request;
+    while (PopRequest(shared, worker, request)) {
+        // One connection and one answer buffer per request, dropped after its answer.
         CBuf answer(1024);
-        {
-            std::lock_guard<std::mutex> lock(shared.lock);
-            if (worker.stop)
-                break;
-            worker.transfer = &http;
-        }
-        const wchar_t* failure = nullptr;
-        if (!http.Connect(request.url.c_str(), true))
-            failure = CONNECT_FAILED;
-        else if (request.body.size() > static_cast<size_t>(INT_MAX) ||
-                 !http.SendRequest(request.headers.c_str(), request.body.data(), static_cast<int>(request.body.size()),
-                                   answer))
-            failure = SEND_FAILED;
-        else if (!answer.WriteBuf("", 1))
-            failure = SEND_FAILED; // no room for the terminating zero: nothing safe to hand on
-        {
-            std::lock_guard<std::mutex> lock(shared.lock);
-            worker.transfer = nullptr;
-        }
+        const wchar_t* failure = Exchange(shared, worker, request, answer);
         if (failure)
             pause(FAILURE_PAUSE);
-
         bool delivered = false;
-        {
-            std::lock_guard<std::recursive_mutex> gate(shared.callbackGate);
-            iAuthNotify* notify = nullptr;
-            {
-                std::lock_guard<std::mutex> lock(shared.lock);
-                if (worker.stop)
-                    break;
-                notify = shared.notify;
-            }
-            if (notify) {
-                try {
-                    notify->OnResponse(!failure, failure ? failure : L"", failure ? "" : answer.GetBuffer(),
-                                       request.id);
-                } catch (...) {
-                    // The console's fault must not end the gateway: the next request goes on.
-                }
-                delivered = true;
-            }
-        }
+        if (!Deliver(shared, worker, request, failure, answer, delivered))
+            break;
         if (request.id == 0)
             break; // the quit request: sent and answered, the worker ends
         pause(delivered ? AFTER_CALLBACK_PAUSE : NO_CALLBACK_PAUSE);
     }
+}
+
+bool CClientNet::PopRequest(Shared& shared, Worker& worker, T_NetRequest& out)
+{
+    std::unique_lock<std::mutex> lock(shared.lock);
+    shared.wake.wait(lock, [&] { return worker.stop || !shared.queue.empty(); });
+    if (worker.stop)
+        return false;
+    out = std::move(shared.queue.front());
+    shared.queue.pop_front();
+    return true;
+}
+
+const wchar_t* CClientNet::Exchange(Shared& shared, Worker& worker, const T_NetRequest& request, CBuf& answer)
+{
+    CHttpReq http;
+    {
+        // Published before any network step, so a Stop from here on aborts it.
+        std::lock_guard<std::mutex> lock(shared.lock);
+        if (worker.stop)
+            return SEND_FAILED; // never delivered: the worker is stopped
+        worker.transfer = &http;
+    }
+    const wchar_t* failure = nullptr;
+    if (!http.Connect(request.url.c_str(), true))
+        failure = CONNECT_FAILED;
+    else if (request.body.size() > static_cast<size_t>(INT_MAX) ||
+             !http.SendRequest(request.headers.c_str(), request.body.data(), static_cast<int>(request.body.size()),
+                               answer))
+        failure = SEND_FAILED;
+    else if (!answer.WriteBuf("", 1))
+        failure = SEND_FAILED; // no room for the terminating zero: nothing safe to hand on
+    {
+        std::lock_guard<std::mutex> lock(shared.lock);
+        worker.transfer = nullptr;
+    }
+    return failure;
+}
+
+bool CClientNet::Deliver(Shared& shared, Worker& worker, const T_NetRequest& request, const wchar_t* failure,
+                         const CBuf& answer, bool& delivered)
+{
+    std::lock_guard<std::recursive_mutex> gate(shared.callbackGate);
+    iAuthNotify* notify = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(shared.lock);
+        if (worker.stop)
+            return false;
+        notify = shared.notify;
+    }
+    delivered = notify != nullptr;
+    if (notify) {
+        try {
+            notify->OnResponse(!failure, failure ? failure : L"", failure ? "" : answer.GetBuffer(), request.id);
+        } catch (...) {
+            // The console's fault must not end the gateway: the next request goes on.
+        }
+    }
+    return true;
 }

@@ -5,9 +5,12 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "wardel/Wardel.h"
+
+class CBuf;
 
 // The queued form of a request.
 struct T_NetRequest {
@@ -31,7 +34,8 @@ public:
     CClientNet(const CClientNet&) = delete;
     CClientNet& operator=(const CClientNet&) = delete;
 
-    // Keeps the base URL and the list, and starts the worker if none is held. Always true.
+    // Keeps the base URL and the list, and starts the worker if none is held. A worker that
+    // ended on a quit request stays held until Stop. Always true.
     bool Start(const wchar_t* baseUrl, const std::vector<int>& list);
     void SetCallback(iAuthNotify* notify);
     // Builds the queued request (URL = base URL + path, the form content type and the
@@ -44,20 +48,31 @@ private:
     struct Shared;
     struct Worker;
 
+    // Drops the requests in front of a quit request, stops the worker and aborts its transfer,
+    // then waits only for a callback already running. The worker is retired, not joined.
     void StopThread();
     // Joins the retired workers, waiting a bounded time for each; one that does not end in
-    // time (or the calling thread itself) is detached and keeps its state alive on its own.
+    // time (or the calling thread itself) is detached and the module is kept loaded for it.
     void ReapWorkers();
+
     // The thread's entry: holds the shared state for as long as the thread runs.
-    static void Run(std::shared_ptr<Shared> shared, std::shared_ptr<Worker> worker);
+    static void ThreadProc(std::shared_ptr<Shared> shared, std::shared_ptr<Worker> worker);
     // The worker loop: one request at a time, in queue order, until stopped or a quit request.
-    static void Serve(Shared& shared, Worker& worker);
+    static void Run(Shared& shared, Worker& worker);
+    // Waits for the next request; false once the worker is stopped.
+    static bool PopRequest(Shared& shared, Worker& worker, T_NetRequest& out);
+    // One HTTP exchange, abortable by Stop; null on success, else the failure text.
+    static const wchar_t* Exchange(Shared& shared, Worker& worker, const T_NetRequest& request, CBuf& answer);
+    // Hands the outcome to the callback unless the worker is stopped. `delivered` tells
+    // whether a callback was set; the result is false once the worker is stopped.
+    static bool Deliver(Shared& shared, Worker& worker, const T_NetRequest& request, const wchar_t* failure,
+                        const CBuf& answer, bool& delivered);
 
     std::vector<int> m_list; // kept as given, never read
     // The queue, the base URL, the callback and the worker's control live in state shared with
     // the worker thread, so a worker that outlives this object never touches freed memory.
     std::shared_ptr<Shared> m_shared;
-    std::shared_ptr<Worker> m_worker; // the running worker; null while none is held
+    std::shared_ptr<Worker> m_worker; // the current worker; null while none is held
     std::thread m_thread;
     std::vector<std::pair<std::shared_ptr<Worker>, std::thread>> m_retired;
 };

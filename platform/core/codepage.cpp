@@ -175,7 +175,7 @@ bool ToWide(UINT codePage, const char* src, size_t len, std::wstring& out) {
         case 936: DecodeDbcs(Gbk(), true, src, len, out); return true;
         case 950: DecodeDbcs(Big5(), false, src, len, out); return true;
         case CP_UTF8: DecodeUtf8(src, len, out); return true;
-        default: out.clear(); return false;
+        default: return false;
     }
 }
 
@@ -184,7 +184,7 @@ bool FromWide(UINT codePage, const wchar_t* src, size_t len, std::string& out) {
         case 936: EncodeDbcs(Gbk(), true, src, len, out); return true;
         case 950: EncodeDbcs(Big5(), false, src, len, out); return true;
         case CP_UTF8: EncodeUtf8(src, len, out); return true;
-        default: out.clear(); return false;
+        default: return false;
     }
 }
 

@@ -17,7 +17,8 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, const wchar_t* src, int srcL
 
 namespace codepage {
 // Whole-text conversions in one pass. Code pages: 0/3 (ANSI = 936), 936, 950, 65001.
-// Unknown code pages give false and leave the output empty.
+// Unknown code pages give false and leave the output untouched; a known one always succeeds
+// and reuses the output's storage.
 bool ToWide(UINT codePage, const char* src, size_t len, std::wstring& out);
 bool FromWide(UINT codePage, const wchar_t* src, size_t len, std::string& out);
 

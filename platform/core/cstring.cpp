@@ -12,11 +12,16 @@ namespace {
 
 // Rewrites an MSVC wide format into glibc's: %s/%S/%hs/%ls -> %ls (every string argument is
 // made wide before the call), %c/%C -> %lc, and the 'l' of integer conversions is dropped
-// because MSVC's long is 32-bit. %I64 becomes %ll. %n is refused.
+// because MSVC's long is 32-bit. %I64 becomes %ll. A conversion that is not one of these
+// (%n included: nothing writes through an argument) and a "%" that ends the format are
+// written out as text: handed to glibc they would read arguments that were never passed or
+// fail the whole text.
 std::wstring TranslateFormat(const wchar_t* format) {
     std::wstring out;
     for (const wchar_t* p = format; *p; ++p) {
         if (*p != L'%') { out += *p; continue; }
+        const wchar_t* const specBegin = p;
+        const size_t specStart = out.size();
         out += L'%';
         ++p;
         if (*p == L'%') { out += L'%'; continue; }
@@ -28,8 +33,7 @@ std::wstring TranslateFormat(const wchar_t* format) {
             if ((*p == L'3' || *p == L'6') && !(length.size() && length.back() == L'I')) break;
             length += *p++;
         }
-        if (!*p) break;
-        wchar_t conv = *p;
+        const wchar_t conv = *p;
         switch (conv) {
             case L's': case L'S': out += L"ls"; break;
             case L'c': case L'C': out += L"lc"; break;
@@ -44,8 +48,15 @@ std::wstring TranslateFormat(const wchar_t* format) {
                 out += conv;
                 break;
             case L'p': out += L'p'; break;
-            case L'n': out.pop_back(); break;  // never write through a pointer argument
-            default: out += conv; break;
+            default: {
+                // Not a conversion this layer passes on: the spec as text, its "%" escaped.
+                const wchar_t* const specEnd = conv ? p + 1 : p;
+                out.resize(specStart);
+                out += L"%%";
+                out.append(specBegin + 1, specEnd);
+                if (!conv) return out;
+                break;
+            }
         }
     }
     return out;

@@ -12,21 +12,16 @@ namespace {
 
 std::atomic<bool> g_simplified{false};
 
-// The converter with Windows' two-call pattern collapsed into one pass: the whole text
-// plus its terminator is converted, and the result is the text up to its first zero.
+// The converter with Windows' two-call pattern collapsed into one pass: the whole text up
+// to its terminator is converted straight into the output, whose storage is reused; the
+// output is touched only for a code page the converter knows, the one way it can fail.
 bool NarrowToWide(int codePage, const char* text, std::wstring& out) {
-    std::wstring converted;
-    if (!codepage::ToWide(static_cast<UINT>(codePage), text, std::strlen(text), converted)) return false;
-    out = std::move(converted);
-    return true;
+    return codepage::ToWide(static_cast<UINT>(codePage), text, std::strlen(text), out);
 }
 
+// An unmappable character never yields a zero byte, so the text is whole.
 bool WideToNarrow(int codePage, const wchar_t* text, std::string& out) {
-    std::string converted;
-    if (!codepage::FromWide(static_cast<UINT>(codePage), text, std::wcslen(text), converted)) return false;
-    // An unmappable character never yields a zero byte, so the text is whole.
-    out = std::move(converted);
-    return true;
+    return codepage::FromWide(static_cast<UINT>(codePage), text, std::wcslen(text), out);
 }
 
 char* NewCopy(const std::string& text) {

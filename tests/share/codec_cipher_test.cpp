@@ -163,6 +163,14 @@ TEST(CodeFileAes, DecryptSurvivesGarbageAndTruncation) {
     }
 }
 
+TEST(CodeFileAes, DecryptKeepsTheSessionKeyOffStandardOutput) {
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(CCodeFile::AESDecrypt(kAesVectors[10].cipher, kAesVectors[10].key), kAesVectors[10].plain);
+    EXPECT_EQ(CCodeFile::AESDecrypt("garbage", kAesVectors[10].key), "");
+    std::fflush(stdout);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
 TEST(CodeFileAes, PaddingIsZerosThenTheCount) {
     // Opens our cipher texts with OpenSSL without removing any padding, to see the padded block.
     const char* key = "0123456789abcdef";

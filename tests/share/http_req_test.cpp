@@ -255,6 +255,34 @@ TEST(HttpReqRedirect, PostTurnsIntoGetExceptOnTemporaryAndPermanentRedirects)
     }
 }
 
+TEST(HttpReqProxy, TheEnvironmentsProxyCarriesTheRequest)
+{
+    // The loopback server plays the proxy: the request reaches it in absolute form for a
+    // host that does not exist.
+    std::string seenTarget;
+    std::mutex seenLock;
+    CLoopbackHttp proxy;
+    proxy.server.set_pre_routing_handler([&](const httplib::Request& req, httplib::Response& res) {
+        std::lock_guard<std::mutex> lock(seenLock);
+        seenTarget = req.target;
+        res.set_content("via proxy", "text/plain");
+        return httplib::Server::HandlerResponse::Handled;
+    });
+    proxy.Start();
+
+    const std::string proxyUrl = "http://127.0.0.1:" + std::to_string(proxy.Port());
+    ASSERT_EQ(setenv("http_proxy", proxyUrl.c_str(), 1), 0);
+    CHttpReq req;
+    CBuf answer;
+    const bool connected = req.Connect(L"http://backoffice.invalid:8080/manage/user/login?v=1", true);
+    const bool sent = connected && req.SendRequest(nullptr, "a=1", 3, answer);
+    unsetenv("http_proxy");
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(Text(answer), "via proxy");
+    std::lock_guard<std::mutex> lock(seenLock);
+    EXPECT_EQ(seenTarget, "http://backoffice.invalid:8080/manage/user/login?v=1");
+}
+
 TEST(HttpReqFailure, UnreachableServerFailsAtOnce)
 {
     CHttpReq req;

@@ -6,6 +6,8 @@
 
 #include <json/reader.h>
 
+#include "data_completion.h"
+
 namespace testserver {
 
 bool DemoData::loadFile(const std::string& path, std::string& error)
@@ -36,6 +38,7 @@ bool DemoData::loadText(const std::string& jsonText, std::string& error)
         error = "the data set must be a JSON object";
         return false;
     }
+    completeDataSet(root);
     m_root = std::move(root);
     return true;
 }

@@ -3,32 +3,17 @@
 #include "demo_data.h"
 #include "digest.h"
 #include "families.h"
+#include "handler_support.h"
 #include "routes.h"
 #include "session_store.h"
 
 namespace testserver {
 namespace {
 
-std::string textOf(const Json::Value& object, const char* key)
-{
-    const Json::Value& value = object[key];
-    return value.isString() ? value.asString() : std::string();
-}
-
 // An administrator's "menus" or "rights": "*" for everything, else the listed entries.
 bool grantsAll(const Json::Value& grant)
 {
     return grant.isString() && grant.asString() == "*";
-}
-
-bool listContains(const Json::Value& list, const Json::Value& wanted)
-{
-    if (!list.isArray())
-        return false;
-    for (const auto& entry : list)
-        if (entry == wanted)
-            return true;
-    return false;
 }
 
 Answer login(RequestContext& context)
@@ -40,7 +25,7 @@ Answer login(RequestContext& context)
     Json::Value result(Json::objectValue);
     result["loginAccount"] = account;
     result["loginName"] = textOf(*admin, "name");
-    result["token"] = context.sessions.login(context.gatewayToken, account);
+    result["token"] = context.sessions.login(context.gatewayToken, account, context.text("macAddr"));
     return Answer::ok(result);
 }
 
@@ -64,18 +49,18 @@ Answer userRights(RequestContext& context)
     Json::Value& menus = result["menuList"] = Json::Value(Json::arrayValue);
     const Json::Value& menuGrant = (*admin)["menus"];
     for (const auto& menu : context.data.section("menus"))
-        if (grantsAll(menuGrant) || listContains(menuGrant, menu["id"]))
+        if (grantsAll(menuGrant) || listHas(menuGrant, menu["id"]))
             menus.append(menu);
 
     Json::Value& rights = result["rightList"] = Json::Value(Json::arrayValue);
     const Json::Value& rightGrant = (*admin)["rights"];
-    const Json::Value& keys = grantsAll(rightGrant) ? context.data.section("rightKeys") : rightGrant;
-    int id = 0;
-    for (const auto& key : keys) {
-        Json::Value right(Json::objectValue);
-        right["id"] = ++id;
-        right["value"] = key;
-        rights.append(right);
+    for (const auto& right : context.data.section("rightCatalogue")) {
+        if (!grantsAll(rightGrant) && !listHas(rightGrant, right["key"]))
+            continue;
+        Json::Value entry(Json::objectValue);
+        entry["id"] = right["id"];
+        entry["value"] = right["key"];
+        rights.append(entry);
     }
     return Answer::ok(result);
 }

@@ -21,11 +21,11 @@ std::optional<std::string> SessionStore::sessionKey(const std::string& gatewayTo
     return it->second;
 }
 
-std::string SessionStore::login(const std::string& gatewayToken, const std::string& account)
+std::string SessionStore::login(const std::string& gatewayToken, const std::string& account, const std::string& macAddr)
 {
     const std::string token = randomHex(20);
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_logins[token] = LoginSession {account, gatewayToken, std::chrono::steady_clock::now()};
+    m_logins[token] = LoginSession {account, gatewayToken, macAddr, std::chrono::steady_clock::now()};
     return token;
 }
 

@@ -12,6 +12,7 @@ namespace testserver {
 struct LoginSession {
     std::string account;
     std::string gatewayToken;  // the key exchange the login came through
+    std::string macAddr;       // as the login sent it
     std::chrono::steady_clock::time_point lastUse;
 };
 
@@ -25,7 +26,7 @@ public:
     std::string addGatewaySession(const std::string& sessionKey);
     std::optional<std::string> sessionKey(const std::string& gatewayToken) const;
 
-    std::string login(const std::string& gatewayToken, const std::string& account);
+    std::string login(const std::string& gatewayToken, const std::string& account, const std::string& macAddr = {});
     // The login of a token that is known, unexpired and used with its own gateway token;
     // each successful check counts as a use.
     std::optional<LoginSession> useLogin(const std::string& gatewayToken, const std::string& loginToken);

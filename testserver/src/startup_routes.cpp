@@ -2,6 +2,7 @@
 // fee, margin and exchange-rate template trees, the variety tree and the report groups.
 #include "demo_data.h"
 #include "families.h"
+#include "report_selection.h"
 #include "routes.h"
 
 namespace testserver {
@@ -19,7 +20,7 @@ Json::Value node(const Json::Value& id, const Json::Value& name, const Json::Val
 
 // A template tree is kept nested ({"root", "groups": [{..., "templates": [...]}]}) and sent
 // flat: the root (parentId 0, type 0), its groups (type 0) and their templates (type 1).
-Json::Value flatTemplateTree(const Json::Value& tree)
+Json::Value flatTemplateTree(const DemoData&, const Json::Value& tree)
 {
     Json::Value list(Json::arrayValue);
     const Json::Value& root = tree["root"];
@@ -34,7 +35,7 @@ Json::Value flatTemplateTree(const Json::Value& tree)
 
 // Varieties are kept per exchange and sent flat: exchanges with parentId "0" and type 0, their
 // varieties with the exchange's id text as parentId and type 1.
-Json::Value flatVarieties(const Json::Value& exchanges)
+Json::Value flatVarieties(const DemoData&, const Json::Value& exchanges)
 {
     Json::Value list(Json::arrayValue);
     for (const auto& exchange : exchanges) {
@@ -45,16 +46,22 @@ Json::Value flatVarieties(const Json::Value& exchanges)
     return list;
 }
 
-Json::Value asIs(const Json::Value& section)
+Json::Value asIs(const DemoData&, const Json::Value& section)
 {
     return section;
+}
+
+// The report tree as the data set gives it, else made from the groups and sub-accounts.
+Json::Value reportGroups(const DemoData& data, const Json::Value& section)
+{
+    return section.isArray() ? section : reportGroupTree(data);
 }
 
 struct StartupQuery {
     const char* path;
     const char* section;  // member of the data set
     const char* member;   // member of "result" that carries it
-    Json::Value (*shape)(const Json::Value&);
+    Json::Value (*shape)(const DemoData&, const Json::Value&);
 };
 
 const StartupQuery kStartupQueries[] = {
@@ -64,7 +71,7 @@ const StartupQuery kStartupQueries[] = {
     {"/margin/query_templates", "marginTemplates", "list", flatTemplateTree},
     {"/rate/query_templates", "rateTemplates", "list", flatTemplateTree},
     {"/risk/query_varietys", "varieties", "list", flatVarieties},
-    {"/report/query_groups", "reportGroups", "groups", asIs},
+    {"/report/query_groups", "reportGroups", "groups", reportGroups},
 };
 
 }  // namespace
@@ -74,7 +81,7 @@ void addStartupRoutes(Routes& routes)
     for (const StartupQuery& query : kStartupQueries) {
         routes.add({query.path, {}, [query](RequestContext& context) {
                         Json::Value result(Json::objectValue);
-                        result[query.member] = query.shape(context.data.section(query.section));
+                        result[query.member] = query.shape(context.data, context.data.section(query.section));
                         return Answer::ok(result);
                     }});
     }

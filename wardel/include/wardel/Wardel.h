@@ -44,11 +44,13 @@ struct T_AuthRequest {
 // from the console's thread or from inside iAuthNotify::OnResponse.
 class iWardel {
 public:
-    // Keeps the base URL (and the unused list) and starts the worker if none runs. Always true.
+    // Keeps the base URL (and the unused list) and starts the worker if none is held (one
+    // that ended on a quit request is held until Stop). Always true.
     virtual bool Start(const wchar_t* baseUrl, const std::vector<int>& list) = 0;
-    // Drops the queued requests in front of a quit request, aborts a transfer under way and
-    // returns without waiting for it. No callback is made once Stop has returned (unless
-    // a quit request stayed queued, which the worker still sends). May be called repeatedly.
+    // Drops the queued requests in front of a quit request, ends the worker, aborts a
+    // transfer under way and returns without waiting for it (only for a callback already
+    // running). No callback is made once Stop has returned. A queued quit request, and what
+    // was posted behind it, stays for the worker of a later Start. May be called repeatedly.
     virtual void Stop() = 0;
     // Stops and frees the object. Once it returns, no thread of the gateway touches the
     // object or the callback any more.

@@ -1,0 +1,85 @@
+#include "uiapp.h"
+
+#include <clocale>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QThread>
+#include <QWidget>
+
+#include "uiwnd.h"
+
+namespace {
+
+struct KeyName {
+    int qtKey;
+    UINT vk;
+};
+constexpr KeyName kKeys[] = {
+    {Qt::Key_Return, VK_RETURN}, {Qt::Key_Enter, VK_RETURN}, {Qt::Key_Escape, VK_ESCAPE},
+    {Qt::Key_Tab, VK_TAB},       {Qt::Key_Space, VK_SPACE},  {Qt::Key_Delete, VK_DELETE},
+};
+
+UINT VirtualKeyOf(const QKeyEvent* e) {
+    for (const KeyName& k : kKeys)
+        if (k.qtKey == e->key()) return k.vk;
+    int key = e->key();
+    if ((key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z)) return static_cast<UINT>(key);
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return 0x70 + static_cast<UINT>(key - Qt::Key_F1);
+    return 0;
+}
+
+// MFC's pump: each key press goes first to PreTranslateMessage of the window it is meant for
+// and of every parent up to the top-level window; any of them may swallow it.
+bool PreTranslateKey(QObject* receiver, QKeyEvent* e, UINT message) {
+    auto* widget = qobject_cast<QWidget*>(receiver);
+    if (!widget) return false;
+    CWnd* target = nullptr;
+    for (QWidget* w = widget; w && !target; w = w->parentWidget()) target = CWnd::FromWidget(w);
+    if (!target) return false;
+    MSG msg;
+    msg.hwnd = target->m_hWnd;
+    msg.message = message;
+    msg.wParam = VirtualKeyOf(e);
+    for (CWnd* wnd = target; wnd; wnd = wnd->GetParent()) {
+        if (wnd->PreTranslateMessage(&msg)) return true;
+        if (!wnd->GetWidget() || wnd->GetWidget()->isWindow()) break;
+    }
+    return false;
+}
+
+class Application : public QApplication {
+public:
+    Application(int& argc, char** argv) : QApplication(argc, argv) {}
+
+    bool notify(QObject* receiver, QEvent* e) override {
+        if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) {
+            auto* key = static_cast<QKeyEvent*>(e);
+            if (PreTranslateKey(receiver, key, e->type() == QEvent::KeyPress ? WM_KEYDOWN : WM_KEYUP)) return true;
+        }
+        return QApplication::notify(receiver, e);
+    }
+};
+
+}  // namespace
+
+QApplication* ui::EnsureApplication(int* argc, char** argv) {
+    if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) return existing;
+    static int s_argc = 1;
+    static char s_name[] = "desklor";
+    static char* s_argv[] = {s_name, nullptr};
+    auto* app = new Application(argc ? *argc : s_argc, argc ? argv : s_argv);
+    std::setlocale(LC_NUMERIC, "C");
+    return app;
+}
+
+void ui::ProcessPendingEvents() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+bool ui::IsUiThread() {
+    QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}

@@ -1,0 +1,292 @@
+#include "uimodal.h"
+
+#include <cstdlib>
+#include <cwchar>
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QUrl>
+
+#include "private/qtconv.h"
+
+using ui::FromQ;
+using ui::ToQ;
+
+namespace {
+
+struct BoxButtons {
+    UINT type;
+    QMessageBox::StandardButtons buttons;
+};
+constexpr BoxButtons kBoxButtons[] = {
+    {MB_OK, QMessageBox::Ok},
+    {MB_OKCANCEL, QMessageBox::Ok | QMessageBox::Cancel},
+    {MB_ABORTRETRYIGNORE, QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore},
+    {MB_YESNOCANCEL, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel},
+    {MB_YESNO, QMessageBox::Yes | QMessageBox::No},
+    {MB_RETRYCANCEL, QMessageBox::Retry | QMessageBox::Cancel},
+};
+
+struct BoxResult {
+    QMessageBox::StandardButton button;
+    int id;
+};
+constexpr BoxResult kBoxResults[] = {
+    {QMessageBox::Ok, IDOK},        {QMessageBox::Cancel, IDCANCEL}, {QMessageBox::Abort, IDABORT},
+    {QMessageBox::Retry, IDRETRY},  {QMessageBox::Ignore, IDIGNORE}, {QMessageBox::Yes, IDYES},
+    {QMessageBox::No, IDNO},
+};
+
+QMessageBox::Icon IconOf(UINT type) {
+    switch (type & MB_ICONMASK) {
+    case MB_ICONHAND: return QMessageBox::Critical;
+    case MB_ICONQUESTION: return QMessageBox::Question;
+    case MB_ICONEXCLAMATION: return QMessageBox::Warning;
+    case MB_ICONINFORMATION: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+    }
+}
+
+QWidget* ActiveWindowWidget() { return QApplication::activeWindow(); }
+
+// Production: Qt's own dialogs.
+class QtModalHandler : public ui::ModalHandler {
+public:
+    ui::ModalAnswer Ask(const ui::ModalRequest& r) override {
+        switch (r.kind) {
+        case ui::ModalKind::MessageBox: return MessageBox(r);
+        case ui::ModalKind::OpenFile:
+        case ui::ModalKind::SaveFile: return FileDialog(r);
+        case ui::ModalKind::Folder: {
+            QString dir = QFileDialog::getExistingDirectory(ActiveWindowWidget(), ToQ(r.caption));
+            return dir.isEmpty() ? ui::ModalAnswer{IDCANCEL, {}} : ui::ModalAnswer{IDOK, FromQ(dir)};
+        }
+        case ui::ModalKind::Print: return {IDOK, {}};  // CPrintDialog runs QPrintDialog itself
+        case ui::ModalKind::ShellExecute: {
+            QFileInfo info(ToQ(r.text));
+            if (!info.exists()) return {SE_ERR_FNF, {}};
+            return {QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath())) ? 42 : SE_ERR_FNF, {}};
+        }
+        case ui::ModalKind::Dialog: break;
+        }
+        return {};
+    }
+    void DialogOpened(const ui::ModalRequest&) override {}
+
+private:
+    static ui::ModalAnswer MessageBox(const ui::ModalRequest& r) {
+        QMessageBox box(IconOf(r.flags), ToQ(r.caption), ToQ(r.text), QMessageBox::NoButton, ActiveWindowWidget());
+        QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+        for (const BoxButtons& b : kBoxButtons)
+            if (b.type == (r.flags & MB_TYPEMASK)) buttons = b.buttons;
+        box.setStandardButtons(buttons);
+        auto pressed = static_cast<QMessageBox::StandardButton>(box.exec());
+        for (const BoxResult& b : kBoxResults)
+            if (b.button == pressed) return {b.id, {}};
+        // Closing the box answers Cancel where there is one, otherwise the only button.
+        return {(buttons & QMessageBox::Cancel) ? IDCANCEL : (buttons == QMessageBox::Ok ? IDOK : IDNO), {}};
+    }
+
+    static ui::ModalAnswer FileDialog(const ui::ModalRequest& r) {
+        QFileDialog::Options options;
+        if (!(r.flags & OFN_OVERWRITEPROMPT)) options |= QFileDialog::DontConfirmOverwrite;
+        QString filter = ui::QtFilterFromMfc(r.filter);
+        QString path = r.kind == ui::ModalKind::OpenFile
+                           ? QFileDialog::getOpenFileName(ActiveWindowWidget(), ToQ(r.caption), ToQ(r.text), filter, nullptr, options)
+                           : QFileDialog::getSaveFileName(ActiveWindowWidget(), ToQ(r.caption), ToQ(r.text), filter, nullptr, options);
+        return path.isEmpty() ? ui::ModalAnswer{IDCANCEL, {}} : ui::ModalAnswer{IDOK, FromQ(path)};
+    }
+};
+
+ui::ModalHandler* g_handler = nullptr;
+CString g_appTitle;
+
+ui::ModalAnswer AskActive(const ui::ModalRequest& r) { return ui::ActiveModalHandler().Ask(r); }
+
+}  // namespace
+
+const char* ui::ModalKindName(ModalKind kind) {
+    switch (kind) {
+    case ModalKind::MessageBox: return "message box";
+    case ModalKind::OpenFile: return "open-file dialog";
+    case ModalKind::SaveFile: return "save-file dialog";
+    case ModalKind::Folder: return "folder browser";
+    case ModalKind::Print: return "print dialog";
+    case ModalKind::ShellExecute: return "ShellExecute";
+    case ModalKind::Dialog: return "dialog";
+    }
+    return "?";
+}
+
+ui::ModalHandler* ui::SetModalHandler(ModalHandler* handler) {
+    ModalHandler* old = g_handler;
+    g_handler = handler;
+    return old;
+}
+
+ui::ModalHandler* ui::GetModalHandler() { return g_handler; }
+
+ui::ModalHandler& ui::ActiveModalHandler() {
+    static QtModalHandler production;
+    return g_handler ? *g_handler : production;
+}
+
+void ui::SetAppTitle(const CString& title) { g_appTitle = title; }
+const CString& ui::AppTitle() { return g_appTitle; }
+
+int ui::ShowMessageBox(CWnd*, LPCTSTR text, LPCTSTR caption, UINT type) {
+    ModalRequest r;
+    r.kind = ModalKind::MessageBox;
+    r.caption = caption ? CString(caption) : g_appTitle;
+    r.text = text;
+    r.flags = type;
+    return AskActive(r).result;
+}
+
+QString ui::QtFilterFromMfc(const CString& filter) {
+    QStringList parts = ToQ(filter).split(QLatin1Char('|'));
+    QStringList qtFilters;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        if (parts[i].isEmpty()) break;
+        QString patterns = parts[i + 1];
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        qtFilters << parts[i] + QStringLiteral(" (") + patterns + QLatin1Char(')');
+    }
+    return qtFilters.join(QStringLiteral(";;"));
+}
+
+CString ui::ApplyDefaultExtension(const CString& path, const CString& defaultExt) {
+    if (path.IsEmpty() || defaultExt.IsEmpty()) return path;
+    int slash = std::max(path.ReverseFind(L'/'), path.ReverseFind(L'\\'));
+    if (path.Mid(slash + 1).Find(L'.') >= 0) return path;
+    CString ext = defaultExt;
+    ext.TrimLeft(L'.');
+    return path + L"." + ext;
+}
+
+int AfxMessageBox(LPCTSTR text, UINT type, UINT) { return ui::ShowMessageBox(nullptr, text, nullptr, type); }
+
+int MessageBoxW(HWND owner, LPCTSTR text, LPCTSTR caption, UINT type) {
+    // A null caption means "错误" on Windows; MFC's own boxes pass the application title.
+    return ui::ShowMessageBox(CWnd::FromHandle(owner), text, caption ? caption : L"错误", type);
+}
+
+HINSTANCE ShellExecuteW(HWND, LPCTSTR verb, LPCTSTR file, LPCTSTR, LPCTSTR, int) {
+    ui::ModalRequest r;
+    r.kind = ui::ModalKind::ShellExecute;
+    r.verb = verb;
+    r.text = file;
+    CString path = r.text;
+    path.Replace(L'\\', L'/');
+    r.text = path;
+    return reinterpret_cast<HINSTANCE>(static_cast<std::intptr_t>(AskActive(r).result));
+}
+
+// ---- CFileDialog ----
+CFileDialog::CFileDialog(BOOL openFileDialog, LPCTSTR defaultExt, LPCTSTR fileName, DWORD flags, LPCTSTR filter, CWnd*,
+                         DWORD, BOOL)
+    : m_open(openFileDialog != FALSE), m_defaultExt(defaultExt), m_fileName(fileName), m_filter(filter) {
+    m_ofn.Flags = flags;
+}
+
+INT_PTR CFileDialog::DoModal() {
+    ui::ModalRequest r;
+    r.kind = m_open ? ui::ModalKind::OpenFile : ui::ModalKind::SaveFile;
+    r.caption = m_ofn.lpstrTitle;
+    r.text = m_fileName;
+    r.flags = m_ofn.Flags;
+    r.defaultExt = m_defaultExt;
+    r.filter = m_filter;
+    ui::ModalAnswer a = AskActive(r);
+    if (a.result != IDOK || a.path.IsEmpty()) return IDCANCEL;
+    m_path = ui::ApplyDefaultExtension(a.path, m_defaultExt);
+    return IDOK;
+}
+
+CString CFileDialog::GetFileName() const {
+    int slash = std::max(m_path.ReverseFind(L'/'), m_path.ReverseFind(L'\\'));
+    return m_path.Mid(slash + 1);
+}
+
+CString CFileDialog::GetFileExt() const {
+    CString name = GetFileName();
+    int dot = name.ReverseFind(L'.');
+    return dot < 0 ? CString() : name.Mid(dot + 1);
+}
+
+CString CFileDialog::GetFileTitle() const {
+    CString name = GetFileName();
+    int dot = name.ReverseFind(L'.');
+    return dot < 0 ? name : name.Left(dot);
+}
+
+CString CFileDialog::GetFolderPath() const {
+    int slash = std::max(m_path.ReverseFind(L'/'), m_path.ReverseFind(L'\\'));
+    return slash < 0 ? CString() : m_path.Left(slash);
+}
+
+// ---- Folder browser ----
+LPITEMIDLIST SHBrowseForFolderW(BROWSEINFOW* info) {
+    if (!info) return nullptr;
+    ui::ModalRequest r;
+    r.kind = ui::ModalKind::Folder;
+    r.caption = info->lpszTitle;
+    r.flags = info->ulFlags;
+    ui::ModalAnswer a = AskActive(r);
+    if (a.result != IDOK || a.path.IsEmpty()) return nullptr;
+    if (info->pszDisplayName) {
+        CString name = a.path;
+        name.TrimRight(L'/');
+        name = name.Mid(name.ReverseFind(L'/') + 1);
+        std::wcsncpy(info->pszDisplayName, name.GetString(), MAX_PATH - 1);
+        info->pszDisplayName[MAX_PATH - 1] = L'\0';
+    }
+    // The item list is the path itself, in memory that CoTaskMemFree releases.
+    size_t bytes = (static_cast<size_t>(a.path.GetLength()) + 1) * sizeof(wchar_t);
+    auto* copy = static_cast<wchar_t*>(std::malloc(bytes));
+    if (!copy) return nullptr;
+    std::wmemcpy(copy, a.path.GetString(), static_cast<size_t>(a.path.GetLength()) + 1);
+    return reinterpret_cast<LPITEMIDLIST>(copy);
+}
+
+BOOL SHGetPathFromIDListW(LPCITEMIDLIST pidl, LPWSTR path) {
+    if (!pidl || !path) return FALSE;
+    const auto* text = reinterpret_cast<const wchar_t*>(pidl);
+    if (std::wcslen(text) >= static_cast<size_t>(MAX_PATH)) return FALSE;
+    std::wcscpy(path, text);
+    return TRUE;
+}
+
+void CoTaskMemFree(void* memory) { std::free(memory); }
+
+// ---- CPrintDialog ----
+CPrintDialog::CPrintDialog(BOOL, DWORD flags, CWnd*) { m_pd.Flags = flags; }
+CPrintDialog::~CPrintDialog() = default;
+
+INT_PTR CPrintDialog::DoModal() {
+    ui::ModalRequest r;
+    r.kind = ui::ModalKind::Print;
+    r.flags = m_pd.Flags;
+    ui::ModalAnswer a = AskActive(r);
+    if (a.result != IDOK) return IDCANCEL;
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    if (!a.path.IsEmpty()) {
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(ToQ(a.path));
+    } else if (!ui::GetModalHandler()) {
+        QPrintDialog dialog(printer.get(), QApplication::activeWindow());
+        dialog.setOption(QAbstractPrintDialog::PrintToFile, (m_pd.Flags & PD_HIDEPRINTTOFILE) == 0);
+        dialog.setOption(QAbstractPrintDialog::PrintSelection, (m_pd.Flags & PD_NOSELECTION) == 0);
+        dialog.setOption(QAbstractPrintDialog::PrintPageRange, (m_pd.Flags & PD_NOPAGENUMS) == 0);
+        if (dialog.exec() != QDialog::Accepted) return IDCANCEL;
+    }
+    m_printer = std::move(printer);
+    return IDOK;
+}
+
+CString CPrintDialog::GetDeviceName() const { return m_printer ? FromQ(m_printer->printerName()) : CString(); }

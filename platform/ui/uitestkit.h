@@ -1,0 +1,108 @@
+#pragma once
+// Headless testing kit for windows: the scripted modal seam, drivers that act as a person
+// would on a control found by id, a pump that waits for posted messages, and screenshots.
+//
+//   ui::test::InitTestApplication();              // offscreen, fixed CJK font, LC_NUMERIC "C"
+//   ui::test::ModalScript script(sink);           // installed until it goes out of scope
+//   script.ExpectMessageBox(L"提示", L"管理员不能为空。").Answer(IDOK);
+//   script.ExpectDialog(136).Run([](CDialog& dlg) { ui::test::Click(dlg, IDOK); });
+//   script.ExpectSaveFile().AnswerPath(L"/tmp/out.csv");
+//   ui::test::SavePng(dlg, "admin-dialog");       // $DESKLOR_TEST_OUTPUT/admin-dialog.png
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "uicontrols.h"
+#include "uidialog.h"
+#include "uimodal.h"
+
+namespace ui::test {
+
+// Creates the application once, with the fixed test font. Safe to call from every test.
+void InitTestApplication();
+
+// Text for messages: wide text as UTF-8.
+std::string Utf8(const CString& text);
+
+class ModalScript : public ModalHandler {
+public:
+    using FailureSink = std::function<void(const std::string&)>;
+
+    struct Expectation {
+        ModalKind kind;
+        CString caption;
+        CString text;
+        bool matchCaption = false;
+        bool matchText = false;
+        UINT dialogId = 0;
+        ModalAnswer answer;
+        std::function<void(CDialog&)> action;
+
+        Expectation& Answer(int result) { answer.result = result; return *this; }
+        Expectation& AnswerPath(const CString& path) { answer.result = IDOK; answer.path = path; return *this; }
+        Expectation& Cancel() { answer.result = IDCANCEL; answer.path.Empty(); return *this; }
+        // For DoModal: what a person does in the dialog (runs inside its modal loop).
+        Expectation& Run(std::function<void(CDialog&)> act) { action = std::move(act); return *this; }
+    };
+
+    // Installs itself; the previous handler comes back when the script goes.
+    explicit ModalScript(FailureSink sink, int watchdogMilliseconds = 3000);
+    ~ModalScript() override;
+    ModalScript(const ModalScript&) = delete;
+    ModalScript& operator=(const ModalScript&) = delete;
+
+    // Expectations are met in order. A null caption or text matches any.
+    Expectation& ExpectMessageBox(const wchar_t* caption = nullptr, const wchar_t* text = nullptr);
+    Expectation& ExpectOpenFile();
+    Expectation& ExpectSaveFile();
+    Expectation& ExpectFolder();
+    Expectation& ExpectPrint();
+    Expectation& ExpectShellExecute(const wchar_t* file = nullptr);
+    Expectation& ExpectDialog(UINT templateId);
+
+    const std::vector<ModalRequest>& Asked() const { return m_asked; }
+    const std::vector<std::string>& Failures() const { return m_failures; }
+    size_t Pending() const { return m_expected.size(); }
+
+    ModalAnswer Ask(const ModalRequest& request) override;
+    void DialogOpened(const ModalRequest& request) override;
+    int WatchdogMilliseconds() const override { return m_watchdog; }
+    void DialogHung(const ModalRequest& request) override;
+
+private:
+    Expectation& Add(ModalKind kind);
+    bool Take(const ModalRequest& request, Expectation& out);
+    void Fail(const std::string& message);
+
+    FailureSink m_sink;
+    int m_watchdog;
+    ModalHandler* m_previous;
+    std::deque<Expectation> m_expected;
+    std::vector<ModalRequest> m_asked;
+    std::vector<std::string> m_failures;
+};
+
+// ---- Acting as a person on controls found by id (notifications as for a person) ----
+CWnd* Item(CWnd& parent, int id);  // null when missing
+void TypeText(CWnd& parent, int id, const CString& text);  // replaces the text key by key
+void Click(CWnd& parent, int id);
+void SetChecked(CWnd& parent, int id, bool checked);  // clicks when the state differs
+void SelectComboItem(CWnd& parent, int id, int index);
+void SelectListBoxItem(CWnd& parent, int id, int index);
+void SelectListRow(CWnd& parent, int id, int row);
+void ToggleListCheck(CWnd& parent, int id, int row);
+void ClickTreeItem(CTreeCtrl& tree, HTREEITEM item, bool right = false);
+void SelectTab(CWnd& parent, int id, int index);
+void SetPickerTime(CWnd& parent, int id, const CTime& time);
+// A key press as the keyboard gives it: through PreTranslateMessage and the dialog keys.
+void PressKey(CWnd& target, UINT virtualKey);
+
+// Runs the event loop until done() is true or the time is up; returns done().
+bool PumpUntil(const std::function<bool()>& done, int timeoutMilliseconds = 2000);
+void Pump();
+
+// Saves the window as "<name>.png" in $DESKLOR_TEST_OUTPUT (or ./test-output); returns the path.
+std::string SavePng(CWnd& wnd, const std::string& name);
+
+}  // namespace ui::test

@@ -1,0 +1,494 @@
+// The gateway module loaded as the console loads it (by its bare name, from the program's
+// folder) and driven against a loopback HTTP server.
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <iterator>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "LoopbackHttp.h"
+#include "w32module.h"
+#include "wardel/Wardel.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+const wchar_t* const CONNECT_FAILED = L"连接HTTP失败！";
+const wchar_t* const SEND_FAILED = L"发送HTTP请求失败！";
+const std::string FORM_CONTENT_TYPE = "application/x-www-form-urlencoded;charset:utf-8;";
+
+long long MillisecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
+
+// The module, loaded and freed as the console's loader does it.
+class CGatewayModule {
+public:
+    CGatewayModule() : m_module(LoadLibraryW(L"Wardel.dll"))
+    {
+        if (m_module)
+            factory = reinterpret_cast<auth::PFN_GetWardelObj>(
+                reinterpret_cast<void (*)()>(GetProcAddress(m_module, "GetWardelObj")));
+    }
+    ~CGatewayModule() { Free(); }
+    void Free()
+    {
+        if (m_module)
+            FreeLibrary(m_module);
+        m_module = nullptr;
+        factory = nullptr;
+    }
+    CGatewayModule(const CGatewayModule&) = delete;
+    CGatewayModule& operator=(const CGatewayModule&) = delete;
+
+    auth::PFN_GetWardelObj factory = nullptr;
+
+private:
+    HMODULE m_module;
+};
+
+// A list filled by other threads that the test waits on.
+template <typename T>
+class CRecordList {
+public:
+    // Wakes the waiters before the lock is released: a waiter may end the list (and what
+    // holds it) as soon as the lock is free, so this is the writer's last touch.
+    void Add(T item)
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_items.push_back(std::move(item));
+        m_changed.notify_all();
+    }
+    bool WaitFor(size_t count, std::chrono::milliseconds limit = 5s)
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        return m_changed.wait_for(lock, limit, [&] { return m_items.size() >= count; });
+    }
+    std::vector<T> All()
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_items;
+    }
+    template <typename Field>
+    std::vector<Field> Each(Field T::*field)
+    {
+        std::vector<Field> values;
+        for (const T& item : All())
+            values.push_back(item.*field);
+        return values;
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::vector<T> m_items;
+};
+
+struct Answer {
+    bool ok;
+    std::wstring message;
+    std::string data;
+    int id;
+};
+
+// The console's side of the callback: records every answer. `onAnswer` runs inside the
+// callback on the gateway's thread; set it before Start.
+class CRecordingNotify final : public iAuthNotify {
+public:
+    std::function<void(const Answer&)> onAnswer;
+    CRecordList<Answer> answers;
+
+    void OnResponse(bool ok, const wchar_t* message, const char* data, int requestId) override
+    {
+        if (m_inside.fetch_add(1) != 0)
+            m_overlapped = true;
+        if (std::this_thread::get_id() == m_testThread)
+            m_onTestThread = true;
+        Answer answer{ok, message ? message : L"<null>", data ? data : "<null>", requestId};
+        if (onAnswer)
+            onAnswer(answer);
+        m_inside.fetch_sub(1);
+        // After a Release from inside the callback nothing else holds the test back: this
+        // is the last touch of the object.
+        answers.Add(std::move(answer));
+    }
+
+    std::vector<int> Ids() { return answers.Each(&Answer::id); }
+    // Callbacks run one at a time, never on the thread that posts.
+    bool WellBehaved() const { return !m_overlapped && !m_onTestThread; }
+
+private:
+    std::atomic<int> m_inside{0};
+    std::atomic<bool> m_overlapped{false};
+    std::atomic<bool> m_onTestThread{false};
+    const std::thread::id m_testThread = std::this_thread::get_id();
+};
+
+// What the server saw of one request.
+struct SeenRequest {
+    std::string target;
+    std::string body;
+    std::string contentType;
+    bool hasToken;
+    std::string token;
+};
+
+// A gateway from the real module, with a loopback server that answers "answer:" + body on
+// every path except "/hold" (answers once the test opens `m_http.hold`) and "/error" (500
+// with an error page).
+class GatewayTest : public ::testing::Test {
+protected:
+    static constexpr const char* ERROR_PAGE = "<html><body>服务器内部错误</body></html>";
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_module.factory);
+        m_http.server.Post("/hold", [this](const httplib::Request& req, httplib::Response& res) {
+            Record(req);
+            m_http.hold.Wait(10s);
+            res.set_content("held:" + req.body, "text/plain");
+        });
+        m_http.server.Post("/error", [this](const httplib::Request& req, httplib::Response& res) {
+            Record(req);
+            res.status = 500;
+            res.set_content(ERROR_PAGE, "text/html");
+        });
+        m_http.server.Post(".*", [this](const httplib::Request& req, httplib::Response& res) {
+            Record(req);
+            res.set_content("answer:" + req.body, "text/plain");
+        });
+        m_http.Start();
+        m_gateway = m_module.factory(auth::WARDEL_INTERFACE_VERSION);
+        ASSERT_TRUE(m_gateway);
+        m_gateway->SetCallback(&m_notify);
+    }
+
+    void TearDown() override
+    {
+        if (m_gateway)
+            m_gateway->Release();
+    }
+
+    void Start(const std::wstring& baseUrl) { m_gateway->Start(baseUrl.c_str(), {}); }
+    void Start() { Start(m_http.BaseUrl()); }
+
+    void Post(int id, const std::wstring& path, const std::string& body, const std::wstring& token = L"")
+    {
+        auth::T_AuthRequest request;
+        request.requestId = id;
+        request.body = body;
+        request.path = path;
+        request.token = token;
+        m_gateway->PostRequest(request);
+    }
+
+    void Record(const httplib::Request& req)
+    {
+        m_seen.Add({req.target, req.body, req.get_header_value("Content-Type"), req.has_header("eToken"),
+                    req.get_header_value("eToken")});
+    }
+    std::vector<std::string> SeenBodies() { return m_seen.Each(&SeenRequest::body); }
+
+    // Holds the worker in a transfer to "/hold" while more requests are posted behind it.
+    void HoldTheWorker(int id)
+    {
+        Post(id, L"/hold", "held=" + std::to_string(id));
+        ASSERT_TRUE(m_seen.WaitFor(1));
+    }
+
+    // Ends the gateway from inside the first answer's callback (`end`, on the gateway's
+    // thread), with a request waiting behind it, while the test thread runs `meanwhile`:
+    // the waiting request is never sent and nothing more is called back.
+    void EndFromInsideTheCallback(std::function<void()> end, std::function<void()> meanwhile = [] {})
+    {
+        m_notify.onAnswer = [end](const Answer& answer) {
+            if (answer.id == 4)
+                end();
+        };
+        Start();
+        HoldTheWorker(4);
+        Post(8, L"/manage/a", "a");
+        m_http.hold.Open();
+        meanwhile();
+        ASSERT_TRUE(m_notify.answers.WaitFor(1));
+        Linger();
+        EXPECT_EQ(m_notify.Ids(), (std::vector<int>{4}));
+        EXPECT_EQ(SeenBodies(), (std::vector<std::string>{"held=4"}));
+    }
+
+    // A quiet spell in which a worker that was still going would have sent its next request.
+    static void Linger() { std::this_thread::sleep_for(300ms); }
+
+    // The record outlives the server, whose handler threads write to it.
+    CRecordList<SeenRequest> m_seen;
+    CGatewayModule m_module;
+    CLoopbackHttp m_http;
+    CRecordingNotify m_notify;
+    auth::iWardel* m_gateway = nullptr;
+};
+
+TEST(GatewayFactory, OnlyVersionSixMakesAnObject)
+{
+    CGatewayModule module;
+    ASSERT_TRUE(module.factory) << "libWardel.so beside the test program, exporting GetWardelObj";
+    for (int version : {5, 7, 0, -1}) {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(module.factory(version), nullptr) << version;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "GetWardelObj: request version not match: " + std::to_string(version) + "!=6\r\n");
+    }
+    // A new object has no thread to end: released at once, and again after Start and Stop.
+    auth::iWardel* gateway = module.factory(6);
+    ASSERT_TRUE(gateway);
+    gateway->Release();
+    gateway = module.factory(6);
+    ASSERT_TRUE(gateway);
+    gateway->Start(L"http://127.0.0.1:1", {});
+    gateway->Stop();
+    gateway->Stop();
+    gateway->Release();
+}
+
+TEST_F(GatewayTest, AnswersComeInPostingOrderWithTheirIds)
+{
+    Start();
+    const std::vector<int> ids = {17, 3, 91, 42, 5};
+    for (int id : ids)
+        Post(id, L"/manage/x", "n=" + std::to_string(id));
+    ASSERT_TRUE(m_notify.answers.WaitFor(ids.size()));
+
+    const std::vector<Answer> answers = m_notify.answers.All();
+    ASSERT_EQ(answers.size(), ids.size());
+    for (size_t i = 0; i < ids.size(); ++i) {
+        EXPECT_EQ(answers[i].id, ids[i]);
+        EXPECT_TRUE(answers[i].ok);
+        EXPECT_EQ(answers[i].message, L"");
+        EXPECT_EQ(answers[i].data, "answer:n=" + std::to_string(ids[i]));
+        EXPECT_EQ(m_seen.All()[i].body, "n=" + std::to_string(ids[i]));
+    }
+    EXPECT_TRUE(m_notify.WellBehaved());
+}
+
+TEST_F(GatewayTest, FormContentTypeAlwaysAndTheTokenHeaderOnlyWhenGiven)
+{
+    struct Case {
+        std::wstring token;
+        bool hasToken;
+        std::string sent;
+    } cases[] = {
+        {L"", false, ""},
+        {L"8d7f0c1e-gateway", true, "8d7f0c1e-gateway"},
+    };
+    Start();
+    for (const Case& c : cases)
+        Post(1, L"/manage/user/login", "d=x", c.token);
+    ASSERT_TRUE(m_notify.answers.WaitFor(std::size(cases)));
+    const std::vector<SeenRequest> seen = m_seen.All();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(seen[i].contentType, FORM_CONTENT_TYPE);
+        EXPECT_EQ(seen[i].hasToken, cases[i].hasToken);
+        EXPECT_EQ(seen[i].token, cases[i].sent);
+    }
+}
+
+TEST_F(GatewayTest, PathIsAppendedToTheBaseUrlAsItStands)
+{
+    struct Case {
+        std::wstring baseSuffix;
+        std::wstring path;
+        std::string target;
+    } cases[] = {
+        {L"", L"/manage/user/login", "/manage/user/login"},
+        {L"/", L"/manage/user/login", "//manage/user/login"},
+        {L"/gw", L"/gateway/param/save_key", "/gw/gateway/param/save_key"},
+        {L"/gw/", L"manage/log", "/gw/manage/log"},
+    };
+    // Each Start replaces the base URL of the one running worker; posted paths join the base
+    // URL of their time.
+    for (const Case& c : cases) {
+        Start(m_http.BaseUrl() + c.baseSuffix);
+        Post(7, c.path, "k=v");
+    }
+    ASSERT_TRUE(m_notify.answers.WaitFor(std::size(cases)));
+    const std::vector<SeenRequest> seen = m_seen.All();
+    ASSERT_EQ(seen.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(seen[i].target, cases[i].target);
+}
+
+TEST_F(GatewayTest, FailedExchangeGivesItsTextAndNoDataAfterAPause)
+{
+    struct Case {
+        const char* what;
+        std::wstring baseUrl;
+        std::wstring path;
+        const wchar_t* message;
+    } cases[] = {
+        {"nothing listens", L"http://127.0.0.1:" + std::to_wstring(RefusedLoopbackPort()), L"/user/login", SEND_FAILED},
+        // No separator is added, so the path runs into the port.
+        {"URL that cannot be split", m_http.BaseUrl(), L"user/login", CONNECT_FAILED},
+    };
+    for (const Case& c : cases) {
+        Start(c.baseUrl);
+        const size_t before = m_notify.answers.All().size();
+        const auto posted = Clock::now();
+        Post(33, c.path, "k=v");
+        ASSERT_TRUE(m_notify.answers.WaitFor(before + 1)) << c.what;
+        EXPECT_GE(MillisecondsSince(posted), 490) << c.what;
+        const Answer answer = m_notify.answers.All().back();
+        EXPECT_FALSE(answer.ok) << c.what;
+        EXPECT_EQ(answer.message, c.message) << c.what;
+        EXPECT_EQ(answer.data, "") << c.what;
+        EXPECT_EQ(answer.id, 33) << c.what;
+    }
+    EXPECT_TRUE(m_seen.All().empty());
+}
+
+TEST_F(GatewayTest, ErrorStatusWithABodyIsAnAnswer)
+{
+    Start();
+    Post(12, L"/error", "k=v");
+    ASSERT_TRUE(m_notify.answers.WaitFor(1));
+    const Answer answer = m_notify.answers.All()[0];
+    EXPECT_TRUE(answer.ok);
+    EXPECT_EQ(answer.message, L"");
+    EXPECT_EQ(answer.data, ERROR_PAGE);
+}
+
+TEST_F(GatewayTest, QuitRequestIsSentAndAnsweredLastThenTheWorkerEnds)
+{
+    Start();
+    HoldTheWorker(4);
+    Post(8, L"/manage/a", "a");
+    Post(0, L"/manage/user/logout", "token=t");
+    Post(9, L"/manage/b", "b");
+    m_http.hold.Open();
+    ASSERT_TRUE(m_notify.answers.WaitFor(3));
+    Linger();
+    EXPECT_EQ(m_notify.Ids(), (std::vector<int>{4, 8, 0}));
+    EXPECT_EQ(SeenBodies(), (std::vector<std::string>{"held=4", "a", "token=t"}));
+    EXPECT_EQ(m_notify.answers.All()[2].data, "answer:token=t");
+}
+
+TEST_F(GatewayTest, StopDuringASlowTransferDropsTheQueueAndCallsBackNoMore)
+{
+    Start();
+    HoldTheWorker(4);
+    Post(8, L"/manage/a", "a");
+    Post(9, L"/manage/b", "b");
+
+    const auto stopping = Clock::now();
+    m_gateway->Stop();
+    EXPECT_LT(MillisecondsSince(stopping), 1000) << "Stop waits for no transfer";
+    m_http.hold.Open();
+    Linger();
+    EXPECT_TRUE(m_notify.answers.All().empty());
+    EXPECT_EQ(SeenBodies(), (std::vector<std::string>{"held=4"}));
+
+    // A later Start has a fresh worker; the dropped requests stay dropped.
+    Start();
+    Post(10, L"/manage/c", "c");
+    ASSERT_TRUE(m_notify.answers.WaitFor(1));
+    EXPECT_EQ(m_notify.Ids(), (std::vector<int>{10}));
+}
+
+TEST_F(GatewayTest, QueuedQuitRequestOutlivesStopForTheNextStart)
+{
+    Start();
+    HoldTheWorker(4);
+    Post(8, L"/manage/a", "a");
+    Post(0, L"/manage/user/logout", "bye");
+    Post(9, L"/manage/b", "b");
+    m_gateway->Stop();
+    m_http.hold.Open();
+    Linger();
+    EXPECT_TRUE(m_notify.answers.All().empty());
+
+    Start();
+    ASSERT_TRUE(m_notify.answers.WaitFor(1));
+    Linger();
+    EXPECT_EQ(m_notify.Ids(), (std::vector<int>{0}));
+    EXPECT_EQ(SeenBodies(), (std::vector<std::string>{"held=4", "bye"}));
+}
+
+TEST_F(GatewayTest, ReleaseDuringASlowTransferReturnsAndTheModuleCanGo)
+{
+    Start();
+    HoldTheWorker(4);
+    Post(8, L"/manage/a", "a");
+    const auto releasing = Clock::now();
+    m_gateway->Release();
+    m_gateway = nullptr;
+    EXPECT_LT(MillisecondsSince(releasing), 1000);
+    m_http.hold.Open();
+    Linger();
+    EXPECT_TRUE(m_notify.answers.All().empty());
+    // The fixture frees the module next; a worker still running would crash in it.
+}
+
+TEST_F(GatewayTest, FollowUpPostedFromTheCallbackQueuesBehindWhatWasWaiting)
+{
+    m_notify.onAnswer = [this](const Answer& answer) {
+        if (answer.id == 4)
+            Post(91, L"/manage/log/query_current_logs", "follow-up");
+    };
+    Start();
+    HoldTheWorker(4);
+    Post(8, L"/manage/a", "a");
+    Post(9, L"/manage/b", "b");
+    m_http.hold.Open();
+    ASSERT_TRUE(m_notify.answers.WaitFor(4));
+    EXPECT_EQ(m_notify.Ids(), (std::vector<int>{4, 8, 9, 91}));
+    EXPECT_EQ(SeenBodies(), (std::vector<std::string>{"held=4", "a", "b", "follow-up"}));
+    EXPECT_TRUE(m_notify.WellBehaved());
+}
+
+TEST_F(GatewayTest, StopFromInsideTheCallbackEndsTheAnswers)
+{
+    EndFromInsideTheCallback([this] { m_gateway->Stop(); });
+}
+
+TEST_F(GatewayTest, ReleaseFromInsideTheCallbackEndsTheAnswersAndKeepsTheModuleMapped)
+{
+    // The console frees the module while the released worker is still on its way out of the
+    // callback: it must return into code that is still there.
+    CTestGate released;
+    CTestGate freed;
+    EndFromInsideTheCallback(
+        [&] {
+            m_gateway->Release();
+            m_gateway = nullptr;
+            released.Open();
+            freed.Wait(5s);
+        },
+        [&] {
+            ASSERT_TRUE(released.Wait(5s));
+            m_module.Free();
+            freed.Open();
+        });
+}
+
+TEST_F(GatewayTest, WithoutACallbackRequestsAreStillSent)
+{
+    m_gateway->SetCallback(nullptr);
+    Start();
+    const auto posted = Clock::now();
+    Post(1, L"/manage/a", "a");
+    Post(2, L"/manage/b", "b");
+    ASSERT_TRUE(m_seen.WaitFor(2));
+    EXPECT_GE(MillisecondsSince(posted), 490) << "the dropped answer is followed by a pause";
+    EXPECT_EQ(SeenBodies(), (std::vector<std::string>{"a", "b"}));
+    EXPECT_TRUE(m_notify.answers.All().empty());
+}
+
+} // namespace

@@ -1,0 +1,108 @@
+#pragma once
+// What the route families share: reading and checking field values, the data tables, paging,
+// the right check and the operation log.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <json/value.h>
+
+#include "routes.h"
+
+namespace testserver {
+
+// Reads the fields of one request as a real server's binding would, keeping the first value
+// that does not fit; handlers read everything and then ask ok() once:
+//   FieldReader in(context);
+//   const long long id = in.integer("id");
+//   if (!in.ok()) return in.refusal();
+class FieldReader {
+public:
+    explicit FieldReader(const RequestContext& context) : m_context(context) {}
+
+    bool has(const std::string& name) const;
+    std::string text(const std::string& name) const;
+    // A text that must not be empty.
+    std::string required(const std::string& name);
+    // A whole decimal number within [min, max].
+    long long integer(const std::string& name, long long min = -2147483648LL, long long max = 2147483647LL);
+    // 0 or 1.
+    int flag(const std::string& name);
+    // A decimal number as "%f" writes it ("-12.500000"); no exponent, no grouping, no comma.
+    double number(const std::string& name);
+    // The same, where an empty text means "not given": `given` tells which.
+    double optionalNumber(const std::string& name, bool& given);
+    // Comma-separated whole numbers (empty pieces are refused).
+    std::vector<long long> integerList(const std::string& name);
+    // "pageNum" (from 1) and "pageSize" (1 to 1000000).
+    void page(long long& pageNum, long long& pageSize);
+
+    void fail(const std::string& name, const std::string& why);
+    bool ok() const { return m_error.empty(); }
+    const std::string& error() const { return m_error; }
+    Answer refusal() const;
+
+private:
+    const RequestContext& m_context;
+    std::string m_error;
+};
+
+bool isDecimalNumber(const std::string& text);
+
+// An array section of the data set, created empty when absent.
+Json::Value& table(DemoData& data, const std::string& name);
+// The element whose `key` member equals `id`, or null.
+Json::Value* findById(Json::Value& rows, long long id, const char* key = "id");
+const Json::Value* findById(const Json::Value& rows, long long id, const char* key = "id");
+// One more than the largest "id" of the rows, and at least `first`.
+int nextId(const Json::Value& rows, int first = 1);
+// Removes the elements the predicate picks; how many went.
+int eraseWhere(Json::Value& rows, const std::function<bool(const Json::Value&)>& pick);
+bool listHas(const Json::Value& list, const Json::Value& value);
+// A member's text, empty when it is absent or not a string.
+std::string textOf(const Json::Value& object, const char* key);
+
+// {"totalSize": all rows, "list": page `pageNum` of `pageSize` rows}.
+Json::Value pageOf(const std::vector<const Json::Value*>& rows, long long pageNum, long long pageSize);
+Json::Value pageOf(const Json::Value& rows, long long pageNum, long long pageSize);
+
+Answer notFound(const std::string& message);
+Answer refused(const std::string& message);
+
+// Whether the logged-in administrator holds the right key ("*" grants every key).
+bool hasRight(const RequestContext& context, const std::string& key);
+// The handler behind a right check: without the key the request is refused with kCodeNoRight.
+Handler needsRight(std::string key, Handler handler);
+
+// Operation-log categories, as the log query's flags name them without "Bool".
+namespace LogKind {
+inline constexpr const char* kGroup = "group";
+inline constexpr const char* kSubAccount = "subAccount";  // master and sub-accounts
+inline constexpr const char* kManage = "manage";          // administrators
+inline constexpr const char* kRiskRule = "riskRule";      // rule definitions
+inline constexpr const char* kFee = "fee";
+inline constexpr const char* kMargin = "margin";
+inline constexpr const char* kChangeFunds = "changeFunds";
+inline constexpr const char* kRisk = "risk";              // rules loaded onto accounts
+inline constexpr const char* kModifyHold = "modifyHold";
+inline constexpr const char* kModifyRate = "modifyRate";
+}  // namespace LogKind
+
+// Appends an entry to the operation log ("operateLogs") for the logged-in administrator.
+void logOperation(RequestContext& context, const char* kind, const std::string& operate, const std::string& remark);
+
+// Local time as "YYYY-MM-DD HH:MM:SS" and today's date as "YYYY-MM-DD".
+std::string nowText();
+std::string todayText();
+
+// The name of a group, empty when it does not exist.
+std::string groupName(const DemoData& data, long long groupId);
+// The group and every group below it.
+std::vector<long long> groupSubtree(const DemoData& data, long long groupId);
+
+// The currencies of every fund table, the base currency first.
+extern const char* const kCurrencies[7];
+bool isCurrency(const std::string& code);
+
+}  // namespace testserver

@@ -1,0 +1,109 @@
+// The operation log: the paged query of the log page and the current lines of the bottom
+// pane. Every modifying request of the other families appends to it (logOperation).
+#include <algorithm>
+
+#include "demo_data.h"
+#include "families.h"
+#include "handler_support.h"
+#include "routes.h"
+#include "session_store.h"
+
+namespace testserver {
+namespace {
+
+// The log query's category flags, in the order they are sent; each names a LogKind + "Bool".
+const char* const kLogFlags[] = {"groupBool", "subAccountBool", "manageBool", "riskRuleBool", "feeBool",
+                                 "marginBool", "changeFundsBool", "riskBool", "modifyHoldBool", "modifyRateBool"};
+
+// "YYYY-MM-DD HH:MM:SS" or empty.
+bool isDateTime(const std::string& text)
+{
+    static const char kShape[] = "dddd-dd-dd dd:dd:dd";
+    if (text.empty())
+        return true;
+    if (text.size() != sizeof kShape - 1)
+        return false;
+    for (size_t at = 0; at < text.size(); ++at)
+        if (kShape[at] == 'd' ? !(text[at] >= '0' && text[at] <= '9') : text[at] != kShape[at])
+            return false;
+    return true;
+}
+
+Json::Value publicEntry(const Json::Value& entry)
+{
+    Json::Value row(entry);
+    row.removeMember("kind");
+    return row;
+}
+
+Answer queryOperateLogs(RequestContext& context)
+{
+    FieldReader in(context);
+    const std::string startTime = in.text("startTime");
+    const std::string endTime = in.text("endTime");
+    for (const char* name : {"startTime", "endTime"})
+        if (!isDateTime(in.text(name)))
+            in.fail(name, "is not \"YYYY-MM-DD HH:MM:SS\"");
+    const std::string manager = in.text("manager");
+    const std::string keyWord = in.text("keyWord");
+    std::vector<std::string> kinds;
+    for (const char* flag : kLogFlags)
+        if (in.flag(flag))
+            kinds.push_back(std::string(flag, std::string(flag).size() - 4));
+    long long pageNum = 0;
+    long long pageSize = 0;
+    in.page(pageNum, pageSize);
+    if (!in.ok())
+        return in.refusal();
+
+    // No category chosen means every category; the newest entry first.
+    std::vector<const Json::Value*> rows;
+    const Json::Value& logs = context.data.section("operateLogs");
+    for (Json::ArrayIndex at = logs.size(); at-- > 0;) {
+        const Json::Value& entry = logs[at];
+        const std::string when = textOf(entry, "dateTime");
+        if ((!kinds.empty() && std::find(kinds.begin(), kinds.end(), textOf(entry, "kind")) == kinds.end())
+            || (!startTime.empty() && when < startTime) || (!endTime.empty() && when > endTime)
+            || (!manager.empty() && textOf(entry, "operator").find(manager) == std::string::npos)
+            || (!keyWord.empty() && textOf(entry, "operate").find(keyWord) == std::string::npos
+                && textOf(entry, "remark").find(keyWord) == std::string::npos))
+            continue;
+        rows.push_back(&entry);
+    }
+    Json::Value result = pageOf(rows, pageNum, pageSize);
+    for (auto& row : result["list"])
+        row = publicEntry(row);
+    return Answer::ok(result);
+}
+
+// The bottom pane's lines: the logged-in administrator's latest entries, newest first.
+constexpr Json::ArrayIndex kCurrentLogLines = 50;
+
+Answer queryCurrentLogs(RequestContext& context)
+{
+    Json::Value result(Json::objectValue);
+    Json::Value& list = result["list"] = Json::Value(Json::arrayValue);
+    const Json::Value& logs = context.data.section("operateLogs");
+    for (Json::ArrayIndex at = logs.size(); at-- > 0 && list.size() < kCurrentLogLines;) {
+        if (textOf(logs[at], "operator") != context.login->account)
+            continue;
+        Json::Value line(Json::objectValue);
+        for (const char* key : {"operate", "remark", "dateTime"})
+            line[key] = logs[at][key];
+        list.append(line);
+    }
+    return Answer::ok(result);
+}
+
+}  // namespace
+
+void addLogRoutes(Routes& routes)
+{
+    std::vector<std::string> queryFields {"startTime", "endTime", "manager", "keyWord"};
+    queryFields.insert(queryFields.end(), std::begin(kLogFlags), std::end(kLogFlags));
+    queryFields.insert(queryFields.end(), {"pageNum", "pageSize"});
+    routes.add({"/log/query_operate_logs", queryFields, queryOperateLogs});
+    routes.add({"/log/query_current_logs", {}, queryCurrentLogs});
+}
+
+}  // namespace testserver

@@ -1,0 +1,77 @@
+#include "template_tree.h"
+
+#include <algorithm>
+
+#include "demo_data.h"
+#include "handler_support.h"
+
+namespace testserver {
+
+Json::Value* findTemplateGroup(Json::Value& tree, long long groupId)
+{
+    return tree.isObject() ? findById(tree["groups"], groupId) : nullptr;
+}
+
+Json::Value* findTemplate(Json::Value& tree, long long templateId, Json::Value** group)
+{
+    if (!tree.isObject() || !tree["groups"].isArray())
+        return nullptr;
+    for (auto& candidate : tree["groups"]) {
+        if (Json::Value* item = findById(candidate["templates"], templateId)) {
+            if (group)
+                *group = &candidate;
+            return item;
+        }
+    }
+    return nullptr;
+}
+
+int nextTemplateId(const Json::Value& tree)
+{
+    int next = 1;
+    for (const auto& group : tree["groups"])
+        next = std::max(next, nextId(group["templates"]));
+    return next;
+}
+
+bool groupHasTemplateNamed(const Json::Value& group, const std::string& name, long long except)
+{
+    for (const auto& item : group["templates"])
+        if (textOf(item, "name") == name && item["id"].asLargestInt() != except)
+            return true;
+    return false;
+}
+
+Handler queryTemplatesOfGroup(std::string section)
+{
+    return [section = std::move(section)](RequestContext& context) {
+        FieldReader in(context);
+        const long long groupId = in.integer("groupId");
+        if (!in.ok())
+            return in.refusal();
+        const Json::Value* group = findTemplateGroup(context.data.mutableSection(section), groupId);
+        if (!group)
+            return notFound("模板组不存在");
+        Json::Value result(Json::objectValue);
+        result["groupId"] = static_cast<Json::LargestInt>(groupId);
+        Json::Value& list = result["list"] = Json::Value(Json::arrayValue);
+        for (const auto& item : (*group)["templates"]) {
+            Json::Value entry(Json::objectValue);
+            entry["id"] = item["id"];
+            entry["name"] = item["name"];
+            list.append(entry);
+        }
+        return Answer::ok(result);
+    };
+}
+
+bool templateInUse(const DemoData& data, const char* accountKey, long long templateId)
+{
+    for (const char* section : {"accounts", "subAccounts"})
+        for (const auto& account : data.section(section))
+            if (account[accountKey].isIntegral() && account[accountKey].asLargestInt() == templateId)
+                return true;
+    return false;
+}
+
+}  // namespace testserver

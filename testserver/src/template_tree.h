@@ -1,0 +1,25 @@
+#pragma once
+// The template trees of the data set ("feeTemplates", "marginTemplates", "rateTemplates"), kept
+// nested as {"root", "groups": [{"id", "name", "templates": [{"id", "name", ...}]}]}, and the
+// paths the three families share.
+
+#include <string>
+
+#include <json/value.h>
+
+#include "routes.h"
+
+namespace testserver {
+
+Json::Value* findTemplateGroup(Json::Value& tree, long long groupId);
+// The template and, through `group`, the group that holds it; null when there is none.
+Json::Value* findTemplate(Json::Value& tree, long long templateId, Json::Value** group = nullptr);
+int nextTemplateId(const Json::Value& tree);
+bool groupHasTemplateNamed(const Json::Value& group, const std::string& name, long long except = 0);
+
+// "/x/query_tmps" (groupId): {"groupId", "list": [{"id", "name"}]} of one group.
+Handler queryTemplatesOfGroup(std::string section);
+// Whether an account (master or sub) has the template loaded under `accountKey`.
+bool templateInUse(const DemoData& data, const char* accountKey, long long templateId);
+
+}  // namespace testserver
