@@ -1,9 +1,34 @@
 #pragma once
-// The fixture of the template, exchange-rate and risk-rule request tests: a recording session
-// object logged in with the token "tk", and the check of what its builders sent.
+// Fixtures of the template, exchange-rate and risk-rule request tests: every window of a
+// session object open, and a recording session object logged in with the token "tk".
 #include <gtest/gtest.h>
 
 #include "ApiTestSupport.h"
+
+// A recording window in every slot of `view`, registered for the life of this object.
+class AllWindows {
+public:
+    explicit AllWindows(CViewData& view) : m_view(view)
+    {
+        for (int slot = 0; slot < WND_SLOT_COUNT; ++slot)
+            m_view.Slot(static_cast<E_WindowSlot>(slot)).Register(&m_windows[slot]);
+    }
+    ~AllWindows()
+    {
+        for (int slot = 0; slot < WND_SLOT_COUNT; ++slot)
+            m_view.Slot(static_cast<E_WindowSlot>(slot)).Unregister(&m_windows[slot]);
+    }
+    AllWindows(const AllWindows&) = delete;
+    AllWindows& operator=(const AllWindows&) = delete;
+
+    RecordingReceiver& operator[](int slot) { return m_windows[slot]; }
+    // Closes the window of `slot`.
+    void Close(E_WindowSlot slot) { m_view.Slot(slot).Unregister(&m_windows[slot]); }
+
+private:
+    CViewData& m_view;
+    RecordingReceiver m_windows[WND_SLOT_COUNT];
+};
 
 class FamilyRequestsTest : public ::testing::Test {
 protected:

@@ -4,7 +4,7 @@
 // the request table marks.
 #include <gtest/gtest.h>
 
-#include "ApiTestSupport.h"
+#include "template_fixture.h"
 
 namespace {
 
@@ -26,17 +26,7 @@ struct AnswerCase {
 
 class OutcomeAnswers : public ::testing::TestWithParam<int> {
 protected:
-    OutcomeAnswers()
-    {
-        view.SetSessionKey(CCodeFile::GenerateRandmd5());
-        for (int slot = 0; slot < WND_SLOT_COUNT; ++slot)
-            view.Slot(static_cast<E_WindowSlot>(slot)).Register(&windows[slot]);
-    }
-    ~OutcomeAnswers() override
-    {
-        for (int slot = 0; slot < WND_SLOT_COUNT; ++slot)
-            view.Slot(static_cast<E_WindowSlot>(slot)).Unregister(&windows[slot]);
-    }
+    OutcomeAnswers() { view.SetSessionKey(CCodeFile::GenerateRandmd5()); }
 
     size_t CurrentLogRequests() const
     {
@@ -47,7 +37,7 @@ protected:
     }
 
     RecordingViewData view;
-    RecordingReceiver windows[WND_SLOT_COUNT];
+    AllWindows windows{view};
 };
 
 TEST_P(OutcomeAnswers, EachAnswerReachesTheCodesWindowOnce)
@@ -94,10 +84,10 @@ TEST_P(OutcomeAnswers, DroppedWithoutItsWindow)
     const int code = GetParam();
     for (E_WindowSlot receiver : FindRequestRow(code)->receivers)
         if (receiver != WND_NONE)
-            view.Slot(receiver).Unregister(&windows[receiver]);
+            windows.Close(receiver);
     view.Answer(code, R"({"code":0})");
-    for (RecordingReceiver& window : windows)
-        EXPECT_EQ(window.Count(), 0u);
+    for (int slot = 0; slot < WND_SLOT_COUNT; ++slot)
+        EXPECT_EQ(windows[slot].Count(), 0u);
     EXPECT_EQ(CurrentLogRequests(), FindRequestRow(code)->currentLogsAfter ? 1u : 0u);
 }
 
