@@ -230,6 +230,75 @@ INSTANTIATE_TEST_SUITE_P(FeeMarginRate, TemplateGroupAnswers, ::testing::ValuesI
                              return std::to_string(info.param.code);
                          });
 
+// ---- the whole tree (codes 39, 48 and 57; its main paths are tested with the start-up fetch)
+
+struct TreeCache {
+    int code;
+    std::vector<IdNameGroup> CViewData::*tree;
+};
+
+void PrintTo(const TreeCache& c, std::ostream* os)
+{
+    *os << "code " << c.code;
+}
+
+const TreeCache kTreeCaches[] = {
+    {REQ_FEE_QUERY_TEMPLATES, &CViewData::m_feeTemplates},
+    {REQ_MARGIN_QUERY_TEMPLATES, &CViewData::m_marginTemplates},
+    {REQ_RATE_QUERY_TEMPLATES, &CViewData::m_rateTemplates},
+};
+
+class TemplateTreeAnswers : public TemplateRequests, public ::testing::WithParamInterface<TreeCache> {
+protected:
+    std::vector<IdNameGroup>& Tree() { return view.*GetParam().tree; }
+
+    RecordingReceiver left;
+    RecordingReceiver getData;
+};
+
+// Every failure leaves an empty tree and the root's name as it was; the tree's window gets the
+// result, the start-up dialog its code.
+TEST_P(TemplateTreeAnswers, FailuresEmptyTheTree)
+{
+    ScopedRegistration leftRegistration(view.m_pLeftView, left);
+    ScopedRegistration getDataRegistration(view.m_pDlgGetData, getData);
+    const std::string tree = R"({"code":0,"result":{"list":[{"id":1,"name":"root","parentId":0,"type":0},
+        {"id":2,"name":"g","parentId":1,"type":0},{"id":9,"name":"t","parentId":2,"type":1}]}})";
+    const char* failures[] = {
+        u8R"({"code":2101,"message":"无权限","result":{"list":[{"id":2,"name":"g","parentId":1,"type":0}]}})",
+        R"({"code":0,"result":{"list":{"id":2,"name":"g","parentId":1,"type":0}}})",  // no array
+        R"({"code":0,"result":[{"id":2,"name":"g","parentId":1,"type":0}]})",
+    };
+    for (const char* json : failures) {
+        SCOPED_TRACE(json);
+        view.Answer(GetParam().code, tree);
+        ASSERT_EQ(Tree().size(), 1u);
+        view.Answer(GetParam().code, json);
+        EXPECT_TRUE(Tree().empty());
+        EXPECT_EQ(view.m_strRootName, "root");
+    }
+    view.Fail(GetParam().code);
+    EXPECT_EQ(ResultCodes(left, GetParam().code), (std::vector<int>{0, 2101, 0, 0, 0, 0, 1}));
+    std::vector<LPARAM> startup;
+    for (CNotification& note : getData.Take())
+        startup.push_back(note.LParam());
+    EXPECT_EQ(startup, (std::vector<LPARAM>{0, 2101, 0, 0, 0, 0, 1}));
+}
+
+TEST_P(TemplateTreeAnswers, NothingWithoutTheLeftView)
+{
+    ScopedRegistration getDataRegistration(view.m_pDlgGetData, getData);
+    Tree() = {IdNameGroup{2, "g", {}}};
+    view.Answer(GetParam().code, R"({"code":0,"result":{"list":[]}})");
+    EXPECT_EQ(Tree().size(), 1u);
+    EXPECT_EQ(getData.Count(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(FeeMarginRate, TemplateTreeAnswers, ::testing::ValuesIn(kTreeCaches),
+                         [](const ::testing::TestParamInfo<TreeCache>& info) {
+                             return std::to_string(info.param.code);
+                         });
+
 // ---- rows of one template (codes 43 and 52) ------------------------------------------------
 
 struct RowsCase {
