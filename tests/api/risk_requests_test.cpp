@@ -78,10 +78,7 @@ struct RuleListCase {
     int expectedTotal;  // the list's total copied into each rule (code 64 only)
 };
 
-void PrintTo(const RuleListCase& c, std::ostream* os)
-{
-    *os << "code " << c.code;
-}
+void PrintTo(const RuleListCase& c, std::ostream* os) { *os << "code " << c.code; }
 
 const RuleListCase kRuleLists[] = {
     {REQ_RISK_QUERY_LIST, WND_TOP_VIEW, &CViewData::m_riskRules, 40},
@@ -147,9 +144,7 @@ TEST_P(RuleListAnswers, EveryFailureEmptiesTheList)
 }
 
 INSTANTIATE_TEST_SUITE_P(ListAndLoaded, RuleListAnswers, ::testing::ValuesIn(kRuleLists),
-                         [](const ::testing::TestParamInfo<RuleListCase>& info) {
-                             return std::to_string(info.param.code);
-                         });
+                         CodeOfCase());
 
 // ---- one rule in full (66) -----------------------------------------------------------------
 

@@ -65,3 +65,13 @@ protected:
 
     RecordingViewData view;
 };
+
+// Names the instances of a test parametrized by a case with a request code by that code.
+struct CodeOfCase {
+    template <class Case>
+    std::string operator()(const ::testing::TestParamInfo<Case>& info) const
+    {
+        return std::to_string(info.param.code);
+    }
+};
+

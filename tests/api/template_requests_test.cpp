@@ -120,10 +120,7 @@ struct GroupCache {
     std::vector<IdNameGroup> CViewData::*tree;
 };
 
-void PrintTo(const GroupCache& c, std::ostream* os)
-{
-    *os << "code " << c.code;
-}
+void PrintTo(const GroupCache& c, std::ostream* os) { *os << "code " << c.code; }
 
 const GroupCache kGroupCaches[] = {
     {REQ_FEE_QUERY_TMPS, &CViewData::m_feeTmpGroup, &CViewData::m_feeTemplates},
@@ -226,9 +223,7 @@ TEST_P(TemplateGroupAnswers, NothingWithoutTheLeftView)
 }
 
 INSTANTIATE_TEST_SUITE_P(FeeMarginRate, TemplateGroupAnswers, ::testing::ValuesIn(kGroupCaches),
-                         [](const ::testing::TestParamInfo<GroupCache>& info) {
-                             return std::to_string(info.param.code);
-                         });
+                         CodeOfCase());
 
 // ---- the whole tree (codes 39, 48 and 57; its main paths are tested with the start-up fetch)
 
@@ -237,10 +232,7 @@ struct TreeCache {
     std::vector<IdNameGroup> CViewData::*tree;
 };
 
-void PrintTo(const TreeCache& c, std::ostream* os)
-{
-    *os << "code " << c.code;
-}
+void PrintTo(const TreeCache& c, std::ostream* os) { *os << "code " << c.code; }
 
 const TreeCache kTreeCaches[] = {
     {REQ_FEE_QUERY_TEMPLATES, &CViewData::m_feeTemplates},
@@ -295,9 +287,7 @@ TEST_P(TemplateTreeAnswers, NothingWithoutTheLeftView)
 }
 
 INSTANTIATE_TEST_SUITE_P(FeeMarginRate, TemplateTreeAnswers, ::testing::ValuesIn(kTreeCaches),
-                         [](const ::testing::TestParamInfo<TreeCache>& info) {
-                             return std::to_string(info.param.code);
-                         });
+                         CodeOfCase());
 
 // ---- rows of one template (codes 43 and 52) ------------------------------------------------
 
@@ -309,10 +299,7 @@ struct RowsCase {
     const char* otherFamilysRateKey;  // a key of the twin, which this family must not read
 };
 
-void PrintTo(const RowsCase& c, std::ostream* os)
-{
-    *os << "code " << c.code;
-}
+void PrintTo(const RowsCase& c, std::ostream* os) { *os << "code " << c.code; }
 
 const RowsCase kRowsCases[] = {
     {REQ_FEE_QUERY_FEES, &CViewData::m_feeRows, "feeCurrency",
@@ -413,8 +400,6 @@ TEST_P(TemplateRowAnswers, NothingWithoutTheTopView)
 }
 
 INSTANTIATE_TEST_SUITE_P(FeeMargin, TemplateRowAnswers, ::testing::ValuesIn(kRowsCases),
-                         [](const ::testing::TestParamInfo<RowsCase>& info) {
-                             return std::to_string(info.param.code);
-                         });
+                         CodeOfCase());
 
 }  // namespace
