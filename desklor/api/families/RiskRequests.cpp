@@ -185,7 +185,7 @@ void CViewData::RequestQueryLoadedRisks(int type, int accountId)
 void CViewData::ParseQueryRiskList(bool ok, const wchar_t* message, CAnswer& answer)
 {
     RunResultParser(
-        REQ_RISK_QUERY_LIST, ok, message, answer, [this] { m_riskRules.clear(); },
+        REQ_RISK_QUERY_LIST, ok, message, answer, [this] { m_riskRules = std::vector<RiskRuleItem>(); },
         [this](CAnswer& a) { FillRuleList(a.Result(), true, m_riskRules); });
 }
 
@@ -236,6 +236,6 @@ void CViewData::ParseQueryVarietys(bool ok, const wchar_t* message, CAnswer& ans
 void CViewData::ParseQueryLoadedRisks(bool ok, const wchar_t* message, CAnswer& answer)
 {
     RunResultParser(
-        REQ_RISK_QUERY_LOADED_RISKS, ok, message, answer, [this] { m_loadedRisks.clear(); },
+        REQ_RISK_QUERY_LOADED_RISKS, ok, message, answer, [this] { m_loadedRisks = std::vector<RiskRuleItem>(); },
         [this](CAnswer& a) { FillRuleList(a.Result(), false, m_loadedRisks); });
 }

@@ -124,13 +124,13 @@ TemplateRateRow CTemplateTwin::ReadRow(const Json::Value& element, int totalSize
     return row;
 }
 
-// Rows of one template: emptied at every answer; on success every element of "list" in
-// order, each carrying the answer's "totalSize" and "tmpId".
+// Rows of one template: emptied at every answer (the storage of a large template released);
+// on success every element of "list" in order, each with the answer's "totalSize" and "tmpId".
 void CTemplateTwin::ParseRows(bool ok, const wchar_t* message, CAnswer& answer)
 {
     std::vector<TemplateRateRow>& rows = m_view.*m_family.rows;
     m_view.RunResultParser(
-        m_family.queryRows, ok, message, answer, [&rows] { rows.clear(); },
+        m_family.queryRows, ok, message, answer, [&rows] { rows = std::vector<TemplateRateRow>(); },
         [this, &rows](CAnswer& a) {
             const Json::Value& result = a.Result();
             if (!jsonread::Has(result, "list"))
