@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <new>
 
 #include "codepage.h"
@@ -22,6 +23,33 @@ bool NarrowToWide(int codePage, const char* text, std::wstring& out) {
 // An unmappable character never yields a zero byte, so the text is whole.
 bool WideToNarrow(int codePage, const wchar_t* text, std::string& out) {
     return codepage::FromWide(static_cast<UINT>(codePage), text, std::wcslen(text), out);
+}
+
+// GBK <-> UTF-8 through wide text a slice at a time, so a multi-megabyte answer never needs a
+// wide copy four times its size. A slice ends after a byte below 0x40: such a byte is never
+// part of a GBK or UTF-8 sequence, so no character is cut and the result is that of one pass.
+bool NarrowToNarrow(UINT from, UINT to, const char* text, std::string& out) {
+    if (!text) return false;
+    constexpr size_t kSlice = 64 * 1024;
+    const size_t length = std::strlen(text);
+    // A text that lives in `out` itself is read whole before `out` is written.
+    const std::less_equal<const char*> notAfter;  // a total order, whatever `text` points into
+    const bool inPlace = notAfter(out.data(), text) && notAfter(text, out.data() + out.size());
+    std::string separate;
+    std::string& target = inPlace ? separate : out;
+    target.clear();
+    std::wstring wide;
+    std::string piece;
+    for (size_t start = 0; start < length;) {
+        size_t end = std::min(length, start + kSlice);
+        while (end < length && static_cast<unsigned char>(text[end - 1]) >= 0x40) ++end;
+        if (!codepage::ToWide(from, text + start, end - start, wide) || !codepage::FromWide(to, wide.data(), wide.size(), piece))
+            return false;
+        target += piece;
+        start = end;
+    }
+    if (inPlace) out.swap(separate);
+    return true;
 }
 
 char* NewCopy(const std::string& text) {
@@ -103,15 +131,9 @@ bool Utf8ToUnicode(const char* text, CString& out) {
 
 bool UnicodeToUtf8(const wchar_t* text, std::string& out) { return Unicode2MultiChar(CP_UTF8, text, out); }
 
-bool Gbk32ToUtf8(const char* text, std::string& out) {
-    std::wstring wide;
-    return Gbk32ToUnicode(text, wide) && UnicodeToUtf8(wide.c_str(), out);
-}
+bool Gbk32ToUtf8(const char* text, std::string& out) { return NarrowToNarrow(936, CP_UTF8, text, out); }
 
-bool Utf8ToGbk32(const char* text, std::string& out) {
-    std::wstring wide;
-    return Utf8ToUnicode(text, wide) && UnicodeToGbk32(wide.c_str(), out);
-}
+bool Utf8ToGbk32(const char* text, std::string& out) { return NarrowToNarrow(CP_UTF8, 936, text, out); }
 
 // ---- value-returning forms -------------------------------------------------------------
 

@@ -7,7 +7,7 @@
 
 namespace {
 
-class RateRequests : public FamilyRequestsTest {
+class RateRequests : public TemplateFamilyRequestsTest {
 protected:
     RateRequests() { view.m_pTopView.Register(&top); }
     ~RateRequests() override { view.m_pTopView.Unregister(&top); }

@@ -29,7 +29,7 @@ RiskRuleDetail SampleRule()
     return rule;
 }
 
-class RiskRequests : public FamilyRequestsTest {
+class RiskRequests : public TemplateFamilyRequestsTest {
 protected:
     RecordingReceiver top;
     RecordingReceiver riskSet;
@@ -144,7 +144,7 @@ TEST_P(RuleListAnswers, EveryFailureEmptiesTheList)
 }
 
 INSTANTIATE_TEST_SUITE_P(ListAndLoaded, RuleListAnswers, ::testing::ValuesIn(kRuleLists),
-                         CodeOfCase());
+                         TemplateCaseName());
 
 // ---- one rule in full (66) -----------------------------------------------------------------
 

@@ -6,20 +6,20 @@
 #include "ApiTestSupport.h"
 
 // A recording window in every slot of `view`, registered for the life of this object.
-class AllWindows {
+class TemplateAllWindows {
 public:
-    explicit AllWindows(CViewData& view) : m_view(view)
+    explicit TemplateAllWindows(CViewData& view) : m_view(view)
     {
         for (int slot = 0; slot < WND_SLOT_COUNT; ++slot)
             m_view.Slot(static_cast<E_WindowSlot>(slot)).Register(&m_windows[slot]);
     }
-    ~AllWindows()
+    ~TemplateAllWindows()
     {
         for (int slot = 0; slot < WND_SLOT_COUNT; ++slot)
             m_view.Slot(static_cast<E_WindowSlot>(slot)).Unregister(&m_windows[slot]);
     }
-    AllWindows(const AllWindows&) = delete;
-    AllWindows& operator=(const AllWindows&) = delete;
+    TemplateAllWindows(const TemplateAllWindows&) = delete;
+    TemplateAllWindows& operator=(const TemplateAllWindows&) = delete;
 
     RecordingReceiver& operator[](int slot) { return m_windows[slot]; }
     // Closes the window of `slot`.
@@ -30,9 +30,9 @@ private:
     RecordingReceiver m_windows[WND_SLOT_COUNT];
 };
 
-class FamilyRequestsTest : public ::testing::Test {
+class TemplateFamilyRequestsTest : public ::testing::Test {
 protected:
-    FamilyRequestsTest()
+    TemplateFamilyRequestsTest()
     {
         view.SetSessionKey(CCodeFile::GenerateRandmd5());
         auto lock = view.LockCache();
@@ -67,7 +67,7 @@ protected:
 };
 
 // Names the instances of a test parametrized by a case with a request code by that code.
-struct CodeOfCase {
+struct TemplateCaseName {
     template <class Case>
     std::string operator()(const ::testing::TestParamInfo<Case>& info) const
     {

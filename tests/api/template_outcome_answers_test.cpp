@@ -24,9 +24,9 @@ struct AnswerCase {
     std::string message;
 };
 
-class OutcomeAnswers : public ::testing::TestWithParam<int> {
+class TemplateOutcomeAnswers : public ::testing::TestWithParam<int> {
 protected:
-    OutcomeAnswers() { view.SetSessionKey(CCodeFile::GenerateRandmd5()); }
+    TemplateOutcomeAnswers() { view.SetSessionKey(CCodeFile::GenerateRandmd5()); }
 
     size_t CurrentLogRequests() const
     {
@@ -37,10 +37,10 @@ protected:
     }
 
     RecordingViewData view;
-    AllWindows windows{view};
+    TemplateAllWindows windows{view};
 };
 
-TEST_P(OutcomeAnswers, EachAnswerReachesTheCodesWindowOnce)
+TEST_P(TemplateOutcomeAnswers, EachAnswerReachesTheCodesWindowOnce)
 {
     const int code = GetParam();
     const T_RequestRow& row = *FindRequestRow(code);
@@ -79,7 +79,7 @@ TEST_P(OutcomeAnswers, EachAnswerReachesTheCodesWindowOnce)
 }
 
 // With none of its windows open the answer is dropped; the current-log refresh still follows.
-TEST_P(OutcomeAnswers, DroppedWithoutItsWindow)
+TEST_P(TemplateOutcomeAnswers, DroppedWithoutItsWindow)
 {
     const int code = GetParam();
     for (E_WindowSlot receiver : FindRequestRow(code)->receivers)
@@ -91,7 +91,7 @@ TEST_P(OutcomeAnswers, DroppedWithoutItsWindow)
     EXPECT_EQ(CurrentLogRequests(), FindRequestRow(code)->currentLogsAfter ? 1u : 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(TemplatesRatesRisks, OutcomeAnswers, ::testing::ValuesIn(kOutcomeCodes),
+INSTANTIATE_TEST_SUITE_P(TemplatesRatesRisks, TemplateOutcomeAnswers, ::testing::ValuesIn(kOutcomeCodes),
                          [](const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param); });
 
 }  // namespace

@@ -13,7 +13,7 @@ namespace {
 using namespace std::chrono_literals;
 using testserver::Fault;
 
-class FamiliesOnServer : public ::testing::Test {
+class TemplateFamiliesOnServer : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -58,7 +58,7 @@ protected:
 
     testserver::Fixture server;
     CViewData view;
-    AllWindows windows{view};
+    TemplateAllWindows windows{view};
 };
 
 // ---- fee and margin templates: one table, both twins ---------------------------------------
@@ -107,7 +107,7 @@ const Twin kTwins[] = {
      201, 3},
 };
 
-class TwinsOnServer : public FamiliesOnServer, public ::testing::WithParamInterface<Twin> {
+class TemplateTwinsOnServer : public TemplateFamiliesOnServer, public ::testing::WithParamInterface<Twin> {
 protected:
     const Twin& T() const { return GetParam(); }
     // The family's code at `offset` from its query_tmps (the twins keep one order).
@@ -137,7 +137,7 @@ protected:
     }
 };
 
-TEST_P(TwinsOnServer, TemplatesFromAdditionToDeletion)
+TEST_P(TemplateTwinsOnServer, TemplatesFromAdditionToDeletion)
 {
     (view.*T().queryTemplates)();
     ASSERT_EQ(Await(WND_LEFT_VIEW, Code(1)), 0);
@@ -180,7 +180,7 @@ TEST_P(TwinsOnServer, TemplatesFromAdditionToDeletion)
     EXPECT_EQ(RequestsOn("/log/query_current_logs", 4), 4u);
 }
 
-TEST_P(TwinsOnServer, RowsChangeUploadAndLoad)
+TEST_P(TemplateTwinsOnServer, RowsChangeUploadAndLoad)
 {
     const int demo = T().demoTemplate;
     ASSERT_EQ(QueryRows(demo), 0);
@@ -246,12 +246,12 @@ TEST_P(TwinsOnServer, RowsChangeUploadAndLoad)
     EXPECT_NE(Await(WND_TOP_VIEW, Code(7)), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(FeeMargin, TwinsOnServer, ::testing::ValuesIn(kTwins),
+INSTANTIATE_TEST_SUITE_P(FeeMargin, TemplateTwinsOnServer, ::testing::ValuesIn(kTwins),
                          [](const ::testing::TestParamInfo<Twin>& info) { return std::string(info.param.name); });
 
 // ---- exchange-rate templates ---------------------------------------------------------------
 
-TEST_F(FamiliesOnServer, RateTemplates)
+TEST_F(TemplateFamiliesOnServer, RateTemplates)
 {
     view.RequestQueryRateTemplates();
     ASSERT_EQ(Await(WND_LEFT_VIEW, REQ_RATE_QUERY_TEMPLATES), 0);
@@ -309,7 +309,7 @@ TEST_F(FamiliesOnServer, RateTemplates)
 
 // ---- risk rules ----------------------------------------------------------------------------
 
-TEST_F(FamiliesOnServer, RiskRulesFromAdditionToDeletion)
+TEST_F(TemplateFamiliesOnServer, RiskRulesFromAdditionToDeletion)
 {
     view.RequestQueryVarietys();
     ASSERT_EQ(Await(WND_LEFT_VIEW, REQ_RISK_QUERY_VARIETYS), 0);
@@ -398,7 +398,7 @@ TEST_F(FamiliesOnServer, RiskRulesFromAdditionToDeletion)
 
 // ---- broken answers ------------------------------------------------------------------------
 
-TEST_F(FamiliesOnServer, BrokenAnswersAreFailuresAndEmptyTheirCache)
+TEST_F(TemplateFamiliesOnServer, BrokenAnswersAreFailuresAndEmptyTheirCache)
 {
     struct Case {
         const char* what;

@@ -35,7 +35,7 @@ struct WireCase {
     std::string body;  // after "token=tk"
 };
 
-class TemplateRequests : public FamilyRequestsTest {
+class TemplateRequests : public TemplateFamilyRequestsTest {
 protected:
     void ExpectWire(const std::vector<WireCase>& cases)
     {
@@ -223,7 +223,7 @@ TEST_P(TemplateGroupAnswers, NothingWithoutTheLeftView)
 }
 
 INSTANTIATE_TEST_SUITE_P(FeeMarginRate, TemplateGroupAnswers, ::testing::ValuesIn(kGroupCaches),
-                         CodeOfCase());
+                         TemplateCaseName());
 
 // ---- the whole tree (codes 39, 48 and 57; its main paths are tested with the start-up fetch)
 
@@ -287,7 +287,7 @@ TEST_P(TemplateTreeAnswers, NothingWithoutTheLeftView)
 }
 
 INSTANTIATE_TEST_SUITE_P(FeeMarginRate, TemplateTreeAnswers, ::testing::ValuesIn(kTreeCaches),
-                         CodeOfCase());
+                         TemplateCaseName());
 
 // ---- rows of one template (codes 43 and 52) ------------------------------------------------
 
@@ -400,6 +400,6 @@ TEST_P(TemplateRowAnswers, NothingWithoutTheTopView)
 }
 
 INSTANTIATE_TEST_SUITE_P(FeeMargin, TemplateRowAnswers, ::testing::ValuesIn(kRowsCases),
-                         CodeOfCase());
+                         TemplateCaseName());
 
 }  // namespace

@@ -98,6 +98,39 @@ TEST(CodeConvert, BadInputBecomesOneReplacementAndTheRestSurvives) {
     EXPECT_EQ(gbk, "\xD6\xD0?\xCE\xC4 ok");
 }
 
+TEST(CodeConvert, LongTextsConvertAsInOnePass) {
+    // Long enough to be converted in slices; bad bytes and characters sit everywhere,
+    // slice ends included. The reference goes through wide text in one piece.
+    std::string utf8;
+    for (int i = 0; i < 40000; ++i) {
+        utf8 += i % 7 == 0 ? "\xE4\xB8" : "\xE4\xB8\xAD";  // 中, or cut short
+        utf8 += i % 5 == 0 ? "," : "\xE6\x96\x87";          // a byte below 0x40, or 文
+        if (i % 11 == 0) utf8 += "\xFF";
+    }
+    utf8 += std::string(100000, 'x');
+    std::wstring wide;
+    ASSERT_TRUE(Utf8ToUnicode(utf8.c_str(), wide));
+    std::string expectedGbk, gbk;
+    ASSERT_TRUE(UnicodeToGbk32(wide.c_str(), expectedGbk));
+    ASSERT_TRUE(Utf8ToGbk32(utf8.c_str(), gbk));
+    EXPECT_TRUE(gbk == expectedGbk);
+
+    std::string expectedUtf8, back;
+    ASSERT_TRUE(UnicodeToUtf8(_MultiChar2Unicode(gbk.c_str(), 936).c_str(), expectedUtf8));
+    ASSERT_TRUE(Gbk32ToUtf8(gbk.c_str(), back));
+    EXPECT_TRUE(back == expectedUtf8);
+
+    // Converting a string into itself reads it whole first.
+    std::string inPlace = utf8;
+    ASSERT_TRUE(Utf8ToGbk32(inPlace.c_str(), inPlace));
+    EXPECT_TRUE(inPlace == expectedGbk);
+    inPlace = gbk;
+    std::string tail;
+    ASSERT_TRUE(UnicodeToUtf8(_MultiChar2Unicode(gbk.c_str() + 1000, 936).c_str(), tail));
+    ASSERT_TRUE(Gbk32ToUtf8(inPlace.c_str() + 1000, inPlace));
+    EXPECT_TRUE(inPlace == tail) << "also from inside the string";
+}
+
 TEST(CodeConvert, OutputContractsOfTheCoreForms) {
     std::wstring wide = L"old";
     std::string narrow = "old";

@@ -283,6 +283,41 @@ TEST(HttpReqProxy, TheEnvironmentsProxyCarriesTheRequest)
     EXPECT_EQ(seenTarget, "http://backoffice.invalid:8080/manage/user/login?v=1");
 }
 
+TEST(HttpReqTls, UntrustedCertificateFailsTheRequest)
+{
+    // A server whose certificate names 127.0.0.1 but that no authority signed: the request
+    // must fail before anything is sent, as the platform stack's certificate check makes it.
+    const std::string data = std::string(DESKLOR_SOURCE_DIR) + "/tests/share/data/";
+    httplib::SSLServer server((data + "tls_self_signed_cert.pem").c_str(), (data + "tls_self_signed_key.pem").c_str());
+    ASSERT_TRUE(server.is_valid());
+    std::atomic<int> hits{0};
+    server.Post("/x", [&](const httplib::Request&, httplib::Response& res) {
+        ++hits;
+        res.set_content("secret", "text/plain");
+    });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread serving([&] { server.listen_after_bind(); });
+    while (!server.is_running())
+        std::this_thread::sleep_for(1ms);
+
+    // The server itself answers a client that does not check certificates.
+    httplib::SSLClient unchecked("127.0.0.1", port);
+    unchecked.enable_server_certificate_verification(false);
+    const auto control = unchecked.Post("/x", "a", "text/plain");
+    ASSERT_TRUE(control);
+    EXPECT_EQ(control->body, "secret");
+
+    CHttpReq req;
+    CBuf answer;
+    ASSERT_TRUE(req.Connect((L"https://127.0.0.1:" + std::to_wstring(port) + L"/x").c_str(), true));
+    EXPECT_FALSE(req.SendRequest(nullptr, "a=1", 3, answer));
+    EXPECT_EQ(answer.GetDataLen(), 0u);
+    EXPECT_EQ(hits.load(), 1) << "only the unchecked client reached the handler";
+
+    server.stop();
+    serving.join();
+}
+
 TEST(HttpReqFailure, UnreachableServerFailsAtOnce)
 {
     CHttpReq req;
@@ -310,6 +345,33 @@ TEST(HttpReqFailure, SilentServerFailsAfterTheReceiveTimeout)
     const long long elapsed = MillisecondsSince(start);
     EXPECT_GE(elapsed, 350);
     EXPECT_LT(elapsed, 3000);
+}
+
+TEST(HttpReqFailure, ServerThatStopsReadingFailsAfterTheSendTimeout)
+{
+    // A listening socket that never accepts: the kernel completes the connection and takes
+    // bytes until its buffers are full, then the body stalls.
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof addr;
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(listen(listener, 1), 0);
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &length), 0);
+
+    const std::string body(64 * 1024 * 1024, 'b');
+    CHttpReq req;
+    req.SetTimeouts(5000, 400, 20000);  // the send time-out alone can end it in time
+    CBuf answer;
+    ASSERT_TRUE(req.Connect((L"http://127.0.0.1:" + std::to_wstring(ntohs(addr.sin_port)) + L"/x").c_str(), true));
+    const auto start = Clock::now();
+    EXPECT_FALSE(req.SendRequest(nullptr, body.data(), static_cast<int>(body.size()), answer));
+    const long long elapsed = MillisecondsSince(start);
+    EXPECT_GE(elapsed, 350);
+    EXPECT_LT(elapsed, 5000);
+    close(listener);
 }
 
 TEST(HttpReqFailure, SlowButSteadyAnswerIsNotCutByTheTimeout)

@@ -2,6 +2,8 @@
 // leaves for the next query, and the refusals a real server gives.
 #include "family_test.h"
 
+#include <fstream>
+
 #include "password_cipher.h"
 
 namespace {
@@ -183,6 +185,34 @@ TEST_F(AdminRoutes, AdministratorChangesThatARealServerRefuses)
     EXPECT_CODE(call("/user/query_rights", {{"userId", "42"}}), testserver::kCodeNotFound);
     EXPECT_EQ(call("/user/query_users", {{"groupId", "1"}, {"pageNum", "1"}, {"pageSize", "9"}})["result"]["totalSize"],
               2);
+}
+
+}  // namespace
+
+namespace {
+
+// A data file whose groups point at each other must not hang the tree walks.
+TEST(AdminRoutesData, AParentCycleInTheDataFileDoesNotHang)
+{
+    const std::string path = ::testing::TempDir() + "cycle.json";
+    {
+        std::ofstream file(path);
+        file << R"({"encryptKeys": {"key1": "k7Gm2Qx9Lp4Tz8Wd", "key2": "v3Nc6Hy1Rb5Js0Fe"},
+                    "admins": [{"id": 1, "account": "admin", "password": "123456", "name": "管理员", "groupId": 1,
+                                "menus": "*", "rights": "*"}],
+                    "groups": [{"id": 1, "name": "甲", "Level": 1, "parentId": 2},
+                               {"id": 2, "name": "乙", "Level": 1, "parentId": 1}],
+                    "accounts": []})";
+    }
+    testserver::Fixture server(path);
+    testclient::TestClient client(server.baseUrl());
+    ASSERT_TRUE(client.exchangeKey());
+    ASSERT_EQ(client.login("admin", "123456"), 0);
+    Json::Value answer;
+    client.call("/user/query_users", "token=" + client.loginToken + "&groupId=1&pageNum=1&pageSize=10", answer);
+    EXPECT_EQ(answer["result"]["totalSize"], 1);
+    client.call("/account/query_allocatable_accounts", "token=" + client.loginToken + "&groupId=1&type=1", answer);
+    EXPECT_EQ(answer["code"], 0);
 }
 
 }  // namespace

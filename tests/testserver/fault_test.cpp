@@ -2,7 +2,10 @@
 // hits only the route and the number of requests it was given.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <memory>
 #include <string>
+#include <thread>
 
 #include "answer_codes.h"
 #include "fixture.h"
@@ -147,6 +150,23 @@ TEST_F(TestServerFaults, TheKeyExchangeCanBeFaultedToo)
     TestClient other(server.baseUrl());
     EXPECT_FALSE(other.exchangeKey());
     EXPECT_TRUE(other.exchangeKey());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TestServerFaultLifetime, StoppingDoesNotWaitOutADelay)
+{
+    auto server = std::make_unique<testserver::Fixture>();
+    server->faults().add(Fault::delay(20000).on("/gateway/param/save_key"));
+    std::thread sender([url = server->baseUrl()] { TestClient(url).exchangeKey(); });
+    ASSERT_TRUE(server->requests().waitForCount(1, std::chrono::seconds(10)));
+
+    const auto stopping = std::chrono::steady_clock::now();
+    server.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - stopping, std::chrono::seconds(3));
+    sender.join();
 }
 
 }  // namespace

@@ -1,20 +1,29 @@
 // The testserver program: it prints its address, serves, logs a line per request and stops
-// cleanly on SIGTERM.
+// cleanly on SIGTERM or SIGINT; it refuses what it cannot serve with an exit code.
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <cstdio>
-#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "LoopbackHttp.h"
+#include "fixture.h"
 #include "test_client.h"
 
 namespace {
 
+const char* const kProgram = "./testserver";
+const std::string kListening = "testserver listening on ";
+
+// The program run with `args`, its standard output and error read line by line.
 class RunningProgram {
 public:
-    explicit RunningProgram(const char* program)
+    explicit RunningProgram(std::vector<std::string> args)
     {
         int out[2];
         if (pipe(out) != 0)
@@ -22,9 +31,14 @@ public:
         m_pid = fork();
         if (m_pid == 0) {
             dup2(out[1], STDOUT_FILENO);
+            dup2(out[1], STDERR_FILENO);
             close(out[0]);
             close(out[1]);
-            execl(program, program, "--port", "0", "--data", TESTSERVER_DIR "/data/demo.json", nullptr);
+            std::vector<char*> argv {const_cast<char*>(kProgram)};
+            for (auto& arg : args)
+                argv.push_back(arg.data());
+            argv.push_back(nullptr);
+            execv(kProgram, argv.data());
             _exit(127);
         }
         close(out[1]);
@@ -49,13 +63,30 @@ public:
             return {};
         return line;
     }
-    int stop(int signal)
+    // The address of the "listening" line, or the line itself when it is something else.
+    std::string readAddress()
     {
-        kill(m_pid, signal);
+        const std::string line = readLine();
+        if (line.compare(0, kListening.size(), kListening) != 0)
+            return line;
+        return line.substr(kListening.size(), line.find_last_not_of("\r\n") + 1 - kListening.size());
+    }
+    // Sends `signal` (none: 0) and waits up to 10 s for the end; the exit code, or -1 when
+    // it had to be killed.
+    int stop(int signal = 0)
+    {
+        if (signal)
+            kill(m_pid, signal);
         int status = 0;
-        waitpid(m_pid, &status, 0);
+        pid_t ended = 0;
+        for (int i = 0; i < 1000 && (ended = waitpid(m_pid, &status, WNOHANG)) == 0; ++i)
+            usleep(10000);
+        if (ended == 0) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, &status, 0);
+        }
         m_waited = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return ended > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
 private:
@@ -64,16 +95,21 @@ private:
     bool m_waited = false;
 };
 
-TEST(TestServerProgram, ServesLogsAndStopsOnSignal)
+class TestServerProgram : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (access(kProgram, X_OK) != 0)
+            GTEST_SKIP() << "the testserver program is not built beside the tests";
+    }
+};
+
+TEST_F(TestServerProgram, ServesLogsAndStopsOnSignal)
 {
-    if (access("./testserver", X_OK) != 0)
-        GTEST_SKIP() << "the testserver program is not built beside the tests";
     for (int signal : {SIGTERM, SIGINT}) {
-        RunningProgram program("./testserver");
-        const std::string first = program.readLine();
-        const std::string prefix = "testserver listening on ";
-        ASSERT_EQ(first.compare(0, prefix.size(), prefix), 0) << first;
-        const std::string url = first.substr(prefix.size(), first.find_last_not_of("\r\n") + 1 - prefix.size());
+        RunningProgram program({"--port", "0", "--data", TESTSERVER_DIR "/data/demo.json"});
+        const std::string url = program.readAddress();
+        ASSERT_EQ(url.compare(0, 17, "http://127.0.0.1:"), 0) << url;
 
         testclient::TestClient client(url);
         ASSERT_TRUE(client.exchangeKey());
@@ -81,6 +117,54 @@ TEST(TestServerProgram, ServesLogsAndStopsOnSignal)
         EXPECT_NE(program.readLine().find("/gateway/param/save_key"), std::string::npos);
         EXPECT_NE(program.readLine().find("/manage/user/login"), std::string::npos);
         EXPECT_EQ(program.stop(signal), 0);
+        EXPECT_EQ(program.readLine(), "testserver stopped\n");
+    }
+}
+
+TEST_F(TestServerProgram, ServesTheGivenPortAndDataFile)
+{
+    const std::string dataPath = testing::TempDir() + "testserver_program_data.json";
+    std::ofstream(dataPath) << R"({"admins": [{"id": 7, "account": "tester", "password": "abc",
+                                 "name": "测试员", "groupId": 1, "menus": "*", "rights": "*"}]})";
+    const std::string portText = std::to_string(RefusedLoopbackPort());
+    RunningProgram program({"--port", portText, "--data", dataPath});
+    ASSERT_EQ(program.readAddress(), "http://127.0.0.1:" + portText);
+
+    testclient::TestClient client("http://127.0.0.1:" + portText);
+    ASSERT_TRUE(client.exchangeKey());
+    EXPECT_NE(client.login("admin", "123456"), 0) << "the demo data is not loaded";
+    EXPECT_EQ(client.login("tester", "abc"), 0);
+    // One line per request, the refused login with its reason.
+    EXPECT_NE(program.readLine().find("/gateway/param/save_key"), std::string::npos);
+    EXPECT_NE(program.readLine().find("/manage/user/login"), std::string::npos);
+    const std::string accepted = program.readLine();
+    EXPECT_NE(accepted.find("/manage/user/login"), std::string::npos);
+    EXPECT_EQ(accepted.find("refused"), std::string::npos) << accepted;
+    EXPECT_EQ(program.stop(SIGTERM), 0);
+    std::remove(dataPath.c_str());
+}
+
+TEST_F(TestServerProgram, RefusesWhatItCannotServe)
+{
+    testserver::Fixture occupant;
+    const std::string taken = std::to_string(occupant.port());
+    const struct {
+        std::vector<std::string> args;
+        int exitCode;
+        std::string says;
+    } cases[] = {
+        {{"--data", "/no/such/demo.json"}, 1, "testserver: "},
+        {{"--key", "/no/such/key.pem"}, 1, "testserver: "},
+        {{"--port", taken}, 1, "cannot listen on 127.0.0.1:" + taken},
+        {{"--port"}, 2, "usage: testserver"},
+        {{"--port", "80a"}, 2, "usage: testserver"},
+        {{"--verbose"}, 2, "usage: testserver"},
+    };
+    for (const auto& c : cases) {
+        RunningProgram program(c.args);
+        const std::string said = program.readLine();
+        EXPECT_NE(said.find(c.says), std::string::npos) << c.args[0] << ": " << said;
+        EXPECT_EQ(program.stop(), c.exitCode) << c.args[0];
     }
 }
 

@@ -110,6 +110,11 @@ TEST_F(ReportRoutes, PagesSplitTheRowsWithoutLoss)
     const std::string path = "/report/query_orders";
     const Json::Value whole = call(path, reportFields(path, "1", "1"));
     const int total = whole["result"]["totalSize"].asInt();
+    for (const auto& row : whole["result"]["list"]) {
+        EXPECT_TRUE(row["direction"] == "B" || row["direction"] == "S");
+        EXPECT_TRUE(row["isOpen"] == 1 || row["isOpen"] == 2);
+        EXPECT_TRUE(row["stauts"] == 2 || row["stauts"] == 4);
+    }
     ASSERT_GT(total, 10);
     std::set<long long> seen;
     for (int page = 1; (page - 1) * 7 < total; ++page) {
@@ -126,7 +131,7 @@ TEST_F(ReportRoutes, PagesSplitTheRowsWithoutLoss)
 TEST_F(ReportRoutes, FundsSortByAColumnAndExportTakesADateRange)
 {
     Fields fields = reportFields("/report/query_funds", "1", "1");
-    fields[5].second = "rights";
+    fields[5].second = "权益";  // the label of the page's sort choice
     fields[6].second = "desc";
     const Json::Value sorted = call("/report/query_funds", fields);
     ASSERT_OK(sorted);
@@ -145,7 +150,7 @@ TEST_F(ReportRoutes, FundsSortByAColumnAndExportTakesADateRange)
 
     fields[6].second = "up";
     EXPECT_CODE(call("/report/query_funds", fields), testserver::kCodeBadFields);
-    fields[5].second = "noSuchColumn";
+    fields[5].second = "rights";  // a column key is not a sort choice
     fields[6].second = "asc";
     EXPECT_CODE(call("/report/query_funds", fields), testserver::kCodeBadFields);
 }
@@ -203,6 +208,12 @@ TEST_F(ReportRoutes, Refusals)
     EXPECT_CODE(call(path, reportFields(path, "80099999", "2")), testserver::kCodeNotFound);
     EXPECT_CODE(call(path, reportFields(path, "1", "1", "100", "2026-13-01")), testserver::kCodeBadFields);
     EXPECT_CODE(call(path, reportFields(path, "1", "1", "1000001")), testserver::kCodeBadFields);
+    Fields zero = reportFields(path, "1", "1");
+    zero.insert(zero.begin() + 2, {"account", "0"});  // left out for 0, never sent as 0
+    EXPECT_CODE(call(path, zero), testserver::kCodeBadFields);
+    Fields noMaster = reportFields("/report/query_net_worth", "1", "1");
+    noMaster.insert(noMaster.begin() + 2, {"priId", "-1"});
+    EXPECT_CODE(call("/report/query_net_worth", noMaster), testserver::kCodeBadFields);
     Fields late = reportFields(path, "1", "1");
     late.emplace_back("account", "80030001");  // "account" belongs before the page
     EXPECT_CODE(call(path, late), testserver::kCodeBadFields);

@@ -7,6 +7,7 @@
 #include "handler_support.h"
 #include "password_cipher.h"
 #include "routes.h"
+#include "template_tree.h"
 
 namespace testserver {
 namespace {
@@ -23,16 +24,6 @@ bool listedInAny(const Json::Value& account, const std::vector<long long>& group
     return std::any_of(groups.begin(), groups.end(), [&](long long group) { return listedIn(account, group); });
 }
 
-// The group and the groups above it.
-std::vector<long long> groupAndAncestors(const DemoData& data, long long groupId)
-{
-    std::vector<long long> chain;
-    for (const Json::Value* group = findById(data.section("groups"), groupId); group;
-         group = findById(data.section("groups"), (*group)["parentId"].asLargestInt()))
-        chain.push_back((*group)["id"].asLargestInt());
-    return chain;
-}
-
 const Json::Value* fundsOf(const Json::Value& account, const std::string& currency)
 {
     for (const auto& row : account["funds"])
@@ -47,15 +38,6 @@ double baseFunds(const Json::Value& account, const char* key)
     return base ? (*base)[key].asDouble() : 0.0;
 }
 
-std::string templateName(const DemoData& data, const char* section, int id)
-{
-    for (const auto& group : data.section(section)["groups"])
-        for (const auto& item : group["templates"])
-            if (item["id"].asInt() == id)
-                return textOf(item, "name");
-    return std::string();
-}
-
 Json::Value accountRow(const DemoData& data, const Json::Value& account)
 {
     Json::Value row(Json::objectValue);
@@ -66,7 +48,7 @@ Json::Value accountRow(const DemoData& data, const Json::Value& account)
     row["pwd"] = encipherPassword(data, textOf(account, "password"));
     row["groupName"] = groupName(data, account["groupId"].asLargestInt());
     row["allocatableFunds"] = baseFunds(account, "allocatableFunds");
-    row["rateTemplateName"] = templateName(data, "rateTemplates", account["rateTemplateId"].asInt());
+    row["rateTemplateName"] = templateName(data, "rateTemplates", account["rateTemplateId"]);
     const Json::Value* type = findById(data.section("accountTypes"), account["accountTypeId"].asLargestInt());
     row["accountTypeName"] = type ? (*type)["name"] : Json::Value("");
     return row;
@@ -99,16 +81,6 @@ Answer queryAccountById(RequestContext& context)
     if (!account)
         return notFound("主账号不存在");
     return Answer::ok(accountRow(context.data, *account));
-}
-
-// A password as the console sends it: enciphered, or empty where it may stay unchanged.
-std::string readPassword(FieldReader& in, const DemoData& data, bool required)
-{
-    const std::string pwd = required ? in.required("pwd") : in.text("pwd");
-    std::string plain;
-    if (!pwd.empty() && (!decipherPassword(data, pwd, plain) || plain.empty()))
-        in.fail("pwd", "is not an enciphered password");
-    return plain;
 }
 
 // The account type must exist; a type that shows the institution id needs one. Code 0 when fine.
@@ -263,7 +235,7 @@ Answer delAccount(RequestContext& context)
     if (subAccountTradesThrough(context.data, id, {}))
         return refused("该主账号下还有子账号，不能删除");
     const std::string number = textOf(*account, "account");
-    eraseWhere(accounts, [id](const Json::Value& row) { return row["id"].asLargestInt() == id; });
+    eraseById(accounts, id);
     logOperation(context, LogKind::kSubAccount, "删除主账号", "主账号: " + number);
     return Answer::ok();
 }
@@ -279,7 +251,7 @@ Answer queryAllocatableAccounts(RequestContext& context)
         return in.refusal();
     if (!findById(context.data.section("groups"), groupId))
         return notFound("组不存在");
-    std::vector<long long> groups = groupAndAncestors(context.data, groupId);
+    std::vector<long long> groups = groupAncestry(context.data.section("groups"), groupId);
     const std::vector<long long> below = groupSubtree(context.data, groupId);
     groups.insert(groups.end(), below.begin(), below.end());
     Json::Value result(Json::objectValue);

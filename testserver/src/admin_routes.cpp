@@ -128,7 +128,7 @@ Answer delGroup(RequestContext& context)
         if (anyInGroup(context.data, members, id))
             return refused("该组下还有账号或管理员，不能删除");
     const std::string name = groupName(context.data, id);
-    eraseWhere(groups, [id](const Json::Value& group) { return group["id"].asLargestInt() == id; });
+    eraseById(groups, id);
     logOperation(context, LogKind::kGroup, "删除组", "组名称: " + name);
     return Answer::ok();
 }
@@ -264,9 +264,7 @@ struct AdminFields {
 AdminFields readAdminFields(FieldReader& in, const DemoData& data, bool passwordRequired)
 {
     AdminFields fields;
-    const std::string pwd = passwordRequired ? in.required("pwd") : in.text("pwd");
-    if (!pwd.empty() && (!decipherPassword(data, pwd, fields.plainPassword) || fields.plainPassword.empty()))
-        in.fail("pwd", "is not an enciphered password");
+    fields.plainPassword = readPassword(in, data, passwordRequired);
     fields.name = in.required("accountName");
     fields.ips = in.text("ips");
     size_t start = 0;
@@ -356,7 +354,7 @@ Answer delUser(RequestContext& context)
     const std::string account = textOf(*admin, "account");
     if (account == context.login->account)
         return refused("不能删除当前登录的管理员");
-    eraseWhere(admins, [id](const Json::Value& row) { return row["id"].asLargestInt() == id; });
+    eraseById(admins, id);
     logOperation(context, LogKind::kManage, "删除管理员", "账号: " + account);
     return Answer::ok();
 }

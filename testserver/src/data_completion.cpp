@@ -103,13 +103,11 @@ int pick(const std::vector<int>& ids, SeededRandom& random)
 // A master account that the group may trade through: listed in the group or above it.
 int masterAccountFor(const Json::Value& root, long long groupId)
 {
-    for (long long group = groupId; group != 0;) {
+    for (long long group : groupAncestry(root["groups"], groupId))
         for (const auto& account : root["accounts"])
-            if (account["groupId"].asLargestInt() == group || listHas(account["allocatedGroups"], Json::Value(static_cast<Json::LargestInt>(group))))
+            if (account["groupId"].asLargestInt() == group
+                || listHas(account["allocatedGroups"], Json::Value(static_cast<Json::LargestInt>(group))))
                 return account["id"].asInt();
-        const Json::Value* row = findById(root["groups"], group);
-        group = row ? (*row)["parentId"].asLargestInt() : 0;
-    }
     return root["accounts"].empty() ? 0 : root["accounts"][0]["id"].asInt();
 }
 

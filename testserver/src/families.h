@@ -16,10 +16,12 @@ void addTemplateRoutes(Routes& routes); // fee and margin templates and their ro
 void addRateRoutes(Routes& routes);     // exchange-rate templates
 void addRiskRoutes(Routes& routes);     // risk rules and the rules loaded on accounts
 void addReportRoutes(Routes& routes);   // the six reports, paged and whole
+void addStatementRoutes(Routes& routes);  // statements, trade days, position changes
 
 using RouteFamily = void (*)(Routes&);
 inline constexpr RouteFamily kRouteFamilies[] = {addSessionRoutes, addStartupRoutes, addAdminRoutes, addLogRoutes,
                                                   addAccountRoutes, addSubAccountRoutes, addTemplateRoutes,
-                                                  addRateRoutes, addRiskRoutes, addReportRoutes};
+                                                  addRateRoutes, addRiskRoutes, addReportRoutes,
+                                                  addStatementRoutes};
 
 }  // namespace testserver

@@ -176,6 +176,11 @@ int eraseWhere(Json::Value& rows, const std::function<bool(const Json::Value&)>&
     return erased;
 }
 
+void eraseById(Json::Value& rows, long long id)
+{
+    eraseWhere(rows, [id](const Json::Value& row) { return row["id"].isIntegral() && row["id"].asLargestInt() == id; });
+}
+
 bool listHas(const Json::Value& list, const Json::Value& value)
 {
     if (!list.isArray())
@@ -292,9 +297,20 @@ std::vector<long long> groupSubtree(const DemoData& data, long long groupId)
     const Json::Value& groups = data.section("groups");
     for (size_t at = 0; at < subtree.size(); ++at)
         for (const auto& group : groups)
-            if (group["parentId"].isIntegral() && group["parentId"].asLargestInt() == subtree[at])
+            if (group["parentId"].isIntegral() && group["parentId"].asLargestInt() == subtree[at]
+                && std::find(subtree.begin(), subtree.end(), group["id"].asLargestInt()) == subtree.end())
                 subtree.push_back(group["id"].asLargestInt());
     return subtree;
+}
+
+std::vector<long long> groupAncestry(const Json::Value& groups, long long groupId)
+{
+    std::vector<long long> chain;
+    for (const Json::Value* group = findById(groups, groupId);
+         group && std::find(chain.begin(), chain.end(), (*group)["id"].asLargestInt()) == chain.end();
+         group = findById(groups, (*group)["parentId"].asLargestInt()))
+        chain.push_back((*group)["id"].asLargestInt());
+    return chain;
 }
 
 }  // namespace testserver

@@ -59,6 +59,7 @@ const Json::Value* findById(const Json::Value& rows, long long id, const char* k
 int nextId(const Json::Value& rows, int first = 1);
 // Removes the elements the predicate picks; how many went.
 int eraseWhere(Json::Value& rows, const std::function<bool(const Json::Value&)>& pick);
+void eraseById(Json::Value& rows, long long id);
 bool listHas(const Json::Value& list, const Json::Value& value);
 // A member's text, empty when it is absent or not a string.
 std::string textOf(const Json::Value& object, const char* key);
@@ -98,8 +99,10 @@ std::string todayText();
 
 // The name of a group, empty when it does not exist.
 std::string groupName(const DemoData& data, long long groupId);
-// The group and every group below it.
+// The group and every group below it, and the group and every group above it, from the
+// "groups" table; a group is taken once, so a parent cycle in a data file cannot hang them.
 std::vector<long long> groupSubtree(const DemoData& data, long long groupId);
+std::vector<long long> groupAncestry(const Json::Value& groups, long long groupId);
 
 // The currencies of every fund table, the base currency first.
 extern const char* const kCurrencies[7];

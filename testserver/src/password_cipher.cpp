@@ -6,6 +6,7 @@
 
 #include "base64.h"
 #include "demo_data.h"
+#include "handler_support.h"
 
 namespace testserver {
 namespace {
@@ -57,6 +58,15 @@ bool decipherPassword(const DemoData& data, const std::string& cipherText, std::
     std::string cipher;
     return decodeBase64(cipherText, cipher) && !cipher.empty() && cipher.size() % 16 == 0
            && crypt(data, cipher, plain, false);
+}
+
+std::string readPassword(FieldReader& in, const DemoData& data, bool required)
+{
+    const std::string pwd = required ? in.required("pwd") : in.text("pwd");
+    std::string plain;
+    if (!pwd.empty() && (!decipherPassword(data, pwd, plain) || plain.empty()))
+        in.fail("pwd", "is not an enciphered password");
+    return plain;
 }
 
 }  // namespace testserver

@@ -106,7 +106,7 @@ Answer delRate(RequestContext& context)
     if (templateInUse(context.data, "rateTemplateId", id))
         return refused("模板已加载到账号，不能删除");
     const std::string name = textOf(*item, "name");
-    eraseWhere((*group)["templates"], [id](const Json::Value& row) { return row["id"].asLargestInt() == id; });
+    eraseById((*group)["templates"], id);
     logOperation(context, LogKind::kModifyRate, "删除汇率模板", "模板: " + name);
     return Answer::ok();
 }

@@ -56,20 +56,46 @@ std::string readDate(FieldReader& in, const char* name)
     return formatDate(day);
 }
 
-// Funds rows sort by any of their keys; an empty key keeps the table's order.
+// The funds page sends the label of its sort choice; each names a column, the last the sum
+// of two.
+const std::pair<const char*, std::vector<const char*>> kFundsSortLabels[] = {
+    {"账号", {"account"}},          {"交易日", {"tradeDate"}},           {"权益", {"rights"}},
+    {"可用资金", {"allocatableFunds"}}, {"保证金", {"marginFunds"}},     {"手续费", {"totalFees"}},
+    {"持仓浮动盈亏", {"holdFloatEarn"}}, {"持仓盯市盈亏", {"holdMarkerEarn"}}, {"平仓浮动盈亏", {"closeFloatEarn"}},
+    {"平仓盯市盈亏", {"closeMarkerEarn"}}, {"入金", {"cashIn"}},          {"出金", {"cashOut"}},
+    {"风险度", {"riskPer"}},        {"总浮动盈亏", {"holdFloatEarn", "closeFloatEarn"}},
+};
+
+Json::Value sortValue(const Json::Value& row, const std::vector<const char*>& columns)
+{
+    if (columns.size() == 1)
+        return row[columns[0]];
+    double sum = 0;
+    for (const char* column : columns)
+        sum += row[column].asDouble();
+    return sum;
+}
+
+// An empty label keeps the table's order.
 Answer sortRows(FieldReader& in, std::vector<const Json::Value*>& rows)
 {
-    const std::string key = in.text("sort");
+    const std::string label = in.text("sort");
     const std::string order = in.text("sortOrder");
     if (order != "" && order != "asc" && order != "desc")
         in.fail("sortOrder", "is neither \"asc\" nor \"desc\"");
-    if (!key.empty() && !rows.empty() && !rows.front()->isMember(key))
-        in.fail("sort", "names no column: \"" + key + "\"");
+    const std::vector<const char*>* columns = nullptr;
+    for (const auto& entry : kFundsSortLabels)
+        if (label == entry.first)
+            columns = &entry.second;
+    if (!label.empty() && !columns)
+        in.fail("sort", "is not a sort choice of the funds page: \"" + label + "\"");
     if (!in.ok())
         return in.refusal();
-    if (!key.empty())
+    if (columns)
         std::stable_sort(rows.begin(), rows.end(), [&](const Json::Value* a, const Json::Value* b) {
-            return order == "desc" ? (*b)[key] < (*a)[key] : (*a)[key] < (*b)[key];
+            const Json::Value left = sortValue(*a, *columns);
+            const Json::Value right = sortValue(*b, *columns);
+            return order == "desc" ? right < left : left < right;
         });
     return Answer::ok();
 }
@@ -79,8 +105,9 @@ Answer answerReport(RequestContext& context, const ReportQuery& query)
     FieldReader in(context);
     const long long id = in.integer("id");
     const long long type = in.integer("type", 1, 2);
-    const long long account = in.has("account") ? in.integer("account") : 0;
-    const long long masterId = in.has("priId") ? in.integer("priId") : -1;
+    // The console leaves "account" out for 0 and "priId" for -1; sent, they must name one.
+    const long long account = in.has("account") ? in.integer("account", 1) : 0;
+    const long long masterId = in.has("priId") ? in.integer("priId", 0) : -1;
     long long pageNum = 0;
     long long pageSize = 0;
     in.page(pageNum, pageSize);

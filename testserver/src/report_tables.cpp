@@ -116,14 +116,14 @@ private:
             order["reqNum"] = static_cast<int>(orderId % 100000);
             order["exchange"] = contract["market"];
             order["contract"] = contract["code"];
-            order["direction"] = buy ? "买" : "卖";
-            order["isOpen"] = open ? 1 : 0;
+            order["direction"] = buy ? "B" : "S";
+            order["isOpen"] = open ? 1 : 2;
             order["insure"] = "投机";
             order["priceType"] = 1;
             order["orderPrice"] = price;
             order["orderNum"] = volume;
             order["dealNum"] = dealt ? volume : 0;
-            order["stauts"] = dealt ? 2 : 5;
+            order["stauts"] = dealt ? 2 : 4;  // 2 filled, 4 cancelled
             order["actualDate"] = day;
             order["orderTime"] = clock(seconds);
             order["cancelTime"] = dealt ? "" : clock(seconds + 30 + m_random.below(600));
@@ -173,7 +173,7 @@ private:
             hold["tradeDate"] = day;
             hold["exchange"] = contract["market"];
             hold["contract"] = contract["code"];
-            hold["direction"] = m_random.chance(0.5) ? "买" : "卖";
+            hold["direction"] = m_random.chance(0.5) ? "B" : "S";
             hold["isOpen"] = 1;
             hold["insure"] = "投机";
             hold["openPrice"] = open;

@@ -182,7 +182,7 @@ Answer delRisk(RequestContext& context)
     if (findById(context.data.section("loadedRisks"), id, "ruleId"))
         return refused("规则已加载到账号，请先卸载");
     const std::string name = textOf(*rule, "name");
-    eraseWhere(rules, [id](const Json::Value& row) { return row["id"].asLargestInt() == id; });
+    eraseById(rules, id);
     logOperation(context, LogKind::kRiskRule, "删除风控规则", "规则: " + name);
     return Answer::ok();
 }

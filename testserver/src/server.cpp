@@ -3,7 +3,6 @@
 #include <ctime>
 #include <iomanip>
 #include <optional>
-#include <thread>
 
 #include <httplib.h>
 
@@ -95,6 +94,12 @@ Server::Server(ServerOptions options)
     for (const auto addFamily : kRouteFamilies)
         addFamily(m_routes);
     m_http->set_keep_alive_timeout(1);
+    // Address reuse for a quick restart, but never port sharing: a second server started on
+    // a port in use must fail, not take half of the first one's connections.
+    m_http->set_socket_options([](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     m_http->Post(".*", [this](const httplib::Request& request, httplib::Response& response) {
         serve(request, response);
     });
@@ -124,7 +129,18 @@ void Server::run()
 
 void Server::stop()
 {
+    {
+        std::lock_guard<std::mutex> lock(m_stopMutex);
+        m_stopping = true;
+    }
+    m_stopped.notify_all();
     m_http->stop();
+}
+
+void Server::delay(std::chrono::milliseconds length)
+{
+    std::unique_lock<std::mutex> lock(m_stopMutex);
+    m_stopped.wait_for(lock, length, [this] { return m_stopping; });
 }
 
 bool Server::isRunning() const
@@ -160,7 +176,7 @@ void Server::serve(const httplib::Request& request, httplib::Response& response)
 
     for (const auto& fault : faults)
         if (fault.kind == FaultKind::Delay)
-            std::this_thread::sleep_for(std::chrono::milliseconds(fault.value));
+            delay(std::chrono::milliseconds(fault.value));
 
     std::string body;
     std::string type;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <ostream>
@@ -50,6 +51,8 @@ public:
     int bind(const std::string& host, int port);
     // Serves on the bound socket until stop() is called from another thread.
     void run();
+    // Ends the serving loop; answers held back by a delay fault go out at once. Final: a
+    // stopped server does not serve again.
     void stop();
     bool isRunning() const;
 
@@ -74,6 +77,8 @@ private:
     Reply managed(const httplib::Request& request, RecordedRequest& record, const std::vector<Fault>& faults);
     std::string sealBody(const Reply& reply, const std::vector<Fault>& faults) const;
     void logLine(const RecordedRequest& record, int status, std::chrono::steady_clock::duration took);
+    // Holds an answer back for a delay fault, or until stop().
+    void delay(std::chrono::milliseconds length);
 
     ServerOptions m_options;
     RsaPrivateKey m_privateKey;
@@ -84,6 +89,10 @@ private:
     RequestLog m_requests;
     std::mutex m_handlerMutex;
     std::mutex m_logMutex;
+    // Set by stop(); cuts short the waits of delay faults.
+    std::mutex m_stopMutex;
+    std::condition_variable m_stopped;
+    bool m_stopping = false;
     std::unique_ptr<httplib::Server> m_http;
 };
 

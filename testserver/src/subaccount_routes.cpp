@@ -9,20 +9,12 @@
 #include "password_cipher.h"
 #include "report_tables.h"
 #include "routes.h"
+#include "template_tree.h"
 #include "session_store.h"
 #include "subaccount_funds.h"
 
 namespace testserver {
 namespace {
-
-std::string templateName(const DemoData& data, const char* section, const Json::Value& id)
-{
-    for (const auto& group : data.section(section)["groups"])
-        for (const auto& item : group["templates"])
-            if (item["id"] == id)
-                return textOf(item, "name");
-    return std::string();
-}
 
 Json::Value subAccountRow(const DemoData& data, const Json::Value& sub)
 {
@@ -99,9 +91,7 @@ struct SubAccountFields {
 SubAccountFields readSubAccountFields(FieldReader& in, const DemoData& data, bool passwordRequired)
 {
     SubAccountFields fields;
-    const std::string pwd = passwordRequired ? in.required("pwd") : in.text("pwd");
-    if (!pwd.empty() && (!decipherPassword(data, pwd, fields.plainPassword) || fields.plainPassword.empty()))
-        in.fail("pwd", "is not an enciphered password");
+    fields.plainPassword = readPassword(in, data, passwordRequired);
     fields.name = in.required("name");
     fields.groupId = in.integer("groupId");
     fields.masterId = in.integer("priAccountId");
@@ -206,7 +196,7 @@ Answer delSubAccount(RequestContext& context)
             return refused("子账号还有权益，不能删除");
     const long long id = (*sub)["id"].asLargestInt();
     const std::string number = (*sub)["account"].asString();
-    eraseWhere(table(context.data, "subAccounts"), [id](const Json::Value& row) { return row["id"].asLargestInt() == id; });
+    eraseById(table(context.data, "subAccounts"), id);
     logOperation(context, LogKind::kSubAccount, "删除子账号", "子账号: " + number);
     return Answer::ok();
 }

@@ -80,7 +80,7 @@ Answer delTemplate(RequestContext& context, const TemplateFamily& family)
     if (templateInUse(context.data, family.accountKey, id))
         return refused("模板已加载到账号，不能删除");
     const std::string name = textOf(*item, "name");
-    eraseWhere((*group)["templates"], [id](const Json::Value& row) { return row["id"].asLargestInt() == id; });
+    eraseById((*group)["templates"], id);
     logOperation(context, family.logKind, std::string("删除") + family.label + "模板", "模板: " + name);
     return Answer::ok();
 }

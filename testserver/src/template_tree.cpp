@@ -65,6 +65,15 @@ Handler queryTemplatesOfGroup(std::string section)
     };
 }
 
+std::string templateName(const DemoData& data, const char* section, const Json::Value& id)
+{
+    for (const auto& group : data.section(section)["groups"])
+        for (const auto& item : group["templates"])
+            if (item["id"] == id)
+                return textOf(item, "name");
+    return std::string();
+}
+
 bool templateInUse(const DemoData& data, const char* accountKey, long long templateId)
 {
     for (const char* section : {"accounts", "subAccounts"})

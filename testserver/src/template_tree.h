@@ -19,6 +19,8 @@ bool groupHasTemplateNamed(const Json::Value& group, const std::string& name, lo
 
 // "/x/query_tmps" (groupId): {"groupId", "list": [{"id", "name"}]} of one group.
 Handler queryTemplatesOfGroup(std::string section);
+// The name of a template of the tree `section`; empty for 0 or an unknown id.
+std::string templateName(const DemoData& data, const char* section, const Json::Value& id);
 // Whether an account (master or sub) has the template loaded under `accountKey`.
 bool templateInUse(const DemoData& data, const char* accountKey, long long templateId);
 

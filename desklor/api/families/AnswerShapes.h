@@ -1,0 +1,67 @@
+#pragma once
+// Answer shapes that several request families share: the list answers of the list pages (a
+// "list" and its "totalSize" kept in the session record) and the detail answers of the
+// queries by id (the whole "result"). The caches are named as members of SessionData, so a
+// family's parser is one call:
+//
+//   ParseListCacheOnly(*this, REQ_USER_QUERY_USERS, ok, answer, {&SessionData::m_userList, &SessionData::m_userTotal});
+//
+// Every shape writes under the cache lock and posts after releasing it.
+#include <json/value.h>
+
+#include "api/RequestCode.h"
+#include "api/SessionData.h"
+
+class CAnswer;
+class CViewData;
+
+// Where a list answer goes in the session record: its "list" and, for a paged list, its
+// "totalSize" (null when the cache keeps no total).
+struct SessionListCache {
+    Json::Value SessionData::*list;
+    int SessionData::*total;
+};
+
+// The member `key` of `object` when it is a JSON number of integral value within the int
+// range (5 and 5.0, not 5.5, "5" or true), as the list answers' "totalSize" and "type" are
+// read. False, and `out` untouched, for anything else.
+bool ReadIntegral(const Json::Value& object, const char* key, int& out);
+
+// The entries of an account list that a window can offer: those with an integral "id" and
+// a text "account" (codes 25 and 85). The windows read both keys of each entry and would
+// otherwise show an entry without one under the previous entry's values, and act on that
+// account, so such an entry is left out. An object keeps its usable members; a list of
+// another kind is returned as received (a window finds no entries in it).
+Json::Value UsableAccountEntries(Json::Value list);
+
+// Sends a paged list query of one group ("&groupId=", "&pageNum=", "&pageSize=") when the
+// administrator holds `rightKey`; without it nothing is sent and nothing is shown (the pages
+// check and tell the user before they ask).
+void SendGroupPageQuery(CViewData& view, E_RequestCode code, const wchar_t* rightKey, int groupId, int pageNum,
+                        int pageSize);
+
+// A list answer posted as a RequestResult in every outcome (codes 8 and 28; the report pages
+// and exports have the same shape): nothing when the receiver is not registered; the list
+// emptied and the total set to 0 first; on code 0 "totalSize" (when integral) and "list"
+// (null when absent) stored.
+void ParseListWithResult(CViewData& view, E_RequestCode code, bool ok, const wchar_t* message, CAnswer& answer,
+                         SessionListCache cache);
+
+// A list answer posted as 0 on success only (codes 7 and 9; the positions report too):
+// nothing when the receiver is not registered; the list emptied and the total set to 0
+// first; on code 0 "totalSize" (when integral) stored and, when the answer has a "list", the
+// list stored and 0 posted. A failure posts nothing.
+void ParseListCacheOnly(CViewData& view, E_RequestCode code, bool ok, CAnswer& answer, SessionListCache cache);
+
+// A detail answer posted as a RequestResult in every outcome (codes 13 and 21): nothing when
+// the receiver is not registered; the detail emptied first; on code 0 the whole "result"
+// stored.
+void ParseDetailWithResult(CViewData& view, E_RequestCode code, bool ok, const wchar_t* message, CAnswer& answer,
+                           Json::Value SessionData::*detail);
+
+// A detail answer posted as 0 on success only (codes 14, 16 and 31): nothing when the
+// receiver is not registered; on code 0 the member `key` of "result" (the whole "result"
+// when `key` is null) stored and 0 posted, but nothing when "result" has no such member.
+// The detail is not emptied: after a failure it keeps the previous answer.
+void ParseDetailCacheOnly(CViewData& view, E_RequestCode code, bool ok, CAnswer& answer,
+                          Json::Value SessionData::*detail, const char* key = nullptr);
