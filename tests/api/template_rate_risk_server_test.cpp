@@ -27,6 +27,14 @@ protected:
         ASSERT_EQ(Await(WND_DLG_LOGIN, ID_NOTIFY_LOGIN), 0);
     }
 
+    // The server found every request it received well formed: the fields it expects, in its
+    // order (refusals of the content, such as a name already taken, are answers, not this).
+    void TearDown() override
+    {
+        for (const testserver::RecordedRequest& request : server.requests().all())
+            EXPECT_TRUE(request.error.empty()) << request.route << ": " << request.error;
+    }
+
     // Waits for the notification `id` at `slot` and returns its code: the result's code, or
     // the integer itself; -1 when none came. Other notifications of the window are dropped.
     int Await(E_WindowSlot slot, WPARAM id)
