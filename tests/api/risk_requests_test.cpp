@@ -229,6 +229,41 @@ TEST_F(RiskRequests, OneRuleWithoutItsDialogIsDropped)
     EXPECT_EQ(top.Count(), 0u);
 }
 
+// ---- the variety tree (71; its main paths are tested with the start-up fetch) -------------
+
+TEST_F(RiskRequests, EveryFailureEmptiesTheVarietyTree)
+{
+    RecordingReceiver left;
+    RecordingReceiver getData;
+    ScopedRegistration leftRegistration(view.m_pLeftView, left);
+    ScopedRegistration getDataRegistration(view.m_pDlgGetData, getData);
+    const char* tree = R"({"code":0,"result":{"list":[{"id":"SHFE","name":"x","parentId":"0","type":0},
+        {"id":"CU","name":"y","parentId":"SHFE","type":1}]}})";
+    const char* failures[] = {
+        u8R"({"code":7001,"message":"品种服务不可用"})",
+        R"({"code":0,"result":{"list":"SHFE"}})",
+        "garbage",
+    };
+    for (const char* json : failures) {
+        SCOPED_TRACE(json);
+        view.Answer(REQ_RISK_QUERY_VARIETYS, tree);
+        ASSERT_EQ(view.m_varieties.size(), 1u);
+        view.Answer(REQ_RISK_QUERY_VARIETYS, json);
+        EXPECT_TRUE(view.m_varieties.empty());
+    }
+    view.Fail(REQ_RISK_QUERY_VARIETYS);
+    EXPECT_EQ(ResultCodes(left, REQ_RISK_QUERY_VARIETYS), (std::vector<int>{0, 7001, 0, 0, 0, 1, 1}));
+    std::vector<LPARAM> startup;
+    for (CNotification& note : getData.Take())
+        startup.push_back(note.LParam());
+    EXPECT_EQ(startup, (std::vector<LPARAM>{0, 7001, 0, 0, 0, 1, 1}));
+
+    view.m_pLeftView.Unregister(&left);  // without the tree's window nothing at all
+    view.Answer(REQ_RISK_QUERY_VARIETYS, tree);
+    EXPECT_TRUE(view.m_varieties.empty());
+    EXPECT_EQ(getData.Count(), 0u);
+}
+
 // ---- where the answers go ------------------------------------------------------------------
 
 // Add, modify and delete go to the strategy dialog while it is open, else to the page host;
