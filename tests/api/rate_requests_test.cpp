@@ -78,22 +78,14 @@ TEST_F(RateRequests, RatesOfOneTemplate)
 TEST_F(RateRequests, EveryFailureEmptiesTheRates)
 {
     const std::string full = R"({"code":0,"result":{"id":61,"list":[{"USD":7.1}]}})";
-    const char* failures[] = {
-        u8R"({"code":4004,"message":"模板不存在"})",
-        R"({"code":0,"result":{"id":61}})",
-        R"({"code":0,"result":"none"})",
-        "",
-    };
-    for (const char* json : failures) {
-        SCOPED_TRACE(json);
-        view.Answer(REQ_RATE_QUERY_RATE_BY_ID, full);
-        ASSERT_EQ(view.m_rateItems.size(), 1u);
-        view.Answer(REQ_RATE_QUERY_RATE_BY_ID, json);
-        EXPECT_TRUE(view.m_rateItems.empty());
-    }
-    view.Answer(REQ_RATE_QUERY_RATE_BY_ID, full);
-    view.Fail(REQ_RATE_QUERY_RATE_BY_ID);
-    EXPECT_TRUE(view.m_rateItems.empty());
+    ExpectEachFailureEmpties(REQ_RATE_QUERY_RATE_BY_ID, full,
+                             {
+                                 u8R"({"code":4004,"message":"模板不存在"})",
+                                 R"({"code":0,"result":{"id":61}})",
+                                 R"({"code":0,"result":"none"})",
+                                 "",
+                             },
+                             [this] { return view.m_rateItems.size(); });
     EXPECT_EQ(ResultCodes(top, REQ_RATE_QUERY_RATE_BY_ID), (std::vector<int>{0, 4004, 0, 0, 0, 0, 0, 1, 0, 1}));
 
     view.m_pTopView.Unregister(&top);  // without the page host nothing is touched
@@ -104,7 +96,8 @@ TEST_F(RateRequests, EveryFailureEmptiesTheRates)
 TEST_F(RateRequests, TheReservedCurrencyListChangesNoCache)
 {
     view.Answer(REQ_RATE_QUERY_RATE_BY_ID, R"({"code":0,"result":{"id":61,"list":[{"USD":7.1}]}})");
-    view.Answer(REQ_QUERY_CURRENCIES, R"({"code":0,"result":{"id":62,"list":[{"currency":"USD","currencyName":"x"}]}})");
+    view.Answer(REQ_QUERY_CURRENCIES,
+                R"({"code":0,"result":{"id":62,"list":[{"currency":"USD","currencyName":"x"}]}})");
     auto lock = view.LockCache();
     ASSERT_EQ(view.m_rateItems.size(), 1u);
     EXPECT_EQ(view.m_rateItems[0].templateId, 61);

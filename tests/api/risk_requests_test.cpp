@@ -120,21 +120,14 @@ TEST_P(RuleListAnswers, ReadEveryRule)
 
 TEST_P(RuleListAnswers, EveryFailureEmptiesTheList)
 {
-    const char* failures[] = {
-        u8R"({"code":5001,"message":"无权限","result":{"list":[{"id":1}]}})",
-        R"({"code":0,"result":{"totalSize":3}})",
-        R"({"code":0,"result":{"list":"none"}})",
-        "{",
-    };
-    for (const char* json : failures) {
-        SCOPED_TRACE(json);
-        Answer(kTwoRules);
-        Answer(json);
-        EXPECT_TRUE(Rules().empty());
-    }
-    Answer(kTwoRules);
-    view.Fail(GetParam().code);
-    EXPECT_TRUE(Rules().empty());
+    ExpectEachFailureEmpties(GetParam().code, kTwoRules,
+                             {
+                                 u8R"({"code":5001,"message":"无权限","result":{"list":[{"id":1}]}})",
+                                 R"({"code":0,"result":{"totalSize":3}})",
+                                 R"({"code":0,"result":{"list":"none"}})",
+                                 "{",
+                             },
+                             [this] { return Rules().size(); });
     EXPECT_EQ(ResultCodes(window, GetParam().code), (std::vector<int>{0, 5001, 0, 0, 0, 0, 0, 1, 0, 1}));
 
     view.Slot(GetParam().window).Unregister(&window);  // without its window nothing is touched
@@ -239,24 +232,18 @@ TEST_F(RiskRequests, EveryFailureEmptiesTheVarietyTree)
     ScopedRegistration getDataRegistration(view.m_pDlgGetData, getData);
     const char* tree = R"({"code":0,"result":{"list":[{"id":"SHFE","name":"x","parentId":"0","type":0},
         {"id":"CU","name":"y","parentId":"SHFE","type":1}]}})";
-    const char* failures[] = {
-        u8R"({"code":7001,"message":"品种服务不可用"})",
-        R"({"code":0,"result":{"list":"SHFE"}})",
-        "garbage",
-    };
-    for (const char* json : failures) {
-        SCOPED_TRACE(json);
-        view.Answer(REQ_RISK_QUERY_VARIETYS, tree);
-        ASSERT_EQ(view.m_varieties.size(), 1u);
-        view.Answer(REQ_RISK_QUERY_VARIETYS, json);
-        EXPECT_TRUE(view.m_varieties.empty());
-    }
-    view.Fail(REQ_RISK_QUERY_VARIETYS);
-    EXPECT_EQ(ResultCodes(left, REQ_RISK_QUERY_VARIETYS), (std::vector<int>{0, 7001, 0, 0, 0, 1, 1}));
+    ExpectEachFailureEmpties(REQ_RISK_QUERY_VARIETYS, tree,
+                             {
+                                 u8R"({"code":7001,"message":"品种服务不可用"})",
+                                 R"({"code":0,"result":{"list":"SHFE"}})",
+                                 "garbage",
+                             },
+                             [this] { return view.m_varieties.size(); });
+    EXPECT_EQ(ResultCodes(left, REQ_RISK_QUERY_VARIETYS), (std::vector<int>{0, 7001, 0, 0, 0, 1, 0, 1}));
     std::vector<LPARAM> startup;
     for (CNotification& note : getData.Take())
         startup.push_back(note.LParam());
-    EXPECT_EQ(startup, (std::vector<LPARAM>{0, 7001, 0, 0, 0, 1, 1}));
+    EXPECT_EQ(startup, (std::vector<LPARAM>{0, 7001, 0, 0, 0, 1, 0, 1}));
 
     view.m_pLeftView.Unregister(&left);  // without the tree's window nothing at all
     view.Answer(REQ_RISK_QUERY_VARIETYS, tree);

@@ -1,6 +1,8 @@
 #pragma once
 // Fixtures of the template, exchange-rate and risk-rule request tests: every window of a
 // session object open, and a recording session object logged in with the token "tk".
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "ApiTestSupport.h"
@@ -48,6 +50,24 @@ protected:
             EXPECT_EQ(view.sent[i].code, expected[i].code);
             EXPECT_EQ(view.sent[i].body, expected[i].body);
             EXPECT_EQ(view.sent[i].path, expected[i].path);
+        }
+    }
+
+    // For each of `failures`, then a failed exchange: a good answer fills the cache of `code`
+    // (`cacheSize` not 0), the failure must empty it. The results stay with the windows, in
+    // the order good, failure, good, failure ...
+    void ExpectEachFailureEmpties(int code, const std::string& good, const std::vector<std::string>& failures,
+                                  const std::function<size_t()>& cacheSize)
+    {
+        for (size_t i = 0; i <= failures.size(); ++i) {
+            SCOPED_TRACE(i < failures.size() ? failures[i] : std::string("failed exchange"));
+            view.Answer(code, good);
+            ASSERT_NE(cacheSize(), 0u);
+            if (i < failures.size())
+                view.Answer(code, failures[i]);
+            else
+                view.Fail(code);
+            EXPECT_EQ(cacheSize(), 0u);
         }
     }
 

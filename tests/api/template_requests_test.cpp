@@ -256,25 +256,20 @@ TEST_P(TemplateTreeAnswers, FailuresEmptyTheTree)
     ScopedRegistration getDataRegistration(view.m_pDlgGetData, getData);
     const std::string tree = R"({"code":0,"result":{"list":[{"id":1,"name":"root","parentId":0,"type":0},
         {"id":2,"name":"g","parentId":1,"type":0},{"id":9,"name":"t","parentId":2,"type":1}]}})";
-    const char* failures[] = {
-        u8R"({"code":2101,"message":"无权限","result":{"list":[{"id":2,"name":"g","parentId":1,"type":0}]}})",
-        R"({"code":0,"result":{"list":{"id":2,"name":"g","parentId":1,"type":0}}})",  // no array
-        R"({"code":0,"result":[{"id":2,"name":"g","parentId":1,"type":0}]})",
-    };
-    for (const char* json : failures) {
-        SCOPED_TRACE(json);
-        view.Answer(GetParam().code, tree);
-        ASSERT_EQ(Tree().size(), 1u);
-        view.Answer(GetParam().code, json);
-        EXPECT_TRUE(Tree().empty());
-        EXPECT_EQ(view.m_strRootName, "root");
-    }
-    view.Fail(GetParam().code);
-    EXPECT_EQ(ResultCodes(left, GetParam().code), (std::vector<int>{0, 2101, 0, 0, 0, 0, 1}));
+    const std::string group = R"({"id":2,"name":"g","parentId":1,"type":0})";
+    ExpectEachFailureEmpties(GetParam().code, tree,
+                             {
+                                 u8R"({"code":2101,"message":"无权限","result":{"list":[)" + group + "]}}",
+                                 R"({"code":0,"result":{"list":)" + group + "}}",  // no array
+                                 R"({"code":0,"result":[)" + group + "]}",
+                             },
+                             [this] { return Tree().size(); });
+    EXPECT_EQ(view.m_strRootName, "root");
+    EXPECT_EQ(ResultCodes(left, GetParam().code), (std::vector<int>{0, 2101, 0, 0, 0, 0, 0, 1}));
     std::vector<LPARAM> startup;
     for (CNotification& note : getData.Take())
         startup.push_back(note.LParam());
-    EXPECT_EQ(startup, (std::vector<LPARAM>{0, 2101, 0, 0, 0, 0, 1}));
+    EXPECT_EQ(startup, (std::vector<LPARAM>{0, 2101, 0, 0, 0, 0, 0, 1}));
 }
 
 TEST_P(TemplateTreeAnswers, NothingWithoutTheLeftView)
@@ -371,22 +366,14 @@ TEST_P(TemplateRowAnswers, ReadEveryRowWithTheFamilysKeys)
 
 TEST_P(TemplateRowAnswers, EveryFailureEmptiesTheRows)
 {
-    const std::string failures[] = {
-        u8R"({"code":3101,"message":"模板不存在","result":{"list":[{"id":1}]}})",
-        R"({"code":0,"result":{"totalSize":1,"tmpId":31}})",  // success without a list
-        R"({"code":0,"result":[]})",
-        R"({"message":"no code"})",
-    };
-    for (const std::string& json : failures) {
-        SCOPED_TRACE(json);
-        view.Answer(GetParam().code, RowsAnswer());
-        ASSERT_EQ(Rows().size(), 3u);
-        view.Answer(GetParam().code, json);
-        EXPECT_TRUE(Rows().empty());
-    }
-    view.Answer(GetParam().code, RowsAnswer());
-    view.Fail(GetParam().code);
-    EXPECT_TRUE(Rows().empty());
+    ExpectEachFailureEmpties(GetParam().code, RowsAnswer(),
+                             {
+                                 u8R"({"code":3101,"message":"模板不存在","result":{"list":[{"id":1}]}})",
+                                 R"({"code":0,"result":{"totalSize":1,"tmpId":31}})",  // success without a list
+                                 R"({"code":0,"result":[]})",
+                                 R"({"message":"no code"})",
+                             },
+                             [this] { return Rows().size(); });
     EXPECT_EQ(ResultCodes(top, GetParam().code), (std::vector<int>{0, 3101, 0, 0, 0, 0, 0, 1, 0, 1}));
 }
 
