@@ -1,7 +1,11 @@
 // The answer pipeline of the session object for list answers of 1,000 to 1,000,000 rows:
 // Base64, AES decryption, JSON parsing, the UTF-8 to GBK conversion of every string and the
 // cache fill, through CViewData::OnResponse; beside bare jsoncpp parsing the same JSON text
-// in the same run, the floor that any answer handling stands on.
+// in the same run, the floor that any answer handling stands on. The largest answers are the
+// whole-list report exports (one page of up to 1,000,000 rows); each run reports the peak
+// resident memory of the process (run one benchmark per process to read it for that case).
+#include <sys/resource.h>
+
 #include <memory>
 #include <string>
 
@@ -52,6 +56,76 @@ std::string AccountTypeAnswer(int64_t rows)
     return json;
 }
 
+// One row of the deal report (codes 76 and 82), with its 22 keys in the order the page reads
+// them and Chinese texts where the server sends them.
+void AppendDealRow(std::string& json, int64_t i)
+{
+    const std::string n = std::to_string(i);
+    json += R"({"account":)" + std::to_string(80000 + i % 500) + R"(,"tradeDate":"2026-12-11","orderId":)" + n +
+            R"(,"dealId":)" + n + R"(,"reqNum":)" + std::to_string(i % 1000) +
+            R"(,"exchange":"上期所","contract":"cu2601","direction":"买","isOpen":1,"insure":"投机","dealPrice":71230.5,)"
+            R"("dealNum":2,"dealAmount":712305.0,"actualDate":"2026-12-11 09:30:01","dealDate":"2026-12-11 09:30:01",)"
+            R"("priAccount":"9001","systemNum":"S)" + n +
+            R"(","fees":12.5,"floatEarn":-350.25,"closeEarn":0,"baseFees":10.0,"currency":"人民币"})";
+}
+
+// One row of the order report (codes 77 and 83), 24 keys.
+void AppendOrderRow(std::string& json, int64_t i)
+{
+    const std::string n = std::to_string(i);
+    json += R"({"account":)" + std::to_string(80000 + i % 500) + R"(,"tradeDate":"2026-12-11","orderId":)" + n +
+            R"(,"dealId":)" + n + R"(,"reqNum":)" + std::to_string(i % 1000) +
+            R"(,"exchange":"上期所","contract":"cu2601","direction":"卖","isOpen":0,"insure":"投机","priceType":1,)"
+            R"("orderPrice":71200,"orderNum":3,"dealNum":3,"stauts":2,"actualDate":"2026-12-11",)"
+            R"("orderTime":"09:30:00","cancelTime":"","priAccount":"9001","systemNum":"S)" + n +
+            R"(","ipAddr":"10.0.0.5","info":"全部成交","remark":"","triggerCondition":""})";
+}
+
+// One line of the operation log (code 90), read into typed entries.
+void AppendLogRow(std::string& json, int64_t i)
+{
+    json += R"({"id":)" + std::to_string(i + 1) + R"(,"operator":"admin","operate":"修改持仓","remark":"子账号)" +
+            std::to_string(80000 + i % 500) + R"( 持仓调整","dateTime":"2026-12-11 10:00:00","ip":"10.0.0.5",)"
+            R"("macAddr":"00-1A-2B-3C-4D-5E"})";
+}
+
+// A paged list answer: "result" with "totalSize" and "list".
+template <typename AppendRow>
+std::string ListAnswer(int64_t rows, size_t rowBytes, AppendRow appendRow)
+{
+    std::string json = R"({"code":0,"message":"","result":{"totalSize":)" + std::to_string(rows) + R"(,"list":[)";
+    json.reserve(static_cast<size_t>(rows) * rowBytes + 96);
+    for (int64_t i = 0; i < rows; ++i) {
+        if (i)
+            json += ',';
+        appendRow(json, i);
+    }
+    json += "]}}";
+    return json;
+}
+
+std::string DealAnswer(int64_t rows)
+{
+    return ListAnswer(rows, 460, AppendDealRow);
+}
+
+std::string OrderAnswer(int64_t rows)
+{
+    return ListAnswer(rows, 440, AppendOrderRow);
+}
+
+std::string LogAnswer(int64_t rows)
+{
+    return ListAnswer(rows, 200, AppendLogRow);
+}
+
+void ReportPeakMemory(benchmark::State& state)
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;  // Linux: kilobytes
+}
+
 void RowRange(benchmark::internal::Benchmark* b)
 {
     b->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond);
@@ -62,15 +136,16 @@ void RunPipeline(benchmark::State& state, int code, const std::string& json)
     CViewData view;
     view.SetSessionKey(kSessionKey);
     NullReceiver window;
-    view.m_pLeftView.Register(&window);
-    view.m_pDlgGetData.Register(&window);
+    for (int slot = 0; slot < WND_SLOT_COUNT; ++slot)
+        view.Slot(static_cast<E_WindowSlot>(slot)).Register(&window);
     const std::string sealed = CCodeFile::AESEncrypt(json.c_str(), kSessionKey);
     for (auto _ : state)
         view.OnResponse(true, L"", sealed.c_str(), code);
-    view.m_pLeftView.Unregister(&window);
-    view.m_pDlgGetData.Unregister(&window);
+    for (int slot = 0; slot < WND_SLOT_COUNT; ++slot)
+        view.Slot(static_cast<E_WindowSlot>(slot)).Unregister(&window);
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(json.size()));
+    ReportPeakMemory(state);
 }
 
 void BM_GroupAnswerPipeline(benchmark::State& state)
@@ -85,10 +160,29 @@ void BM_AccountTypeAnswerPipeline(benchmark::State& state)
 }
 BENCHMARK(BM_AccountTypeAnswerPipeline)->Apply(RowRange);
 
-// Baseline: jsoncpp alone parsing the plain JSON text of the group answer.
-void BM_BareJsoncppParse(benchmark::State& state)
+// The whole-list exports, kept as one JSON value in the cache (codes 82 and 83), and the
+// operation log read into typed entries (code 90).
+void BM_DealExportPipeline(benchmark::State& state)
 {
-    const std::string json = GroupAnswer(state.range(0));
+    RunPipeline(state, REQ_REPORT_QUERY_DEALS_EXPORT, DealAnswer(state.range(0)));
+}
+BENCHMARK(BM_DealExportPipeline)->Apply(RowRange);
+
+void BM_OrderExportPipeline(benchmark::State& state)
+{
+    RunPipeline(state, REQ_REPORT_QUERY_ORDERS_EXPORT, OrderAnswer(state.range(0)));
+}
+BENCHMARK(BM_OrderExportPipeline)->Apply(RowRange);
+
+void BM_OperateLogPipeline(benchmark::State& state)
+{
+    RunPipeline(state, REQ_LOG_QUERY_OPERATE_LOGS, LogAnswer(state.range(0)));
+}
+BENCHMARK(BM_OperateLogPipeline)->Apply(RowRange);
+
+// Baselines: jsoncpp alone parsing the plain JSON text of the group and the deal answers.
+void BareParse(benchmark::State& state, const std::string& json)
+{
     Json::CharReaderBuilder builder;
     const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     for (auto _ : state) {
@@ -97,8 +191,20 @@ void BM_BareJsoncppParse(benchmark::State& state)
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(json.size()));
+    ReportPeakMemory(state);
+}
+
+void BM_BareJsoncppParse(benchmark::State& state)
+{
+    BareParse(state, GroupAnswer(state.range(0)));
 }
 BENCHMARK(BM_BareJsoncppParse)->Apply(RowRange);
+
+void BM_BareJsoncppParseDeals(benchmark::State& state)
+{
+    BareParse(state, DealAnswer(state.range(0)));
+}
+BENCHMARK(BM_BareJsoncppParseDeals)->Apply(RowRange);
 
 }  // namespace
 

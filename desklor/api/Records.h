@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cstring.h"
+#include "w32types.h"
 
 // A template (id, name) or, in the risk-rule catalogue, a rule (rule id, rule text).
 struct IdName {
@@ -151,3 +152,36 @@ struct LogQuery {
     int pageNum = 1;
     int pageSize = 100;
 };
+
+// How a batch statement export ended: the lParam of notification 89. lParam 0 means every
+// trade day's statement was written (or the range had no trade day); anything else tells the
+// page which part of the run went wrong, so it never reports a partial export as complete.
+struct BatchExportEnd {
+    int failedDays = 0;            // days whose statement did not arrive (failed exchange,
+                                   // error code, unreadable answer)
+    int unwrittenDays = 0;         // days whose statement arrived but whose file was not written
+    bool tradeDaysFailed = false;  // the trade days of the range could not be fetched at all
+
+    // Bits 0-29 failed days, 30-59 unwritten days (each capped), bit 60 the trade-day failure.
+    LPARAM ToLParam() const
+    {
+        const auto capped = [](int count) {
+            return static_cast<long long>(count < 0 ? 0 : (count > kCountMask ? kCountMask : count));
+        };
+        return static_cast<LPARAM>(capped(failedDays) | capped(unwrittenDays) << 30 |
+                                   static_cast<long long>(tradeDaysFailed) << 60);
+    }
+    static BatchExportEnd FromLParam(LPARAM value)
+    {
+        const long long bits = static_cast<long long>(value);
+        BatchExportEnd end;
+        end.failedDays = static_cast<int>(bits & kCountMask);
+        end.unwrittenDays = static_cast<int>(bits >> 30 & kCountMask);
+        end.tradeDaysFailed = (bits >> 60 & 1) != 0;
+        return end;
+    }
+
+private:
+    static constexpr int kCountMask = (1 << 30) - 1;
+};
+static_assert(sizeof(LPARAM) >= 8, "BatchExportEnd packs its counts into a 64-bit lParam");

@@ -38,7 +38,8 @@ enum class E_NotifyKind {
     CacheOnly,  // 0, posted on success only; the data is in the cache
     Text,       // 0 or a new[] text copy of the service's message (codes 1, 5; 34 also 1)
     Expired,    // -9999 only (code 2)
-    Batch,      // 0 when the batch statement export ends (codes 88, 89; both post wParam 89)
+    Batch,      // the end of the batch statement export, a BatchExportEnd (Records.h) packed in
+                // the lParam, 0 when nothing failed (codes 88, 89; both post wParam 89)
 };
 
 // How a code with several receivers is delivered.

@@ -319,6 +319,11 @@ public:
     void ParseQueryTradeDays(bool ok, const wchar_t* message, CAnswer& answer);
     void ParseExportFinalData(bool ok, const wchar_t* message, CAnswer& answer);
     void ParseQueryCurrentLogs(bool ok, const wchar_t* message, CAnswer& answer);
+    // The file of one day of the batch export: `folder`, "\\", the statement's name, "_", its
+    // date without "/", then ".txt" (format 0 and unknown formats) or ".CSV" (format 1). Name
+    // and date come from the server and are made safe for a file name first: path separators,
+    // "..", control characters and the characters a file name cannot hold become "_".
+    static CString BatchStatementPath(const CString& folder, const SettlementStatement& statement, int format);
 
 private:
     mutable std::recursive_mutex m_cacheLock;
@@ -353,6 +358,8 @@ public:
     int m_nBatchType = 1;
     int m_nBatchAccount = 0;
     int m_nBatchAnswered = 0;
+    int m_nBatchFailed = 0;      // days of the run under way whose statement did not arrive
+    int m_nBatchUnwritten = 0;   // days of the run under way whose file was not written
     std::vector<AccountType> m_accountTypes;
     std::string m_strSessionKey;   // use SetSessionKey/SessionKey
     std::wstring m_strEToken;      // the gateway token (code 5)

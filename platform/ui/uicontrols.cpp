@@ -23,6 +23,7 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTextEdit>
 #include <QTreeView>
@@ -63,6 +64,15 @@ bool ui::NotifiesOnProgrammaticChange(ControlKind kind, UINT code) {
     for (const NotificationRule& r : NotificationRules())
         if (r.kind == kind && r.code == code) return r.programmatic;
     return false;
+}
+
+// Selections stay visible when the control has no focus (LVS_SHOWSELALWAYS, TVS_SHOWSELALWAYS),
+// in the system's pale colour for that state.
+void ui::ShowSelectionWithoutFocus(QWidget* w) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Inactive, QPalette::Highlight, QColor(217, 217, 217));
+    p.setColor(QPalette::Inactive, QPalette::HighlightedText, QColor(0, 0, 0));
+    w->setPalette(p);
 }
 
 // ---- CControlWnd ----
@@ -193,7 +203,6 @@ QWidget* CEdit::CreateWidget(QWidget* parent, DWORD style) {
         return text;
     }
     auto* line = new QLineEdit(parent);
-    line->setFrame((style & WS_BORDER) != 0 || true);
     ApplyEditStyle(line, style);
     return line;
 }
@@ -267,13 +276,21 @@ int CEdit::GetLineCount() const {
 }
 
 // ---- CButton ----
+// Widgets find their window when they need it: a member control may take a template's
+// control over (SubclassDlgItem), and the window object changes while the widget stays.
+template <class T>
+T* OwnerOf(const QWidget* widget) {
+    return dynamic_cast<T*>(CWnd::FromWidget(widget));
+}
+
 class ButtonWidget : public QPushButton {
 public:
-    ButtonWidget(QWidget* parent, CButton* owner) : QPushButton(parent), m_owner(owner) {}
+    explicit ButtonWidget(QWidget* parent) : QPushButton(parent) {}
 
 protected:
     void paintEvent(QPaintEvent* e) override {
-        if (!m_owner || (m_owner->GetStyle() & BS_TYPEMASK) != BS_OWNERDRAW) {
+        CButton* owner = OwnerOf<CButton>(this);
+        if (!owner || (owner->GetStyle() & BS_TYPEMASK) != BS_OWNERDRAW) {
             QPushButton::paintEvent(e);
             return;
         }
@@ -283,17 +300,14 @@ protected:
         CDC dc(&painter);
         DRAWITEMSTRUCT dis;
         dis.CtlType = ODT_BUTTON;
-        dis.CtlID = static_cast<UINT>(m_owner->GetDlgCtrlID());
+        dis.CtlID = static_cast<UINT>(owner->GetDlgCtrlID());
         dis.itemAction = ODA_DRAWENTIRE;
         dis.itemState = (isDown() ? ODS_SELECTED : 0) | (isEnabled() ? 0 : ODS_DISABLED) | (hasFocus() ? ODS_FOCUS : 0);
-        dis.hwndItem = m_owner->m_hWnd;
+        dis.hwndItem = owner->m_hWnd;
         dis.hDC = &dc;
         dis.rcItem = CRect(0, 0, width(), height());
-        m_owner->DrawItem(&dis);
+        owner->DrawItem(&dis);
     }
-
-private:
-    CButton* m_owner;
 };
 
 BOOL CButton::Create(LPCTSTR caption, DWORD style, const RECT& rect, CWnd* parent, UINT id) {
@@ -318,7 +332,7 @@ QWidget* CButton::CreateWidget(QWidget* parent, DWORD style) {
     }
     case BS_GROUPBOX: return new QGroupBox(parent);
     default: {
-        auto* button = new ButtonWidget(parent, this);
+        auto* button = new ButtonWidget(parent);
         button->setAutoDefault(false);
         return button;
     }
@@ -395,10 +409,30 @@ int CButton::GetCheckState() const {
     return button && button->isCheckable() && button->isChecked() ? BST_CHECKED : BST_UNCHECKED;
 }
 
+// ---- Item lists shared by combo and list boxes ----
+namespace {
+constexpr int kItemDataRole = Qt::UserRole;
+
+// Where a sorted (CBS_SORT, LBS_SORT) list puts a new string: after its equals, case ignored.
+int SortedPosition(int count, const QString& text, const std::function<QString(int)>& textAt) {
+    int index = 0;
+    while (index < count && QString::compare(textAt(index), text, Qt::CaseInsensitive) <= 0) ++index;
+    return index;
+}
+
+// FindStringExact: the whole string, case ignored, searching from after startAfter and wrapping.
+int FindExact(int count, int startAfter, const QString& text, const std::function<QString(int)>& textAt) {
+    for (int n = 0; n < count; ++n) {
+        int i = startAfter < 0 ? n : (startAfter + 1 + n) % count;
+        if (QString::compare(textAt(i), text, Qt::CaseInsensitive) == 0) return i;
+    }
+    return -1;
+}
+}  // namespace
+
 // ---- CComboBox ----
 namespace {
 QComboBox* ComboOf(QWidget* w) { return static_cast<QComboBox*>(w); }
-constexpr int kItemDataRole = Qt::UserRole;
 }  // namespace
 
 QWidget* CComboBox::CreateWidget(QWidget* parent, DWORD style) {
@@ -406,6 +440,8 @@ QWidget* CComboBox::CreateWidget(QWidget* parent, DWORD style) {
     combo->setEditable((style & 0x3) == CBS_DROPDOWN || (style & 0x3) == CBS_SIMPLE);
     combo->setInsertPolicy(QComboBox::NoInsert);
     combo->setMaxVisibleItems(20);
+    // A combo box's window height on Windows includes its drop-down list; only the box shows.
+    combo->setMaximumHeight(combo->sizeHint().height());
     return combo;
 }
 
@@ -417,12 +453,8 @@ void CComboBox::OnAttached() {
 
 int CComboBox::AddString(LPCTSTR text) {
     QComboBox* combo = ComboOf(GetWidget());
-    int index = combo->count();
-    if (GetStyle() & CBS_SORT) {
-        QString t = ToQ(text);
-        index = 0;
-        while (index < combo->count() && QString::compare(combo->itemText(index), t, Qt::CaseInsensitive) <= 0) ++index;
-    }
+    int index = (GetStyle() & CBS_SORT) ? SortedPosition(combo->count(), ToQ(text), [combo](int i) { return combo->itemText(i); })
+                                        : combo->count();
     return InsertString(index, text);
 }
 
@@ -489,14 +521,7 @@ DWORD_PTR CComboBox::GetItemData(int index) const {
 
 int CComboBox::FindStringExact(int startAfter, LPCTSTR text) const {
     QComboBox* combo = ComboOf(GetWidget());
-    QString t = ToQ(text);
-    int count = combo->count();
-    for (int n = 0; n < count; ++n) {
-        int i = (startAfter + 1 + n) % count;
-        if (startAfter < 0) i = n;
-        if (QString::compare(combo->itemText(i), t, Qt::CaseInsensitive) == 0) return i;
-    }
-    return CB_ERR;
+    return FindExact(combo->count(), startAfter, ToQ(text), [combo](int i) { return combo->itemText(i); });
 }
 
 int CComboBox::SelectString(int startAfter, LPCTSTR text) {
@@ -530,9 +555,39 @@ QString CComboBox::TextOfWidget() const { return ComboOf(GetWidget())->currentTe
 // ---- CListBox / CCheckListBox ----
 namespace {
 QListWidget* ListOf(QWidget* w) { return static_cast<QListWidget*>(w); }
-}
+}  // namespace
 
-class OwnerDrawListDelegate;
+// Owner-drawn list boxes (LBS_OWNERDRAWFIXED): each row is painted by the control's DrawItem.
+class OwnerDrawListDelegate : public QStyledItemDelegate {
+public:
+    OwnerDrawListDelegate(CListBox* owner, QObject* parent) : QStyledItemDelegate(parent), m_owner(owner) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        painter->save();
+        painter->setFont(option.font);
+        CDC dc(painter);
+        DRAWITEMSTRUCT dis;
+        dis.CtlType = ODT_LISTBOX;
+        dis.CtlID = static_cast<UINT>(m_owner->GetDlgCtrlID());
+        dis.itemID = static_cast<UINT>(index.row());
+        dis.itemAction = ODA_DRAWENTIRE;
+        dis.itemState = ((option.state & QStyle::State_Selected) ? ODS_SELECTED : 0) |
+                        ((option.state & QStyle::State_HasFocus) ? ODS_FOCUS : 0) |
+                        ((option.state & QStyle::State_Enabled) ? 0 : ODS_DISABLED);
+        dis.hwndItem = m_owner->m_hWnd;
+        dis.hDC = &dc;
+        dis.rcItem = ui::FromQ(option.rect);
+        dis.itemData = static_cast<ULONG_PTR>(index.data(kItemDataRole).toULongLong());
+        m_owner->DrawItem(&dis);
+        painter->restore();
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return QSize(QStyledItemDelegate::sizeHint(option, index).width(), m_owner->GetItemHeight(index.row()));
+    }
+
+private:
+    CListBox* m_owner;
+};
 
 QWidget* CListBox::CreateWidget(QWidget* parent, DWORD style) {
     auto* list = new QListWidget(parent);
@@ -545,6 +600,10 @@ QWidget* CListBox::CreateWidget(QWidget* parent, DWORD style) {
 
 void CListBox::OnAttached() {
     QListWidget* list = ListOf(GetWidget());
+    if (GetStyle() & LBS_OWNERDRAWFIXED) {
+        list->setItemDelegate(new OwnerDrawListDelegate(this, Guard()));
+        list->setUniformItemSizes(false);
+    }
     QObject::connect(list, &QListWidget::itemSelectionChanged, Guard(), [this] {
         if (GetStyle() & LBS_NOTIFY) NotifyCommand(LBN_SELCHANGE);
     });
@@ -560,12 +619,8 @@ QListWidgetItem* CListBox::Item(int index) const {
 
 int CListBox::AddString(LPCTSTR text) {
     QListWidget* list = ListOf(GetWidget());
-    int index = list->count();
-    if (GetStyle() & LBS_SORT) {
-        QString t = ToQ(text);
-        index = 0;
-        while (index < list->count() && QString::compare(list->item(index)->text(), t, Qt::CaseInsensitive) <= 0) ++index;
-    }
+    int index = (GetStyle() & LBS_SORT) ? SortedPosition(list->count(), ToQ(text), [list](int i) { return list->item(i)->text(); })
+                                        : list->count();
     return InsertString(index, text);
 }
 
@@ -610,7 +665,7 @@ int CListBox::SetCurSel(int select) {
     QListWidget* list = ListOf(GetWidget());
     if (select < 0 || select >= list->count()) {
         list->clearSelection();
-        return select == -1 ? LB_ERR : LB_ERR;
+        return LB_ERR;
     }
     list->setCurrentRow(select, QItemSelectionModel::ClearAndSelect);
     return select;
@@ -641,12 +696,7 @@ DWORD_PTR CListBox::GetItemData(int index) const {
 
 int CListBox::FindStringExact(int startAfter, LPCTSTR text) const {
     QListWidget* list = ListOf(GetWidget());
-    QString t = ToQ(text);
-    for (int n = 0; n < list->count(); ++n) {
-        int i = startAfter < 0 ? n : (startAfter + 1 + n) % list->count();
-        if (QString::compare(list->item(i)->text(), t, Qt::CaseInsensitive) == 0) return i;
-    }
-    return LB_ERR;
+    return FindExact(list->count(), startAfter, ToQ(text), [list](int i) { return list->item(i)->text(); });
 }
 
 int CListBox::GetSel(int index) const {
@@ -832,7 +882,7 @@ QTreeView* ListViewOf(QWidget* w) { return static_cast<QTreeView*>(w); }
 
 class ListView : public QTreeView {
 public:
-    ListView(QWidget* parent, CListCtrl* owner) : QTreeView(parent), m_owner(owner) {}
+    explicit ListView(QWidget* parent) : QTreeView(parent) {}
 
 protected:
     void mousePressEvent(QMouseEvent* e) override {
@@ -851,15 +901,14 @@ private:
         nm.iItem = index.isValid() ? index.row() : -1;
         nm.iSubItem = index.isValid() ? index.column() : 0;
         nm.ptAction = CPoint(e->position().toPoint().x(), e->position().toPoint().y());
-        m_owner->RaiseClick(nm, code);
+        if (CListCtrl* owner = OwnerOf<CListCtrl>(this)) owner->RaiseClick(nm, code);
     }
-    CListCtrl* m_owner;
 };
 
 void CListCtrl::RaiseClick(NMITEMACTIVATE& nm, UINT code) { NotifyCode(nm.hdr, code); }
 
 QWidget* CListCtrl::CreateWidget(QWidget* parent, DWORD) {
-    auto* view = new ListView(parent, this);
+    auto* view = new ListView(parent);
     view->setRootIsDecorated(false);
     view->setItemsExpandable(false);
     view->setUniformRowHeights(true);
@@ -870,6 +919,7 @@ QWidget* CListCtrl::CreateWidget(QWidget* parent, DWORD) {
     view->header()->setStretchLastSection(false);
     view->header()->setSectionsMovable(false);
     view->setModel(m_model.get());
+    ui::ShowSelectionWithoutFocus(view);
     return view;
 }
 
@@ -895,8 +945,11 @@ void CListCtrl::ApplyViewStyle() {
     if (!view) return;
     DWORD style = GetStyle();
     view->setSelectionMode((style & LVS_SINGLESEL) ? QAbstractItemView::SingleSelection : QAbstractItemView::ExtendedSelection);
-    view->setHeaderHidden((style & LVS_TYPEMASK) != LVS_REPORT);
-    view->setStyleSheet((m_listExStyle & LVS_EX_GRIDLINES) ? QStringLiteral("QTreeView::item { border-right: 1px solid #d8d8d8; border-bottom: 1px solid #d8d8d8; }") : QString());
+    bool report = (style & LVS_TYPEMASK) == LVS_REPORT;
+    view->setHeaderHidden(!report);
+    view->header()->setStretchLastSection(!report);  // list mode: one column across the control
+    view->setStyleSheet((m_listExStyle & LVS_EX_GRIDLINES) ? QStringLiteral("QTreeView::item { border-right: 1px solid #d8d8d8; border-bottom: 1px solid #d8d8d8; }"
+                                                                                "QTreeView::item:selected { background: palette(highlight); color: palette(highlighted-text); }") : QString());
 }
 
 DWORD CListCtrl::SetExtendedStyle(DWORD exStyle) {

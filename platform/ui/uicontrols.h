@@ -5,6 +5,7 @@
 
 #include "ctime.h"
 #include "uidefs.h"
+#include "uigdi.h"
 #include "uiwnd.h"
 
 class QListWidgetItem;
@@ -383,6 +384,19 @@ protected:
     void OnAttached() override;
 };
 
+struct CHARRANGE {
+    LONG cpMin = 0;
+    LONG cpMax = 0;
+};
+struct FORMATRANGE {
+    HDC hdc = nullptr;
+    HDC hdcTarget = nullptr;
+    RECT rc;      // twips
+    RECT rcPage;  // twips
+    CHARRANGE chrg;
+};
+constexpr UINT EM_FORMATRANGE = WM_USER + 57;
+
 // Rich edit used for plain, usually read-only, multi-line text. Window text comes back with
 // CR LF line ends, as the rich edit control gives it.
 class CRichEditCtrl : public CControlWnd {
@@ -395,6 +409,11 @@ public:
     COLORREF SetBackgroundColor(BOOL useSystemColor, COLORREF color);
     int GetLineCount() const;
     void LineScroll(int lines, int chars = 0);
+    // EM_FORMATRANGE: lays out the range from chrg.cpMin in rc (twips) on fr->hdc, drawing it
+    // when display is TRUE, and returns the position of the first character that did not fit
+    // (positions count each line end as two characters, as GetTextLength does). Null frees nothing.
+    long FormatRange(FORMATRANGE* fr, BOOL display = TRUE);
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 protected:
     QWidget* CreateWidget(QWidget* parent, DWORD style) override;

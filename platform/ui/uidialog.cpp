@@ -44,17 +44,11 @@ int MulDiv(int a, int b, int c) { return static_cast<int>((static_cast<long long
 // The dialog's widget: keys, close box and painting all go through the dialog's messages.
 class DialogWidget : public QDialog {
 public:
-    DialogWidget(QWidget* parent, CDialog* dlg, bool child)
-        : QDialog(parent, child ? Qt::Widget : Qt::Dialog), m_dlg(dlg) {}
-    void Disown() { m_dlg = nullptr; }
+    DialogWidget(QWidget* parent, bool child) : QDialog(parent, child ? Qt::Widget : Qt::Dialog) {}
 
-    void reject() override {
-        // Qt's own route to "cancel" (Esc when no window took it): the same IDCANCEL command.
-        if (m_dlg && m_dlg->m_hWnd) m_dlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-    }
-    void accept() override {
-        if (m_dlg && m_dlg->m_hWnd) m_dlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-    }
+    // Qt's own routes to "cancel" and "ok" (a key no window took) become the same commands.
+    void reject() override { Command(IDCANCEL); }
+    void accept() override { Command(IDOK); }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -62,7 +56,10 @@ protected:
     }
 
 private:
-    CDialog* m_dlg;
+    // The dialog is looked up each time: once its window is destroyed the widget has none.
+    void Command(int id) {
+        if (CWnd* owner = CWnd::FromWidget(this)) owner->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED), 0);
+    }
 };
 
 bool ui::RegisterDialogTemplate(const DlgTemplate& dlgTemplate) {
@@ -115,7 +112,7 @@ void DDX_Check(CDataExchange* pDX, int id, int& value) {
 const DlgTemplate* CDialog::GetTemplate() const { return m_template ? m_template : ui::FindDialogTemplate(m_nIDHelp); }
 
 QWidget* CDialog::CreateWidget(QWidget* parent, DWORD style) {
-    return new DialogWidget(parent, this, (style & WS_CHILD) != 0);
+    return new DialogWidget(parent, (style & WS_CHILD) != 0);
 }
 
 void CDialog::SetTextOfWidget(const QString& text) { GetWidget()->setWindowTitle(text); }

@@ -122,7 +122,6 @@ protected:
     QString TextOfWidget() const override;
 
 private:
-    friend class DialogWidget;
     BOOL BuildFromTemplate(const DlgTemplate& dlgTemplate, CWnd* parent, bool modal);
     void BuildItems(const DlgTemplate& dlgTemplate);
     void RunModalLoop();

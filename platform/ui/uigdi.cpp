@@ -1,6 +1,7 @@
 #include "uigdi.h"
 
 #include <cmath>
+#include <map>
 #include <vector>
 
 #include <QApplication>
@@ -9,6 +10,9 @@
 #include <QImage>
 #include <QPainter>
 #include <QPalette>
+#include <QPrinter>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QWidget>
 
 #include "private/paintbridge.h"
@@ -109,9 +113,29 @@ BOOL CBitmap::LoadFromFile(const CString& path) {
 
 void CBitmap::Reset() { m_image.reset(); }
 
+namespace {
+std::map<UINT, const wchar_t*>& BitmapResources() {
+    static std::map<UINT, const wchar_t*> resources;
+    return resources;
+}
+}  // namespace
+
+bool ui::RegisterBitmapResource(UINT id, const wchar_t* path) {
+    BitmapResources()[id] = path;
+    return true;
+}
+
+BOOL CBitmap::LoadBitmap(UINT resourceId) {
+    auto it = BitmapResources().find(resourceId);
+    return it != BitmapResources().end() && LoadFromFile(it->second);
+}
+
+void CDC::SetMeasureFont(const QFont& font) { m_measureFont = std::make_unique<QFont>(font); }
+
 // ---- Device contexts ----
-CDC::CDC() = default;
-CDC::CDC(QPainter* painter) : m_painter(painter) {}
+CDC::CDC() : m_hDC(reinterpret_cast<HDC>(this)) {}
+CDC::CDC(QPainter* painter) : m_hDC(reinterpret_cast<HDC>(this)), m_painter(painter) {}
+CDC::CDC(std::unique_ptr<QPrinter> printer) : m_hDC(reinterpret_cast<HDC>(this)), m_printer(std::move(printer)) {}
 CDC::~CDC() { DeleteDC(); }
 
 BOOL CDC::CreateCompatibleDC(CDC*) {
@@ -121,11 +145,72 @@ BOOL CDC::CreateCompatibleDC(CDC*) {
 
 BOOL CDC::DeleteDC() {
     if (m_ownPainter) {
-        m_ownPainter->end();
+        if (m_ownPainter->isActive()) m_ownPainter->end();
         m_ownPainter.reset();
         m_painter = nullptr;
     }
+    m_printer.reset();
     return TRUE;
+}
+
+// ---- Printing ----
+namespace {
+int g_nextEndPageResult = 0;
+}
+void ui::SetNextEndPageResult(int result) { g_nextEndPageResult = result; }
+
+BOOL CDC::Attach(HDC dc) {
+    CDC* source = FromHandle(dc);
+    if (!source || source == this) return FALSE;
+    DeleteDC();
+    m_printer = std::move(source->m_printer);
+    delete source;  // the handle was made for the caller, who now holds its printer here
+    return m_printer != nullptr;
+}
+
+int CDC::StartDoc(DOCINFOW* info) { return StartDoc(info ? info->lpszDocName : nullptr); }
+
+int CDC::StartDoc(LPCTSTR docName) {
+    if (!m_printer) return SP_ERROR;
+    if (docName) m_printer->setDocName(ToQ(docName));
+    m_ownPainter = std::make_unique<QPainter>();
+    if (!m_ownPainter->begin(m_printer.get())) {
+        m_ownPainter.reset();
+        return SP_ERROR;
+    }
+    m_painter = m_ownPainter.get();
+    m_pagesStarted = 0;
+    return 1;
+}
+
+int CDC::StartPage() {
+    if (!m_printer || !m_painter) return SP_ERROR;
+    if (m_pagesStarted++ > 0 && !m_printer->newPage()) return SP_ERROR;
+    return 1;
+}
+
+int CDC::EndPage() {
+    if (!m_printer || !m_painter) return SP_ERROR;
+    int result = g_nextEndPageResult;
+    g_nextEndPageResult = 0;
+    return result != 0 ? result : 1;
+}
+
+int CDC::EndDoc() {
+    if (!m_printer || !m_ownPainter) return SP_ERROR;
+    bool ok = m_ownPainter->end();
+    m_ownPainter.reset();
+    m_painter = nullptr;
+    return ok ? 1 : SP_ERROR;
+}
+
+int CDC::AbortDoc() {
+    if (!m_printer) return SP_ERROR;
+    m_printer->abort();
+    if (m_ownPainter && m_ownPainter->isActive()) m_ownPainter->end();
+    m_ownPainter.reset();
+    m_painter = nullptr;
+    return 1;
 }
 
 CFont* CDC::SelectObject(CFont* font) {
@@ -270,6 +355,19 @@ void CDC::DrawFocusRect(LPCRECT rect) {
     m_painter->restore();
 }
 
+BOOL CDC::DrawFrameControl(LPRECT rect, UINT type, UINT state) {
+    if (!m_painter || !rect || type != DFC_BUTTON) return FALSE;
+    QStyleOptionButton option;
+    option.rect = ToQ(*rect);
+    option.state = QStyle::State_Enabled;
+    if (state & DFCS_INACTIVE) option.state &= ~QStyle::State_Enabled;
+    if (state & DFCS_PUSHED) option.state |= QStyle::State_Sunken;
+    option.state |= (state & DFCS_CHECKED) ? QStyle::State_On : QStyle::State_Off;
+    QStyle::PrimitiveElement element = (state & DFCS_BUTTONRADIO) ? QStyle::PE_IndicatorRadioButton : QStyle::PE_IndicatorCheckBox;
+    QApplication::style()->drawPrimitive(element, &option, m_painter);
+    return TRUE;
+}
+
 int CDC::DrawText(const CString& text, LPRECT rect, UINT format) {
     if (!m_painter || !rect) return 0;
     int flags = 0;
@@ -297,7 +395,10 @@ BOOL CDC::TextOut(int x, int y, const CString& text) {
 }
 
 CSize CDC::GetTextExtent(const CString& text) const {
-    QFont font = m_painter ? m_painter->font() : (m_font && m_font->GetQFont() ? *m_font->GetQFont() : QApplication::font());
+    QFont font = m_painter                          ? m_painter->font()
+                 : m_font && m_font->GetQFont()     ? *m_font->GetQFont()
+                 : m_measureFont                    ? *m_measureFont
+                                                    : QApplication::font();
     QFontMetrics fm(font);
     return CSize(fm.horizontalAdvance(ToQ(text)), fm.height());
 }
@@ -320,6 +421,16 @@ BOOL CDC::StretchBlt(int x, int y, int width, int height, CDC* src, int xSrc, in
 }
 
 int CDC::GetDeviceCaps(int index) const {
+    if (m_printer) {
+        QRect page = m_printer->pageLayout().paintRectPixels(m_printer->resolution());
+        switch (index) {
+        case HORZRES: return page.width();
+        case VERTRES: return page.height();
+        case LOGPIXELSX:
+        case LOGPIXELSY: return m_printer->resolution();
+        default: return 0;
+        }
+    }
     QPaintDevice* device = m_painter ? m_painter->device() : nullptr;
     if (!device) return 0;
     switch (index) {

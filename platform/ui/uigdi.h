@@ -10,7 +10,13 @@ class QFont;
 class QPainter;
 class QImage;
 class QPaintDevice;
+class QPrinter;
 class CWnd;
+
+struct HDC__;
+using HDC = HDC__*;
+struct HFONT__;
+using HFONT = HFONT__*;  // a CFont's handle, for WM_SETFONT  // a CDC's handle: CDC::FromHandle(dc.m_hDC) gives the CDC back
 
 constexpr int FW_DONTCARE = 0;
 constexpr int FW_THIN = 100;
@@ -37,16 +43,41 @@ constexpr int COLOR_HIGHLIGHTTEXT = 14;
 constexpr int COLOR_GRAYTEXT = 17;
 constexpr int COLOR_BTNTEXT = 18;
 constexpr DWORD SRCCOPY = 0x00CC0020;
+constexpr UINT DFC_BUTTON = 4;
+constexpr UINT DFCS_BUTTONCHECK = 0x0;
+constexpr UINT DFCS_BUTTONRADIO = 0x4;
+constexpr UINT DFCS_INACTIVE = 0x100;
+constexpr UINT DFCS_PUSHED = 0x200;
+constexpr UINT DFCS_CHECKED = 0x400;
 constexpr int HORZRES = 8;
 constexpr int VERTRES = 10;
 constexpr int LOGPIXELSX = 88;
 constexpr int LOGPIXELSY = 90;
+
+constexpr int SP_ERROR = -1;
+constexpr int SP_APPABORT = -2;
+constexpr int SP_USERABORT = -3;
+constexpr int SP_OUTOFDISK = -4;
+constexpr int SP_OUTOFMEMORY = -5;
+
+struct DOCINFOW {
+    int cbSize = sizeof(DOCINFOW);
+    LPCWSTR lpszDocName = nullptr;
+    LPCWSTR lpszOutput = nullptr;
+    LPCWSTR lpszDatatype = nullptr;
+    DWORD fwType = 0;
+};
+using DOCINFO = DOCINFOW;
 
 COLORREF GetSysColor(int index);
 
 namespace ui {
 // Font families tried in order for a face name; Windows faces fall back to an installed CJK face.
 QFont MakeFont(const CString& face, int pixelHeight, int weight);
+// Bitmap resources by id: a file path or a Qt resource path (":/...").
+bool RegisterBitmapResource(UINT id, const wchar_t* path);
+// Tests: the next EndPage of any printer DC answers this (SP_ERROR, SP_OUTOFDISK, ...).
+void SetNextEndPageResult(int result);
 }
 
 class CGdiObject {
@@ -74,7 +105,9 @@ public:
     }
     BOOL CreatePointFont(int pointSizeTenths, LPCTSTR faceName);
     const QFont* GetQFont() const { return m_font.get(); }
-    void* GetSafeHandle() const { return m_font.get(); }
+    HFONT GetSafeHandle() const { return m_font ? reinterpret_cast<HFONT>(const_cast<CFont*>(this)) : nullptr; }
+    operator HFONT() const { return GetSafeHandle(); }
+    static CFont* FromHandle(HFONT font) { return reinterpret_cast<CFont*>(font); }
 
 protected:
     void Reset() override;
@@ -117,6 +150,8 @@ public:
     ~CBitmap() override;
     BOOL CreateCompatibleBitmap(class CDC* dc, int width, int height);
     BOOL LoadFromFile(const CString& path);
+    // A bitmap resource: the file registered for the id (ui::RegisterBitmapResource).
+    BOOL LoadBitmap(UINT resourceId);
     QImage* GetImage() const { return m_image.get(); }
 
 protected:
@@ -139,6 +174,24 @@ public:
     QPainter* GetPainter() const { return m_painter; }
     BOOL CreateCompatibleDC(CDC* dc);  // a memory DC; select a CBitmap into it to draw
     BOOL DeleteDC();
+    HDC GetSafeHdc() const { return m_hDC; }
+    static CDC* FromHandle(HDC dc) { return reinterpret_cast<CDC*>(dc); }
+
+    // Printing: a DC made for a printer (CPrintDialog::GetPrinterDC) is taken over with Attach.
+    explicit CDC(std::unique_ptr<QPrinter> printer);
+    BOOL Attach(HDC dc);
+    QPrinter* GetPrinter() const { return m_printer.get(); }
+    int StartDoc(DOCINFOW* info);
+    int StartDoc(LPCTSTR docName);
+    int StartPage();
+    int EndPage();
+    int EndDoc();
+    int AbortDoc();
+
+    // The font GetTextExtent measures with when the DC has no painter (CWnd::GetDC).
+    void SetMeasureFont(const QFont& font);
+
+    HDC m_hDC;
 
     CGdiObject* SelectObject(CGdiObject* object);
     CFont* SelectObject(CFont* font);
@@ -159,6 +212,8 @@ public:
     BOOL LineTo(int x, int y);
     BOOL Polygon(const POINT* points, int count);
     void DrawFocusRect(LPCRECT rect);
+    // The system's button glyphs (DFC_BUTTON with DFCS_BUTTONRADIO or DFCS_BUTTONCHECK).
+    BOOL DrawFrameControl(LPRECT rect, UINT type, UINT state);
     int DrawText(const CString& text, LPRECT rect, UINT format);
     BOOL TextOut(int x, int y, const CString& text);
     CSize GetTextExtent(const CString& text) const;
@@ -175,6 +230,9 @@ private:
 
     QPainter* m_painter = nullptr;
     std::unique_ptr<QPainter> m_ownPainter;
+    std::unique_ptr<QPrinter> m_printer;
+    int m_pagesStarted = 0;
+    std::unique_ptr<QFont> m_measureFont;
     CFont* m_font = nullptr;
     CPen* m_pen = nullptr;
     CBrush* m_brush = nullptr;

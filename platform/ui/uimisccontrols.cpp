@@ -6,6 +6,9 @@
 #include <QTabBar>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
+#include <QPrinter>
+#include <QPainter>
 #include <QTextEdit>
 
 #include "private/qtconv.h"
@@ -291,4 +294,95 @@ int CProgressCtrl::StepIt() {
     int next = old + m_step;
     bar->setValue(next > bar->maximum() ? bar->minimum() + (next - bar->maximum()) : next);
     return old;
+}
+
+// ---- Printing the rich edit's text (EM_FORMATRANGE) ----
+namespace {
+
+struct Paragraph {
+    long start;  // position of its first character, line ends counting two
+    QString text;
+    long next;   // position after its line end
+};
+
+std::vector<Paragraph> SplitParagraphs(const QString& text, long from, long to) {
+    std::vector<Paragraph> paragraphs;
+    long pos = from;
+    while (pos < to) {
+        long end = pos;
+        while (end < to && text[static_cast<int>(end)] != QLatin1Char('\r') && text[static_cast<int>(end)] != QLatin1Char('\n')) ++end;
+        long next = end;
+        if (next < to && text[static_cast<int>(next)] == QLatin1Char('\r')) ++next;
+        if (next < to && text[static_cast<int>(next)] == QLatin1Char('\n')) ++next;
+        paragraphs.push_back({pos, text.mid(static_cast<int>(pos), static_cast<int>(end - pos)), next});
+        pos = next;
+    }
+    return paragraphs;
+}
+
+// Text sizes follow the font's points on every device, as the rich edit renders them.
+QFont DeviceFont(QFont font) {
+    if (font.pixelSize() > 0) font.setPointSizeF(font.pixelSize() * 72.0 / 96.0);
+    return font;
+}
+
+}  // namespace
+
+LRESULT CRichEditCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == EM_FORMATRANGE) return FormatRange(reinterpret_cast<FORMATRANGE*>(lParam), static_cast<BOOL>(wParam));
+    return CWnd::WindowProc(message, wParam, lParam);
+}
+
+long CRichEditCtrl::FormatRange(FORMATRANGE* fr, BOOL display) {
+    if (!fr || !GetWidget()) return 0;
+    QString text = TextOfWidget();  // with CR LF line ends: positions agree with GetTextLength
+    long total = text.size();
+    long from = std::clamp<long>(fr->chrg.cpMin, 0, total);
+    long to = fr->chrg.cpMax < 0 ? total : std::clamp<long>(fr->chrg.cpMax, from, total);
+    CDC* dc = CDC::FromHandle(fr->hdc);
+    if (!dc) return from;
+    int dpiX = dc->GetDeviceCaps(LOGPIXELSX) > 0 ? dc->GetDeviceCaps(LOGPIXELSX) : 96;
+    int dpiY = dc->GetDeviceCaps(LOGPIXELSY) > 0 ? dc->GetDeviceCaps(LOGPIXELSY) : 96;
+    qreal left = fr->rc.left * dpiX / 1440.0;
+    qreal top = fr->rc.top * dpiY / 1440.0;
+    qreal width = (fr->rc.right - fr->rc.left) * dpiX / 1440.0;
+    qreal height = (fr->rc.bottom - fr->rc.top) * dpiY / 1440.0;
+    QPaintDevice* device = dc->GetPainter() ? dc->GetPainter()->device() : nullptr;
+    if (!device && dc->GetPrinter()) device = dc->GetPrinter();
+    QFont font = DeviceFont(GetWidget()->font());
+    QPainter* painter = display ? dc->GetPainter() : nullptr;
+    if (painter) {
+        painter->save();
+        painter->setPen(Qt::black);
+    }
+    qreal y = 0;
+    long next = to;
+    bool placedAny = false;
+    for (const Paragraph& p : SplitParagraphs(text, from, to)) {
+        QTextLayout layout(p.text, font, device);
+        layout.beginLayout();
+        qreal lineY = 0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            line.setPosition(QPointF(0, lineY));
+            lineY += line.height();
+        }
+        layout.endLayout();
+        bool stopped = false;
+        for (int i = 0; i < layout.lineCount(); ++i) {
+            QTextLine line = layout.lineAt(i);
+            // A line that does not fit goes to the next page, unless the page is still empty.
+            if (placedAny && y + line.height() > height) {
+                next = p.start + line.textStart();
+                stopped = true;
+                break;
+            }
+            if (painter) line.draw(painter, QPointF(left, top + y - line.y()));
+            y += line.height();
+            placedAny = true;
+        }
+        if (stopped) break;
+    }
+    if (painter) painter->restore();
+    return next;
 }

@@ -7,12 +7,14 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QUrl>
 
 #include "private/qtconv.h"
+#include "uimenu.h"
 
 using ui::FromQ;
 using ui::ToQ;
@@ -72,6 +74,7 @@ public:
             if (!info.exists()) return {SE_ERR_FNF, {}};
             return {QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath())) ? 42 : SE_ERR_FNF, {}};
         }
+        case ui::ModalKind::PopupMenu: return PopupMenu(r);
         case ui::ModalKind::Dialog: break;
         }
         return {};
@@ -79,6 +82,16 @@ public:
     void DialogOpened(const ui::ModalRequest&) override {}
 
 private:
+    static ui::ModalAnswer PopupMenu(const ui::ModalRequest& r) {
+        if (!r.menu) return {0, {}};
+        QMenu menu;
+        UINT chosen = 0;
+        r.menu->FillQMenu(&menu, nullptr, {});
+        QAction* action = menu.exec(QPoint(r.point.x, r.point.y));
+        if (action) chosen = action->data().toUInt();
+        return {static_cast<int>(chosen), {}};
+    }
+
     static ui::ModalAnswer MessageBox(const ui::ModalRequest& r) {
         QMessageBox box(IconOf(r.flags), ToQ(r.caption), ToQ(r.text), QMessageBox::NoButton, ActiveWindowWidget());
         QMessageBox::StandardButtons buttons = QMessageBox::Ok;
@@ -119,6 +132,7 @@ const char* ui::ModalKindName(ModalKind kind) {
     case ModalKind::Print: return "print dialog";
     case ModalKind::ShellExecute: return "ShellExecute";
     case ModalKind::Dialog: return "dialog";
+    case ModalKind::PopupMenu: return "popup menu";
     }
     return "?";
 }
@@ -287,6 +301,11 @@ INT_PTR CPrintDialog::DoModal() {
     }
     m_printer = std::move(printer);
     return IDOK;
+}
+
+HDC CPrintDialog::GetPrinterDC() {
+    if (!m_printer) return nullptr;
+    return (new CDC(std::move(m_printer)))->m_hDC;
 }
 
 CString CPrintDialog::GetDeviceName() const { return m_printer ? FromQ(m_printer->printerName()) : CString(); }

@@ -7,15 +7,17 @@
 
 #include "cstring.h"
 #include "uidefs.h"
+#include "uigdi.h"
 #include "uiwnd.h"
 
 class CDialog;
+class CMenu;
 class QPrinter;
 class QString;
 
 namespace ui {
 
-enum class ModalKind { MessageBox, OpenFile, SaveFile, Folder, Print, ShellExecute, Dialog };
+enum class ModalKind { MessageBox, OpenFile, SaveFile, Folder, Print, ShellExecute, Dialog, PopupMenu };
 const char* ModalKindName(ModalKind kind);
 
 struct ModalRequest {
@@ -28,6 +30,8 @@ struct ModalRequest {
     CString verb;        // ShellExecute
     UINT dialogId = 0;   // DoModal: the template id
     CDialog* dialog = nullptr;
+    CMenu* menu = nullptr;
+    POINT point;  // PopupMenu: where, in screen coordinates  // PopupMenu: the menu shown; the answer's result is the chosen id (0: none)
 };
 
 struct ModalAnswer {
@@ -162,6 +166,8 @@ public:
     virtual INT_PTR DoModal();
     // The chosen printer (valid after IDOK); a PDF file when the answer named one.
     QPrinter* GetPrinter() const { return m_printer.get(); }
+    // A DC for the chosen printer, for CDC::Attach (which takes the printer over); null before IDOK.
+    HDC GetPrinterDC();
     CString GetDeviceName() const;
 
     struct {

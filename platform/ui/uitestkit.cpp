@@ -1,9 +1,13 @@
 #include "uitestkit.h"
 
+#include <cstdio>
+
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDateTimeEdit>
 #include <QDir>
 #include <QElapsedTimer>
@@ -18,9 +22,21 @@
 
 #include "private/qtconv.h"
 #include "uiapp.h"
+#include "uiframe.h"
 #include "uigdi.h"
 
 namespace ui::test {
+
+namespace {
+std::function<void(const std::string&)>& FallbackSink() {
+    static std::function<void(const std::string&)> sink = [](const std::string& m) {
+        std::fprintf(stderr, "unexpected modal interaction: %s\n", m.c_str());
+    };
+    return sink;
+}
+}  // namespace
+
+void SetFallbackFailureSink(std::function<void(const std::string&)> sink) { FallbackSink() = std::move(sink); }
 
 void InitTestApplication() {
     static bool done = false;
@@ -29,6 +45,8 @@ void InitTestApplication() {
     EnsureApplication();
     QFont font = MakeFont(L"WenQuanYi Micro Hei", 12, FW_NORMAL);
     QApplication::setFont(font);
+    // Lives as long as the process; scripts installed by tests stack on top of it.
+    new ModalScript([](const std::string& m) { FallbackSink()(m); });
 }
 
 std::string Utf8(const CString& text) { return ToQ(text).toStdString(); }
@@ -64,6 +82,7 @@ ModalScript::Expectation& ModalScript::ExpectMessageBox(const wchar_t* caption, 
     return e;
 }
 
+ModalScript::Expectation& ModalScript::ExpectPopupMenu() { return Add(ModalKind::PopupMenu); }
 ModalScript::Expectation& ModalScript::ExpectOpenFile() { return Add(ModalKind::OpenFile); }
 ModalScript::Expectation& ModalScript::ExpectSaveFile() { return Add(ModalKind::SaveFile); }
 ModalScript::Expectation& ModalScript::ExpectFolder() { return Add(ModalKind::Folder); }
@@ -222,6 +241,17 @@ void ClickTreeItem(CTreeCtrl& tree, HTREEITEM item, bool right) {
     SendClick(widget->viewport(), r.center(), right ? Qt::RightButton : Qt::LeftButton);
 }
 
+void RightClick(CWnd& control, CPoint point) {
+    QWidget* w = control.GetWidget();
+    if (!w) return;
+    QWidget* target = w;
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) target = area->viewport();
+    QPoint local = target->mapFrom(w, QPoint(point.x, point.y));
+    SendClick(target, local, Qt::RightButton);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, local, target->mapToGlobal(local));
+    QApplication::sendEvent(target, &menu);
+}
+
 void SelectTab(CWnd& parent, int id, int index) {
     CWnd* tab = parent.GetDlgItem(id);
     if (!tab || !tab->GetWidget()) return;
@@ -240,6 +270,28 @@ void PressKey(CWnd& target, UINT virtualKey) {
     int key = virtualKey == VK_RETURN ? Qt::Key_Return : virtualKey == VK_ESCAPE ? Qt::Key_Escape : virtualKey == VK_TAB ? Qt::Key_Tab : static_cast<int>(virtualKey);
     QString text = virtualKey == VK_RETURN ? QStringLiteral("\r") : virtualKey == VK_ESCAPE ? QStringLiteral("\x1b") : QString();
     SendKey(w, key, text);
+}
+
+namespace {
+CMenu* PopupHolding(CMenu* menu, UINT id) {
+    for (int i = 0; menu && i < menu->GetMenuItemCount(); ++i) {
+        if (CMenu* sub = menu->GetSubMenu(i)) {
+            if (CMenu* found = PopupHolding(sub, id)) return found;
+        } else if (menu->GetMenuItemID(i) == id) {
+            return menu;
+        }
+    }
+    return nullptr;
+}
+}  // namespace
+
+bool ChooseMenuItem(CFrameWnd& frame, UINT id) {
+    CMenu* popup = PopupHolding(frame.GetMenu(), id);
+    if (!popup) return false;
+    frame.UpdateMenuPopup(popup);
+    if (popup->GetMenuState(id, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED)) return false;
+    frame.SendMessage(WM_COMMAND, id, 0);
+    return true;
 }
 
 bool PumpUntil(const std::function<bool()>& done, int timeoutMilliseconds) {

@@ -17,10 +17,16 @@
 #include "uidialog.h"
 #include "uimodal.h"
 
+class CFrameWnd;
+
 namespace ui::test {
 
-// Creates the application once, with the fixed test font. Safe to call from every test.
+// Creates the application once, with the fixed test font, and installs a fallback modal
+// handler: with no script of its own, a test that opens anything modal fails instead of
+// blocking (the fallback answers like a person dismissing it). Safe to call from every test.
 void InitTestApplication();
+// Where the fallback reports (uitestgtest.h points it at the running GoogleTest test).
+void SetFallbackFailureSink(std::function<void(const std::string&)> sink);
 
 // Text for messages: wide text as UTF-8.
 std::string Utf8(const CString& text);
@@ -60,6 +66,8 @@ public:
     Expectation& ExpectPrint();
     Expectation& ExpectShellExecute(const wchar_t* file = nullptr);
     Expectation& ExpectDialog(UINT templateId);
+    // A popup menu (TrackPopupMenu): Answer(command id) picks an item, Answer(0) closes it.
+    Expectation& ExpectPopupMenu();
 
     const std::vector<ModalRequest>& Asked() const { return m_asked; }
     const std::vector<std::string>& Failures() const { return m_failures; }
@@ -93,10 +101,17 @@ void SelectListBoxItem(CWnd& parent, int id, int index);
 void SelectListRow(CWnd& parent, int id, int row);
 void ToggleListCheck(CWnd& parent, int id, int row);
 void ClickTreeItem(CTreeCtrl& tree, HTREEITEM item, bool right = false);
+// A right click at point (client coordinates) as the platform gives it: the button, then the
+// context-menu request (WM_CONTEXTMENU, which a control passes on to its parent).
+void RightClick(CWnd& control, CPoint point);
 void SelectTab(CWnd& parent, int id, int index);
 void SetPickerTime(CWnd& parent, int id, const CTime& time);
 // A key press as the keyboard gives it: through PreTranslateMessage and the dialog keys.
 void PressKey(CWnd& target, UINT virtualKey);
+
+// Opens the frame's menu that holds command id (running its update-UI) and chooses the item
+// when it is enabled; returns whether it was.
+bool ChooseMenuItem(CFrameWnd& frame, UINT id);
 
 // Runs the event loop until done() is true or the time is up; returns done().
 bool PumpUntil(const std::function<bool()>& done, int timeoutMilliseconds = 2000);

@@ -5,6 +5,7 @@
 #include <QPixmap>
 #include <QTreeWidget>
 
+#include "private/controlfactory.h"
 #include "private/qtconv.h"
 #include "uicontrols.h"
 #include "uigdi.h"
@@ -32,29 +33,30 @@ void FillItem(TVITEMW& out, QTreeWidgetItem* item) {
 // and a right click does not select.
 class TreeWidget : public QTreeWidget {
 public:
-    TreeWidget(QWidget* parent, CTreeCtrl* owner) : QTreeWidget(parent), m_owner(owner) {}
+    explicit TreeWidget(QWidget* parent) : QTreeWidget(parent) {}
 
 protected:
     void mousePressEvent(QMouseEvent* e) override {
+        CTreeCtrl* owner = dynamic_cast<CTreeCtrl*>(CWnd::FromWidget(this));
+        if (!owner) return QTreeWidget::mousePressEvent(e);
         QPoint p = viewport()->mapTo(this, e->position().toPoint());
         bool right = e->button() == Qt::RightButton;
-        m_owner->OnMousePress(right, CPoint(p.x(), p.y()));
+        owner->OnMousePress(right, CPoint(p.x(), p.y()));
         if (right) {
             e->accept();
             return;
         }
-        m_owner->m_pendingAction = TVC_BYMOUSE;
+        owner->m_pendingAction = TVC_BYMOUSE;
         QTreeWidget::mousePressEvent(e);
-        m_owner->m_pendingAction = TVC_UNKNOWN;
+        owner->m_pendingAction = TVC_UNKNOWN;
     }
     void keyPressEvent(QKeyEvent* e) override {
-        m_owner->m_pendingAction = TVC_BYKEYBOARD;
+        CTreeCtrl* owner = dynamic_cast<CTreeCtrl*>(CWnd::FromWidget(this));
+        if (!owner) return QTreeWidget::keyPressEvent(e);
+        owner->m_pendingAction = TVC_BYKEYBOARD;
         QTreeWidget::keyPressEvent(e);
-        m_owner->m_pendingAction = TVC_UNKNOWN;
+        owner->m_pendingAction = TVC_UNKNOWN;
     }
-
-private:
-    CTreeCtrl* m_owner;
 };
 
 namespace {
@@ -62,13 +64,14 @@ QTreeWidget* TreeOf(QWidget* w) { return static_cast<QTreeWidget*>(w); }
 }
 
 QWidget* CTreeCtrl::CreateWidget(QWidget* parent, DWORD style) {
-    auto* tree = new TreeWidget(parent, this);
+    auto* tree = new TreeWidget(parent);
     tree->setHeaderHidden(true);
     tree->setColumnCount(1);
     tree->setRootIsDecorated((style & TVS_LINESATROOT) != 0);
     tree->setSelectionMode(QAbstractItemView::SingleSelection);
     tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tree->setExpandsOnDoubleClick(true);
+    ui::ShowSelectionWithoutFocus(tree);
     return tree;
 }
 
@@ -85,6 +88,7 @@ void CTreeCtrl::OnMousePress(bool right, CPoint point) {
 
 void CTreeCtrl::OnCurrentChanged(QTreeWidgetItem* now, QTreeWidgetItem* before) {
     QTreeWidget* tree = TreeOf(GetWidget());
+    if (now == before) return;  // Qt re-announces the same item when rows around it go
     if (now) tree->setCurrentItem(now, 0, QItemSelectionModel::ClearAndSelect);
     if (before && tree->indexFromItem(before).isValid()) ApplyImage(before, false);
     if (now) ApplyImage(now, true);
@@ -211,11 +215,8 @@ BOOL CTreeCtrl::SelectItem(HTREEITEM item) {
     Programmatic p(*this);
     QTreeWidget* tree = TreeOf(GetWidget());
     if (IsSpecial(item)) {
-        if (QTreeWidgetItem* before = tree->currentItem()) {
-            tree->setCurrentItem(nullptr);
-            tree->clearSelection();
-            if (tree->currentItem() == nullptr && before) OnCurrentChanged(nullptr, before);
-        }
+        tree->setCurrentItem(nullptr);  // announced through currentItemChanged like any change
+        tree->clearSelection();
         return TRUE;
     }
     tree->setCurrentItem(ItemOf(item));

@@ -4,10 +4,12 @@
 #include <mutex>
 #include <unordered_map>
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -137,7 +139,10 @@ public:
     explicit CWndBridge(CWnd* wnd) : m_wnd(wnd) {}
 
     bool eventFilter(QObject* watched, QEvent* e) override {
-        if (watched != m_wnd->m_widget) return false;
+        // Scroll areas (lists, trees, text boxes) get their mouse on the viewport.
+        QWidget* viewport = Viewport();
+        if (watched != m_wnd->m_widget && (!viewport || watched != viewport)) return false;
+        if (watched == viewport && e->type() != QEvent::ContextMenu && !IsMouse(e->type())) return false;
         switch (e->type()) {
         case QEvent::Resize: {
             QWidget* w = m_wnd->m_widget;
@@ -162,9 +167,17 @@ public:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
         case QEvent::MouseMove:
-            return ForwardMouse(static_cast<QMouseEvent*>(e));
+            return ForwardMouse(static_cast<QMouseEvent*>(e), static_cast<QWidget*>(watched));
+        case QEvent::Enter:
+            m_wnd->m_mouseInside = true;
+            return false;
         case QEvent::Leave:
-            m_wnd->SendMessage(WM_MOUSELEAVE);
+            m_wnd->m_mouseInside = false;
+            m_wnd->m_hoverTimer.reset();
+            if (m_wnd->m_trackLeave) {
+                m_wnd->m_trackLeave = false;
+                m_wnd->SendMessage(WM_MOUSELEAVE);
+            }
             return false;
         case QEvent::FocusIn:
             m_wnd->SendMessage(WM_SETFOCUS);
@@ -176,8 +189,18 @@ public:
 
     bool m_closing = false;
 
+    QWidget* Viewport() const {
+        auto* area = qobject_cast<QAbstractScrollArea*>(m_wnd->m_widget);
+        return area ? area->viewport() : nullptr;
+    }
+
 private:
-    bool ForwardMouse(QMouseEvent* e) {
+    static bool IsMouse(QEvent::Type t) {
+        return t == QEvent::MouseButtonPress || t == QEvent::MouseButtonRelease || t == QEvent::MouseButtonDblClick ||
+               t == QEvent::MouseMove;
+    }
+
+    bool ForwardMouse(QMouseEvent* e, QWidget* from) {
         UINT message = WM_MOUSEMOVE;
         bool left = e->button() == Qt::LeftButton;
         switch (e->type()) {
@@ -186,7 +209,7 @@ private:
         case QEvent::MouseButtonDblClick: message = left ? WM_LBUTTONDBLCLK : WM_RBUTTONDOWN; break;
         default: break;
         }
-        QPoint p = e->position().toPoint();
+        QPoint p = from->mapTo(m_wnd->m_widget, e->position().toPoint());
         m_wnd->SendMessage(message, MouseFlags(e), PackPoint(p.x(), p.y()));
         return false;
     }
@@ -197,9 +220,15 @@ private:
 // ---- Free functions ----
 namespace {
 CWnd* g_mainWindow = nullptr;
+CWnd* (*g_mainWindowSource)() = nullptr;
 }
 void ui::SetMainWindow(CWnd* wnd) { g_mainWindow = wnd; }
-CWnd* AfxGetMainWnd() { return g_mainWindow && g_mainWindow->m_hWnd ? g_mainWindow : nullptr; }
+void ui::SetMainWindowSource(CWnd* (*source)()) { g_mainWindowSource = source; }
+CWnd* AfxGetMainWnd() {
+    CWnd* wnd = g_mainWindowSource ? g_mainWindowSource() : nullptr;
+    if (!wnd) wnd = g_mainWindow;
+    return wnd && wnd->m_hWnd ? wnd : nullptr;
+}
 
 BOOL PostMessageW(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, PayloadDeleter freeUndelivered) {
     MessageQueue* q = g_queue.load();
@@ -227,9 +256,49 @@ LRESULT SendMessageW(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 BOOL IsWindow(HWND hWnd) { return hWnd && LookupWindow(hWnd) != nullptr; }
 
+BOOL ShowWindow(HWND hWnd, int cmdShow) {
+    CWnd* wnd = LookupWindow(hWnd);
+    return wnd ? wnd->ShowWindow(cmdShow) : FALSE;
+}
+BOOL EnableWindow(HWND hWnd, BOOL enable) {
+    CWnd* wnd = LookupWindow(hWnd);
+    return wnd ? wnd->EnableWindow(enable) : FALSE;
+}
+BOOL IsWindowVisible(HWND hWnd) {
+    CWnd* wnd = LookupWindow(hWnd);
+    return wnd ? wnd->IsWindowVisible() : FALSE;
+}
+BOOL IsWindowEnabled(HWND hWnd) {
+    CWnd* wnd = LookupWindow(hWnd);
+    return wnd ? wnd->IsWindowEnabled() : FALSE;
+}
+HWND GetDlgItem(HWND hDlg, int id) {
+    CWnd* wnd = LookupWindow(hDlg);
+    CWnd* item = wnd ? wnd->GetDlgItem(id) : nullptr;
+    return item ? item->m_hWnd : nullptr;
+}
+HWND GetParent(HWND hWnd) {
+    CWnd* wnd = LookupWindow(hWnd);
+    CWnd* parent = wnd ? wnd->GetParent() : nullptr;
+    return parent ? parent->m_hWnd : nullptr;
+}
+BOOL SetWindowTextW(HWND hWnd, LPCWSTR text) {
+    CWnd* wnd = LookupWindow(hWnd);
+    if (!wnd) return FALSE;
+    wnd->SetWindowText(text);
+    return TRUE;
+}
+void MessageBeep(UINT) {}
+
 UINT_PTR SetTimer(HWND hWnd, UINT_PTR id, UINT elapse, void* timerProc) {
     CWnd* wnd = LookupWindow(hWnd);
     return wnd ? wnd->SetTimer(id, elapse, timerProc) : 0;
+}
+
+BOOL TrackMouseEvent(TRACKMOUSEEVENT* request) {
+    if (!request) return FALSE;
+    CWnd* wnd = LookupWindow(request->hwndTrack);
+    return wnd ? wnd->TrackMouse(request->dwFlags, request->dwHoverTime) : FALSE;
 }
 
 BOOL KillTimer(HWND hWnd, UINT_PTR id) {
@@ -277,6 +346,8 @@ void CWnd::AttachWidget(QWidget* widget, UINT id, DWORD style, DWORD exStyle) {
     m_hWnd = RegisterWindow(this);
     widget->setProperty(kOwnerProperty, QVariant::fromValue<void*>(this));
     widget->installEventFilter(m_guard.get());
+    if (QWidget* viewport = static_cast<CWndBridge*>(m_guard.get())->Viewport()) viewport->installEventFilter(m_guard.get());
+    widget->setMouseTracking(true);  // WM_MOUSEMOVE without a button held, as on Windows
     QObject::connect(widget, &QObject::destroyed, m_guard.get(), [this] { OnWidgetGone(); });
     if (style & WS_DISABLED) widget->setEnabled(false);
     OnAttached();
@@ -285,6 +356,7 @@ void CWnd::AttachWidget(QWidget* widget, UINT id, DWORD style, DWORD exStyle) {
 void CWnd::DetachWidget() {
     if (!m_widget) return;
     m_widget->removeEventFilter(m_guard.get());
+    if (QWidget* viewport = static_cast<CWndBridge*>(m_guard.get())->Viewport()) viewport->removeEventFilter(m_guard.get());
     QObject::disconnect(m_widget, nullptr, m_guard.get(), nullptr);
     m_widget->setProperty(kOwnerProperty, QVariant());
     if (auto* plain = dynamic_cast<WndWidget*>(m_widget)) plain->Disown();
@@ -415,6 +487,7 @@ LRESULT CWnd::DispatchHandler(UINT message, WPARAM wParam, LPARAM lParam, bool& 
     case WM_SETFOCUS: OnSetFocus(FromHandle(reinterpret_cast<HWND>(wParam))); return 0;
     case WM_GETMINMAXINFO: OnGetMinMaxInfo(reinterpret_cast<MINMAXINFO*>(lParam)); return 0;
     case WM_SYSCOMMAND: OnSysCommand(static_cast<UINT>(wParam), lParam); return 0;
+    case WM_SETFONT: SetFont(CFont::FromHandle(reinterpret_cast<HFONT>(wParam)), static_cast<BOOL>(lParam)); return 0;
     case WM_MOUSEMOVE: OnMouseMove(static_cast<UINT>(wParam), UnpackPoint(lParam)); return 0;
     case WM_MOUSEHOVER: OnMouseHover(static_cast<UINT>(wParam), UnpackPoint(lParam)); return 0;
     case WM_MOUSELEAVE: OnMouseLeave(); return 0;
@@ -456,6 +529,12 @@ BOOL CWnd::OnNotify(WPARAM, LPARAM lParam, LRESULT* pResult) {
             return TRUE;
         }
     return FALSE;
+}
+
+bool CWnd::HasCommandEntry(UINT id, UINT code) const {
+    for (const CommandEntry& e : m_commands)
+        if (e.code == code && id >= e.first && id <= e.last) return true;
+    return false;
 }
 
 void CWnd::OnCommandRange(UINT firstId, UINT lastId, std::function<void(UINT)> handler) {
@@ -603,6 +682,36 @@ void CWnd::CenterWindow(CWnd* alternateOwner) {
 
 void CWnd::Invalidate(BOOL) {
     if (m_widget) m_widget->update();
+}
+
+void CWnd::InvalidateRect(LPCRECT rect, BOOL) {
+    if (!m_widget) return;
+    if (rect) m_widget->update(ToQ(*rect));
+    else m_widget->update();
+}
+
+void CWnd::SetRedraw(BOOL redraw) {
+    if (m_widget) m_widget->setUpdatesEnabled(redraw != FALSE);
+}
+
+void CWnd::BringWindowToTop() {
+    if (!m_widget) return;
+    m_widget->raise();
+    if (m_widget->isWindow()) m_widget->activateWindow();
+}
+
+BOOL CWnd::IsIconic() const { return m_widget && m_widget->isMinimized(); }
+BOOL CWnd::IsZoomed() const { return m_widget && m_widget->isMaximized(); }
+
+CDC* CWnd::GetDC() {
+    auto* dc = new CDC;
+    dc->SetMeasureFont(m_widget ? m_widget->font() : QApplication::font());
+    return dc;
+}
+
+int CWnd::ReleaseDC(CDC* dc) {
+    delete dc;
+    return 1;
 }
 
 void CWnd::UpdateWindow() {
@@ -777,6 +886,29 @@ int CWnd::GetCheckedRadioButton(int firstId, int lastId) const {
     for (int id = firstId; id <= lastId; ++id)
         if (IsDlgButtonChecked(id)) return id;
     return 0;
+}
+
+BOOL CWnd::TrackMouse(DWORD flags, DWORD hoverTime) {
+    if (!m_widget) return FALSE;
+    if (flags & TME_CANCEL) {
+        if (flags & TME_HOVER) m_hoverTimer.reset();
+        if (flags & TME_LEAVE) m_trackLeave = false;
+        return TRUE;
+    }
+    if (flags & TME_LEAVE) m_trackLeave = true;
+    if (flags & TME_HOVER) {
+        auto timer = std::make_unique<QTimer>();
+        timer->setSingleShot(true);
+        timer->setInterval(hoverTime == HOVER_DEFAULT ? 400 : static_cast<int>(hoverTime));
+        QObject::connect(timer.get(), &QTimer::timeout, m_guard.get(), [this] {
+            if (!m_mouseInside || !m_widget) return;
+            QPoint p = m_widget->mapFromGlobal(QCursor::pos());
+            SendMessage(WM_MOUSEHOVER, 0, PackPoint(p.x(), p.y()));
+        });
+        timer->start();
+        m_hoverTimer = std::move(timer);
+    }
+    return TRUE;
 }
 
 // ---- Timers ----

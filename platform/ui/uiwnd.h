@@ -73,9 +73,33 @@ inline BOOL PostMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, P
 LRESULT SendMessageW(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 inline LRESULT SendMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) { return SendMessageW(hWnd, message, wParam, lParam); }
 BOOL IsWindow(HWND hWnd);  // any thread
+// The same operations on handles, for code that keeps HWNDs (UI thread).
+BOOL ShowWindow(HWND hWnd, int cmdShow);
+BOOL EnableWindow(HWND hWnd, BOOL enable);
+BOOL IsWindowVisible(HWND hWnd);
+BOOL IsWindowEnabled(HWND hWnd);
+HWND GetDlgItem(HWND hDlg, int id);
+HWND GetParent(HWND hWnd);
+BOOL SetWindowTextW(HWND hWnd, LPCWSTR text);
+void MessageBeep(UINT type);
 UINT_PTR SetTimer(HWND hWnd, UINT_PTR id, UINT elapse, void* timerProc);
 BOOL KillTimer(HWND hWnd, UINT_PTR id);
 int GetSystemMetrics(int index);
+
+// Hover and leave tracking: WM_MOUSEHOVER after the mouse rests dwHoverTime ms over the window,
+// WM_MOUSELEAVE when it leaves; each request is good for one message of each kind.
+constexpr DWORD TME_HOVER = 0x1;
+constexpr DWORD TME_LEAVE = 0x2;
+constexpr DWORD TME_CANCEL = 0x80000000;
+constexpr DWORD HOVER_DEFAULT = 0xFFFFFFFF;
+struct TRACKMOUSEEVENT {
+    DWORD cbSize = sizeof(TRACKMOUSEEVENT);
+    DWORD dwFlags = 0;
+    HWND hwndTrack = nullptr;
+    DWORD dwHoverTime = HOVER_DEFAULT;
+};
+BOOL TrackMouseEvent(TRACKMOUSEEVENT* request);
+inline BOOL _TrackMouseEvent(TRACKMOUSEEVENT* request) { return TrackMouseEvent(request); }
 
 struct CREATESTRUCT {
     LPVOID lpCreateParams = nullptr;
@@ -137,6 +161,8 @@ public:
     // ON_NOTIFY / ON_NOTIFY_RANGE: WM_NOTIFY with this code from control id.
     void OnNotifyCode(UINT code, UINT id, std::function<void(NMHDR*, LRESULT*)> handler);
     void OnNotifyRange(UINT code, UINT firstId, UINT lastId, std::function<void(UINT id, NMHDR*, LRESULT*)> handler);
+    // Whether this window's own table has a handler for the command (update-UI asks).
+    bool HasCommandEntry(UINT id, UINT code = 0) const;
 
     // ---- Handler virtuals (defaults do what Windows' default handling does) ----
     virtual int OnCreate(LPCREATESTRUCT) { return 0; }
@@ -175,7 +201,16 @@ public:
     void ScreenToClient(LPRECT rect) const;
     void CenterWindow(CWnd* alternateOwner = nullptr);
     void Invalidate(BOOL erase = TRUE);
+    void InvalidateRect(LPCRECT rect, BOOL erase = TRUE);
     void UpdateWindow();
+    void SetRedraw(BOOL redraw = TRUE);
+    void BringWindowToTop();
+    void SetForegroundWindow() { BringWindowToTop(); }
+    BOOL IsIconic() const;
+    BOOL IsZoomed() const;
+    // A DC for measuring text in this window's font (GetTextExtent); give it back with ReleaseDC.
+    CDC* GetDC();
+    int ReleaseDC(CDC* dc);
     void SetWindowText(LPCTSTR text);
     void GetWindowText(CString& text) const;
     int GetWindowTextLength() const;
@@ -208,6 +243,7 @@ public:
     void CheckDlgButton(int id, UINT check);
     UINT IsDlgButtonChecked(int id) const;
     void CheckRadioButton(int firstId, int lastId, int checkId);
+    void GotoDlgCtrl(CWnd* control) { if (control) control->SetFocus(); }
     int GetCheckedRadioButton(int firstId, int lastId) const;
 
     // ---- Timers ----
@@ -227,6 +263,8 @@ public:
     virtual void OnAttached() {}
     // A guard object that lives as long as this window: context of every Qt connection.
     QObject* Guard() const { return m_guard.get(); }
+    // TrackMouseEvent for this window.
+    BOOL TrackMouse(DWORD flags, DWORD hoverTime);
 
 protected:
     virtual void PostNcDestroy() {}
@@ -269,6 +307,9 @@ private:
     std::vector<NotifyEntry> m_notifies;
     std::map<UINT_PTR, std::unique_ptr<QObject>> m_timers;
     std::vector<std::unique_ptr<CWnd>> m_ownedItems;  // controls a template built for this window
+    std::unique_ptr<QObject> m_hoverTimer;
+    bool m_trackLeave = false;
+    bool m_mouseInside = false;
     friend class CDialog;
 };
 
@@ -276,4 +317,6 @@ private:
 CWnd* AfxGetMainWnd();
 namespace ui {
 void SetMainWindow(CWnd* wnd);
+// Where AfxGetMainWnd looks first (the application object's m_pMainWnd).
+void SetMainWindowSource(CWnd* (*source)());
 }

@@ -98,6 +98,11 @@ TEST(RequestTable, FailedExchangesPostTheKindOfTheirRow)
                 case E_NotifyKind::Text:
                     EXPECT_EQ(note.Kind(), E_NotifyPayload::Integer);
                     break;
+                case E_NotifyKind::Batch:  // a failed trade-day query ends the batch at once
+                    EXPECT_EQ(note.Id(), static_cast<WPARAM>(REQ_REPORT_QUERY_FINAL_DATA_EXPORT));
+                    EXPECT_EQ(note.Kind(), E_NotifyPayload::Integer);
+                    EXPECT_NE(note.LParam(), 0) << "a failure must not read as a complete export";
+                    break;
                 default:
                     ADD_FAILURE() << "no notification expected after a failed exchange";
                 }

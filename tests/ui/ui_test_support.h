@@ -6,13 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "uitestkit.h"
+#include "uitestgtest.h"
 
-class GTestModalScript : public ui::test::ModalScript {
-public:
-    explicit GTestModalScript(int watchdogMilliseconds = 3000)
-        : ModalScript([](const std::string& message) { ADD_FAILURE() << message; }, watchdogMilliseconds) {}
-};
+using ui::test::GTestModalScript;
 
 struct ReceivedMessage {
     UINT message;

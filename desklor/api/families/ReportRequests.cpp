@@ -1,16 +1,173 @@
 // Codes 73-84 and 90: report groups, report pages, exports and the operation log.
+#include "AnswerShapes.h"
 #include "api/RequestFamilies.h"
 #include "api/ViewData.h"
+
+namespace {
+
+// The node of the group tree the query is about, and the account when one is chosen (0 is
+// all accounts and leaves the field out).
+CRequestBody& AppendScope(CRequestBody& body, int id, int type, const char* accountKey, int account,
+                          int omittedAccount)
+{
+    body.Int("id", id).Int("type", type);
+    if (account != omittedAccount)
+        body.Int(accountKey, account);
+    return body;
+}
+
+CRequestBody& AppendPage(CRequestBody& body, int pageNum, int pageSize)
+{
+    return body.Int("pageNum", pageNum).Int("pageSize", pageSize);
+}
+
+// The export variants ask for the whole list as one page.
+CRequestBody& AppendWholeList(CRequestBody& body)
+{
+    return AppendPage(body, 1, 1000000);
+}
+
+// Deals, orders and positions: one day of one node, one page.
+CRequestBody DayPageBody(CRequestBody body, const CString& date, int id, int type, int account, int pageNum,
+                         int pageSize)
+{
+    AppendPage(AppendScope(body, id, type, "account", account, 0), pageNum, pageSize);
+    body.Text("date", date);
+    return body;
+}
+
+// Deals and orders exported: the whole list of a day or a date range.
+CRequestBody DayExportBody(CRequestBody body, const CString& date, int id, int type, int account,
+                           const CString& startDate, const CString& endDate)
+{
+    AppendWholeList(AppendScope(body, id, type, "account", account, 0));
+    body.Text("date", date).Text("startDate", startDate).Text("endDate", endDate);
+    return body;
+}
+
+// Cash changes and net worth exported: the whole list of a date range.
+CRequestBody RangeExportBody(CRequestBody body, const CString& startDate, const CString& endDate, int id, int type,
+                             int account)
+{
+    AppendWholeList(AppendScope(body, id, type, "account", account, 0));
+    body.Text("startDate", startDate).Text("endDate", endDate);
+    return body;
+}
+
+}  // namespace
 
 void RegisterReportRequests(CParserTable& table)
 {
     table.Add(REQ_REPORT_QUERY_GROUPS, &CViewData::ParseQueryReportGroups);
+    table.Add(REQ_REPORT_QUERY_FUNDS, &CViewData::ParseQueryReportFunds);
+    table.Add(REQ_REPORT_QUERY_CHANGE_CASHS, &CViewData::ParseQueryChangeCashs);
+    table.Add(REQ_REPORT_QUERY_DEALS, &CViewData::ParseQueryDeals);
+    table.Add(REQ_REPORT_QUERY_ORDERS, &CViewData::ParseQueryOrders);
+    table.Add(REQ_REPORT_QUERY_NET_WORTH, &CViewData::ParseQueryNetWorth);
+    table.Add(REQ_REPORT_QUERY_HOLDS, &CViewData::ParseQueryHolds);
+    table.Add(REQ_REPORT_QUERY_FUNDS_EXPORT, &CViewData::ParseExportReportFunds);
+    table.Add(REQ_REPORT_QUERY_CHANGE_CASHS_EXPORT, &CViewData::ParseExportChangeCashs);
+    table.Add(REQ_REPORT_QUERY_DEALS_EXPORT, &CViewData::ParseExportDeals);
+    table.Add(REQ_REPORT_QUERY_ORDERS_EXPORT, &CViewData::ParseExportOrders);
+    table.Add(REQ_REPORT_QUERY_NET_WORTH_EXPORT, &CViewData::ParseExportNetWorth);
+    table.Add(REQ_LOG_QUERY_OPERATE_LOGS, &CViewData::ParseQueryOperateLogs);
 }
+
+// ---- builders ----------------------------------------------------------------------------
 
 void CViewData::RequestQueryReportGroups()
 {
     Send(REQ_REPORT_QUERY_GROUPS, TokenBody());
 }
+
+void CViewData::RequestQueryReportFunds(CString date, CString sort, CString sortOrder, int id, int type, int account,
+                                        int pageNum, int pageSize)
+{
+    CRequestBody body = TokenBody();
+    AppendPage(AppendScope(body, id, type, "account", account, 0), pageNum, pageSize);
+    body.Text("date", date).Text("sort", sort).Text("sortOrder", sortOrder);
+    Send(REQ_REPORT_QUERY_FUNDS, body);
+}
+
+void CViewData::RequestQueryChangeCashs(CString startDate, CString endDate, int id, int type, int account,
+                                        int pageNum, int pageSize)
+{
+    CRequestBody body = TokenBody();
+    AppendPage(AppendScope(body, id, type, "account", account, 0), pageNum, pageSize);
+    body.Text("startDate", startDate).Text("endDate", endDate);
+    Send(REQ_REPORT_QUERY_CHANGE_CASHS, body);
+}
+
+void CViewData::RequestQueryDeals(CString date, int id, int type, int account, int pageNum, int pageSize)
+{
+    Send(REQ_REPORT_QUERY_DEALS, DayPageBody(TokenBody(), date, id, type, account, pageNum, pageSize));
+}
+
+void CViewData::RequestQueryOrders(CString date, int id, int type, int account, int pageNum, int pageSize)
+{
+    Send(REQ_REPORT_QUERY_ORDERS, DayPageBody(TokenBody(), date, id, type, account, pageNum, pageSize));
+}
+
+void CViewData::RequestQueryHolds(CString date, int id, int type, int account, int pageNum, int pageSize)
+{
+    Send(REQ_REPORT_QUERY_HOLDS, DayPageBody(TokenBody(), date, id, type, account, pageNum, pageSize));
+}
+
+// The page narrows net worth to a master account by its "priId"; -1 means none is chosen.
+void CViewData::RequestQueryNetWorth(CString startDate, CString endDate, int id, int type, int priId, int pageNum,
+                                     int pageSize)
+{
+    CRequestBody body = TokenBody();
+    AppendPage(AppendScope(body, id, type, "priId", priId, -1), pageNum, pageSize);
+    body.Text("startDate", startDate).Text("endDate", endDate);
+    Send(REQ_REPORT_QUERY_NET_WORTH, body);
+}
+
+void CViewData::RequestExportReportFunds(CString date, CString sort, CString sortOrder, int id, int type,
+                                         int account, CString startDate, CString endDate)
+{
+    CRequestBody body = TokenBody();
+    AppendWholeList(AppendScope(body, id, type, "account", account, 0));
+    body.Text("date", date).Text("sort", sort).Text("sortOrder", sortOrder);
+    body.Text("startDate", startDate).Text("endDate", endDate);
+    Send(REQ_REPORT_QUERY_FUNDS_EXPORT, body);
+}
+
+void CViewData::RequestExportChangeCashs(CString startDate, CString endDate, int id, int type, int account)
+{
+    Send(REQ_REPORT_QUERY_CHANGE_CASHS_EXPORT, RangeExportBody(TokenBody(), startDate, endDate, id, type, account));
+}
+
+void CViewData::RequestExportDeals(CString date, int id, int type, int account, CString startDate, CString endDate)
+{
+    Send(REQ_REPORT_QUERY_DEALS_EXPORT, DayExportBody(TokenBody(), date, id, type, account, startDate, endDate));
+}
+
+void CViewData::RequestExportOrders(CString date, int id, int type, int account, CString startDate, CString endDate)
+{
+    Send(REQ_REPORT_QUERY_ORDERS_EXPORT, DayExportBody(TokenBody(), date, id, type, account, startDate, endDate));
+}
+
+void CViewData::RequestExportNetWorth(CString startDate, CString endDate, int id, int type, int account)
+{
+    Send(REQ_REPORT_QUERY_NET_WORTH_EXPORT, RangeExportBody(TokenBody(), startDate, endDate, id, type, account));
+}
+
+void CViewData::RequestQueryOperateLogs(const LogQuery& query)
+{
+    CRequestBody body = TokenBody();
+    body.Text("startTime", query.startTime).Text("endTime", query.endTime);
+    body.Text("manager", query.manager).Text("keyWord", query.keyWord);
+    body.Flag("groupBool", query.groupBool).Flag("subAccountBool", query.subAccountBool);
+    body.Flag("manageBool", query.manageBool).Flag("riskRuleBool", query.riskRuleBool);
+    body.Flag("feeBool", query.feeBool).Flag("marginBool", query.marginBool);
+    body.Flag("changeFundsBool", query.changeFundsBool).Flag("riskBool", query.riskBool);
+    body.Flag("modifyHoldBool", query.modifyHoldBool).Flag("modifyRateBool", query.modifyRateBool);
+    AppendPage(body, query.pageNum, query.pageSize);
+    Send(REQ_LOG_QUERY_OPERATE_LOGS, body);
+}
+
+// ---- parsers -----------------------------------------------------------------------------
 
 void CViewData::ParseQueryReportGroups(bool ok, const wchar_t*, CAnswer& answer)
 {
@@ -26,4 +183,115 @@ void CViewData::ParseQueryReportGroups(bool ok, const wchar_t*, CAnswer& answer)
         }
     }
     NotifyTreeAnswer(REQ_REPORT_QUERY_GROUPS, value, stored);
+}
+
+// Paged reports (74-78) and whole-list exports (80-84): every answer first empties the code's
+// cache, a good one fills it (the list moved out of the answer: an export holds up to a
+// million rows), and the page gets a RequestResult whatever the outcome.
+
+void CViewData::ParseQueryReportFunds(bool ok, const wchar_t* message, CAnswer& answer)
+{
+    ParseListWithResult(*this, REQ_REPORT_QUERY_FUNDS, ok, message, answer,
+                        {&SessionData::m_reportFunds, &SessionData::m_reportFundsTotal});
+}
+
+void CViewData::ParseQueryChangeCashs(bool ok, const wchar_t* message, CAnswer& answer)
+{
+    ParseListWithResult(*this, REQ_REPORT_QUERY_CHANGE_CASHS, ok, message, answer,
+                        {&SessionData::m_reportCashs, &SessionData::m_reportCashsTotal});
+}
+
+void CViewData::ParseQueryDeals(bool ok, const wchar_t* message, CAnswer& answer)
+{
+    ParseListWithResult(*this, REQ_REPORT_QUERY_DEALS, ok, message, answer,
+                        {&SessionData::m_reportDeals, &SessionData::m_reportDealsTotal});
+}
+
+void CViewData::ParseQueryOrders(bool ok, const wchar_t* message, CAnswer& answer)
+{
+    ParseListWithResult(*this, REQ_REPORT_QUERY_ORDERS, ok, message, answer,
+                        {&SessionData::m_reportOrders, &SessionData::m_reportOrdersTotal});
+}
+
+void CViewData::ParseQueryNetWorth(bool ok, const wchar_t* message, CAnswer& answer)
+{
+    ParseListWithResult(*this, REQ_REPORT_QUERY_NET_WORTH, ok, message, answer,
+                        {&SessionData::m_reportWorth, &SessionData::m_reportWorthTotal});
+}
+
+void CViewData::ParseExportReportFunds(bool ok, const wchar_t* message, CAnswer& answer)
+{
+    ParseListWithResult(*this, REQ_REPORT_QUERY_FUNDS_EXPORT, ok, message, answer,
+                        {&SessionData::m_exportFunds, nullptr});
+}
+
+void CViewData::ParseExportChangeCashs(bool ok, const wchar_t* message, CAnswer& answer)
+{
+    ParseListWithResult(*this, REQ_REPORT_QUERY_CHANGE_CASHS_EXPORT, ok, message, answer,
+                        {&SessionData::m_exportCashs, nullptr});
+}
+
+void CViewData::ParseExportDeals(bool ok, const wchar_t* message, CAnswer& answer)
+{
+    ParseListWithResult(*this, REQ_REPORT_QUERY_DEALS_EXPORT, ok, message, answer,
+                        {&SessionData::m_exportDeals, nullptr});
+}
+
+void CViewData::ParseExportOrders(bool ok, const wchar_t* message, CAnswer& answer)
+{
+    ParseListWithResult(*this, REQ_REPORT_QUERY_ORDERS_EXPORT, ok, message, answer,
+                        {&SessionData::m_exportOrders, nullptr});
+}
+
+void CViewData::ParseExportNetWorth(bool ok, const wchar_t* message, CAnswer& answer)
+{
+    ParseListWithResult(*this, REQ_REPORT_QUERY_NET_WORTH_EXPORT, ok, message, answer,
+                        {&SessionData::m_exportWorth, nullptr});
+}
+
+// Positions: the page is told of a good answer only (lParam 0), its rows and total in the
+// cache. Unlike the other cache-only lists, a good answer without "list" is posted as well:
+// the cache was emptied, and the page must not keep showing rows that are no longer there.
+// Any failure leaves the cache empty and posts nothing.
+void CViewData::ParseQueryHolds(bool ok, const wchar_t*, CAnswer& answer)
+{
+    RunCacheOnlyParser(
+        REQ_REPORT_QUERY_HOLDS, ok, answer,
+        [this] {
+            if (!m_pSession)
+                return;
+            m_pSession->m_reportHolds = Json::Value();
+            m_pSession->m_reportHoldsTotal = 0;
+        },
+        [this](CAnswer& good) {
+            ReadIntegral(good.Result(), "totalSize", m_pSession->m_reportHoldsTotal);
+            m_pSession->m_reportHolds = good.TakeResultMember("list");
+            return true;
+        });
+}
+
+void CViewData::ParseQueryOperateLogs(bool ok, const wchar_t* message, CAnswer& answer)
+{
+    RunResultParser(
+        REQ_LOG_QUERY_OPERATE_LOGS, ok, message, answer, [this] { m_operateLogs.clear(); },
+        [this](CAnswer& good) {
+            const Json::Value& result = good.Result();
+            if (!jsonread::Has(result, "list"))
+                return;
+            const int totalSize = jsonread::IntOr(result, "totalSize");
+            const jsonread::Elements rows(jsonread::Member(result, "list"));
+            m_operateLogs.reserve(rows.size());
+            for (const Json::Value& row : rows) {
+                OperateLogEntry entry;
+                jsonread::ReadInt(row, "id", entry.id);
+                jsonread::ReadText(row, "operator", entry.operatorName);
+                jsonread::ReadText(row, "operate", entry.operate);
+                jsonread::ReadText(row, "remark", entry.remark);
+                jsonread::ReadText(row, "dateTime", entry.dateTime);
+                jsonread::ReadText(row, "ip", entry.ip);
+                jsonread::ReadText(row, "macAddr", entry.macAddr);
+                entry.totalSize = totalSize;
+                m_operateLogs.push_back(std::move(entry));
+            }
+        });
 }

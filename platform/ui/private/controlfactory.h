@@ -17,5 +17,6 @@ bool CreateControlWidget(CWnd& control, QWidget* parent, UINT id, DWORD style, D
 // Enter goes to these controls instead of the dialog (multi-line edits with ES_WANTRETURN).
 bool WantsReturnKey(const CWnd& control);
 bool IsPushButton(const CWnd& control);
+void ShowSelectionWithoutFocus(QWidget* widget);
 
 }  // namespace ui
