@@ -272,6 +272,22 @@ TEST_P(TemplateTreeAnswers, FailuresEmptyTheTree)
     EXPECT_EQ(startup, (std::vector<LPARAM>{0, 2101, 0, 0, 0, 0, 0, 1}));
 }
 
+// With two roots, the groups after the second hang under it and it names the tree.
+TEST_P(TemplateTreeAnswers, TheLaterRootNamesTheTree)
+{
+    ScopedRegistration leftRegistration(view.m_pLeftView, left);
+    view.Answer(GetParam().code, R"({"code":0,"result":{"list":[
+        {"id":1,"name":"first","parentId":0,"type":0},{"id":2,"name":"a","parentId":1,"type":0},
+        {"id":5,"name":"second","parentId":0,"type":0},{"id":3,"name":"b","parentId":1,"type":0},
+        {"id":4,"name":"c","parentId":5,"type":0},{"id":9,"name":"t","parentId":4,"type":1}]}})");
+    ASSERT_EQ(Tree().size(), 2u);
+    EXPECT_EQ(Tree()[0].name, "a");
+    EXPECT_EQ(Tree()[1].name, "c");
+    ASSERT_EQ(Tree()[1].items.size(), 1u);
+    EXPECT_EQ(Tree()[1].items[0].id, 9);
+    EXPECT_EQ(view.m_strRootName, "second");
+}
+
 TEST_P(TemplateTreeAnswers, NothingWithoutTheLeftView)
 {
     ScopedRegistration getDataRegistration(view.m_pDlgGetData, getData);
