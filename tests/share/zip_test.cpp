@@ -129,6 +129,7 @@ TEST_F(ZipTest, PackAndUnpackRoundTrip)
     WriteFile("data/logs/a.txt", std::string(5000, 'a'));
     WriteFile("data/logs/sub/b.bin", binary);
     WriteFile("data/logs/数据.txt", "行情");
+    WriteFile("data/logs/\U0001F600.txt", "no GBK for this name");
     WriteFile("data/logs/report.ZIP", std::string(3000, 'z'));
     fs::create_directories(Native("data/logs/empty"));
 
@@ -139,8 +140,8 @@ TEST_F(ZipTest, PackAndUnpackRoundTrip)
 
     std::vector<std::wstring> names = StoredNames(archive);
     std::sort(names.begin(), names.end());
-    const std::vector<std::wstring> expected = {L"logs/a.txt", L"logs/empty/", L"logs/report.ZIP", L"logs/sub/",
-                                                L"logs/sub/b.bin", L"logs/数据.txt"};
+    const std::vector<std::wstring> expected = {L"logs/a.txt",     L"logs/empty/",  L"logs/report.ZIP", L"logs/sub/",
+                                                L"logs/sub/b.bin", L"logs/数据.txt", L"logs/\U0001F600.txt"};
     EXPECT_EQ(names, expected);
 
     PostedMessages posted;
@@ -149,12 +150,13 @@ TEST_F(ZipTest, PackAndUnpackRoundTrip)
     EXPECT_EQ(ReadFile("unpacked/here/logs/a.txt"), std::string(5000, 'a'));
     EXPECT_EQ(ReadFile("unpacked/here/logs/sub/b.bin"), binary);
     EXPECT_EQ(ReadFile("unpacked/here/logs/数据.txt"), "行情");
+    EXPECT_EQ(ReadFile("unpacked/here/logs/\U0001F600.txt"), "no GBK for this name");
     EXPECT_TRUE(fs::is_directory(Native("unpacked/here/logs/empty")));
 
-    ASSERT_EQ(PostedMessages::Log().size(), 6u);
-    for (size_t i = 0; i < 6; ++i) {
+    ASSERT_EQ(PostedMessages::Log().size(), 7u);
+    for (size_t i = 0; i < 7; ++i) {
         EXPECT_EQ(PostedMessages::Log()[i].first, i);
-        EXPECT_EQ(PostedMessages::Log()[i].second, 6);
+        EXPECT_EQ(PostedMessages::Log()[i].second, 7);
     }
 }
 
@@ -370,6 +372,38 @@ TEST_F(ZipTest, TimesAndDosStamp)
     struct stat st{};
     ASSERT_EQ(stat(Native("x/stamped.txt").c_str(), &st), 0);
     EXPECT_EQ(st.st_mtim.tv_sec, 1614861297);
+}
+
+// An archive from another tool (Unix host attributes, a UTF-8 name, a climbing name).
+TEST_F(ZipTest, ForeignArchive)
+{
+    CString archive(codepage::Utf8ToWide(DESKLOR_SOURCE_DIR "/tests/share/data/zip_foreign.zip"));
+    ZipArchiveHandle* reader = ZipOpenArchive(archive.GetString(), 0, ZIP_FILENAME, nullptr);
+    ASSERT_NE(reader, nullptr);
+    std::map<std::wstring, DWORD> attributes;
+    ZipItemInfo info;
+    ASSERT_EQ(ZipGetItemInfo(reader, -1, info), ZR_OK);
+    for (int i = info.index - 1; i >= 0; --i) {  // backwards: every step goes back to the first entry
+        ASSERT_EQ(ZipGetItemInfo(reader, i, info), ZR_OK);
+        attributes[info.name] = info.attributes;
+    }
+    ZipCloseReader(reader);
+    EXPECT_EQ(attributes[L"unix/"], FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_ARCHIVE);
+    EXPECT_EQ(attributes[L"unix/readonly.txt"], FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE);
+    EXPECT_EQ(attributes[L"unix/writable.txt"], FILE_ATTRIBUTE_ARCHIVE);
+    EXPECT_EQ(attributes.count(L"unix/\u00fcber-\U0001F600.txt"), 1u);
+    EXPECT_EQ(attributes.count(L"climb.txt"), 1u);
+
+    CMyZip zip;
+    CString destination = Wide("out");
+    ASSERT_EQ(zip.Zip_UnPackFiles(archive, destination, nullptr), 1);
+    EXPECT_EQ(Tree("out"), (std::set<std::string>{"unix/", "unix/readonly.txt", "unix/writable.txt",
+                                                   "unix/\xc3\xbc" "ber-\xf0\x9f\x98\x80.txt", "climb.txt"}));
+    EXPECT_EQ(ReadFile("out/unix/readonly.txt"), "read only");
+    EXPECT_EQ(fs::status(Native("out/unix/readonly.txt")).permissions() & fs::perms::owner_write, fs::perms::none);
+    EXPECT_NE(fs::status(Native("out/unix/writable.txt")).permissions() & fs::perms::owner_write, fs::perms::none);
+    struct stat st{};
+    ASSERT_EQ(stat(Native("out/climb.txt").c_str(), &st), 0);
 }
 
 TEST_F(ZipTest, HandleAndIndexChecks)
