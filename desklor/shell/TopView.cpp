@@ -70,7 +70,7 @@ UINT SectionOf(PageKind kind)
 // What the host does with a notification (the routing table below).
 enum class Route {
     ForwardWhenZero,    // lParam 0: post (code, 0) to the page; otherwise default handling
-    NotifyAfterError,   // error box; code 0: post (code, lParam) to the page; the host frees the record
+    NotifyAfterError,   // error box; code 0: post (code, 0) to the page; the host frees the record
     ForwardAny,         // post (code, lParam) to the page, which frees what it gets
     ReloadAfterError,   // error box; code 0: reload the page; freed
     ForwardIfCurrent,   // code 0: post (code, record) to the page of the current section; otherwise freed
@@ -614,10 +614,11 @@ bool CTopView::RouteNotification(WPARAM code, LPARAM lParam)
         Forward(row->page, false, code, 0);
         return true;
     case Route::NotifyAfterError:
+        // The page reads the cache, never the record: it gets the code alone and the host
+        // frees the record, so no page holds a pointer to freed memory.
         if (ShowErrorOf(*this, result))
-            Forward(row->page, false, code, lParam);  // the page reads the cache, never the record
-        else
-            delete result;
+            Forward(row->page, false, code, 0);
+        delete result;
         return true;
     case Route::ForwardAny:
         Forward(row->page, false, code, lParam);

@@ -169,6 +169,9 @@ TEST_F(HostTest, AnswersReachTheOwningPageOrAreShownAndFreed)
     m_host.ShowAccountTabs(2);
     m_host.SendMessage(WM_COMMAND, REQ_RATE_LOAD_RATE, Result(0));
     EXPECT_EQ(master->gotos, std::vector<int>{-1});
+    m_host.SendMessage(WM_COMMAND, REQ_ACCOUNT_QUERY_ACCOUNTS, Result(0));
+    Pump();
+    EXPECT_EQ(master->commands, std::vector<int>{REQ_ACCOUNT_QUERY_ACCOUNTS});
     EXPECT_EQ(sub->gotos, std::vector<int>{-1});
 
     // In the reports section a tree click reaches only the page of the selected tab.
