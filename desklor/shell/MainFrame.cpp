@@ -72,7 +72,11 @@ CMainFrame::CMainFrame()
     OnCommandId(ID_HELP_MANUAL, [this] { OnHelpManual(); });
 }
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame()
+{
+    if (m_gdiplusToken)
+        Gdiplus::GdiplusShutdown(m_gdiplusToken);
+}
 
 BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs)
 {
@@ -115,6 +119,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs)
 
 BOOL CMainFrame::OnCreateClient(LPCREATESTRUCT cs, CCreateContext* context)
 {
+    Gdiplus::GdiplusStartup(&m_gdiplusToken, &m_gdiplusStartupInput, nullptr);
     CRect client;
     GetClientRect(&client);
     if (!m_wndSplitter.CreateStatic(this, 1, 2))

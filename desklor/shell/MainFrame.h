@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "ui.h"
+#include "uigdiplus.h"
 
 class CLeftView;
 class CTopView;
@@ -54,4 +55,7 @@ public:
 
 private:
     void PassSection(UINT section);
+
+    Gdiplus::GdiplusStartupInput m_gdiplusStartupInput;
+    ULONG_PTR m_gdiplusToken = 0;  // 0 while GDI+ is not started
 };

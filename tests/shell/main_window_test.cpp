@@ -230,6 +230,21 @@ TEST_F(ConsoleTest, OperationLogShowsTheLatestLinesAndKeepsThemWhenAnAnswerFails
     EXPECT_EQ(list.GetItemText(0, 1), CString(codepage::GbkToWide(logs[0].operate)));
     EXPECT_EQ(list.GetItemText(0, 2), CString(codepage::GbkToWide(logs[0].remark)));
     ui::test::SavePng(Frame(), "shell-main-window-operation-log");
+    CRect pane, shown;
+    bottom->GetClientRect(&pane);
+    list.GetWindowRect(&shown);
+    EXPECT_EQ(shown.Width(), pane.Width()) << "the list fills its pane";
+    EXPECT_EQ(shown.Height(), pane.Height());
+
+    // The next answer replaces the whole list: the new line first, nothing kept twice.
+    const size_t shownBefore = logs.size();
+    ViewData().RequestAddGroup(0, "\xB2\xE2\xCA\xD4\xD7\xE9\x32", "", 10, "");  // "测试组2"
+    ASSERT_TRUE(ui::test::PumpUntil([&] { return list.GetItemText(0, 2).Find(L"测试组2") >= 0; }, kWatchdog));
+    EXPECT_LE(list.GetItemCount(), int(shownBefore) + 1);
+    {
+        auto lock = ViewData().LockCache();
+        EXPECT_EQ(list.GetItemCount(), int(ViewData().m_currentLogs.size()));
+    }
 
     const int rows = list.GetItemCount();
     m_server.faults().add(testserver::Fault::forceCode(500).on("/log/query_current_logs").times(1));
