@@ -44,7 +44,7 @@ int MulDiv(int a, int b, int c) { return static_cast<int>((static_cast<long long
 // The dialog's widget: keys, close box and painting all go through the dialog's messages.
 class DialogWidget : public QDialog {
 public:
-    DialogWidget(QWidget* parent, bool child) : QDialog(parent, child ? Qt::Widget : Qt::Dialog) {}
+    explicit DialogWidget(QWidget* parent) : QDialog(parent, Qt::Dialog) {}
 
     // Qt's own routes to "cancel" and "ok" (a key no window took) become the same commands.
     void reject() override { Command(IDCANCEL); }
@@ -59,6 +59,18 @@ private:
     // The dialog is looked up each time: once its window is destroyed the widget has none.
     void Command(int id) {
         if (CWnd* owner = CWnd::FromWidget(this)) owner->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED), 0);
+    }
+};
+
+// A page inside another window (WS_CHILD template): a plain widget, which keeps the place its
+// owner gives it (a child QDialog would re-centre itself when first shown).
+class PageWidget : public QWidget {
+public:
+    explicit PageWidget(QWidget* parent) : QWidget(parent) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (CWnd* owner = CWnd::FromWidget(this)) ui::PaintBridge::Paint(this, owner);
     }
 };
 
@@ -112,7 +124,8 @@ void DDX_Check(CDataExchange* pDX, int id, int& value) {
 const DlgTemplate* CDialog::GetTemplate() const { return m_template ? m_template : ui::FindDialogTemplate(m_nIDHelp); }
 
 QWidget* CDialog::CreateWidget(QWidget* parent, DWORD style) {
-    return new DialogWidget(parent, (style & WS_CHILD) != 0);
+    if (style & WS_CHILD) return new PageWidget(parent);
+    return new DialogWidget(parent);
 }
 
 void CDialog::SetTextOfWidget(const QString& text) { GetWidget()->setWindowTitle(text); }

@@ -522,6 +522,20 @@ void CReBar::OnSize(UINT, int cx, int) {
     }
 }
 
+BOOL CReBar::OnEraseBkgnd(CDC* dc) {
+    if (!dc) return FALSE;
+    CRect client;
+    GetClientRect(&client);
+    dc->FillSolidRect(&client, GetSysColor(COLOR_BTNFACE));
+    int y = 0;
+    for (const Band& b : m_bands) {
+        int h = std::max(b.minHeight, b.child && b.child->GetWidget() ? b.child->GetWidget()->height() : 0);
+        if (b.hasBackground) dc->FillSolidRect(0, y, client.Width(), h, b.background);
+        y += h;
+    }
+    return TRUE;
+}
+
 LRESULT CReBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == RB_SETBANDINFO) return m_ctrl.SetBandInfo(static_cast<UINT>(wParam), reinterpret_cast<REBARBANDINFO*>(lParam));
     return CWnd::WindowProc(message, wParam, lParam);

@@ -312,6 +312,7 @@ public:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     int BandHeight() const;
     void OnSize(UINT type, int cx, int cy) override;
+    BOOL OnEraseBkgnd(CDC* dc) override;  // each band in its background colour
 
 private:
     friend class CReBarCtrl;

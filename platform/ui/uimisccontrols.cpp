@@ -19,6 +19,15 @@ using ui::ToQ;
 
 // ---- CTabCtrl: the strip along the top of a plain area that holds the pages ----
 namespace {
+// The strip's height: what its tabs take, at least its preferred height.
+int StripHeight(QTabBar* bar) {
+    if (bar->parentWidget()) bar->parentWidget()->ensurePolished();
+    bar->ensurePolished();  // the style and font decide the tab size once they have been applied
+    int height = bar->sizeHint().height();
+    for (int i = 0; i < bar->count(); ++i) height = std::max(height, bar->tabRect(i).bottom() + 1);
+    return height;
+}
+
 class TabHost : public QWidget {
 public:
     explicit TabHost(QWidget* parent) : QWidget(parent), bar(new QTabBar(this)) {
@@ -30,7 +39,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* e) override {
-        bar->setGeometry(0, 0, e->size().width(), bar->sizeHint().height());
+        bar->setGeometry(0, 0, e->size().width(), StripHeight(bar));
         QWidget::resizeEvent(e);
     }
 };
@@ -51,7 +60,7 @@ LONG CTabCtrl::InsertItem(int item, LPCTSTR text) {
     Programmatic p(*this);
     QTabBar* bar = BarOf(GetWidget());
     int index = bar->insertTab(item < 0 || item > bar->count() ? bar->count() : item, ToQ(text));
-    bar->setGeometry(0, 0, GetWidget()->width(), bar->sizeHint().height());
+    bar->setGeometry(0, 0, GetWidget()->width(), StripHeight(bar));
     return index;
 }
 
@@ -109,7 +118,7 @@ BOOL CTabCtrl::GetItemRect(int item, LPRECT rect) const {
 
 void CTabCtrl::AdjustRect(BOOL larger, LPRECT rect) const {
     if (!rect) return;
-    int strip = BarOf(GetWidget())->sizeHint().height();
+    int strip = StripHeight(BarOf(GetWidget()));
     constexpr int border = 2;
     if (larger) {
         rect->left -= border;
