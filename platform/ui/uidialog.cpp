@@ -1,6 +1,8 @@
 #include "uidialog.h"
 
+#include <algorithm>
 #include <map>
+#include <vector>
 
 #include <QDialog>
 #include <QEventLoop>
@@ -35,6 +37,11 @@ QSize BaseUnits(const QFont& font) {
     QFontMetrics fm(font);
     int width = (fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 26 + 1) / 2;
     return QSize(std::max(width, 1), std::max(fm.height(), 1));
+}
+
+std::vector<CDialog*>& RunningModalDialogs() {
+    static std::vector<CDialog*> dialogs;
+    return dialogs;
 }
 
 int MulDiv(int a, int b, int c) { return static_cast<int>((static_cast<long long>(a) * b + (a >= 0 ? c / 2 : -c / 2)) / c); }
@@ -237,7 +244,10 @@ void CDialog::RunModalLoop() {
     if (!m_ended) {
         QEventLoop loop;
         m_loop = &loop;
+        RunningModalDialogs().push_back(this);
         loop.exec(QEventLoop::DialogExec);
+        auto& running = RunningModalDialogs();
+        running.erase(std::remove(running.begin(), running.end(), this), running.end());
         m_loop = nullptr;
     }
     m_inModalLoop = false;
@@ -259,6 +269,11 @@ void CDialog::AbortModalLoop() {
 }
 
 void CDialog::OnDestroyingFromOutside() { AbortModalLoop(); }
+
+void CDialog::EndAllModalLoops() {
+    std::vector<CDialog*> running = RunningModalDialogs();
+    for (auto it = running.rbegin(); it != running.rend(); ++it) (*it)->AbortModalLoop();
+}
 
 void CDialog::OnOK() {
     if (!m_inModalLoop) return;
@@ -284,6 +299,16 @@ BOOL CDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
     case IDCANCEL: OnCancel(); return TRUE;
     default: return FALSE;
     }
+}
+
+BOOL CDialog::OnCmdMsg(UINT id, UINT code) {
+    if (CWnd::OnCmdMsg(id, code)) return TRUE;
+    bool isCommand = code == 0 && (id & 0x8000) && id < 0xF000;
+    if (!isCommand) return FALSE;  // control notifications and request codes stop here
+    CWnd* owner = m_pParentWnd ? m_pParentWnd : GetParent();
+    if (!owner) owner = AfxGetMainWnd();
+    if (owner && owner != this && owner->OnCmdMsg(id, code)) return TRUE;
+    return ui::RouteToApplication(id, code);
 }
 
 BOOL CDialog::PreTranslateMessage(MSG* pMsg) {

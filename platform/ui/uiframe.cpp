@@ -6,10 +6,10 @@
 #include <QMenuBar>
 #include <QSplitter>
 #include <QStatusBar>
-#include <QThread>
 
 #include "private/qtconv.h"
 #include "uiapp.h"
+#include "uidialog.h"
 #include "uigdi.h"
 #include "uimodal.h"
 
@@ -22,8 +22,10 @@ std::map<UINT, const wchar_t*>& Strings() {
     return strings;
 }
 CWinApp* g_app = nullptr;
-bool g_quitPending = false;  // a quit asked for while no loop ran
+bool g_quitPending = false;  // a quit asked for before the message loop ran
+bool g_inRun = false;        // CWinApp::Run's loop is running
 CWnd* AppMainWindow() { return g_app ? g_app->m_pMainWnd : nullptr; }
+BOOL AppCommand(UINT id, UINT code) { return g_app ? g_app->OnCmdMsg(id, code) : FALSE; }
 }  // namespace
 
 bool ui::RegisterString(UINT id, const wchar_t* text) {
@@ -58,19 +60,25 @@ void CCmdUI::SetText(LPCTSTR text) {
 CWinApp::CWinApp(LPCTSTR appName) : m_pszAppName(appName) {
     g_app = this;
     ui::SetMainWindowSource(&AppMainWindow);
+    ui::SetApplicationRoute(&AppCommand);
 }
 
 CWinApp::~CWinApp() {
     if (g_app == this) {
         g_app = nullptr;
         ui::SetMainWindowSource(nullptr);
+        ui::SetApplicationRoute(nullptr);
     }
 }
 
 CWinApp* AfxGetApp() { return g_app; }
 
 int CWinApp::Run() {
-    if (!g_quitPending && m_pMainWnd && m_pMainWnd->m_hWnd) QApplication::exec();
+    if (!g_quitPending && m_pMainWnd && m_pMainWnd->m_hWnd) {
+        g_inRun = true;
+        QApplication::exec();
+        g_inRun = false;
+    }
     g_quitPending = false;
     return ExitInstance();
 }
@@ -123,10 +131,11 @@ void AfxEnableControlContainer() {}
 BOOL AfxInitRichEdit2() { return TRUE; }
 BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX*) { return TRUE; }
 
-// Ends every running loop (nested modal ones included), as the quit message does on Windows.
-// Outside any loop it waits for Run: Qt would otherwise end every loop started later.
+// Ends every running modal loop and the application's loop, as the quit message does on
+// Windows. Asked for before Run, it keeps Run from starting.
 void AfxPostQuitMessage(int exitCode) {
-    if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(exitCode);
+    CDialog::EndAllModalLoops();
+    if (g_inRun) QCoreApplication::exit(exitCode);
     else g_quitPending = true;
 }
 
@@ -284,7 +293,7 @@ void CFrameWnd::OnUpdateFrameTitle(BOOL addToTitle) {
 BOOL CFrameWnd::OnCmdMsg(UINT id, UINT code) {
     if (m_pActiveView && m_pActiveView->OnCmdMsg(id, code)) return TRUE;
     if (CWnd::OnCmdMsg(id, code)) return TRUE;
-    return AfxGetApp() && AfxGetApp()->m_pMainWnd == this && AfxGetApp()->OnCmdMsg(id, code);
+    return AfxGetApp() && AfxGetApp()->m_pMainWnd == this && ui::RouteToApplication(id, code);
 }
 
 void CFrameWnd::OnUpdateCommandUIRange(UINT firstId, UINT lastId, std::function<void(CCmdUI*)> handler) {

@@ -224,6 +224,11 @@ CWnd* (*g_mainWindowSource)() = nullptr;
 }
 void ui::SetMainWindow(CWnd* wnd) { g_mainWindow = wnd; }
 void ui::SetMainWindowSource(CWnd* (*source)()) { g_mainWindowSource = source; }
+namespace {
+BOOL (*g_applicationRoute)(UINT, UINT) = nullptr;
+}
+void ui::SetApplicationRoute(BOOL (*route)(UINT, UINT)) { g_applicationRoute = route; }
+BOOL ui::RouteToApplication(UINT id, UINT code) { return g_applicationRoute ? g_applicationRoute(id, code) : FALSE; }
 CWnd* AfxGetMainWnd() {
     CWnd* wnd = g_mainWindowSource ? g_mainWindowSource() : nullptr;
     if (!wnd) wnd = g_mainWindow;

@@ -319,4 +319,7 @@ namespace ui {
 void SetMainWindow(CWnd* wnd);
 // Where AfxGetMainWnd looks first (the application object's m_pMainWnd).
 void SetMainWindowSource(CWnd* (*source)());
+// The last stop of command routing: the application object's commands (ID_APP_EXIT, ...).
+void SetApplicationRoute(BOOL (*route)(UINT id, UINT code));
+BOOL RouteToApplication(UINT id, UINT code);
 }

@@ -208,3 +208,29 @@ TEST(UiFont, TheGlobalFontFallsBackToAnInstalledChineseFace) {
 }
 
 }  // namespace
+
+namespace {
+
+const DlgTemplate kLoginTemplate = {9502, L"登录", 150, 60, L"MS Shell Dlg", 9, DS_MODALFRAME, {
+    {1002, DlgItemKind::Label, L"正在登录…", 10, 10, 130, 10},
+}};
+const bool kLoginRegistered = ui::RegisterDialogTemplate(kLoginTemplate);
+
+TEST_F(UiFrame, ExitSentByANestedDialogToItselfClosesTheFrameAndEndsEveryLoop) {
+    GTestModalScript script;
+    INT_PTR nested = 0;
+    script.ExpectDialog(9502).Run([&](CDialog&) {
+        CDialog fetch(9502);
+        nested = fetch.DoModal();
+    });
+    script.ExpectDialog(9502).Run([&](CDialog& fetch) { fetch.SendMessage(WM_COMMAND, ID_APP_EXIT); });
+    CDialog login(9502);  // no parent: owned by the main window
+    HWND frameHandle = frame.m_hWnd;
+    EXPECT_EQ(-1, login.DoModal());
+    EXPECT_EQ(-1, nested);
+    EXPECT_FALSE(IsWindow(frameHandle));
+    // A request code that collides with nothing is not routed on (no IDOK/IDCANCEL either).
+    EXPECT_FALSE(RecordingWnd().OnCommand(14, 0));
+}
+
+}  // namespace
