@@ -101,6 +101,36 @@ TEST(UiMessages, APayloadWhoseWindowIsGoneIsFreedNeverLeaked) {
     EXPECT_FALSE(::PostMessage(hwnd, WM_COMMAND, 79, reinterpret_cast<LPARAM>(new char[8]), DeleteArrayPayload<char>));
 }
 
+TEST(UiMessages, AWorkerPostingWhileTheWindowDiesLosesNoPayloadAndUsesNoFreedMemory) {
+    struct Freeing : CWnd {
+        int delivered = 0;
+        BOOL OnCommand(WPARAM, LPARAM l) override {
+            delete reinterpret_cast<CountedPayload*>(l);  // the receiver frees what it handles
+            ++delivered;
+            return TRUE;
+        }
+    };
+    auto wnd = std::make_unique<Freeing>();
+    CreateTopLevel(*wnd);
+    HWND hwnd = wnd->m_hWnd;
+    std::atomic<bool> stop{false};
+    std::atomic<int> posted{0};
+    std::thread worker([&] {
+        while (!stop) {
+            ::PostMessage(hwnd, WM_COMMAND, 91, reinterpret_cast<LPARAM>(new CountedPayload), DeletePayload<CountedPayload>);
+            ++posted;
+        }
+    });
+    ASSERT_TRUE(ui::test::PumpUntil([&] { return wnd->delivered > 50; }));
+    wnd->DestroyWindow();
+    wnd.reset();
+    ui::test::PumpUntil([&] { return posted > 2000; }, 500);
+    stop = true;
+    worker.join();
+    ui::test::Pump();
+    EXPECT_EQ(0, CountedPayload::alive.load());
+}
+
 TEST(UiMessages, ADeliveredPayloadBelongsToTheReceiver) {
     struct Keeper : CWnd {
         CountedPayload* kept = nullptr;
