@@ -311,6 +311,8 @@ BOOL KillTimer(HWND hWnd, UINT_PTR id) {
     return wnd ? wnd->KillTimer(id) : FALSE;
 }
 
+LPCTSTR AfxRegisterWndClass(UINT, HCURSOR, HBRUSH, HICON) { return L"DesklorWindow"; }
+
 int GetSystemMetrics(int index) {
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen) return 0;

@@ -101,6 +101,13 @@ struct TRACKMOUSEEVENT {
 BOOL TrackMouseEvent(TRACKMOUSEEVENT* request);
 inline BOOL _TrackMouseEvent(TRACKMOUSEEVENT* request) { return TrackMouseEvent(request); }
 
+using HICON = void*;
+using HCURSOR = void*;
+using HBRUSH = void*;
+// Window classes carry no meaning here: every window is a widget. Kept so creation code reads
+// as it does on Windows.
+LPCTSTR AfxRegisterWndClass(UINT classStyle, HCURSOR cursor = nullptr, HBRUSH background = nullptr, HICON icon = nullptr);
+
 struct CREATESTRUCT {
     LPVOID lpCreateParams = nullptr;
     HWND hwndParent = nullptr;
@@ -222,7 +229,7 @@ public:
     DWORD GetExStyle() const { return m_exStyle; }
     BOOL ModifyStyle(DWORD remove, DWORD add, UINT flags = 0);
     BOOL ModifyStyleEx(DWORD remove, DWORD add, UINT flags = 0);
-    void SetIcon(void* /*icon*/, BOOL /*big*/) {}
+    void SetIcon(HICON /*icon*/, BOOL /*big*/) {}
 
     // ---- Family ----
     int GetDlgCtrlID() const { return static_cast<int>(m_id); }
