@@ -7,6 +7,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 
+#include "private/controlfactory.h"
 #include "private/qtconv.h"
 #include "uiapp.h"
 #include "uidialog.h"
@@ -446,14 +447,16 @@ void CSplitterWnd::GetColumnInfo(int col, int& current, int& min) const {
     current = min = 0;
     if (col < 0 || col >= m_cols) return;
     min = m_colInfo[static_cast<size_t>(col)].min;
-    current = m_rows == 1 && col < SplitterOf(GetWidget())->count() ? SplitterOf(GetWidget())->sizes()[col] : 0;
+    QSplitter* splitter = SplitterOf(GetWidget());
+    current = splitter && m_rows == 1 && col < splitter->count() ? splitter->sizes()[col] : 0;
 }
 
 void CSplitterWnd::GetRowInfo(int row, int& current, int& min) const {
     current = min = 0;
     if (row < 0 || row >= m_rows) return;
     min = m_rowInfo[static_cast<size_t>(row)].min;
-    current = m_rows > 1 && row < SplitterOf(GetWidget())->count() ? SplitterOf(GetWidget())->sizes()[row] : 0;
+    QSplitter* splitter = SplitterOf(GetWidget());
+    current = splitter && m_rows > 1 && row < splitter->count() ? splitter->sizes()[row] : 0;
 }
 
 // Every pane but the last gets its ideal size (not below its minimum); the last takes the rest.
@@ -495,7 +498,7 @@ BOOL CStatusBar::Create(CWnd* parent, DWORD style, UINT id) {
 BOOL CStatusBar::SetIndicators(const UINT*, int) { return TRUE; }
 
 BOOL CStatusBar::SetPaneText(int, LPCTSTR text, BOOL) {
-    static_cast<QStatusBar*>(GetWidget())->showMessage(ToQ(text));
+    ui::WidgetOrStandIn<QStatusBar>(GetWidget())->showMessage(ToQ(text));
     return TRUE;
 }
 

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QTextEdit>
 
+#include "private/controlfactory.h"
 #include "private/qtconv.h"
 #include "uicontrols.h"
 
@@ -30,7 +31,7 @@ int StripHeight(QTabBar* bar) {
 
 class TabHost : public QWidget {
 public:
-    explicit TabHost(QWidget* parent) : QWidget(parent), bar(new QTabBar(this)) {
+    explicit TabHost(QWidget* parent = nullptr) : QWidget(parent), bar(new QTabBar(this)) {
         bar->setDrawBase(true);
         bar->setExpanding(false);
         bar->setElideMode(Qt::ElideNone);
@@ -44,7 +45,7 @@ protected:
     }
 };
 
-QTabBar* BarOf(QWidget* w) { return static_cast<TabHost*>(w)->bar; }
+QTabBar* BarOf(QWidget* w) { return ui::WidgetOrStandIn<TabHost>(w)->bar; }
 }  // namespace
 
 QWidget* CTabCtrl::CreateWidget(QWidget* parent, DWORD) { return new TabHost(parent); }
@@ -60,7 +61,7 @@ LONG CTabCtrl::InsertItem(int item, LPCTSTR text) {
     Programmatic p(*this);
     QTabBar* bar = BarOf(GetWidget());
     int index = bar->insertTab(item < 0 || item > bar->count() ? bar->count() : item, ToQ(text));
-    bar->setGeometry(0, 0, GetWidget()->width(), StripHeight(bar));
+    bar->setGeometry(0, 0, bar->parentWidget()->width(), StripHeight(bar));
     return index;
 }
 
@@ -135,7 +136,7 @@ void CTabCtrl::AdjustRect(BOOL larger, LPRECT rect) const {
 
 // ---- CDateTimeCtrl ----
 namespace {
-QDateTimeEdit* PickerOf(QWidget* w) { return static_cast<QDateTimeEdit*>(w); }
+QDateTimeEdit* PickerOf(QWidget* w) { return ui::WidgetOrStandIn<QDateTimeEdit>(w); }
 
 QDateTime FromCTime(const CTime& t) {
     return QDateTime(QDate(t.GetYear(), t.GetMonth(), t.GetDay()), QTime(t.GetHour(), t.GetMinute(), t.GetSecond()));
@@ -206,7 +207,7 @@ BOOL CDateTimeCtrl::SetFormat(LPCTSTR format) {
 
 // ---- CRichEditCtrl ----
 namespace {
-QTextEdit* RichOf(QWidget* w) { return static_cast<QTextEdit*>(w); }
+QTextEdit* RichOf(QWidget* w) { return ui::WidgetOrStandIn<QTextEdit>(w); }
 }
 
 QWidget* CRichEditCtrl::CreateWidget(QWidget* parent, DWORD style) {
@@ -254,10 +255,8 @@ void CRichEditCtrl::ReplaceSel(LPCTSTR text, BOOL) {
 }
 
 COLORREF CRichEditCtrl::SetBackgroundColor(BOOL useSystemColor, COLORREF color) {
-    QPalette p = GetWidget()->palette();
-    QColor old = p.color(QPalette::Base);
-    p.setColor(QPalette::Base, useSystemColor ? QColor(Qt::white) : QColor(GetRValue(color), GetGValue(color), GetBValue(color)));
-    GetWidget()->setPalette(p);
+    QColor old = RichOf(GetWidget())->palette().color(QPalette::Base);
+    ui::SetPaletteColor(GetWidget(), QPalette::Base, useSystemColor ? GetSysColor(COLOR_WINDOW) : color);
     return RGB(old.red(), old.green(), old.blue());
 }
 
@@ -270,7 +269,7 @@ void CRichEditCtrl::LineScroll(int lines, int) {
 
 // ---- CProgressCtrl ----
 namespace {
-QProgressBar* BarWidget(QWidget* w) { return static_cast<QProgressBar*>(w); }
+QProgressBar* BarWidget(QWidget* w) { return ui::WidgetOrStandIn<QProgressBar>(w); }
 }
 
 QWidget* CProgressCtrl::CreateWidget(QWidget* parent, DWORD) {
