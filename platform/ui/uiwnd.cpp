@@ -89,12 +89,17 @@ public:
 
 std::atomic<MessageQueue*> g_queue{nullptr};
 
+BOOL PostToQueue(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, PayloadDeleter freeUndelivered);
+BOOL IsRegisteredWindow(HWND hWnd) { return hWnd && LookupWindow(hWnd) != nullptr; }
+const WindowMessaging kMessaging{&PostToQueue, &IsRegisteredWindow};
+
 MessageQueue* Queue() {
     MessageQueue* q = g_queue.load();
     if (!q && ui::IsUiThread()) {
         q = new MessageQueue;  // lives as long as the application
         q->moveToThread(QCoreApplication::instance()->thread());
         g_queue.store(q);
+        SetWindowMessaging(&kMessaging);
     }
     return q;
 }
@@ -235,15 +240,17 @@ CWnd* AfxGetMainWnd() {
     return wnd && wnd->m_hWnd ? wnd : nullptr;
 }
 
-BOOL PostMessageW(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, PayloadDeleter freeUndelivered) {
+namespace {
+BOOL PostToQueue(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, PayloadDeleter freeUndelivered) {
     MessageQueue* q = g_queue.load();
-    if (!q || !IsWindow(hWnd)) {
+    if (!q || !IsRegisteredWindow(hWnd)) {
         if (freeUndelivered) freeUndelivered(lParam);
         return FALSE;
     }
     QCoreApplication::postEvent(q, new PostedMessage(hWnd, message, wParam, lParam, freeUndelivered));
     return TRUE;
 }
+}  // namespace
 
 LRESULT SendMessageW(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (ui::IsUiThread()) {
@@ -258,8 +265,6 @@ LRESULT SendMessageW(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
         q, [&] { result = SendMessageW(hWnd, message, wParam, lParam); }, Qt::BlockingQueuedConnection);
     return result;
 }
-
-BOOL IsWindow(HWND hWnd) { return hWnd && LookupWindow(hWnd) != nullptr; }
 
 BOOL ShowWindow(HWND hWnd, int cmdShow) {
     CWnd* wnd = LookupWindow(hWnd);

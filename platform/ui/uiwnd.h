@@ -13,6 +13,7 @@
 #include "cstring.h"
 #include "uidefs.h"
 #include "uigeometry.h"
+#include "w32post.h"
 
 class QWidget;
 class QObject;
@@ -57,22 +58,9 @@ const CRuntimeClass* RuntimeClassOf() {
 #define IMPLEMENT_DYNAMIC(T, B)
 #define IMPLEMENT_DYNCREATE(T, B)
 
-// ---- Posting ----
-// A posted lParam that owns heap memory names its deleter: when the window is gone, at the
-// post or at delivery, the layer frees it; once delivered it belongs to the receiver.
-using PayloadDeleter = void (*)(LPARAM);
-template <class T>
-void DeletePayload(LPARAM p) { delete reinterpret_cast<T*>(p); }
-template <class T>
-void DeleteArrayPayload(LPARAM p) { delete[] reinterpret_cast<T*>(p); }
-
-BOOL PostMessageW(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, PayloadDeleter freeUndelivered = nullptr);
-inline BOOL PostMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, PayloadDeleter freeUndelivered = nullptr) {
-    return PostMessageW(hWnd, message, wParam, lParam, freeUndelivered);
-}
+// ---- Posting: PostMessage, IsWindow and payload deleters come from w32post.h ----
 LRESULT SendMessageW(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 inline LRESULT SendMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) { return SendMessageW(hWnd, message, wParam, lParam); }
-BOOL IsWindow(HWND hWnd);  // any thread
 // The same operations on handles, for code that keeps HWNDs (UI thread).
 BOOL ShowWindow(HWND hWnd, int cmdShow);
 BOOL EnableWindow(HWND hWnd, BOOL enable);

@@ -131,6 +131,31 @@ TEST(UiMessages, AWorkerPostingWhileTheWindowDiesLosesNoPayloadAndUsesNoFreedMem
     EXPECT_EQ(0, CountedPayload::alive.load());
 }
 
+TEST(UiMessages, CodeWithoutWindowsPostsThroughTheInstalledMessaging) {
+    RecordingWnd wnd;
+    CreateTopLevel(wnd);  // the first window installs the UI's messaging
+    const WindowMessaging* ui = GetWindowMessaging();
+    ASSERT_NE(nullptr, ui);
+    static std::vector<std::pair<HWND, WPARAM>> captured;
+    static const WindowMessaging capture{
+        [](HWND h, UINT, WPARAM w, LPARAM l, PayloadDeleter d) {
+            captured.emplace_back(h, w);
+            if (d) d(l);
+            return TRUE;
+        },
+        [](HWND) { return TRUE; }};
+    SetWindowMessaging(&capture);
+    EXPECT_TRUE(::PostMessage(reinterpret_cast<HWND>(0x42), WM_COMMAND, 8, reinterpret_cast<LPARAM>(new CountedPayload), DeletePayload<CountedPayload>));
+    SetWindowMessaging(nullptr);
+    EXPECT_FALSE(::PostMessage(wnd.m_hWnd, WM_COMMAND, 9, reinterpret_cast<LPARAM>(new CountedPayload), DeletePayload<CountedPayload>));
+    EXPECT_FALSE(IsWindow(wnd.m_hWnd));
+    SetWindowMessaging(ui);
+    EXPECT_TRUE(IsWindow(wnd.m_hWnd));
+    ASSERT_EQ(1u, captured.size());
+    EXPECT_EQ(8u, captured[0].second);
+    EXPECT_EQ(0, CountedPayload::alive.load());
+}
+
 TEST(UiMessages, ADeliveredPayloadBelongsToTheReceiver) {
     struct Keeper : CWnd {
         CountedPayload* kept = nullptr;
