@@ -234,3 +234,46 @@ TEST_F(UiFrame, ExitSentByANestedDialogToItselfClosesTheFrameAndEndsEveryLoop) {
 }
 
 }  // namespace
+
+namespace {
+
+struct ExitingApp : CWinApp {
+    bool login = true;
+    int exits = 0;
+    CFrameWnd* frame = nullptr;
+    BOOL InitInstance() override {
+        frame = new CFrameWnd;
+        m_pMainWnd = frame;
+        frame->LoadFrame(9500, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+        if (login) frame->PostMessage(WM_COMMAND, ID_APP_EXIT);  // the person closes the program
+        return login;
+    }
+    int ExitInstance() override {
+        ++exits;
+        if (frame && frame->m_hWnd) frame->DestroyWindow();
+        delete frame;
+        frame = nullptr;
+        return 7;
+    }
+};
+
+TEST(UiApplication, RunEndsWhenTheMainWindowCloses) {
+    ui::test::InitTestApplication();
+    ExitingApp app;
+    char name[] = "desklor";
+    char* argv[] = {name, nullptr};
+    EXPECT_EQ(7, AfxWinMain(1, argv));
+    EXPECT_EQ(1, app.exits);
+}
+
+TEST(UiApplication, AFailedStartEndsWithoutTheLoop) {
+    ui::test::InitTestApplication();
+    ExitingApp app;
+    app.login = false;
+    char name[] = "desklor";
+    char* argv[] = {name, nullptr};
+    EXPECT_EQ(7, AfxWinMain(1, argv));
+    EXPECT_EQ(1, app.exits);
+}
+
+}  // namespace
