@@ -18,7 +18,7 @@
 #include "log/DebugTrace.h"
 #include "log/TraceLog.h"
 #include "log/XLTraceFile.h"
-#include "w32message.h"
+#include "w32post.h"
 #include "w32time.h"
 
 namespace {
@@ -33,12 +33,17 @@ std::mutex g_postedMutex;
 std::vector<Posted> g_posted;
 
 // Stands in for the UI layer: takes the CString as the receiving window would, and frees it.
-BOOL RecordingPoster(HWND window, UINT message, WPARAM wParam, LPARAM lParam, w32::PostedPayloadDeleter) {
+BOOL RecordingPoster(HWND window, UINT message, WPARAM wParam, LPARAM lParam, PayloadDeleter) {
     auto* text = reinterpret_cast<CString*>(lParam);
     std::lock_guard<std::mutex> lock(g_postedMutex);
     g_posted.push_back(Posted{window, message, wParam, text->GetString()});
     delete text;
     return TRUE;
+}
+
+void InstallRecordingRoute() {
+    static const WindowMessaging recording{&RecordingPoster, nullptr};
+    SetWindowMessaging(&recording);
 }
 
 class TraceTest : public ::testing::Test {
@@ -55,7 +60,7 @@ protected:
     }
     void TearDown() override {
         CTraceLog::Ptr()->Del();
-        w32::SetWindowMessagePoster(nullptr);
+        SetWindowMessaging(nullptr);
         ASSERT_EQ(chdir(m_previous.c_str()), 0);
         std::system(("rm -rf '" + m_folder + "'").c_str());
     }
@@ -95,7 +100,7 @@ SYSTEMTIME At(WORD hour, WORD minute, WORD second, WORD ms) {
 
 // Runs first: once a DebugFile folder was seen, tracing stays on for the process.
 TEST_F(TraceTest, WithoutADebugFileFolderNothingIsTracedOrPosted) {
-    w32::SetWindowMessagePoster(&RecordingPoster);
+    InstallRecordingRoute();
     WriteIni("[TRACE2]\nHWND=40\n");
     CTraceLog::Ptr()->TraceLog(L"nothing %d", 1);
     CTraceLog::DllLog(L"nothing %d", 2);
@@ -144,7 +149,7 @@ TEST_F(TraceTest, TraceLogWritesWholeGbkLinesFromManyThreads) {
 
 TEST_F(TraceTest, DllLogPostsToTheWindowTheIniNames) {
     ASSERT_EQ(mkdir("DebugFile", 0755), 0);
-    w32::SetWindowMessagePoster(&RecordingPoster);
+    InstallRecordingRoute();
     CTraceLog::DllLog(L"no ini %d", 1);
     WriteIni("[TRACE2]\nHWND=0\n");
     CTraceLog::DllLog(L"zero %d", 2);
@@ -159,7 +164,7 @@ TEST_F(TraceTest, DllLogPostsToTheWindowTheIniNames) {
     EXPECT_EQ(g_posted[0].text, L"行情 3");
 
     // Without a UI layer the post fails and the text is freed (the leak checker would see it).
-    w32::SetWindowMessagePoster(nullptr);
+    SetWindowMessaging(nullptr);
     CTraceLog::DllLog(L"dropped");
     EXPECT_FALSE(Exists(TodaysTraceFile()));  // DllLog writes no file
 }
