@@ -8,6 +8,7 @@
 #include "w32crt.h"
 #include "shell/DesklorApp.h"
 #include "shell/LeftView.h"
+#include "shell/MainFrame.h"
 
 namespace {
 
@@ -17,9 +18,7 @@ constexpr COLORREF kBackground = RGB(240, 240, 240);
 constexpr DWORD kTabStyle = 0x0200;  // multi-line tabs
 constexpr DWORD kNavigatorButtonStyle = 0x1000B;  // owner-draw, tab stop
 constexpr DWORD kPageEditStyle = 0x50800080;  // child, visible, border, automatic horizontal scroll
-constexpr int kTokenExpired = -9999;
 constexpr UINT kStandInPageTemplate = 30131;
-constexpr UINT_PTR kRefreshTokenTimer = 123470;  // the main frame's token refresh
 
 // A page whose family is not part of this build: keeps its tab and routing place.
 const DlgTemplate kStandInPage = {kStandInPageTemplate, L"", 300, 200, L"MS Shell Dlg", 9, WS_CHILD, {}};
@@ -582,9 +581,9 @@ void CTopView::Forward(PageKind kind, bool currentSectionOnly, WPARAM code, LPAR
 
 void CTopView::OnTokenExpired()
 {
-    CFrameWnd* frame = GetParentFrame();
+    auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
     if (frame)
-        frame->KillTimer(kRefreshTokenTimer);
+        frame->StopRefreshTimer();
     MessageBox(L"token不存在或已过期, 请重新登录软件", L"提示", MB_OK);
     if (frame)
         frame->SendMessage(WM_COMMAND, ID_APP_EXIT, 0);
@@ -645,7 +644,7 @@ bool CTopView::RouteNotification(WPARAM code, LPARAM lParam)
     DWORD_PTR selected = 0;
     switch (code) {
     case REQ_USER_REFRESH_TOKEN:
-        if (lParam == kTokenExpired)
+        if (lParam == kTokenExpiredCode)
             OnTokenExpired();
         return true;
     case REQ_USER_QUERY_USER_RIGHTS:

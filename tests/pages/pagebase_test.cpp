@@ -90,9 +90,15 @@ TEST_F(PageBaseTest, WithoutSessionObjectThePageHasNoListAndSizingLeavesItAlone)
 
 class PageBaseSessionTest : public PageBaseTest {
 protected:
-    PageBaseSessionTest() { m_app.CreateDocument(); }
+    PageBaseSessionTest()
+    {
+        m_app.m_pDocument = &m_document;
+        m_document.OnNewDocument();
+    }
+    ~PageBaseSessionTest() override { m_app.m_pDocument = nullptr; }
     CViewData& viewData() { return *TheViewData(); }
     CDesklorApp m_app;
+    CDesklorDoc m_document;
 };
 
 TEST_F(PageBaseSessionTest, ListFillsThePageAndCommandsUseTheFirstSelectedRow)

@@ -6,6 +6,7 @@
 #include "codepage.h"
 #include "shell/DesklorApp.h"
 #include "shell/TopView.h"
+#include "shell_test_support.h"
 #include "uitestgtest.h"
 
 namespace {
@@ -64,8 +65,6 @@ class HostTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ui::test::InitTestApplication();
-        m_app.CreateDocument();
         SetMenus({L"主账号", L"管理员", L"子账号"});
         ASSERT_TRUE(m_frame.CreateEx(0, nullptr, L"frame", WS_OVERLAPPED, CRect(0, 0, 640, 360), nullptr, 0));
         ASSERT_TRUE(m_host.Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 640, 360), &m_frame, 1));
@@ -95,7 +94,7 @@ protected:
     }
     void Pump() { ui::test::PumpUntil([] { return false; }, 30); }
 
-    CDesklorApp m_app;
+    ShellApp m_shell;
     CWnd m_frame;
     CTopView m_host;
 };
