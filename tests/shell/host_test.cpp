@@ -46,12 +46,8 @@ public:
 
 RecordingPage* AsRecording(CDlgCurPageNumber* page) { return dynamic_cast<RecordingPage*>(page); }
 
-const bool kFactories = [] {
-    for (PageKind kind : {PageKind::AccountMain, PageKind::AccountManager, PageKind::AccountSub, PageKind::CommissionRate,
-                          PageKind::Risk, PageKind::ReportFunds})
-        RegisterPageFactory(kind, [] { return new RecordingPage; });
-    return true;
-}();
+const PageKind kRecordedKinds[] = {PageKind::AccountMain, PageKind::AccountManager, PageKind::AccountSub,
+                                   PageKind::CommissionRate, PageKind::Risk, PageKind::ReportFunds};
 
 LPARAM Result(int code, const char* message = "")
 {
@@ -65,10 +61,17 @@ class HostTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        for (PageKind kind : kRecordedKinds)
+            RegisterPageFactory(kind, [] { return new RecordingPage; });
         SetMenus({L"主账号", L"管理员", L"子账号"});
         ASSERT_TRUE(m_frame.CreateEx(0, nullptr, L"frame", WS_OVERLAPPED, CRect(0, 0, 640, 360), nullptr, 0));
         ASSERT_TRUE(m_host.Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 640, 360), &m_frame, 1));
         m_frame.ShowWindow(SW_SHOW);
+    }
+    void TearDown() override
+    {
+        for (PageKind kind : kRecordedKinds)
+            RegisterPageFactory(kind, nullptr);
     }
     void SetMenus(std::initializer_list<const wchar_t*> names)
     {

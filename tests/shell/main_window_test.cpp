@@ -116,7 +116,8 @@ TEST_F(ConsoleTest, ChoosingASectionTwiceKeepsTheSectionOnce)
     ShellModalScript script(kWatchdog);
     ASSERT_TRUE(Start(script));
     CMainFrame& frame = Frame();
-    EXPECT_EQ(frame.m_nCurSection, -1);
+    // After the rights answer the navigation view chooses the first section it shows.
+    EXPECT_TRUE(ui::test::PumpUntil([&] { return frame.m_nCurSection == 10000; }, kWatchdog));
     ASSERT_TRUE(ui::test::ChooseMenuItem(frame, 315));
     EXPECT_EQ(frame.m_nCurSection, 10001);
     frame.SendMessage(WM_COMMAND, 10001, 0);
