@@ -612,9 +612,6 @@ BOOL CLeftView::OnCommand(WPARAM wParam, LPARAM lParam)
         if (lParam == 0)
             RefreshReportTree();
         return TRUE;
-    case REQ_RISK_QUERY_VARIETYS:
-        DiscardNotification(wParam, lParam);
-        return TRUE;
     case REQ_USER_QUERY_GROUP_BY_ID:
         OnGroupDetailAnswer(lParam);
         return TRUE;
@@ -635,6 +632,10 @@ BOOL CLeftView::OnCommand(WPARAM wParam, LPARAM lParam)
         return TRUE;
     default:
         break;
+    }
+    if (IsNotificationFor(WND_LEFT_VIEW, wParam)) {
+        DiscardNotification(wParam, lParam);
+        return TRUE;
     }
     return CView::OnCommand(wParam, lParam);
 }

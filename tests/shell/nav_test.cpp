@@ -153,7 +153,20 @@ TEST_F(NavigationTest, TreesComeFromTheServerAndSectionsStackLikeAnAccordion)
     CTreeCtrl& reports = *m_left.GetTree(5);
     for (HTREEITEM item = reports.GetRootItem(); item; item = reports.GetNextSiblingItem(item))
         m_left.ExpandItem(reports, item, true);
+    // A person figure shows the account's number; the pages read its node as {type, id}.
+    HTREEITEM branch = reports.GetChildItem(reports.GetChildItem(reports.GetRootItem()));
+    HTREEITEM account = branch ? reports.GetChildItem(branch) : nullptr;
+    ASSERT_NE(account, nullptr);
+    ui::test::ClickTreeItem(reports, account);
+    int nodeId = -1, nodeType = -1;
+    GetSelectedTreeItemData(&nodeId, &nodeType);
+    EXPECT_EQ(nodeType, 2);
+    EXPECT_EQ(CString(std::to_wstring(nodeId).c_str()), reports.GetItemText(account));
     ui::test::SavePng(m_frame, "shell-nav-reports");
+    ChooseSection(0);
+    nodeId = nodeType = -7;
+    GetSelectedTreeItemData(&nodeId, &nodeType);  // the group tree's data are no records
+    EXPECT_EQ(nodeId, -7);
 }
 
 TEST_F(NavigationTest, ContextMenusFollowTheNodeAndDeletingATemplateAsksFirst)
