@@ -67,13 +67,10 @@ struct ShellApp {
     ShellApp()
     {
         ui::test::InitTestApplication();
-        app.m_pDocument = &document;
-        document.OnNewDocument();
+        app.CreateDocument();
     }
-    ~ShellApp() { app.m_pDocument = nullptr; }
     CViewData& viewData() { return *TheViewData(); }
     CDesklorApp app;
-    CDesklorDoc document;
 };
 
 // A program that ends from inside a modal loop asks Qt to quit, and every loop started later
