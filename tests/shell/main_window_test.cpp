@@ -36,7 +36,6 @@ protected:
         m_app.reset();
         if (viewData)
             viewData->RequestLogout();  // ends the gateway's worker of a session still open
-        FinishQuit();
     }
 
     // Runs the start-up; the login dialog logs in with account and password, the start-up
