@@ -11,6 +11,7 @@
 #include "shell/DlgLogin.h"
 #include "shell/LeftView.h"
 #include "shell/TopView.h"
+#include "host_recording_page.h"
 #include "shell_test_support.h"
 #include "w32file.h"
 
@@ -110,6 +111,7 @@ protected:
     testserver::Fixture m_server;
     ConsoleFolder m_folder;
     ShellApp m_shell;
+    RecordingPages m_pages{{PageKind::CommissionRate}};
     SectionFrame m_frame;
     CLeftView m_left;
     CTopView m_top;
@@ -167,6 +169,30 @@ TEST_F(NavigationTest, TreesComeFromTheServerAndSectionsStackLikeAnAccordion)
     nodeId = nodeType = -7;
     GetSelectedTreeItemData(&nodeId, &nodeType);  // the group tree's data are no records
     EXPECT_EQ(nodeId, -7);
+}
+
+TEST_F(NavigationTest, FeeTreeNodesEnableTheFeeListOnlyForATemplate)
+{
+    ChooseSection(1);
+    CTreeCtrl& fees = *m_left.GetTree(1);
+    auto [group, templ] = FirstFeeTemplate();
+    ASSERT_TRUE(group && templ);
+    ASSERT_TRUE(ui::test::PumpUntil([&] { return m_top.GetCurrentSection() == 10001; }, kWatchdog));
+    RecordingPage* page = AsRecording(m_top.FindPage(PageKind::CommissionRate));
+    ASSERT_NE(page, nullptr);
+    CListCtrl* list = page->GetPageList();
+    ASSERT_NE(list, nullptr);
+
+    const size_t queries = m_server.requests().forRoute("/fee/query_fees").size();
+    ui::test::ClickTreeItem(fees, group);
+    EXPECT_FALSE(list->IsWindowEnabled());
+    ASSERT_TRUE(ui::test::PumpUntil(
+        [&] { return m_server.requests().forRoute("/fee/query_fees").size() > queries; }, kWatchdog));
+    EXPECT_EQ(m_server.requests().forRoute("/fee/query_fees").back().field("id"), "0");
+
+    ui::test::ClickTreeItem(fees, templ);
+    EXPECT_TRUE(list->IsWindowEnabled());
+    EXPECT_EQ(page->gotos, std::vector<int>{0});
 }
 
 TEST_F(NavigationTest, ContextMenusFollowTheNodeAndDeletingATemplateAsksFirst)
