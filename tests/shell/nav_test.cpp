@@ -140,8 +140,9 @@ TEST_F(NavigationTest, TreesComeFromTheServerAndSectionsStackLikeAnAccordion)
     EXPECT_EQ(m_top.m_nNodeType, m_left.GroupLevel(id));
     EXPECT_TRUE(ui::test::PumpUntil(
         [&] { return m_server.requests().forRoute("/account/query_allocatable_accounts").size() > 0; }, kWatchdog));
-    if (m_left.GroupLevel(id) >= 1)
+    if (m_left.GroupLevel(id) >= 1) {
         EXPECT_GT(m_server.requests().forRoute("/user/query_users").size(), usersBefore);
+    }
 
     ChooseSection(6);  // the log section: no tree, every button stays on top
     EXPECT_EQ(m_left.m_pCurTree, nullptr);
