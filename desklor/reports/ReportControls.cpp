@@ -17,6 +17,12 @@ CComboBox* ComboOf(const CWnd& parent, int id)
     return dynamic_cast<CComboBox*>(parent.GetDlgItem(id));
 }
 
+void FillBelowBand(CWnd& control, int bandHeight, int cx, int cy)
+{
+    if (control.GetSafeHwnd())
+        control.MoveWindow(0, bandHeight, cx, cy > bandHeight ? cy - bandHeight : 0);
+}
+
 void FillComboEntries(const CWnd& parent, int id, std::initializer_list<const wchar_t*> entries)
 {
     CComboBox* combo = ComboOf(parent, id);

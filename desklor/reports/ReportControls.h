@@ -16,5 +16,9 @@ CString PickerDateText(const CWnd& parent, int id, const wchar_t* format);
 // The combo box `id` of `parent`, or null.
 CComboBox* ComboOf(const CWnd& parent, int id);
 
+// Moves `control` (when it exists) to fill a client area of cx x cy below a band of
+// `bandHeight` pixels that holds a page's query controls.
+void FillBelowBand(CWnd& control, int bandHeight, int cx, int cy);
+
 // Empties combo box `id` of `parent`, adds `entries` in order and selects the first.
 void FillComboEntries(const CWnd& parent, int id, std::initializer_list<const wchar_t*> entries);

@@ -187,6 +187,8 @@ INT_PTR CDialog::DoModal() {
     if (!BuildFromTemplate(*t, owner, true)) return -1;
     BOOL ownerWasDisabled = owner ? !owner->IsWindowEnabled() : TRUE;
     if (owner && !ownerWasDisabled) owner->EnableWindow(FALSE);
+    // Qt disables the owner's child windows with it; the dialog itself must stay usable.
+    if (owner) GetWidget()->setEnabled(true);
     if (!m_ended) RunModalLoop();
     if (owner && !ownerWasDisabled && owner->m_hWnd) owner->EnableWindow(TRUE);
     int result = m_result;
