@@ -114,6 +114,22 @@ TEST_F(ReportPagesTest, AFailedAnswerShowsTheServersMessageAndKeepsTheRows)
     EXPECT_EQ(page.List().GetItemCount(), rows);
 }
 
+TEST_F(ReportPagesTest, FundsPageAsksAgainWhenItsSortChanges)
+{
+    CDlg_Report_Funds page(&host);
+    Open(page);
+    ui::test::SelectComboItem(page, CReportPage::IDC_COMBO_FIRST, 2);
+    Await(REQ_REPORT_QUERY_FUNDS);
+    ui::test::SelectComboItem(page, CReportPage::IDC_COMBO_SECOND, 1);
+    Await(REQ_REPORT_QUERY_FUNDS);
+    const auto sent = console.Sent("/report/query_funds");
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].field("sort"), "权益");
+    EXPECT_EQ(sent[0].field("sortOrder"), "asc");
+    EXPECT_EQ(sent[1].field("sortOrder"), "desc");
+    ui::test::SavePng(page, "reportpages-funds-page");
+}
+
 // ---- export -------------------------------------------------------------------------------------
 
 std::string Cell(const Json::Value& row, const char* key, char kind)
