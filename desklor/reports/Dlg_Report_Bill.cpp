@@ -12,6 +12,7 @@
 #include "reports/core/StatementCsv.h"
 #include "reports/core/StatementText.h"
 #include "shell/DesklorApp.h"
+#include "shell/TopView.h"
 #include "ui.h"
 #include "w32crt.h"
 

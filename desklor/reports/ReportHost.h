@@ -1,13 +1,9 @@
 #pragma once
 // What the report pages use of the page host and the navigation view: the tree's selected
-// node and whether the host is there.
+// node and whether the host is there; and how the host learns the report pages.
 #include <functional>
 
 #include "cstring.h"
-#include "w32types.h"
-
-// The tree selection notification the page host passes on to the page in front.
-constexpr WPARAM ID_NOTIFY_TREE_SELECT = 1007;
 
 // The navigation tree's selected node: its item data {id, type} and its text.
 struct TreeSelection {
@@ -17,10 +13,14 @@ struct TreeSelection {
     CString text;
 };
 
-// The selected node as the page host reads it; nothing selected when there is no reader.
+// The selected node of the navigation view's current tree (GetSelectedTreeItemData), or the
+// installed reader's answer; nothing selected without a navigation view.
 TreeSelection SelectedTreeNode();
-// Installs the reader (the page host, or a test's stand-in for the navigation view).
+// Installs a reader in place of the navigation view (a test's stand-in); null restores it.
 void SetTreeSelectionReader(std::function<TreeSelection()> reader);
 
 // Whether the page host exists (registered in the session object as the receiver of answers).
 bool HasPageHost();
+
+// Registers the report, statement and operation-log pages with the page host.
+void RegisterReportPages();

@@ -8,6 +8,7 @@
 #include "api/ViewData.h"
 #include "codepage.h"
 #include "shell/DesklorApp.h"
+#include "shell/TopView.h"
 #include "shell/NotifyTarget.h"
 #include "ui.h"
 #include "w32crt.h"

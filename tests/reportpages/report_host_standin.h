@@ -6,6 +6,7 @@
 #include "pages/PageBase.h"
 #include "report_pages_support.h"
 #include "reports/ReportHost.h"
+#include "shell/TopView.h"
 
 // The page host as far as a page sees it: receives the answers (the session object's
 // m_pTopView) and passes its pages' codes on, and counts the page-label redraws.
