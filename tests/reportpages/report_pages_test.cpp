@@ -95,6 +95,25 @@ TEST_F(ReportPagesTest, ATreeClickFillsOrEmptiesTheAccountBox)
     page.GetDlgItemText(CReportPage::IDC_EDIT_ACCOUNT, account);
     EXPECT_TRUE(account.IsEmpty());
     EXPECT_FALSE(console.Sent("/report/query_change_cashs").back().hasField("account"));
+    ui::test::SavePng(page, "reportpages-cashs-page");
+}
+
+TEST_F(ReportPagesTest, OrdersPageShowsTheCodedColumnsAsText)
+{
+    CDlg_Report_Orders page(&host);
+    Open(page);
+    ui::test::SetPickerTime(page, CReportPage::IDC_DATE_START, CTime(2026, 11, 2, 0, 0, 0));
+    ui::test::Click(page, CReportPage::IDC_BTN_QUERY);
+    Await(REQ_REPORT_QUERY_ORDERS);
+    ASSERT_GT(page.List().GetItemCount(), 0);
+    EXPECT_EQ(page.List().GetColumnCount(), 23);
+    for (int row = 0; row < page.List().GetItemCount(); ++row) {
+        const CString state = page.List().GetItemText(row, 13);
+        EXPECT_TRUE(state == L"已成" || state == L"已撤") << ui::test::Utf8(state);
+        const CString open = page.List().GetItemText(row, 7);
+        EXPECT_TRUE(open == L"开仓" || open == L"平仓") << ui::test::Utf8(open);
+    }
+    ui::test::SavePng(page, "reportpages-orders-page");
 }
 
 TEST_F(ReportPagesTest, AFailedAnswerShowsTheServersMessageAndKeepsTheRows)
