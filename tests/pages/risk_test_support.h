@@ -87,6 +87,9 @@ struct RiskSession {
 // GBK of a wide text, for comparing bodies.
 inline std::string Gbk(const wchar_t* text) { return codepage::WideToGbk(text); }
 
+// A text as a form body carries it: GBK, with the form characters escaped.
+inline std::string Sent(const wchar_t* text) { return EscapeFormValue(codepage::WideToGbk(text)); }
+
 // The value of `key` in a form body ("a=1&b=2"), as sent (escaped); "<missing>" when absent.
 inline std::string FieldOf(const std::string& body, const std::string& key)
 {
