@@ -53,12 +53,7 @@ BOOL CDesklorApp::InitInstance()
     CWinApp::InitInstance();
 
     // The document, and with it the session object, exists before any window.
-    auto* docTemplate = new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CDesklorDoc), RUNTIME_CLASS(CFrameWnd),
-                                               RUNTIME_CLASS(CLeftView));
-    AddDocTemplate(docTemplate);
-    m_pDocument = static_cast<CDesklorDoc*>(docTemplate->CreateNewDocument());
-    if (m_pDocument)
-        m_pDocument->OnNewDocument();
+    CreateDocument();
 
     if (!AfxOleInit()) {
         CString text;
@@ -94,6 +89,19 @@ int CDesklorApp::ExitInstance()
     CloseAllDocuments(FALSE);
     m_pDocument = nullptr;
     return CWinApp::ExitInstance();
+}
+
+CDesklorDoc* CDesklorApp::CreateDocument()
+{
+    if (m_pDocument)
+        return m_pDocument;
+    auto* docTemplate = new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CDesklorDoc), RUNTIME_CLASS(CFrameWnd),
+                                               RUNTIME_CLASS(CLeftView));
+    AddDocTemplate(docTemplate);
+    m_pDocument = static_cast<CDesklorDoc*>(docTemplate->CreateNewDocument());
+    if (m_pDocument)
+        m_pDocument->OnNewDocument();
+    return m_pDocument;
 }
 
 void CDesklorApp::OnAppAbout()
