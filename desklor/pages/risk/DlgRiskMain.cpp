@@ -6,6 +6,8 @@
 #include "RiskRuleDialogs.h"
 #include "RiskRuleModel.h"
 #include "api/ViewData.h"
+#include "shell/LeftView.h"
+#include "shell/PageRegistry.h"
 #include "w32crt.h"
 
 namespace {
@@ -127,7 +129,18 @@ void CDlg_Risk_Main::OnDeleteRule()
         viewData->RequestDelRisk(int(list->GetItemData(row)));
 }
 
-bool CDlg_Risk_Main::SelectedCategory(int&) const
+bool CDlg_Risk_Main::SelectedCategory(int& category) const
 {
-    return false;
+    CLeftView* navigation = CLeftView::Instance();
+    CTreeCtrl* tree = navigation ? navigation->m_pCurTree : nullptr;
+    HTREEITEM item = tree ? tree->GetSelectedItem() : nullptr;
+    if (!item)
+        return false;
+    category = int(tree->GetItemData(item));
+    return true;
+}
+
+void RegisterRiskPages()
+{
+    RegisterPageFactory(PageKind::Risk, [] { return new CDlg_Risk_Main; });
 }

@@ -30,3 +30,6 @@ private:
     void OnModifyRule();
     void OnDeleteRule();
 };
+
+// Gives the page host the risk page (its family registration).
+void RegisterRiskPages();
