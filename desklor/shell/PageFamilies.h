@@ -5,5 +5,8 @@
 
 using PageFamilyRegistration = void (*)();
 
+void RegisterRiskPages();  // desklor/pages/risk/DlgRiskMain.cpp
+
 inline const std::vector<PageFamilyRegistration> kPageFamilies = {
+    RegisterRiskPages,
 };
