@@ -6,7 +6,9 @@
 using PageFamilyRegistration = void (*)();
 
 void RegisterReportPages();  // desklor/reports/ReportHost.cpp
+void RegisterRiskPages();    // desklor/pages/risk/DlgRiskMain.cpp
 
 inline const std::vector<PageFamilyRegistration> kPageFamilies = {
-    &RegisterReportPages,
+    RegisterReportPages,
+    RegisterRiskPages,
 };
