@@ -53,7 +53,7 @@ QFont ui::MakeFont(const CString& face, int pixelHeight, int weight) {
     // Windows' fixed-width CJK face, where a Chinese character is exactly two Latin cells wide:
     // the statements line their columns up on it, so it must fall back to a face of that kind.
     if (face == L"新宋体" || face == L"NSimSun")
-        families << QStringLiteral("WenQuanYi Micro Hei Mono") << QStringLiteral("WenQuanYi Zen Hei Mono");
+        families << QStringLiteral("WenQuanYi Zen Hei Mono");  // Micro Hei Mono's Latin cell is 0.6 em
     families << QStringLiteral("Microsoft YaHei") << QStringLiteral("WenQuanYi Micro Hei")
              << QStringLiteral("Noto Sans CJK SC") << QStringLiteral("WenQuanYi Zen Hei") << QStringLiteral("DejaVu Sans");
     font.setFamilies(families);
