@@ -8,5 +8,10 @@
 
 using PageFamilyRegistration = void (*)();
 
+void RegisterReportPages();  // desklor/reports/ReportHost.cpp
+void RegisterRiskPages();    // desklor/pages/risk/DlgRiskMain.cpp
+
 inline const std::vector<PageFamilyRegistration> kPageFamilies = {
+    RegisterReportPages,
+    RegisterRiskPages,
 };

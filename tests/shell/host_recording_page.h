@@ -49,6 +49,9 @@ class RecordingPages {
 public:
     explicit RecordingPages(std::vector<PageKind> kinds) : m_kinds(std::move(kinds))
     {
+        // The families register once per process (the first page host does it); done first
+        // here, they can no longer put their real pages back in place of these.
+        RegisterPageFamilies();
         for (PageKind kind : m_kinds)
             RegisterPageFactory(kind, [] { return new RecordingPage; });
     }
