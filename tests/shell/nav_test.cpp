@@ -345,6 +345,7 @@ protected:
 TEST_F(SectionButtonsTest, OnlyTopLevelMenusShowTheirSectionAndTheFirstShownIsChosen)
 {
     Rights({Menu(L"账号设置", 1), Menu(L"汇率", 0), Menu(L"日志管理", 0)});  // 账号设置 below another menu
+    EXPECT_TRUE(ui::test::PumpUntil([&] { return m_left.m_pCurTree == m_left.GetTree(3); }, kWatchdog));
     EXPECT_FALSE(Shown(0));
     EXPECT_TRUE(Shown(3));
     EXPECT_TRUE(Shown(6));
