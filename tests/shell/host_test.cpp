@@ -111,7 +111,10 @@ TEST_F(HostTest, AnswersReachTheOwningPageOrAreShownAndFreed)
     m_host.SendMessage(WM_COMMAND, REQ_USER_QUERY_USERS, 0);
     m_host.SendMessage(WM_COMMAND, REQ_SUBACCOUNT_QUERY_ACCOUNTS, 0);
     m_host.SendMessage(WM_COMMAND, REQ_REPORT_QUERY_FUNDS, Result(0));
-    Pump([&] { return !fees->commands.empty() && !manager->commands.empty() && !sub->commands.empty() && !funds->commands.empty(); });
+    Pump([&] {
+        return !fees->commands.empty() && !manager->commands.empty() && !sub->commands.empty() &&
+               !funds->commands.empty();
+    });
     EXPECT_EQ(fees->commands, std::vector<int>{REQ_FEE_QUERY_FEES});
     EXPECT_EQ(manager->commands, std::vector<int>{REQ_USER_QUERY_USERS});
     EXPECT_EQ(sub->commands, std::vector<int>{REQ_SUBACCOUNT_QUERY_ACCOUNTS});
@@ -166,7 +169,10 @@ TEST_F(HostTest, AccountTabsFollowTheNodeKindAndTheUsersMenus)
     tabs->SetCurSel(2);
     m_host.OnTabSelChange();
     m_host.SendMessage(WM_COMMAND, ID_TOPBAR_ADD, 0);
-    Pump([&] { return !AsRecording(m_host.FindPage(PageKind::AccountMain))->commands.empty() && !AsRecording(m_host.FindPage(PageKind::AccountSub))->commands.empty(); });
+    Pump([&] {
+        return !AsRecording(m_host.FindPage(PageKind::AccountMain))->commands.empty() &&
+               !AsRecording(m_host.FindPage(PageKind::AccountSub))->commands.empty();
+    });
     EXPECT_EQ(AsRecording(m_host.FindPage(PageKind::AccountMain))->commands, std::vector<int>{32809});
     EXPECT_EQ(AsRecording(m_host.FindPage(PageKind::AccountSub))->commands, std::vector<int>{32812});
     ui::test::SavePng(m_frame, "shell-host-account-tabs");
