@@ -21,7 +21,7 @@ const DlgTemplate kManagerTemplate = {Dlg::IDD, L"添加管理员", 337, 213, L"
     {Dlg::IDC_CHECK_MULTI_LOGIN, DlgItemKind::CheckBox, L"允许多点登录", 45, 84, 115, 10, WS_TABSTOP},
     {IDC_STATIC, DlgItemKind::Label, L"权限：", 172, 12, 30, 8},
     {Dlg::IDC_LIST_RIGHTS, DlgItemKind::ListBox, L"", 205, 10, 122, 150,
-     LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | WS_BORDER | WS_VSCROLL | WS_TABSTOP},
+     LBS_HASSTRINGS | WS_BORDER | WS_VSCROLL | WS_TABSTOP},  // the check list box draws its own entries
     {IDC_STATIC, DlgItemKind::Label, L"仅允许从以下IP登录（不填则不限制）：", 10, 102, 160, 8},
     {Dlg::IDC_EDIT_IP1, DlgItemKind::Edit, L"", 10, 114, 75, 14, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP},
     {Dlg::IDC_EDIT_IP1 + 1, DlgItemKind::Edit, L"", 90, 114, 75, 14, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP},
