@@ -79,6 +79,15 @@ inline std::string Cipher(const char* gbkPassword)
     return EncryptTextWithKeys(gbkPassword, kKey1, kKey2).value_or("?");
 }
 
+// The cipher text as a request body carries it ("+" and "=" escaped).
+inline std::string CipherField(const char* gbkPassword)
+{
+    std::string field;
+    for (char c : Cipher(gbkPassword))
+        field += c == '+' ? "%2B" : c == '=' ? "%3D" : std::string(1, c);
+    return field;
+}
+
 // The navigation view and the page host as the windows see them: a tree, the page host's
 // selected group and level, and a window holding the pages that counts label refreshes.
 class HostStandIn : public CWnd, public IPageHost {

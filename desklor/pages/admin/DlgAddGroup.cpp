@@ -8,6 +8,7 @@
 #include "codepage.h"
 #include "pages/admin/HostLinks.h"
 #include "shell/DesklorApp.h"
+#include "shell/ModalOverOwner.h"
 
 namespace {
 
@@ -71,6 +72,7 @@ void CDlgAddGroup::DoDataExchange(CDataExchange* pDX)
 BOOL CDlgAddGroup::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    EnableOverDisabledOwner(*this);
     m_pViewData = TheViewData();
     if (!m_pViewData)
         return TRUE;

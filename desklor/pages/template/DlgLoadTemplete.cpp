@@ -7,6 +7,7 @@
 #include "api/ViewData.h"
 #include "pages/admin/HostLinks.h"
 #include "shell/DesklorApp.h"
+#include "shell/ModalOverOwner.h"
 
 namespace {
 
@@ -70,6 +71,7 @@ int CDlgLoadTemplete::GroupFromNavigation() const
 BOOL CDlgLoadTemplete::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    EnableOverDisabledOwner(*this);
     m_pViewData = TheViewData();
     if (!m_pViewData)
         return TRUE;
