@@ -88,9 +88,15 @@ TEST_F(PageBaseTest, WithoutSessionObjectThePageHasNoListAndSizingLeavesItAlone)
 
 class PageBaseSessionTest : public PageBaseTest {
 protected:
-    PageBaseSessionTest() { m_app.CreateDocument(); }
+    PageBaseSessionTest()
+    {
+        m_app.m_pDocument = &m_doc;
+        m_doc.OnNewDocument();
+    }
+    ~PageBaseSessionTest() override { m_app.m_pDocument = nullptr; }
     CViewData& viewData() { return *TheViewData(); }
     CDesklorApp m_app;
+    CDesklorDoc m_doc;
 };
 
 TEST_F(PageBaseSessionTest, ListFillsThePageAndCommandsUseTheFirstSelectedRow)
