@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QListWidget>
 
 #include "../api/ApiTestSupport.h"
@@ -144,6 +145,16 @@ inline void ClickCheckListEntry(CWnd& parent, int id, int row)
     ASSERT_TRUE(list && list->item(row));
     QListWidgetItem* item = list->item(row);
     item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+}
+
+// A point on row `row` of a list control, in the control's client coordinates (where a
+// person's right click on that row lands).
+inline CPoint RowPoint(CListCtrl& list, int row)
+{
+    auto* view = qobject_cast<QAbstractItemView*>(list.GetWidget());
+    const QRect rect = view->visualRect(view->model()->index(row, 0));
+    const QPoint point = view->viewport()->mapTo(view, rect.center());
+    return CPoint(point.x(), point.y());
 }
 
 // The texts of a list's row.
