@@ -3,6 +3,7 @@
 // a recording session object (logged in, with the password keys and the rights the test
 // gives), and a stand-in for the two views beside the pages: a navigation tree and a page
 // host (selected group, its level, the page label) that the windows reach through HostLinks.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "pages/PageBase.h"
 #include "pages/admin/HostLinks.h"
 #include "shell/DesklorApp.h"
+#include "shell/NotifyTarget.h"
 #include "shell/PasswordCipher.h"
 #include "uitestgtest.h"
 
@@ -127,6 +129,26 @@ public:
 
 private:
     T_HostLinks m_previous;
+};
+
+// The page host's routing as end-to-end tests need it: registered as the session object's
+// page host, it hands each notification to `route`, which answers whether it took it (and
+// its payload); anything else is freed.
+class RoutingHost : public HostStandIn {
+public:
+    explicit RoutingHost(CViewData& view) { m_target.Join(view.m_pTopView); }
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
+    {
+        if (!IsNotificationFor(WND_TOP_VIEW, wParam))
+            return HostStandIn::OnCommand(wParam, lParam);
+        if (!route || !route(wParam, lParam))
+            DiscardNotification(wParam, lParam);
+        return TRUE;
+    }
+    std::function<bool(WPARAM, LPARAM)> route;
+
+private:
+    CNotifyTarget m_target{*this};
 };
 
 // Whether a message box with this caption and text was asked so far.
