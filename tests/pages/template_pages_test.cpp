@@ -192,6 +192,19 @@ INSTANTIATE_TEST_SUITE_P(Twins, TemplatePagesTest, testing::ValuesIn(kPageCases)
                              return info.param.kind == E_TemplateKind::Fee ? std::string("Fee") : std::string("Margin");
                          });
 
+TEST(TemplateWindowsText, JsonStringMemberReadsAnyScalarAndNeverThrows)
+{
+    Json::Value row;
+    row["name"] = Gbk(L"铜");
+    row["count"] = 12;
+    row["list"] = Json::Value(Json::arrayValue);
+    EXPECT_EQ(JsonStringMember(row, "name"), L"铜");
+    EXPECT_EQ(JsonStringMember(row, "count"), L"12");
+    EXPECT_EQ(JsonStringMember(row, "list"), L"");
+    EXPECT_EQ(JsonStringMember(row, "missing"), L"");
+    EXPECT_EQ(JsonStringMember(Json::Value("text"), "name"), L"");
+}
+
 class RatePageTest : public ::testing::Test {
 protected:
     RatePageTest()

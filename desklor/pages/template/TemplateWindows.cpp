@@ -1,6 +1,7 @@
 #include "pages/template/TemplateWindows.h"
 
 #include "api/ViewData.h"
+#include "codepage.h"
 
 namespace {
 
@@ -52,4 +53,12 @@ CString ChargeTypeText(int chargeType)
 int ChargeTypeFromText(const CString& text)
 {
     return text == kRelative ? 1 : text == kAbsolute ? 2 : 0;
+}
+
+std::wstring JsonStringMember(const Json::Value& value, const char* key)
+{
+    const Json::Value& member = jsonread::Member(value, key);
+    if (member.isArray() || member.isObject())
+        return std::wstring();
+    return codepage::GbkToWide(member.asString());
 }

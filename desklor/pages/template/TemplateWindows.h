@@ -4,6 +4,10 @@
 // object's builders. The pages (TemplateRatePage.h) and the row editors
 // (DlgModifyTemplateRow.h) are one code each, driven by this description; the request codes
 // and the row cache come from the session object's own family description (TemplateFamily).
+#include <string>
+
+#include <json/value.h>
+
 #include "api/families/TemplateTree.h"
 #include "ui.h"
 
@@ -38,3 +42,8 @@ CString RateText(double rate);
 // any other text).
 CString ChargeTypeText(int chargeType);
 int ChargeTypeFromText(const CString& text);
+
+// The member `key` of a row of an answer as wide text (GBK through the system code page);
+// numbers and booleans as their text, anything else (missing, array, object) empty. Shared
+// with the master-accounts page's list.
+std::wstring JsonStringMember(const Json::Value& value, const char* key);
