@@ -20,6 +20,12 @@ struct PageCase {
     std::string modifyBody;  // after "修改" on row 0 of page 1 with nothing changed
 };
 
+// Cases print as the kind of template they stand for.
+void PrintTo(const PageCase& c, std::ostream* out)
+{
+    *out << (c.kind == E_TemplateKind::Fee ? "fee" : "margin");
+}
+
 const PageCase kPageCases[] = {
     {E_TemplateKind::Fee, L"手续费币种", L"开仓手续费率(按金额,万分之)", REQ_FEE_QUERY_FEES,
      "&id=1000&contractId=5000&contractCode=C0&tmpId=31&chargeType=1&feeCurrency=CNY&openAmountRate=0.500000"

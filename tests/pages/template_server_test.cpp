@@ -16,6 +16,12 @@ struct ServerCase {
     const char* png;
 };
 
+// Cases print as the kind of template they stand for.
+void PrintTo(const ServerCase& c, std::ostream* out)
+{
+    *out << (c.kind == E_TemplateKind::Fee ? "fee" : "margin");
+}
+
 const ServerCase kServerCases[] = {
     {E_TemplateKind::Fee, 101, L"标准手续费模板", "template-fee-page-demo"},
     {E_TemplateKind::Margin, 201, L"交易所标准保证金", "template-margin-page-demo"},
