@@ -4,7 +4,6 @@
 #include "DlgLogin.h"
 #include "LeftView.h"
 #include "MainFrame.h"
-#include "ModalOverOwner.h"
 #include "TopView.h"
 #include "ui.h"
 
@@ -30,8 +29,7 @@ public:
     BOOL OnInitDialog() override
     {
         CDialog::OnInitDialog();
-        EnableOverDisabledOwner(*this);
-        return TRUE;
+            return TRUE;
     }
 };
 
@@ -53,12 +51,7 @@ BOOL CDesklorApp::InitInstance()
     CWinApp::InitInstance();
 
     // The document, and with it the session object, exists before any window.
-    auto* docTemplate = new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CDesklorDoc), RUNTIME_CLASS(CFrameWnd),
-                                               RUNTIME_CLASS(CLeftView));
-    AddDocTemplate(docTemplate);
-    m_pDocument = static_cast<CDesklorDoc*>(docTemplate->CreateNewDocument());
-    if (m_pDocument)
-        m_pDocument->OnNewDocument();
+    CreateDocument();
 
     if (!AfxOleInit()) {
         CString text;
@@ -94,6 +87,19 @@ int CDesklorApp::ExitInstance()
     CloseAllDocuments(FALSE);
     m_pDocument = nullptr;
     return CWinApp::ExitInstance();
+}
+
+CDesklorDoc* CDesklorApp::CreateDocument()
+{
+    if (m_pDocument)
+        return m_pDocument;
+    auto* docTemplate = new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CDesklorDoc), RUNTIME_CLASS(CFrameWnd),
+                                               RUNTIME_CLASS(CLeftView));
+    AddDocTemplate(docTemplate);
+    m_pDocument = static_cast<CDesklorDoc*>(docTemplate->CreateNewDocument());
+    if (m_pDocument)
+        m_pDocument->OnNewDocument();
+    return m_pDocument;
 }
 
 void CDesklorApp::OnAppAbout()

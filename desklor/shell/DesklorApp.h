@@ -20,6 +20,10 @@ public:
     int ExitInstance() override;
     void OnAppAbout();
 
+    // Registers the document template and creates the document, and with it the session
+    // object, once; InitInstance does it before any window exists.
+    CDesklorDoc* CreateDocument();
+
     // The document: the road from any window to the session object.
     CDesklorDoc* m_pDocument = nullptr;
 

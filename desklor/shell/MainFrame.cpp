@@ -24,8 +24,7 @@ constexpr UINT ID_SECTION_MENU_FIRST = 314;  // 账号设置 ... 日志管理
 constexpr UINT ID_SECTION_MENU_LAST = 320;
 constexpr UINT ID_HELP_MANUAL = 325;
 // Section, tool-bar and group commands passed on to the views.
-constexpr UINT ID_SECTION_FIRST = 10000;
-constexpr UINT ID_SECTION_LAST = 10006;
+// ID_SECTION_FIRST and ID_SECTION_LAST come with the page host (TopView.h).
 constexpr UINT kSectionOfMenu = ID_SECTION_FIRST - ID_SECTION_MENU_FIRST;  // 9686
 constexpr UINT ID_TOOL_FIRST = 10300;
 constexpr UINT ID_TOOL_PASSED_LAST = 10304;

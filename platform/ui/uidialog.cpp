@@ -207,6 +207,9 @@ INT_PTR CDialog::DoModal() {
     if (!BuildFromTemplate(*t, owner, true)) return -1;
     BOOL ownerWasDisabled = owner ? !owner->IsWindowEnabled() : TRUE;
     if (owner && !ownerWasDisabled) owner->EnableWindow(FALSE);
+    // Disabling a window leaves the windows it owns enabled, as on Windows: Qt would disable
+    // this dialog (a child of the owner's widget) along with its owner.
+    if (GetWidget()) GetWidget()->setEnabled(true);
     if (!m_ended) RunModalLoop();
     if (owner && !ownerWasDisabled && owner->m_hWnd) owner->EnableWindow(TRUE);
     int result = m_result;

@@ -134,6 +134,9 @@ private:
 
 }  // namespace
 
+// Screen position of the last mouse message delivered (UI thread only).
+static DWORD g_lastMessagePos = 0;
+
 // ---- The bridge: Qt events of the widget become the window's messages ----
 class CWndBridge : public QObject {
 public:
@@ -210,6 +213,8 @@ private:
         case QEvent::MouseButtonDblClick: message = left ? WM_LBUTTONDBLCLK : WM_RBUTTONDOWN; break;
         default: break;
         }
+        const QPoint global = e->globalPosition().toPoint();
+        g_lastMessagePos = MAKELONG(static_cast<WORD>(global.x()), static_cast<WORD>(global.y()));
         QPoint p = from->mapTo(m_wnd->m_widget, e->position().toPoint());
         m_wnd->SendMessage(message, MouseFlags(e), PackPoint(p.x(), p.y()));
         return false;
@@ -934,3 +939,4 @@ BOOL CWnd::KillTimer(UINT_PTR id) { return m_timers.erase(id) ? TRUE : FALSE; }
 
 int CWnd::MessageBox(LPCTSTR text, LPCTSTR caption, UINT type) { return ui::ShowMessageBox(this, text, caption, type); }
 
+DWORD GetMessagePos() { return g_lastMessagePos; }

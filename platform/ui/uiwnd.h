@@ -73,6 +73,9 @@ void MessageBeep(UINT type);
 UINT_PTR SetTimer(HWND hWnd, UINT_PTR id, UINT elapse, void* timerProc);
 BOOL KillTimer(HWND hWnd, UINT_PTR id);
 int GetSystemMetrics(int index);
+// The screen position of the last mouse message the layer delivered (x low word, y high word,
+// each a signed 16-bit value), for handlers of click notifications that carry no point.
+DWORD GetMessagePos();
 
 // Hover and leave tracking: WM_MOUSEHOVER after the mouse rests dwHoverTime ms over the window,
 // WM_MOUSELEAVE when it leaves; each request is good for one message of each kind.

@@ -33,14 +33,6 @@ inline std::vector<CString> AllRights()
     return {L"manager:list:query", L"manager:list:add", L"manager:list:modify", L"manager:list:del"};
 }
 
-// The empty child page template the page host creates its list pages from.
-inline void RegisterPageTemplate()
-{
-    static const DlgTemplate kPage = {131, L"", 400, 200, L"MS Shell Dlg", 9, WS_CHILD, {}};
-    if (!ui::FindDialogTemplate(131))
-        ui::RegisterDialogTemplate(kPage);
-}
-
 // The application and its document around `view` (a recording session object by default).
 template <class View = RecordingViewData>
 class Console {
@@ -48,7 +40,6 @@ public:
     explicit Console(std::vector<CString> rights = AllRights())
     {
         ui::test::InitTestApplication();
-        RegisterPageTemplate();
         view.SetSessionKey(CCodeFile::GenerateRandmd5());
         {
             auto lock = view.LockCache();
@@ -99,8 +90,12 @@ public:
     {
         CreateEx(0, nullptr, L"host", WS_OVERLAPPED | WS_VISIBLE, CRect(0, 0, 900, 420), nullptr, 0);
         tree.Create(WS_CHILD | WS_VISIBLE | TVS_HASLINES, CRect(0, 0, 10, 10), this, 8000);
-        m_previous = SetHostLinks({[this] { return &tree; }, [this] { return selectedGroupId; },
-                                   [this] { return nodeType; }});
+        m_previous = SetHostLinks({[this] { return &tree; },
+                                   [this](int& groupId, int& type) {
+                                       groupId = selectedGroupId;
+                                       type = nodeType;
+                                       return true;
+                                   }});
     }
     ~HostStandIn() override { SetHostLinks(m_previous); }
 
@@ -109,7 +104,7 @@ public:
     // Creates `page` as a child filling the window, as the page host does.
     void Show(CDlgCurPageNumber& page)
     {
-        page.Create(131, this);
+        page.Create(page.GetTemplateId(), this);
         page.MoveWindow(0, 0, 900, 420);
         page.ShowWindow(SW_SHOW);
     }

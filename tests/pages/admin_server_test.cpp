@@ -16,7 +16,6 @@ protected:
     AdminServerTest()
     {
         ui::test::InitTestApplication();
-        admintest::RegisterPageTemplate();
         doc.m_pViewData = &view;
         app.m_pDocument = &doc;
     }

@@ -2,6 +2,8 @@
 // check and the host's page label, on a small page of its own.
 #include <gtest/gtest.h>
 
+#include <QWidget>
+
 #include "api/ViewData.h"
 #include "pages/PageBase.h"
 #include "shell/DesklorApp.h"
@@ -90,13 +92,13 @@ class PageBaseSessionTest : public PageBaseTest {
 protected:
     PageBaseSessionTest()
     {
-        m_app.m_pDocument = &m_doc;
-        m_doc.OnNewDocument();
+        m_app.m_pDocument = &m_document;
+        m_document.OnNewDocument();
     }
     ~PageBaseSessionTest() override { m_app.m_pDocument = nullptr; }
     CViewData& viewData() { return *TheViewData(); }
     CDesklorApp m_app;
-    CDesklorDoc m_doc;
+    CDesklorDoc m_document;
 };
 
 TEST_F(PageBaseSessionTest, ListFillsThePageAndCommandsUseTheFirstSelectedRow)
@@ -132,7 +134,8 @@ TEST_F(PageBaseSessionTest, ListFillsThePageAndCommandsUseTheFirstSelectedRow)
     page.RefreshHostPageLabel();
     EXPECT_EQ(host.labelUpdates, 1);
 
-    ui::test::SavePng(page, "pages-pagebase-list");
+    EXPECT_FALSE(page.GetWidget()->isWindow());
+    ui::test::SavePng(host, "pages-pagebase-list");
     page.DestroyWindow();
 }
 

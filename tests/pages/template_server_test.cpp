@@ -32,7 +32,6 @@ protected:
     TemplateServerTest()
     {
         ui::test::InitTestApplication();
-        admintest::RegisterPageTemplate();
         doc.m_pViewData = &view;
         app.m_pDocument = &doc;
         if (GetParam().kind == E_TemplateKind::Fee)

@@ -36,7 +36,6 @@ protected:
         m_app.reset();
         if (viewData)
             viewData->RequestLogout();  // ends the gateway's worker of a session still open
-        FinishQuit();
     }
 
     // Runs the start-up; the login dialog logs in with account and password, the start-up
@@ -116,7 +115,8 @@ TEST_F(ConsoleTest, ChoosingASectionTwiceKeepsTheSectionOnce)
     ShellModalScript script(kWatchdog);
     ASSERT_TRUE(Start(script));
     CMainFrame& frame = Frame();
-    EXPECT_EQ(frame.m_nCurSection, -1);
+    // The navigation view announces its first visible section once it has built them.
+    EXPECT_EQ(frame.m_nCurSection, 10000);
     ASSERT_TRUE(ui::test::ChooseMenuItem(frame, 315));
     EXPECT_EQ(frame.m_nCurSection, 10001);
     frame.SendMessage(WM_COMMAND, 10001, 0);
@@ -170,12 +170,13 @@ TEST_F(ConsoleTest, ExpiredTokenAtTheRefreshShowsTheMessageAndEndsTheProgram)
     EXPECT_EQ(Requests("/user/logout"), 1u);
 }
 
-TEST_F(ConsoleTest, ARefreshTickBeforeTheLoginSendsNothing)
+TEST_F(ConsoleTest, TheRefreshTimerRunsDuringTheLoginAndSendsNothingBeforeIt)
 {
     m_folder.WriteServerList({{"本地测试服务器", m_server.baseUrl()}});
     ShellModalScript script(kWatchdog);
     script.ExpectDialog(CDlgLogin::IDD).Run([](CDialog& dlg) {
         AfxGetMainWnd()->SendMessage(WM_TIMER, CMainFrame::kRefreshTimerId, 0);
+        EXPECT_TRUE(AfxGetMainWnd()->KillTimer(CMainFrame::kRefreshTimerId)) << "the timer runs during the login";
         ui::test::Click(dlg, IDCANCEL);
     });
     EXPECT_FALSE(m_app->InitInstance());

@@ -11,9 +11,6 @@
 #include <utility>
 #include <vector>
 
-#include <QCoreApplication>
-#include <QTimer>
-
 #include "api/ViewData.h"
 #include "shell/DesklorApp.h"
 #include "shell/NotifyTarget.h"
@@ -67,23 +64,11 @@ struct ShellApp {
     ShellApp()
     {
         ui::test::InitTestApplication();
-        app.m_pDocument = &document;
-        document.OnNewDocument();
+        app.CreateDocument();
     }
-    ~ShellApp() { app.m_pDocument = nullptr; }
     CViewData& viewData() { return *TheViewData(); }
     CDesklorApp app;
-    CDesklorDoc document;
 };
-
-// A program that ends from inside a modal loop asks Qt to quit, and every loop started later
-// would return at once; the program's own message loop clears that as it ends. Tests that
-// start the console again do the same.
-inline void FinishQuit()
-{
-    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
-    QCoreApplication::exec();
-}
 
 // Whether a message box asked so far had this caption and text.
 inline bool AskedMessage(const ui::test::ModalScript& script, const wchar_t* caption, const wchar_t* text)

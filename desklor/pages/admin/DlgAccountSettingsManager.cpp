@@ -4,6 +4,7 @@
 
 #include "api/ViewData.h"
 #include "pages/admin/HostLinks.h"
+#include "pages/admin/ListPageTemplate.h"
 #include "shell/PasswordCipher.h"
 
 namespace {
@@ -54,7 +55,10 @@ struct T_ManagerCommand {
 
 }  // namespace
 
-CDlg_AccountSettings_Manager::CDlg_AccountSettings_Manager(CWnd* parent) : CDlgCurPageNumber(IDD, parent) {}
+CDlg_AccountSettings_Manager::CDlg_AccountSettings_Manager(CWnd* parent)
+    : CDlgCurPageNumber(ListPageTemplateId(), parent)
+{
+}
 
 BOOL CDlg_AccountSettings_Manager::OnInitDialog()
 {
@@ -73,8 +77,10 @@ void CDlg_AccountSettings_Manager::GotoPage(int nPage)
 {
     if (nPage != -1)
         m_nCurPage = nPage;
-    if (m_pViewData && HostLinks().selectedGroupId)
-        m_pViewData->RequestQueryUsers(HostLinks().selectedGroupId(), m_nCurPage, m_nPageSize);
+    int groupId = 0;
+    int nodeType = 0;
+    if (m_pViewData && PageHostSelection(groupId, nodeType))
+        m_pViewData->RequestQueryUsers(groupId, m_nCurPage, m_nPageSize);
 }
 
 void CDlg_AccountSettings_Manager::FillList(Json::Value list)
@@ -183,9 +189,10 @@ CString CDlg_AccountSettings_Manager::GroupName(int groupId) const
 
 void CDlg_AccountSettings_Manager::OnAdd()
 {
-    if (!m_pViewData || !HostLinks().selectedGroupId)
+    int groupId = 0;
+    int nodeType = 0;
+    if (!m_pViewData || !PageHostSelection(groupId, nodeType))
         return;
-    const int groupId = HostLinks().selectedGroupId();
     CDlgAccountettingsManagement_Add dlg(this);
     dlg.m_pParent = this;
     dlg.m_nMode = 0;

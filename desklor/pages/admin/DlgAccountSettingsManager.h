@@ -13,7 +13,6 @@ class CViewData;
 
 class CDlg_AccountSettings_Manager : public CDlgCurPageNumber, public T_AdministratorFields {
 public:
-    enum { IDD = 131 };
     enum { ID_MENU = 32779, ID_ADD = 32776, ID_MODIFY = 32777, ID_DELETE = 32778 };
 
     explicit CDlg_AccountSettings_Manager(CWnd* parent = nullptr);

@@ -3,7 +3,6 @@
 #include "api/ViewData.h"
 #include "codepage.h"
 #include "shell/DesklorApp.h"
-#include "shell/ModalOverOwner.h"
 #include "shell/PasswordCipher.h"
 
 namespace {
@@ -63,7 +62,6 @@ void CDlgAccountettingsManagement_Add::DoDataExchange(CDataExchange* pDX)
 BOOL CDlgAccountettingsManagement_Add::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    EnableOverDisabledOwner(*this);
     m_listRights.SetCheckStyle(BS_AUTOCHECKBOX);
     SetDlgItemText(IDC_EDIT_MONITOR_START, L"0");
     SetDlgItemText(IDC_EDIT_MONITOR_END, L"0");

@@ -8,7 +8,6 @@
 #include "codepage.h"
 #include "pages/admin/HostLinks.h"
 #include "shell/DesklorApp.h"
-#include "shell/ModalOverOwner.h"
 
 namespace {
 
@@ -72,15 +71,14 @@ void CDlgAddGroup::DoDataExchange(CDataExchange* pDX)
 BOOL CDlgAddGroup::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    EnableOverDisabledOwner(*this);
     m_pViewData = TheViewData();
     if (!m_pViewData)
         return TRUE;
-    if (HostLinks().accountNodeType) {
-        const int level = HostLinks().accountNodeType();
-        if ((!m_bModify && level == kQuotaLevel - 1) || (m_bModify && level == kQuotaLevel))
-            ShowQuotaFields();
-    }
+    int groupId = 0;
+    int level = 0;
+    if (PageHostSelection(groupId, level) &&
+        ((!m_bModify && level == kQuotaLevel - 1) || (m_bModify && level == kQuotaLevel)))
+        ShowQuotaFields();
     m_cbParent.ResetContent();
     m_cbParent.AddString(m_strParentGroupName);
     m_cbParent.SetCurSel(0);

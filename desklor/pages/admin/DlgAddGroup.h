@@ -9,7 +9,7 @@
 //   dlg.m_bModify = true; dlg.m_nGroupId = id;        // modify mode only
 //   dlg.SetParentGroup(parentId, parentName);
 //   dlg.DoModal();
-// The quota fields follow the page host's level (HostLinks().accountNodeType) at opening.
+// The quota fields follow the page host's level of its selected group at opening.
 #include "ui.h"
 
 class CViewData;

@@ -2,10 +2,31 @@
 
 #include <utility>
 
+#include "shell/LeftView.h"
+#include "shell/TopView.h"
+
 namespace {
+T_HostLinks LiveViews()
+{
+    return {
+        [] {
+            CLeftView* left = CLeftView::Instance();
+            return left ? left->m_pCurTree : nullptr;
+        },
+        [](int& groupId, int& nodeType) {
+            CTopView* host = CTopView::Instance();
+            if (!host)
+                return false;
+            groupId = host->m_nSelGroupId;
+            nodeType = host->m_nNodeType;
+            return true;
+        },
+    };
+}
+
 T_HostLinks& Links()
 {
-    static T_HostLinks links;
+    static T_HostLinks links = LiveViews();
     return links;
 }
 }  // namespace
@@ -18,6 +39,11 @@ T_HostLinks SetHostLinks(T_HostLinks links)
 const T_HostLinks& HostLinks()
 {
     return Links();
+}
+
+bool PageHostSelection(int& groupId, int& nodeType)
+{
+    return Links().accountSelection && Links().accountSelection(groupId, nodeType);
 }
 
 bool HasNavigationView()

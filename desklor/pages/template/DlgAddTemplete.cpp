@@ -5,7 +5,6 @@
 #include "api/ViewData.h"
 #include "codepage.h"
 #include "shell/DesklorApp.h"
-#include "shell/ModalOverOwner.h"
 
 namespace {
 
@@ -46,7 +45,6 @@ CDlgAddTemplete::CDlgAddTemplete(CWnd* parent) : CDialog(IDD, parent) {}
 BOOL CDlgAddTemplete::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    EnableOverDisabledOwner(*this);
     SetWindowText(m_strTitle);
     const T_NameRequest* request = FindNameRequest(m_nRequestCode);
     if (request && request->rename)

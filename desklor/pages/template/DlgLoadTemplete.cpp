@@ -7,7 +7,6 @@
 #include "api/ViewData.h"
 #include "pages/admin/HostLinks.h"
 #include "shell/DesklorApp.h"
-#include "shell/ModalOverOwner.h"
 
 namespace {
 
@@ -71,7 +70,6 @@ int CDlgLoadTemplete::GroupFromNavigation() const
 BOOL CDlgLoadTemplete::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    EnableOverDisabledOwner(*this);
     m_pViewData = TheViewData();
     if (!m_pViewData)
         return TRUE;

@@ -3,7 +3,6 @@
 #include "api/ViewData.h"
 #include "codepage.h"
 #include "shell/DesklorApp.h"
-#include "shell/ModalOverOwner.h"
 #include "w32crt.h"
 
 namespace {
@@ -52,7 +51,6 @@ void CDlgModifyRate::SetRateInfo(int id, const CString& name, const double rates
 BOOL CDlgModifyRate::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    EnableOverDisabledOwner(*this);
     if (m_nRequestCode != REQ_RATE_MODIFY_RATE)
         return TRUE;
     SetDlgItemText(IDC_EDIT_NAME, m_strName);

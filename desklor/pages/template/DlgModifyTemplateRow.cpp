@@ -3,7 +3,6 @@
 #include "api/ViewData.h"
 #include "codepage.h"
 #include "shell/DesklorApp.h"
-#include "shell/ModalOverOwner.h"
 #include "w32crt.h"
 
 namespace {
@@ -52,7 +51,6 @@ CDlgModifyTemplateRow::CDlgModifyTemplateRow(const T_TemplateWindows& windows, c
 BOOL CDlgModifyTemplateRow::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    EnableOverDisabledOwner(*this);
     SetDlgItemText(m_windows.contractEdit, CString(m_row.contractCode.c_str()));
 
     auto* charge = static_cast<CComboBox*>(GetDlgItem(IDC_COMBO_CHARGE));

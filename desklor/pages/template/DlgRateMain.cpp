@@ -4,6 +4,7 @@
 
 #include "api/ViewData.h"
 #include "pages/admin/HostLinks.h"
+#include "pages/admin/ListPageTemplate.h"
 #include "pages/template/DlgModifyRate.h"
 #include "w32crt.h"
 
@@ -18,7 +19,7 @@ constexpr int kRateColumn = 1;
 
 }  // namespace
 
-CDlg_Rate_Main::CDlg_Rate_Main(CWnd* parent) : CDlgCurPageNumber(IDD, parent) {}
+CDlg_Rate_Main::CDlg_Rate_Main(CWnd* parent) : CDlgCurPageNumber(ListPageTemplateId(), parent) {}
 
 BOOL CDlg_Rate_Main::OnInitDialog()
 {

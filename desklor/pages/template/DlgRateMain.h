@@ -6,7 +6,7 @@
 
 class CDlg_Rate_Main : public CDlgCurPageNumber {
 public:
-    enum { IDD = 131, ID_MENU = 318, ID_MODIFY_RATE = 32788 };
+    enum { ID_MENU = 318, ID_MODIFY_RATE = 32788 };
 
     explicit CDlg_Rate_Main(CWnd* parent = nullptr);
 

@@ -6,6 +6,7 @@
 #include "api/ViewData.h"
 #include "codepage.h"
 #include "pages/admin/HostLinks.h"
+#include "pages/admin/ListPageTemplate.h"
 #include "pages/template/DlgModifyTemplateRow.h"
 #include "w32crt.h"
 
@@ -47,7 +48,7 @@ std::string GbkOf(const CString& text)
 }  // namespace
 
 CTemplateRatePage::CTemplateRatePage(const T_TemplateWindows& windows, CWnd* parent)
-    : CDlgCurPageNumber(IDD, parent), m_windows(windows)
+    : CDlgCurPageNumber(ListPageTemplateId(), parent), m_windows(windows)
 {
 }
 

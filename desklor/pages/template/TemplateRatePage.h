@@ -10,7 +10,6 @@
 
 class CTemplateRatePage : public CDlgCurPageNumber {
 public:
-    enum { IDD = 131 };
     // The list's columns (10: the contract id, hidden).
     enum { COL_MARKET, COL_CODE, COL_NAME, COL_LOCAL_CURRENCY, COL_CURRENCY, COL_RATE1, COL_CHARGE = 9, COL_CONTRACT_ID };
 

@@ -1,0 +1,12 @@
+#pragma once
+// The families of pages, each with one registration function defined in its own file that
+// calls RegisterPageFactory for its pages. Add one line per family here and nowhere else.
+#include <vector>
+
+using PageFamilyRegistration = void (*)();
+
+void RegisterAdministrationPages();  // desklor/pages/admin: administrators, fee, margin, rate
+
+inline const std::vector<PageFamilyRegistration> kPageFamilies = {
+    RegisterAdministrationPages,
+};
