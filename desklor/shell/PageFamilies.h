@@ -5,8 +5,12 @@
 
 using PageFamilyRegistration = void (*)();
 
-void RegisterAdministrationPages();  // desklor/pages/admin: administrators, fee, margin, rate
+void RegisterAdministrationPages();  // desklor/pages/admin/AdministrationPages.cpp
+void RegisterReportPages();          // desklor/reports/ReportHost.cpp
+void RegisterRiskPages();            // desklor/pages/risk/DlgRiskMain.cpp
 
 inline const std::vector<PageFamilyRegistration> kPageFamilies = {
     RegisterAdministrationPages,
+    RegisterReportPages,
+    RegisterRiskPages,
 };

@@ -27,6 +27,12 @@ class CStandInPage : public CDlgCurPageNumber {
 public:
     CStandInPage() : CDlgCurPageNumber(kStandInPageTemplate) {}
     void GotoPage(int) override {}
+    // Answers routed here are freed: the page handles them last.
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
+    {
+        DiscardNotification(wParam, lParam);
+        return TRUE;
+    }
 };
 
 // Sections, their tabs and pages, in tab order.
@@ -597,6 +603,11 @@ BOOL CTopView::OnCommand(WPARAM wParam, LPARAM lParam)
         OnTopBarCommand(UINT(wParam), lParam);
         return TRUE;
     }
+    // An answer addressed to the host that no row uses: the host handles it last, so it frees it.
+    if (IsNotificationFor(WND_TOP_VIEW, wParam)) {
+        DiscardNotification(wParam, lParam);
+        return TRUE;
+    }
     return CView::OnCommand(wParam, lParam);
 }
 
@@ -711,12 +722,11 @@ bool CTopView::RouteNotification(WPARAM code, LPARAM lParam)
         Forward(PageKind::ReportBill, true, code, lParam);
         return true;
     case REQ_REPORT_QUERY_FINAL_DATA_EXPORT:
-        if (lParam == 0) {
-            // The statement page enables its batch-export button when it gets (89, 0).
-            if (CDlgCurPageNumber* bill = FindPageInCurrentSection(PageKind::ReportBill))
-                bill->SendMessage(WM_COMMAND, code, 0);
-            MessageBox(L"批量导出完成.", L"提示", MB_OK);
-        }
+        // Every 89 ends a batch export (lParam: the days that failed, BatchExportEnd). The
+        // statement page, wherever its section is, gives its button back and tells the person
+        // whether every day was written.
+        if (CDlgCurPageNumber* bill = FindPage(PageKind::ReportBill))
+            bill->SendMessage(WM_COMMAND, code, lParam);
         return true;
     case ID_NOTIFY_TREE_SELECT:
     case ID_NOTIFY_QUERY:
@@ -770,8 +780,10 @@ void CTopView::AddRiskRule(LPARAM)
 
 void GetSelectedTreeItemData(int* id, int* type)
 {
+    // Only the report tree's item data are records; another tree's are plain ids.
+    CLeftView* left = CLeftView::Instance();
     DWORD_PTR data = 0;
-    if (!SelectedNavigationData(data) || data == 0)
+    if (!left || !left->m_pCurTree || left->m_pCurTree != left->GetTree(5) || !SelectedNavigationData(data) || data == 0)
         return;
     const ReportTreeNode* node = reinterpret_cast<const ReportTreeNode*>(data);
     if (id)
