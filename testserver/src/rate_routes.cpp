@@ -59,11 +59,10 @@ Answer addRate(RequestContext& context)
     if (!in.ok())
         return in.refusal();
     Json::Value& tree = rateTree(context);
-    Json::Value* group = findTemplateGroup(tree, groupId);
+    Answer refusal;
+    Json::Value* group = groupForNewTemplate(tree, groupId, name, refusal);
     if (!group)
-        return notFound("模板组不存在");
-    if (groupHasTemplateNamed(*group, name))
-        return refused("同组已有同名的模板: " + name);
+        return refusal;
     Json::Value item(Json::objectValue);
     item["id"] = nextTemplateId(tree);
     item["name"] = name;

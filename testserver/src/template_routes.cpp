@@ -35,11 +35,10 @@ Answer addTemplate(RequestContext& context, const TemplateFamily& family)
     if (!in.ok())
         return in.refusal();
     Json::Value& tree = treeOf(context, family);
-    Json::Value* group = findTemplateGroup(tree, groupId);
+    Answer refusal;
+    Json::Value* group = groupForNewTemplate(tree, groupId, name, refusal);
     if (!group)
-        return notFound("模板组不存在");
-    if (groupHasTemplateNamed(*group, name))
-        return refused("同组已有同名的模板: " + name);
+        return refusal;
     Json::Value item(Json::objectValue);
     item["id"] = nextTemplateId(tree);
     item["name"] = name;
@@ -241,11 +240,10 @@ Answer uploadTemplate(RequestContext& context, const TemplateFamily& family)
     if (!in.ok())
         return in.refusal();
     Json::Value& tree = treeOf(context, family);
-    Json::Value* group = findTemplateGroup(tree, groupId);
+    Answer refusal;
+    Json::Value* group = groupForNewTemplate(tree, groupId, name, refusal);
     if (!group)
-        return notFound("模板组不存在");
-    if (groupHasTemplateNamed(*group, name))
-        return refused("同组已有同名的模板: " + name);
+        return refusal;
     const int templateId = nextTemplateId(tree);
     Json::Value rows(Json::arrayValue);
     int line = 0;

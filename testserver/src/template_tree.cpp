@@ -42,6 +42,18 @@ bool groupHasTemplateNamed(const Json::Value& group, const std::string& name, lo
     return false;
 }
 
+Json::Value* groupForNewTemplate(Json::Value& tree, long long groupId, const std::string& name, Answer& refusal)
+{
+    Json::Value* group = findTemplateGroup(tree, groupId);
+    if (!group)
+        refusal = notFound("模板组不存在");
+    else if (groupHasTemplateNamed(*group, name))
+        refusal = refused("同组已有同名的模板: " + name);
+    else
+        return group;
+    return nullptr;
+}
+
 Handler queryTemplatesOfGroup(std::string section)
 {
     return [section = std::move(section)](RequestContext& context) {
