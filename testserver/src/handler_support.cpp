@@ -216,9 +216,46 @@ Json::Value pageOf(const Json::Value& rows, long long pageNum, long long pageSiz
     return pageOf(all, pageNum, pageSize);
 }
 
+Answer groupListPage(RequestContext& context, const char* section, const RowInGroups& inGroups,
+                     const RowAnswer& answerRow)
+{
+    FieldReader in(context);
+    const long long groupId = in.integer("groupId");
+    long long pageNum = 0;
+    long long pageSize = 0;
+    in.page(pageNum, pageSize);
+    if (!in.ok())
+        return in.refusal();
+    const std::vector<long long> groups = groupSubtree(context.data, groupId);
+    Json::Value rows(Json::arrayValue);
+    for (const auto& row : context.data.section(section))
+        if (inGroups(row, groups))
+            rows.append(answerRow(context.data, row));
+    return Answer::ok(pageOf(rows, pageNum, pageSize));
+}
+
+bool ownGroupIn(const Json::Value& row, const std::vector<long long>& groups)
+{
+    return std::count(groups.begin(), groups.end(), row["groupId"].asLargestInt()) > 0;
+}
+
 Answer notFound(const std::string& message)
 {
     return Answer::error(kCodeNotFound, message);
+}
+
+Json::Value* readRowById(RequestContext& context, const char* section, const std::string& missing, Answer& refusal)
+{
+    FieldReader in(context);
+    const long long id = in.integer("id");
+    if (!in.ok()) {
+        refusal = in.refusal();
+        return nullptr;
+    }
+    Json::Value* row = findById(table(context.data, section), id);
+    if (!row)
+        refusal = notFound(missing);
+    return row;
 }
 
 Answer refused(const std::string& message)

@@ -68,7 +68,19 @@ std::string textOf(const Json::Value& object, const char* key);
 Json::Value pageOf(const std::vector<const Json::Value*>& rows, long long pageNum, long long pageSize);
 Json::Value pageOf(const Json::Value& rows, long long pageNum, long long pageSize);
 
+// The paged list of a group ("groupId", "pageNum", "pageSize"): the rows of the data section
+// `section` that `inGroups` places in the group or a group below it, each answered as `row` makes it.
+using RowInGroups = std::function<bool(const Json::Value& row, const std::vector<long long>& groups)>;
+using RowAnswer = std::function<Json::Value(const DemoData& data, const Json::Value& row)>;
+Answer groupListPage(RequestContext& context, const char* section, const RowInGroups& inGroups,
+                     const RowAnswer& answerRow);
+// Whether the row's own "groupId" is one of the groups.
+bool ownGroupIn(const Json::Value& row, const std::vector<long long>& groups);
+
 Answer notFound(const std::string& message);
+// The row of the data section `section` named by the request's one field "id"; null, with the
+// answer in `refusal`, when the field is bad or no row has that id (`missing`: the not-found text).
+Json::Value* readRowById(RequestContext& context, const char* section, const std::string& missing, Answer& refusal);
 Answer refused(const std::string& message);
 
 // Whether the logged-in administrator holds the right key ("*" grants every key).
