@@ -63,11 +63,7 @@ Answer addRate(RequestContext& context)
     Json::Value* group = groupForNewTemplate(tree, groupId, name, refusal);
     if (!group)
         return refusal;
-    Json::Value item(Json::objectValue);
-    item["id"] = nextTemplateId(tree);
-    item["name"] = name;
-    item["rates"] = rates;
-    (*group)["templates"].append(item);
+    appendTemplate(*group, nextTemplateId(tree), name, "rates", rates);
     logOperation(context, LogKind::kModifyRate, "新增汇率模板", "模板: " + name);
     return Answer::ok();
 }

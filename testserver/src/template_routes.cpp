@@ -39,11 +39,7 @@ Answer addTemplate(RequestContext& context, const TemplateFamily& family)
     Json::Value* group = groupForNewTemplate(tree, groupId, name, refusal);
     if (!group)
         return refusal;
-    Json::Value item(Json::objectValue);
-    item["id"] = nextTemplateId(tree);
-    item["name"] = name;
-    item["rows"] = Json::Value(Json::arrayValue);
-    (*group)["templates"].append(item);
+    appendTemplate(*group, nextTemplateId(tree), name, "rows", Json::Value(Json::arrayValue));
     logOperation(context, family.logKind, std::string("新增") + family.label + "模板", "模板: " + name);
     return Answer::ok();
 }
@@ -277,13 +273,9 @@ Answer uploadTemplate(RequestContext& context, const TemplateFamily& family)
         applyRowChange(row, family, change);
         rows.append(row);
     }
-    Json::Value item(Json::objectValue);
-    item["id"] = templateId;
-    item["name"] = name;
-    item["rows"] = rows;
-    (*group)["templates"].append(item);
-    logOperation(context, family.logKind, std::string("导入") + family.label + "模板",
-                 "模板: " + name + ", " + std::to_string(rows.size()) + "条");
+    const std::string remark = "模板: " + name + ", " + std::to_string(rows.size()) + "条";
+    appendTemplate(*group, templateId, name, "rows", std::move(rows));
+    logOperation(context, family.logKind, std::string("导入") + family.label + "模板", remark);
     return Answer::ok();
 }
 

@@ -1,6 +1,7 @@
 #include "template_tree.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "demo_data.h"
 #include "handler_support.h"
@@ -52,6 +53,15 @@ Json::Value* groupForNewTemplate(Json::Value& tree, long long groupId, const std
     else
         return group;
     return nullptr;
+}
+
+void appendTemplate(Json::Value& group, int id, const std::string& name, const char* contentKey, Json::Value content)
+{
+    Json::Value item(Json::objectValue);
+    item["id"] = id;
+    item["name"] = name;
+    item[contentKey] = std::move(content);
+    group["templates"].append(std::move(item));
 }
 
 Handler queryTemplatesOfGroup(std::string section)

@@ -19,6 +19,8 @@ bool groupHasTemplateNamed(const Json::Value& group, const std::string& name, lo
 // The group that is to take a new template named `name`; null, with the answer in `refusal`,
 // when the group does not exist or already holds a template of that name.
 Json::Value* groupForNewTemplate(Json::Value& tree, long long groupId, const std::string& name, Answer& refusal);
+// Appends the template {"id", "name", `contentKey`: content} to the group.
+void appendTemplate(Json::Value& group, int id, const std::string& name, const char* contentKey, Json::Value content);
 
 // "/x/query_tmps" (groupId): {"groupId", "list": [{"id", "name"}]} of one group.
 Handler queryTemplatesOfGroup(std::string section);
