@@ -111,16 +111,14 @@ Answer queryList(RequestContext& context)
 {
     FieldReader in(context);
     const long long type = in.integer("type", 0, 10);
-    long long pageNum = 0;
-    long long pageSize = 0;
-    in.page(pageNum, pageSize);
+    const PageRequest page = in.page();
     if (!in.ok())
         return in.refusal();
     Json::Value rows(Json::arrayValue);
     for (const auto& rule : context.data.section("riskRules"))
         if (type == 0 || rule["type"].asLargestInt() == type)
             rows.append(listItem(rule));
-    return Answer::ok(pageOf(rows, pageNum, pageSize));
+    return Answer::ok(pageOf(rows, page));
 }
 
 Answer queryRiskById(RequestContext& context)

@@ -84,15 +84,13 @@ Answer queryRows(RequestContext& context, const TemplateFamily& family)
 {
     FieldReader in(context);
     const long long id = in.integer("id");
-    long long pageNum = 0;
-    long long pageSize = 0;
-    in.page(pageNum, pageSize);
+    const PageRequest page = in.page();
     if (!in.ok())
         return in.refusal();
     const Json::Value* item = findTemplate(treeOf(context, family), id);
     if (!item)
         return notFound("模板不存在");
-    Json::Value result = pageOf((*item)["rows"], pageNum, pageSize);
+    Json::Value result = pageOf((*item)["rows"], page);
     result["tmpId"] = static_cast<Json::LargestInt>(id);
     return Answer::ok(result);
 }
