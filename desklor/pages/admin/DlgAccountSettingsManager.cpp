@@ -4,7 +4,7 @@
 
 #include "api/ViewData.h"
 #include "pages/admin/HostLinks.h"
-#include "pages/admin/ListPageTemplate.h"
+#include "pages/ListPageTemplate.h"
 #include "shell/PasswordCipher.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "api/ViewData.h"
 #include "codepage.h"
 #include "pages/admin/HostLinks.h"
-#include "pages/admin/ListPageTemplate.h"
+#include "pages/ListPageTemplate.h"
 #include "pages/template/DlgModifyTemplateRow.h"
 #include "w32crt.h"
 

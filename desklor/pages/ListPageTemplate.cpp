@@ -1,4 +1,4 @@
-#include "pages/admin/ListPageTemplate.h"
+#include "pages/ListPageTemplate.h"
 
 namespace {
 constexpr UINT kListPageTemplate = 131;
