@@ -8,10 +8,12 @@
 
 using PageFamilyRegistration = void (*)();
 
-void RegisterReportPages();  // desklor/reports/ReportHost.cpp
-void RegisterRiskPages();    // desklor/pages/risk/DlgRiskMain.cpp
+void RegisterAdministrationPages();  // desklor/pages/admin/AdministrationPages.cpp
+void RegisterReportPages();          // desklor/reports/ReportHost.cpp
+void RegisterRiskPages();            // desklor/pages/risk/DlgRiskMain.cpp
 
 inline const std::vector<PageFamilyRegistration> kPageFamilies = {
+    RegisterAdministrationPages,
     RegisterReportPages,
     RegisterRiskPages,
 };
