@@ -355,3 +355,14 @@ TEST(TestServerFixture, RefusesAMissingDataFile)
 }
 
 }  // namespace
+
+// A whole fee template goes up in one request; bodies far over cpp-httplib's 8 KiB form limit
+// must reach the envelope code and be answered there.
+TEST_F(LoggedInServerTest, BodiesOverEightKibibytesAreAnswered)
+{
+    Json::Value answer;
+    const testclient::HttpReply reply =
+        client.call("/user/refresh_token", "token=" + client.loginToken + "&pad=" + std::string(40000, 'a'), answer);
+    EXPECT_EQ(reply.status, 200);
+    EXPECT_TRUE(answer.isObject() && answer.isMember("code"));
+}

@@ -100,8 +100,16 @@ Server::Server(ServerOptions options)
         int yes = 1;
         setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     });
-    m_http->Post(".*", [this](const httplib::Request& request, httplib::Response& response) {
-        serve(request, response);
+    // Bodies are read through a content reader: cpp-httplib refuses a form-encoded body over
+    // 8 KiB on its plain path, and a real server takes a whole fee template in one upload.
+    m_http->Post(".*", [this](const httplib::Request& request, httplib::Response& response,
+                              const httplib::ContentReader& readContent) {
+        httplib::Request whole = request;
+        readContent([&whole](const char* data, size_t length) {
+            whole.body.append(data, length);
+            return true;
+        });
+        serve(whole, response);
     });
 }
 
