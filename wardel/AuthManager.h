@@ -3,6 +3,7 @@
 // every operation to its transport.
 
 #include "ClientNet.h"
+#include "UserAuthParser.h"
 #include "wardel/Wardel.h"
 
 class CAuthManager final : public auth::iWardel {
@@ -22,4 +23,7 @@ private:
     ~CAuthManager();
 
     CClientNet m_net;
+    // The user's service data (auth::iServiceDispose); none of the gateway's operations uses
+    // it. Destroyed before the transport.
+    CUserAuthParser m_userAuth;
 };

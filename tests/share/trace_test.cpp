@@ -41,6 +41,12 @@ BOOL RecordingPoster(HWND window, UINT message, WPARAM wParam, LPARAM lParam, w3
     return TRUE;
 }
 
+void InstallRecordingRoute() {
+    w32::WindowMessageRoute route;
+    route.postMessage = &RecordingPoster;
+    w32::SetWindowMessageRoute(route);
+}
+
 class TraceTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -55,7 +61,7 @@ protected:
     }
     void TearDown() override {
         CTraceLog::Ptr()->Del();
-        w32::SetWindowMessagePoster(nullptr);
+        w32::SetWindowMessageRoute(w32::WindowMessageRoute());
         ASSERT_EQ(chdir(m_previous.c_str()), 0);
         std::system(("rm -rf '" + m_folder + "'").c_str());
     }
@@ -95,7 +101,7 @@ SYSTEMTIME At(WORD hour, WORD minute, WORD second, WORD ms) {
 
 // Runs first: once a DebugFile folder was seen, tracing stays on for the process.
 TEST_F(TraceTest, WithoutADebugFileFolderNothingIsTracedOrPosted) {
-    w32::SetWindowMessagePoster(&RecordingPoster);
+    InstallRecordingRoute();
     WriteIni("[TRACE2]\nHWND=40\n");
     CTraceLog::Ptr()->TraceLog(L"nothing %d", 1);
     CTraceLog::DllLog(L"nothing %d", 2);
@@ -144,7 +150,7 @@ TEST_F(TraceTest, TraceLogWritesWholeGbkLinesFromManyThreads) {
 
 TEST_F(TraceTest, DllLogPostsToTheWindowTheIniNames) {
     ASSERT_EQ(mkdir("DebugFile", 0755), 0);
-    w32::SetWindowMessagePoster(&RecordingPoster);
+    InstallRecordingRoute();
     CTraceLog::DllLog(L"no ini %d", 1);
     WriteIni("[TRACE2]\nHWND=0\n");
     CTraceLog::DllLog(L"zero %d", 2);
@@ -159,7 +165,7 @@ TEST_F(TraceTest, DllLogPostsToTheWindowTheIniNames) {
     EXPECT_EQ(g_posted[0].text, L"行情 3");
 
     // Without a UI layer the post fails and the text is freed (the leak checker would see it).
-    w32::SetWindowMessagePoster(nullptr);
+    w32::SetWindowMessageRoute(w32::WindowMessageRoute());
     CTraceLog::DllLog(L"dropped");
     EXPECT_FALSE(Exists(TodaysTraceFile()));  // DllLog writes no file
 }

@@ -1,11 +1,57 @@
-// Codes 56-63: exchange-rate templates.
+// Codes 56-63: exchange-rate templates. The tree (57) and the group refresh (56) are those of
+// the fee and margin templates (TemplateTree.h).
+#include "TemplateTree.h"
+
 #include "api/RequestFamilies.h"
 #include "api/ViewData.h"
-#include "TemplateTree.h"
+
+using jsonread::Elements;
 
 void RegisterRateRequests(CParserTable& table)
 {
+    table.Add(REQ_RATE_QUERY_TMPS, &CViewData::ParseQueryRateTmps);
     table.Add(REQ_RATE_QUERY_TEMPLATES, &CViewData::ParseQueryRateTemplates);
+    table.Add(REQ_RATE_QUERY_RATE_BY_ID, &CViewData::ParseQueryRateById);
+    table.Add(REQ_RATE_ADD_RATE, &CViewData::ParseAddRate);
+    table.Add(REQ_RATE_MODIFY_RATE, &CViewData::ParseModifyRate);
+    table.Add(REQ_RATE_DEL_RATE, &CViewData::ParseDelRate);
+    table.Add(REQ_RATE_LOAD_RATE, &CViewData::ParseLoadRate);
+    table.Add(REQ_QUERY_CURRENCIES, &CViewData::ParseQueryCurrencies);
+}
+
+namespace {
+
+// The six rates of a template travel in this order.
+constexpr const char* kRateKeys[6] = {"usdRate", "hkdRate", "eurRate", "jpyRate", "gbpRate", "cnhRate"};
+
+CRequestBody& AppendRates(CRequestBody& body, const double rates[6])
+{
+    for (int i = 0; i < 6; ++i)
+        body.Double(kRateKeys[i], rates[i]);
+    return body;
+}
+
+// One element of the answer's "list" holds one rate under its currency key. The element's
+// first member in name order is taken (the order the JSON library keeps members in); an
+// element without members, or no object at all, gives no item.
+bool ReadRateItem(const Json::Value& element, int templateId, RateItem& item)
+{
+    if (!element.isObject() || element.empty())
+        return false;
+    const Json::Value::const_iterator first = element.begin();
+    item.templateId = templateId;
+    item.currencyKey = first.name();
+    jsonread::AsDouble(*first, item.rate);
+    return true;
+}
+
+}  // namespace
+
+// ---- builders ------------------------------------------------------------------------------
+
+void CViewData::RequestQueryRateTmps(int groupId)
+{
+    Send(REQ_RATE_QUERY_TMPS, TokenBody().Int("groupId", groupId));
 }
 
 void CViewData::RequestQueryRateTemplates()
@@ -13,9 +59,88 @@ void CViewData::RequestQueryRateTemplates()
     Send(REQ_RATE_QUERY_TEMPLATES, TokenBody());
 }
 
+void CViewData::RequestQueryRateById(int id)
+{
+    Send(REQ_RATE_QUERY_RATE_BY_ID, TokenBody().Int("id", id));
+}
+
+// The name comes before the group id here, unlike the fee and margin additions.
+void CViewData::RequestAddRate(int groupId, std::string name, const double rates[6])
+{
+    CRequestBody body = TokenBody();
+    body.Text("name", name).Int("groupId", groupId);
+    Send(REQ_RATE_ADD_RATE, AppendRates(body, rates));
+}
+
+void CViewData::RequestModifyRate(int id, std::string name, const double rates[6])
+{
+    CRequestBody body = TokenBody();
+    body.Int("id", id).Text("name", name);
+    Send(REQ_RATE_MODIFY_RATE, AppendRates(body, rates));
+}
+
+void CViewData::RequestDelRate(int id)
+{
+    Send(REQ_RATE_DEL_RATE, TokenBody().Int("id", id));
+}
+
+void CViewData::RequestLoadRate(int templateId, int accountId, int accountType)
+{
+    Send(REQ_RATE_LOAD_RATE, TokenBody().Int("id", templateId).Int("accountId", accountId).Int("type", accountType));
+}
+
+// ---- parsers -------------------------------------------------------------------------------
+
+void CViewData::ParseQueryRateTmps(bool ok, const wchar_t* message, CAnswer& answer)
+{
+    ParseTemplateGroupAnswer(*this, REQ_RATE_QUERY_TMPS, ok, message, answer, m_rateTmpGroup, m_rateTemplates);
+}
+
 void CViewData::ParseQueryRateTemplates(bool ok, const wchar_t* message, CAnswer& answer)
 {
+    ParseTemplateTreeAnswer(*this, REQ_RATE_QUERY_TEMPLATES, ok, message, answer, m_rateTemplates);
+}
+
+// The rates of one template, in answer order, each with the answer's "result"."id".
+void CViewData::ParseQueryRateById(bool ok, const wchar_t* message, CAnswer& answer)
+{
     RunResultParser(
-        REQ_RATE_QUERY_TEMPLATES, ok, message, answer, [this] { m_rateTemplates.clear(); },
-        [this](CAnswer& a) { FillTemplateTree(jsonread::Member(a.Result(), "list"), m_rateTemplates, m_strRootName); });
+        REQ_RATE_QUERY_RATE_BY_ID, ok, message, answer, [this] { m_rateItems.clear(); },
+        [this](CAnswer& a) {
+            const Json::Value& result = a.Result();
+            if (!jsonread::Has(result, "list"))
+                return;
+            const int templateId = jsonread::IntOr(result, "id");
+            for (const Json::Value& element : Elements(jsonread::Member(result, "list"))) {
+                RateItem item;
+                if (ReadRateItem(element, templateId, item))
+                    m_rateItems.push_back(std::move(item));
+            }
+        });
+}
+
+void CViewData::ParseAddRate(bool ok, const wchar_t* message, CAnswer& answer)
+{
+    RunResultParser(REQ_RATE_ADD_RATE, ok, message, answer);
+}
+
+void CViewData::ParseModifyRate(bool ok, const wchar_t* message, CAnswer& answer)
+{
+    RunResultParser(REQ_RATE_MODIFY_RATE, ok, message, answer);
+}
+
+void CViewData::ParseDelRate(bool ok, const wchar_t* message, CAnswer& answer)
+{
+    RunResultParser(REQ_RATE_DEL_RATE, ok, message, answer);
+}
+
+void CViewData::ParseLoadRate(bool ok, const wchar_t* message, CAnswer& answer)
+{
+    RunResultParser(REQ_RATE_LOAD_RATE, ok, message, answer);
+}
+
+// Reserved: nothing sends code 63. Its currency list is not kept; the outcome is posted.
+void CViewData::ParseQueryCurrencies(bool ok, const wchar_t* message, CAnswer& answer)
+{
+    RunResultParser(REQ_QUERY_CURRENCIES, ok, message, answer);
 }

@@ -6,10 +6,94 @@ using jsonread::Elements;
 
 void RegisterRiskRequests(CParserTable& table)
 {
+    table.Add(REQ_RISK_QUERY_LIST, &CViewData::ParseQueryRiskList);
+    table.Add(REQ_RISK_ADD_RISK, &CViewData::ParseAddRisk);
+    table.Add(REQ_RISK_QUERY_RISK_BY_ID, &CViewData::ParseQueryRiskById);
+    table.Add(REQ_RISK_MODIFY_RISK, &CViewData::ParseModifyRisk);
+    table.Add(REQ_RISK_DEL_RISK, &CViewData::ParseDelRisk);
+    table.Add(REQ_RISK_LOAD_RISKS, &CViewData::ParseLoadRisks);
+    table.Add(REQ_RISK_UNLOAD_RISKS, &CViewData::ParseUnloadRisks);
     table.Add(REQ_RISK_QUERY_VARIETYS, &CViewData::ParseQueryVarietys);
+    table.Add(REQ_RISK_QUERY_LOADED_RISKS, &CViewData::ParseQueryLoadedRisks);
 }
 
 namespace {
+
+// The rule list is always asked for whole, in one page.
+constexpr int kWholeListPage = 1;
+constexpr int kWholeListSize = 1000000;
+
+// The fields of a rule in the order the add and modify requests send them; the answer of
+// code 66 names them with the same keys. Each is a text or an int of RiskRuleDetail.
+struct T_RuleField {
+    const char* key;
+    std::string RiskRuleDetail::*text;
+    int RiskRuleDetail::*number;
+};
+
+const T_RuleField kRuleFields[] = {
+    {"id", nullptr, &RiskRuleDetail::id},  // sent by the modification only
+    {"name", &RiskRuleDetail::name, nullptr},
+    {"varietys", &RiskRuleDetail::varietys, nullptr},
+    {"startTime", &RiskRuleDetail::startTime, nullptr},
+    {"endTime", &RiskRuleDetail::endTime, nullptr},
+    {"type", nullptr, &RiskRuleDetail::type},
+    {"subType", nullptr, &RiskRuleDetail::subType},
+    {"parm1", nullptr, &RiskRuleDetail::parm1},
+    {"parm2", nullptr, &RiskRuleDetail::parm2},
+    {"parm3", nullptr, &RiskRuleDetail::parm3},
+    {"parm4", nullptr, &RiskRuleDetail::parm4},
+    {"parm5", nullptr, &RiskRuleDetail::parm5},
+    {"notifySpace", nullptr, &RiskRuleDetail::notifySpace},
+    {"closePercent", nullptr, &RiskRuleDetail::closePercent},
+    {"action", nullptr, &RiskRuleDetail::action},
+    {"comments", &RiskRuleDetail::comments, nullptr},
+};
+
+// Every field of the rule, empty texts included; the id first when `withId`.
+CRequestBody& AppendRule(CRequestBody& body, const RiskRuleDetail& rule, bool withId)
+{
+    for (const T_RuleField& field : kRuleFields) {
+        if (field.number == &RiskRuleDetail::id && !withId)
+            continue;
+        if (field.text)
+            body.Text(field.key, rule.*field.text);
+        else
+            body.Int(field.key, rule.*field.number);
+    }
+    return body;
+}
+
+// A rule as the answer gives it: every field the answer holds with its type; the others
+// keep the defaults of a new rule.
+RiskRuleDetail ReadRule(const Json::Value& result)
+{
+    RiskRuleDetail rule;
+    for (const T_RuleField& field : kRuleFields) {
+        if (field.text)
+            jsonread::ReadText(result, field.key, rule.*field.text);
+        else
+            jsonread::ReadInt(result, field.key, rule.*field.number);
+    }
+    return rule;
+}
+
+// The rules of "result"."list" in order; `withTotal` copies "result"."totalSize" into each.
+void FillRuleList(const Json::Value& result, bool withTotal, std::vector<RiskRuleItem>& rules)
+{
+    if (!jsonread::Has(result, "list"))
+        return;
+    const int totalSize = withTotal ? jsonread::IntOr(result, "totalSize") : 0;
+    for (const Json::Value& element : Elements(jsonread::Member(result, "list"))) {
+        RiskRuleItem rule;
+        jsonread::ReadInt(element, "id", rule.id);
+        jsonread::ReadText(element, "name", rule.name);
+        jsonread::ReadInt(element, "type", rule.type);
+        jsonread::ReadText(element, "remark", rule.remark);
+        rule.totalSize = totalSize;
+        rules.push_back(std::move(rule));
+    }
+}
 
 // Groups (type 0 under parentId "0") numbered in answer order, each with a copy of every
 // variety (type 1) whose parentId is the group's code; varieties are attached after the
@@ -45,9 +129,98 @@ std::vector<VarietyGroup> BuildVarietyTree(const Json::Value& list)
 
 }  // namespace
 
+// ---- builders ------------------------------------------------------------------------------
+
+void CViewData::RequestQueryRiskList(int type, int, int)
+{
+    CRequestBody body = TokenBody();
+    body.Int("type", type).Int("pageNum", kWholeListPage).Int("pageSize", kWholeListSize);
+    Send(REQ_RISK_QUERY_LIST, body);
+}
+
+void CViewData::RequestAddRisk(const RiskRuleDetail& rule)
+{
+    CRequestBody body = TokenBody();
+    Send(REQ_RISK_ADD_RISK, AppendRule(body, rule, false));
+}
+
+void CViewData::RequestQueryRiskById(int id)
+{
+    Send(REQ_RISK_QUERY_RISK_BY_ID, TokenBody().Int("id", id));
+}
+
+void CViewData::RequestModifyRisk(const RiskRuleDetail& rule)
+{
+    CRequestBody body = TokenBody();
+    Send(REQ_RISK_MODIFY_RISK, AppendRule(body, rule, true));
+}
+
+void CViewData::RequestDelRisk(int id)
+{
+    Send(REQ_RISK_DEL_RISK, TokenBody().Int("id", id));
+}
+
+void CViewData::RequestLoadRisks(std::string ids, int type, int accountId)
+{
+    Send(REQ_RISK_LOAD_RISKS, TokenBody().Text("ids", ids).Int("type", type).Int("accountId", accountId));
+}
+
+void CViewData::RequestUnloadRisks(std::string ids, int type, int accountId)
+{
+    Send(REQ_RISK_UNLOAD_RISKS, TokenBody().Text("ids", ids).Int("type", type).Int("accountId", accountId));
+}
+
 void CViewData::RequestQueryVarietys()
 {
     Send(REQ_RISK_QUERY_VARIETYS, TokenBody());
+}
+
+void CViewData::RequestQueryLoadedRisks(int type, int accountId)
+{
+    Send(REQ_RISK_QUERY_LOADED_RISKS, TokenBody().Int("type", type).Int("accountId", accountId));
+}
+
+// ---- parsers -------------------------------------------------------------------------------
+
+void CViewData::ParseQueryRiskList(bool ok, const wchar_t* message, CAnswer& answer)
+{
+    RunResultParser(
+        REQ_RISK_QUERY_LIST, ok, message, answer, [this] { m_riskRules = std::vector<RiskRuleItem>(); },
+        [this](CAnswer& a) { FillRuleList(a.Result(), true, m_riskRules); });
+}
+
+void CViewData::ParseAddRisk(bool ok, const wchar_t* message, CAnswer& answer)
+{
+    RunResultParser(REQ_RISK_ADD_RISK, ok, message, answer);
+}
+
+// The rule is replaced whole at every answer: a field the server did not send must not keep
+// the previous rule's value, which the dialog would otherwise save into this rule.
+void CViewData::ParseQueryRiskById(bool ok, const wchar_t* message, CAnswer& answer)
+{
+    RunResultParser(
+        REQ_RISK_QUERY_RISK_BY_ID, ok, message, answer, [this] { m_riskRule = RiskRuleDetail(); },
+        [this](CAnswer& a) { m_riskRule = ReadRule(a.Result()); });
+}
+
+void CViewData::ParseModifyRisk(bool ok, const wchar_t* message, CAnswer& answer)
+{
+    RunResultParser(REQ_RISK_MODIFY_RISK, ok, message, answer);
+}
+
+void CViewData::ParseDelRisk(bool ok, const wchar_t* message, CAnswer& answer)
+{
+    RunResultParser(REQ_RISK_DEL_RISK, ok, message, answer);
+}
+
+void CViewData::ParseLoadRisks(bool ok, const wchar_t* message, CAnswer& answer)
+{
+    RunResultParser(REQ_RISK_LOAD_RISKS, ok, message, answer);
+}
+
+void CViewData::ParseUnloadRisks(bool ok, const wchar_t* message, CAnswer& answer)
+{
+    RunResultParser(REQ_RISK_UNLOAD_RISKS, ok, message, answer);
 }
 
 void CViewData::ParseQueryVarietys(bool ok, const wchar_t* message, CAnswer& answer)
@@ -58,4 +231,11 @@ void CViewData::ParseQueryVarietys(bool ok, const wchar_t* message, CAnswer& ans
             if (jsonread::Has(a.Result(), "list"))
                 m_varieties = BuildVarietyTree(jsonread::Member(a.Result(), "list"));
         });
+}
+
+void CViewData::ParseQueryLoadedRisks(bool ok, const wchar_t* message, CAnswer& answer)
+{
+    RunResultParser(
+        REQ_RISK_QUERY_LOADED_RISKS, ok, message, answer, [this] { m_loadedRisks = std::vector<RiskRuleItem>(); },
+        [this](CAnswer& a) { FillRuleList(a.Result(), false, m_loadedRisks); });
 }

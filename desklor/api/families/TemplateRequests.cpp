@@ -1,15 +1,162 @@
-// Codes 38-55: fee and margin templates.
+// Codes 38-55: fee and margin templates. The two families are one set of requests driven by
+// their T_TemplateFamily; the template tree and the group refresh are shared with the
+// exchange-rate templates (RateRequests.cpp).
+#include "TemplateTree.h"
+
 #include "api/RequestFamilies.h"
 #include "api/ViewData.h"
-#include "TemplateTree.h"
 
 using jsonread::Elements;
 
-void RegisterTemplateRequests(CParserTable& table)
+namespace {
+
+const T_TemplateFamily kFeeFamily = {
+    REQ_FEE_QUERY_TMPS, REQ_FEE_QUERY_TEMPLATES, REQ_FEE_ADD_TEMPLATE, REQ_FEE_MODIFY_TEMPLATE,
+    REQ_FEE_DEL_TEMPLATE, REQ_FEE_QUERY_FEES, REQ_FEE_MODIFY_FEE, REQ_FEE_LOAD_FEE, REQ_FEE_UPLOAD_TMPS,
+    &CViewData::m_feeTmpGroup, &CViewData::m_feeTemplates, &CViewData::m_feeRows,
+    "feeCurrency", {"openAmountRate", "openVolumeRate", "closeAmountRate", "closeVolumeRate"},
+    L"手续费 ",
+};
+
+const T_TemplateFamily kMarginFamily = {
+    REQ_MARGIN_QUERY_TMPS, REQ_MARGIN_QUERY_TEMPLATES, REQ_MARGIN_ADD_TEMPLATE, REQ_MARGIN_MODIFY_TEMPLATE,
+    REQ_MARGIN_DEL_TEMPLATE, REQ_MARGIN_QUERY_MARGINS, REQ_MARGIN_MODIFY_MARGIN, REQ_MARGIN_LOAD_MARGIN,
+    REQ_MARGIN_UPLOAD_TMPS,
+    &CViewData::m_marginTmpGroup, &CViewData::m_marginTemplates, &CViewData::m_marginRows,
+    "marginCurrency", {"buyAmountRate", "buyVolumeRate", "sellAmountRate", "sellVolumeRate"},
+    L"保证金 ",
+};
+
+// A template's rows are always asked for whole, in one page.
+constexpr int kWholeListPage = 1;
+constexpr int kWholeListSize = 1000000;
+
+// The requests of one twin family on one session object: every fee and margin builder and
+// parser is one of these, given its family.
+class CTemplateTwin {
+public:
+    CTemplateTwin(CViewData& view, const T_TemplateFamily& family) : m_view(view), m_family(family) {}
+
+    void QueryTmps(int groupId) { m_view.Send(m_family.queryTmps, m_view.TokenBody().Int("groupId", groupId)); }
+    void QueryTemplates() { m_view.Send(m_family.queryTemplates, m_view.TokenBody()); }
+    void AddTemplate(int groupId, const std::string& name)
+    {
+        m_view.Send(m_family.addTemplate, m_view.TokenBody().Int("groupId", groupId).Text("name", name));
+    }
+    void ModifyTemplate(int id, const std::string& name)
+    {
+        m_view.Send(m_family.modifyTemplate, m_view.TokenBody().Int("id", id).Text("name", name));
+    }
+    void DelTemplate(int id) { m_view.Send(m_family.delTemplate, m_view.TokenBody().Int("id", id)); }
+    // The whole template in one page, whatever page the caller shows.
+    void QueryRows(int templateId)
+    {
+        CRequestBody body = m_view.TokenBody();
+        body.Int("id", templateId).Int("pageNum", kWholeListPage).Int("pageSize", kWholeListSize);
+        m_view.Send(m_family.queryRows, body);
+    }
+    void ModifyRow(const TemplateRateRow& row, int tmpId, int isUseAllMonth, int isUserAllTemplate);
+    void Load(int id, int accountId)
+    {
+        m_view.Send(m_family.loadTemplate, m_view.TokenBody().Int("id", id).Int("accountId", accountId));
+    }
+    // `name` and `file` as the template import prepared them.
+    void Upload(int groupId, const std::string& name, const std::string& file)
+    {
+        CRequestBody body = m_view.TokenBody();
+        body.Int("groupId", groupId).Text("name", name).Text("file", file);
+        m_view.Send(m_family.uploadTemplate, body);
+    }
+
+    void ParseTmps(bool ok, const wchar_t* message, CAnswer& answer)
+    {
+        ParseTemplateGroupAnswer(m_view, m_family.queryTmps, ok, message, answer, m_view.*m_family.tmpGroup,
+                                 m_view.*m_family.templates);
+    }
+    void ParseTemplates(bool ok, const wchar_t* message, CAnswer& answer)
+    {
+        ParseTemplateTreeAnswer(m_view, m_family.queryTemplates, ok, message, answer, m_view.*m_family.templates);
+    }
+    void ParseRows(bool ok, const wchar_t* message, CAnswer& answer);
+    // The answers that carry only their outcome (add, modify, delete, row change, load, upload).
+    void ParseOutcome(E_RequestCode T_TemplateFamily::*code, bool ok, const wchar_t* message, CAnswer& answer)
+    {
+        m_view.RunResultParser(m_family.*code, ok, message, answer);
+    }
+
+private:
+    TemplateRateRow ReadRow(const Json::Value& element, int totalSize, int tmpId) const;
+
+    CViewData& m_view;
+    const T_TemplateFamily& m_family;
+};
+
+// "&id=" only for a row the server already knows (id not 0); market, contract name and
+// local currency are not sent.
+void CTemplateTwin::ModifyRow(const TemplateRateRow& row, int tmpId, int isUseAllMonth, int isUserAllTemplate)
 {
-    table.Add(REQ_FEE_QUERY_TEMPLATES, &CViewData::ParseQueryFeeTemplates);
-    table.Add(REQ_MARGIN_QUERY_TEMPLATES, &CViewData::ParseQueryMarginTemplates);
+    CRequestBody body = m_view.TokenBody();
+    if (row.id != 0)
+        body.Int("id", row.id);
+    body.Int("contractId", row.contractId).Text("contractCode", row.contractCode).Int("tmpId", tmpId);
+    body.Int("chargeType", row.chargeType).Text(m_family.currencyKey, row.currency);
+    for (int i = 0; i < 4; ++i)
+        body.Double(m_family.rateKeys[i], row.rates[i]);
+    body.Int("isUseAllMonth", isUseAllMonth).Int("isUserAllTemplate", isUserAllTemplate);
+    m_view.Send(m_family.modifyRow, body);
 }
+
+TemplateRateRow CTemplateTwin::ReadRow(const Json::Value& element, int totalSize, int tmpId) const
+{
+    TemplateRateRow row;
+    jsonread::ReadInt(element, "id", row.id);
+    jsonread::ReadText(element, "market", row.market);
+    jsonread::ReadInt(element, "contractId", row.contractId);
+    jsonread::ReadText(element, "contractCode", row.contractCode);
+    jsonread::ReadText(element, "contractName", row.contractName);
+    jsonread::ReadText(element, "localCurrency", row.localCurrency);
+    jsonread::ReadText(element, m_family.currencyKey, row.currency);
+    for (int i = 0; i < 4; ++i)
+        jsonread::ReadDouble(element, m_family.rateKeys[i], row.rates[i]);
+    jsonread::ReadInt(element, "chargeType", row.chargeType);
+    row.totalSize = totalSize;
+    row.tmpId = tmpId;
+    return row;
+}
+
+// Rows of one template: emptied at every answer (the storage of a large template released);
+// on success every element of "list" in order, each with the answer's "totalSize" and "tmpId".
+void CTemplateTwin::ParseRows(bool ok, const wchar_t* message, CAnswer& answer)
+{
+    std::vector<TemplateRateRow>& rows = m_view.*m_family.rows;
+    m_view.RunResultParser(
+        m_family.queryRows, ok, message, answer, [&rows] { rows = std::vector<TemplateRateRow>(); },
+        [this, &rows](CAnswer& a) {
+            const Json::Value& result = a.Result();
+            if (!jsonread::Has(result, "list"))
+                return;
+            const int totalSize = jsonread::IntOr(result, "totalSize");
+            const int tmpId = jsonread::IntOr(result, "tmpId");
+            const Elements list(jsonread::Member(result, "list"));
+            rows.reserve(list.size());
+            for (const Json::Value& element : list)
+                rows.push_back(ReadRow(element, totalSize, tmpId));
+        });
+}
+
+CTemplateTwin Fee(CViewData& view)
+{
+    return CTemplateTwin(view, kFeeFamily);
+}
+
+CTemplateTwin Margin(CViewData& view)
+{
+    return CTemplateTwin(view, kMarginFamily);
+}
+
+}  // namespace
+
+// ---- shared with the exchange-rate templates -----------------------------------------------
 
 void FillTemplateTree(const Json::Value& list, std::vector<IdNameGroup>& tree, std::string& rootName)
 {
@@ -42,26 +189,181 @@ void FillTemplateTree(const Json::Value& list, std::vector<IdNameGroup>& tree, s
     }
 }
 
-void CViewData::RequestQueryFeeTemplates()
+void ParseTemplateTreeAnswer(CViewData& view, E_RequestCode code, bool ok, const wchar_t* message,
+                             CAnswer& answer, std::vector<IdNameGroup>& tree)
 {
-    Send(REQ_FEE_QUERY_TEMPLATES, TokenBody());
+    view.RunResultParser(
+        code, ok, message, answer, [&tree] { tree.clear(); },
+        [&](CAnswer& a) { FillTemplateTree(jsonread::Member(a.Result(), "list"), tree, view.m_strRootName); });
 }
 
-void CViewData::RequestQueryMarginTemplates()
+void ParseTemplateGroupAnswer(CViewData& view, E_RequestCode code, bool ok, const wchar_t* message,
+                              CAnswer& answer, IdNameGroup& group, std::vector<IdNameGroup>& tree)
 {
-    Send(REQ_MARGIN_QUERY_TEMPLATES, TokenBody());
+    view.RunResultParser(
+        code, ok, message, answer,
+        [&group] {
+            group.id = -1;
+            group.items.clear();
+        },
+        [&group, &tree](CAnswer& a) {
+            // Without a list the tree is left alone: a malformed answer must not empty a
+            // group the tree knows.
+            const Json::Value& result = a.Result();
+            const Json::Value& list = jsonread::Member(result, "list");
+            if (!list.isArray())
+                return;
+            group.id = jsonread::IntOr(result, "groupId");
+            for (const Json::Value& element : Elements(list)) {
+                IdName item;
+                jsonread::ReadInt(element, "id", item.id);
+                jsonread::ReadText(element, "name", item.name);
+                if (item.id != 0)
+                    group.items.push_back(std::move(item));
+            }
+            for (IdNameGroup& known : tree) {
+                if (known.id == group.id) {
+                    known.items = group.items;
+                    return;
+                }
+            }
+            tree.push_back(group);
+        });
 }
 
+const T_TemplateFamily& TemplateFamily(E_TemplateKind kind)
+{
+    return kind == E_TemplateKind::Fee ? kFeeFamily : kMarginFamily;
+}
+
+void RegisterTemplateRequests(CParserTable& table)
+{
+    table.Add(REQ_FEE_QUERY_TMPS, &CViewData::ParseQueryFeeTmps);
+    table.Add(REQ_FEE_QUERY_TEMPLATES, &CViewData::ParseQueryFeeTemplates);
+    table.Add(REQ_FEE_ADD_TEMPLATE, &CViewData::ParseAddFeeTemplate);
+    table.Add(REQ_FEE_MODIFY_TEMPLATE, &CViewData::ParseModifyFeeTemplate);
+    table.Add(REQ_FEE_DEL_TEMPLATE, &CViewData::ParseDelFeeTemplate);
+    table.Add(REQ_FEE_QUERY_FEES, &CViewData::ParseQueryFees);
+    table.Add(REQ_FEE_MODIFY_FEE, &CViewData::ParseModifyFee);
+    table.Add(REQ_FEE_LOAD_FEE, &CViewData::ParseLoadFee);
+    table.Add(REQ_FEE_UPLOAD_TMPS, &CViewData::ParseUploadFeeTmps);
+    table.Add(REQ_MARGIN_QUERY_TMPS, &CViewData::ParseQueryMarginTmps);
+    table.Add(REQ_MARGIN_QUERY_TEMPLATES, &CViewData::ParseQueryMarginTemplates);
+    table.Add(REQ_MARGIN_ADD_TEMPLATE, &CViewData::ParseAddMarginTemplate);
+    table.Add(REQ_MARGIN_MODIFY_TEMPLATE, &CViewData::ParseModifyMarginTemplate);
+    table.Add(REQ_MARGIN_DEL_TEMPLATE, &CViewData::ParseDelMarginTemplate);
+    table.Add(REQ_MARGIN_QUERY_MARGINS, &CViewData::ParseQueryMargins);
+    table.Add(REQ_MARGIN_MODIFY_MARGIN, &CViewData::ParseModifyMargin);
+    table.Add(REQ_MARGIN_LOAD_MARGIN, &CViewData::ParseLoadMargin);
+    table.Add(REQ_MARGIN_UPLOAD_TMPS, &CViewData::ParseUploadMarginTmps);
+}
+
+// ---- fee templates (codes 38-46) -----------------------------------------------------------
+
+void CViewData::RequestQueryFeeTmps(int groupId) { Fee(*this).QueryTmps(groupId); }
+void CViewData::RequestQueryFeeTemplates() { Fee(*this).QueryTemplates(); }
+void CViewData::RequestAddFeeTemplate(int groupId, std::string name) { Fee(*this).AddTemplate(groupId, name); }
+void CViewData::RequestModifyFeeTemplate(int id, std::string name) { Fee(*this).ModifyTemplate(id, name); }
+void CViewData::RequestDelFeeTemplate(int id) { Fee(*this).DelTemplate(id); }
+void CViewData::RequestQueryFees(int templateId, int, int) { Fee(*this).QueryRows(templateId); }
+void CViewData::RequestModifyFee(const TemplateRateRow& row, int tmpId, int isUseAllMonth, int isUserAllTemplate)
+{
+    Fee(*this).ModifyRow(row, tmpId, isUseAllMonth, isUserAllTemplate);
+}
+void CViewData::RequestLoadFee(int id, int accountId) { Fee(*this).Load(id, accountId); }
+void CViewData::RequestUploadFeeTmps(int groupId, std::string name, std::string file)
+{
+    Fee(*this).Upload(groupId, name, file);
+}
+
+void CViewData::ParseQueryFeeTmps(bool ok, const wchar_t* message, CAnswer& answer)
+{
+    Fee(*this).ParseTmps(ok, message, answer);
+}
 void CViewData::ParseQueryFeeTemplates(bool ok, const wchar_t* message, CAnswer& answer)
 {
-    RunResultParser(
-        REQ_FEE_QUERY_TEMPLATES, ok, message, answer, [this] { m_feeTemplates.clear(); },
-        [this](CAnswer& a) { FillTemplateTree(jsonread::Member(a.Result(), "list"), m_feeTemplates, m_strRootName); });
+    Fee(*this).ParseTemplates(ok, message, answer);
+}
+void CViewData::ParseAddFeeTemplate(bool ok, const wchar_t* message, CAnswer& answer)
+{
+    Fee(*this).ParseOutcome(&T_TemplateFamily::addTemplate, ok, message, answer);
+}
+void CViewData::ParseModifyFeeTemplate(bool ok, const wchar_t* message, CAnswer& answer)
+{
+    Fee(*this).ParseOutcome(&T_TemplateFamily::modifyTemplate, ok, message, answer);
+}
+void CViewData::ParseDelFeeTemplate(bool ok, const wchar_t* message, CAnswer& answer)
+{
+    Fee(*this).ParseOutcome(&T_TemplateFamily::delTemplate, ok, message, answer);
+}
+void CViewData::ParseQueryFees(bool ok, const wchar_t* message, CAnswer& answer)
+{
+    Fee(*this).ParseRows(ok, message, answer);
+}
+void CViewData::ParseModifyFee(bool ok, const wchar_t* message, CAnswer& answer)
+{
+    Fee(*this).ParseOutcome(&T_TemplateFamily::modifyRow, ok, message, answer);
+}
+void CViewData::ParseLoadFee(bool ok, const wchar_t* message, CAnswer& answer)
+{
+    Fee(*this).ParseOutcome(&T_TemplateFamily::loadTemplate, ok, message, answer);
+}
+void CViewData::ParseUploadFeeTmps(bool ok, const wchar_t* message, CAnswer& answer)
+{
+    Fee(*this).ParseOutcome(&T_TemplateFamily::uploadTemplate, ok, message, answer);
 }
 
+// ---- margin templates (codes 47-55) --------------------------------------------------------
+
+void CViewData::RequestQueryMarginTmps(int groupId) { Margin(*this).QueryTmps(groupId); }
+void CViewData::RequestQueryMarginTemplates() { Margin(*this).QueryTemplates(); }
+void CViewData::RequestAddMarginTemplate(int groupId, std::string name) { Margin(*this).AddTemplate(groupId, name); }
+void CViewData::RequestModifyMarginTemplate(int id, std::string name) { Margin(*this).ModifyTemplate(id, name); }
+void CViewData::RequestDelMarginTemplate(int id) { Margin(*this).DelTemplate(id); }
+void CViewData::RequestQueryMargins(int templateId, int, int) { Margin(*this).QueryRows(templateId); }
+void CViewData::RequestModifyMargin(const TemplateRateRow& row, int tmpId, int isUseAllMonth, int isUserAllTemplate)
+{
+    Margin(*this).ModifyRow(row, tmpId, isUseAllMonth, isUserAllTemplate);
+}
+void CViewData::RequestLoadMargin(int id, int accountId) { Margin(*this).Load(id, accountId); }
+void CViewData::RequestUploadMarginTmps(int groupId, std::string name, std::string file)
+{
+    Margin(*this).Upload(groupId, name, file);
+}
+
+void CViewData::ParseQueryMarginTmps(bool ok, const wchar_t* message, CAnswer& answer)
+{
+    Margin(*this).ParseTmps(ok, message, answer);
+}
 void CViewData::ParseQueryMarginTemplates(bool ok, const wchar_t* message, CAnswer& answer)
 {
-    RunResultParser(
-        REQ_MARGIN_QUERY_TEMPLATES, ok, message, answer, [this] { m_marginTemplates.clear(); },
-        [this](CAnswer& a) { FillTemplateTree(jsonread::Member(a.Result(), "list"), m_marginTemplates, m_strRootName); });
+    Margin(*this).ParseTemplates(ok, message, answer);
+}
+void CViewData::ParseAddMarginTemplate(bool ok, const wchar_t* message, CAnswer& answer)
+{
+    Margin(*this).ParseOutcome(&T_TemplateFamily::addTemplate, ok, message, answer);
+}
+void CViewData::ParseModifyMarginTemplate(bool ok, const wchar_t* message, CAnswer& answer)
+{
+    Margin(*this).ParseOutcome(&T_TemplateFamily::modifyTemplate, ok, message, answer);
+}
+void CViewData::ParseDelMarginTemplate(bool ok, const wchar_t* message, CAnswer& answer)
+{
+    Margin(*this).ParseOutcome(&T_TemplateFamily::delTemplate, ok, message, answer);
+}
+void CViewData::ParseQueryMargins(bool ok, const wchar_t* message, CAnswer& answer)
+{
+    Margin(*this).ParseRows(ok, message, answer);
+}
+void CViewData::ParseModifyMargin(bool ok, const wchar_t* message, CAnswer& answer)
+{
+    Margin(*this).ParseOutcome(&T_TemplateFamily::modifyRow, ok, message, answer);
+}
+void CViewData::ParseLoadMargin(bool ok, const wchar_t* message, CAnswer& answer)
+{
+    Margin(*this).ParseOutcome(&T_TemplateFamily::loadTemplate, ok, message, answer);
+}
+void CViewData::ParseUploadMarginTmps(bool ok, const wchar_t* message, CAnswer& answer)
+{
+    Margin(*this).ParseOutcome(&T_TemplateFamily::uploadTemplate, ok, message, answer);
 }

@@ -1,0 +1,77 @@
+#include "pages/PageBase.h"
+
+#include "api/ViewData.h"
+#include "shell/DesklorApp.h"
+
+int CDlgCurPageNumber::PageCount(int totalCount, int pageSize)
+{
+    if (totalCount <= 0 || pageSize <= 0)
+        return 1;
+    // Rounded up without overflowing near INT_MAX.
+    return totalCount / pageSize + (totalCount % pageSize != 0 ? 1 : 0);
+}
+
+void CDlgCurPageNumber::GetPageInfo(int& nCurPage, int& nPageCount)
+{
+    nCurPage = m_nCurPage;
+    nPageCount = PageCount(m_nTotalCount, m_nPageSize);
+}
+
+int CDlgCurPageNumber::SelectedRow(const CListCtrl& list)
+{
+    return list.GetNextItem(-1, LVNI_SELECTED);
+}
+
+void CDlgCurPageNumber::OnPaint()
+{
+    // Nothing to draw: the controls cover the page. The paint cycle validates the window.
+    CPaintDC dc(this);
+}
+
+void CDlgCurPageNumber::OnSize(UINT type, int cx, int cy)
+{
+    CDialog::OnSize(type, cx, cy);
+    if (!m_pList || !m_pList->GetSafeHwnd())
+        return;
+    CRect client;
+    GetClientRect(&client);
+    m_pList->MoveWindow(&client, TRUE);
+    m_pList->Invalidate();
+}
+
+CListCtrl* CDlgCurPageNumber::CreatePageList()
+{
+    if (!ViewData())
+        return nullptr;
+    auto list = std::make_unique<CListCtrl>();
+    if (!list->Create(WS_CHILD | LVS_REPORT | WS_BORDER | WS_TABSTOP, CRect(0, 0, 0, 0), this, 0))
+        return nullptr;
+    list->SetExtendedStyle(list->GetExtendedStyle() | LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
+    list->ShowWindow(SW_SHOW);
+    m_pList = std::move(list);
+    return m_pList.get();
+}
+
+bool CDlgCurPageNumber::CheckRight(const wchar_t* rightKey, const wchar_t* deniedText)
+{
+    CViewData* viewData = ViewData();
+    if (viewData && viewData->HasRight(rightKey))
+        return true;
+    MessageBox(deniedText, L"提示", MB_OK);
+    return false;
+}
+
+void CDlgCurPageNumber::RefreshHostPageLabel()
+{
+    for (CWnd* wnd = GetParent(); wnd; wnd = wnd->GetParent()) {
+        if (auto* host = dynamic_cast<IPageHost*>(wnd)) {
+            host->UpdatePageNumberText();
+            return;
+        }
+    }
+}
+
+CViewData* CDlgCurPageNumber::ViewData()
+{
+    return TheViewData();
+}

@@ -1,0 +1,64 @@
+#pragma once
+// CDlgCurPageNumber: the base of every list page. The server pages each list query
+// ("pageNum", "pageSize" in, "totalSize" out); the base keeps the three numbers the paging
+// needs and the two operations through which the page host's navigator reads and moves the
+// page in front without knowing its class.
+//
+// It also holds what the list pages share: the empty paint cycle, the list control that fills
+// the whole page (created by CreatePageList, sized by OnSize), the rule for the selected row,
+// the rights check before a command and the redraw of the host's page label after a fill.
+#include <memory>
+
+#include "ui.h"
+
+class CViewData;
+
+// The window that holds the pages: redraws its "当前第%i/%i页" label after a page was filled.
+class IPageHost {
+public:
+    virtual ~IPageHost() = default;
+    virtual void UpdatePageNumberText() = 0;
+};
+
+class CDlgCurPageNumber : public CDialog {
+public:
+    explicit CDlgCurPageNumber(UINT templateId, CWnd* parent = nullptr) : CDialog(templateId, parent) {}
+
+    int m_nTotalCount = 0;  // rows the server reported for the list query ("totalSize")
+    int m_nPageSize = 100;  // rows per page ("pageSize")
+    int m_nCurPage = 1;     // page shown, counted from 1 ("pageNum")
+
+    // The page shown and the number of pages. The standard body serves every page the server
+    // pages; a page that pages itself otherwise overrides it.
+    virtual void GetPageInfo(int& nCurPage, int& nPageCount);
+    // Moves to page nPage and asks for it again; -1 keeps the page (a refresh).
+    virtual void GotoPage(int nPage) = 0;
+
+    // Pages that hold rows, at least 1: ceil(total / pageSize).
+    static int PageCount(int totalCount, int pageSize);
+    // The first row in the selected state, -1 when none: commands act on this row only.
+    static int SelectedRow(const CListCtrl& list);
+
+    void OnPaint() override;
+    void OnSize(UINT type, int cx, int cy) override;
+
+    // The list control that fills the page, or null (no session object, or a page whose list
+    // comes from its dialog template).
+    CListCtrl* GetPageList() const { return m_pList.get(); }
+
+protected:
+    // For OnInitDialog of the pages whose client area is one list: creates the report-style
+    // list (grid lines, full-row selection, control id 0), sized by OnSize. Without a session
+    // object it creates nothing and returns null.
+    CListCtrl* CreatePageList();
+    // Looks for rightKey among the user's right keys (exact text). When missing, shows
+    // deniedText under "提示" and answers false.
+    bool CheckRight(const wchar_t* rightKey, const wchar_t* deniedText);
+    // After a fill: the window holding the pages redraws its page label.
+    void RefreshHostPageLabel();
+    // The session object through the application's document, or null.
+    static CViewData* ViewData();
+
+private:
+    std::unique_ptr<CListCtrl> m_pList;
+};
