@@ -1,30 +1,34 @@
 #pragma once
 // CDesklorApp: the console's application object. It creates the document (and with it the
-// session object) before any window, then the main frame, then runs the login.
+// session object) before any window, then the main frame, then runs the login; the program
+// goes on only when the login ends with OK.
 #include <memory>
 
 #include "DesklorDoc.h"
+#include "uiframe.h"
 
 class CFont;
+class CMainFrame;
 class CViewData;
 
-class CDesklorApp {
+class CDesklorApp : public CWinApp {
 public:
     CDesklorApp();
-    virtual ~CDesklorApp();
-    CDesklorApp(const CDesklorApp&) = delete;
-    CDesklorApp& operator=(const CDesklorApp&) = delete;
+    ~CDesklorApp() override;
 
-    // The running application object; null when there is none.
-    static CDesklorApp* Running();
+    BOOL InitInstance() override;
+    int ExitInstance() override;
+    void OnAppAbout();
 
-    // Creates the document and its session object, once.
+    // Registers the document template and creates the document, and with it the session
+    // object, once; InitInstance does it before any window exists.
     CDesklorDoc* CreateDocument();
 
+    // The document: the road from any window to the session object.
     CDesklorDoc* m_pDocument = nullptr;
 
 private:
-    std::unique_ptr<CDesklorDoc> m_document;
+    std::unique_ptr<CMainFrame> m_frame;
 };
 
 // The road every window takes to the session object: the running application, its document,
@@ -32,5 +36,5 @@ private:
 CViewData* TheViewData();
 
 // The one user-interface font of the program ("微软雅黑", height 18, weight 100, or an
-// installed CJK face in its place), made on first use.
+// installed CJK face in its place), made at start-up.
 CFont* GetUiFont();

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "DesklorApp.h"
+#include "ModalOverOwner.h"
 #include "api/ViewData.h"
 
 namespace {
@@ -59,6 +60,7 @@ void CDlgGetData::OnDestroy()
 BOOL CDlgGetData::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    EnableOverDisabledOwner(*this);
     ModifyStyle(WS_BORDER, WS_CAPTION | DS_MODALFRAME);
     MoveWindow((GetSystemMetrics(SM_CXSCREEN) - kWidth) / 2, (GetSystemMetrics(SM_CYSCREEN) - kHeight) / 2, kWidth,
                kHeight);

@@ -1,13 +1,13 @@
 #include "DlgLogin.h"
 
 #include "DesklorApp.h"
+#include "ModalOverOwner.h"
 #include "DlgGetData.h"
 #include "PasswordMd5.h"
 #include "api/ViewData.h"
 #include "codec/CodeFile.h"
 #include "codepage.h"
-#include "uicontrols.h"
-#include "uimodal.h"
+#include "ui.h"
 
 namespace {
 
@@ -41,6 +41,7 @@ void CDlgLogin::OnDestroy()
 BOOL CDlgLogin::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    EnableOverDisabledOwner(*this);
     m_pViewData = TheViewData();
     if (!m_pViewData)
         return TRUE;
@@ -123,6 +124,11 @@ BOOL CDlgLogin::OnCommand(WPARAM wParam, LPARAM lParam)
         return TRUE;
     case ID_NOTIFY_LOGIN:
         OnLoginAnswer(lParam);
+        return TRUE;
+    case ID_APP_EXIT:
+        // A dialog's commands end with the application, which closes the main window.
+        if (CWinApp* app = AfxGetApp())
+            app->OnCmdMsg(ID_APP_EXIT, 0);
         return TRUE;
     default:
         return CDialog::OnCommand(wParam, lParam);

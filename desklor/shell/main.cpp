@@ -1,1 +1,9 @@
-int main() { return 0; }
+// The console program: the one application object, then the framework's start-up and loop.
+#include "DesklorApp.h"
+
+CDesklorApp theApp;
+
+int main(int argc, char** argv)
+{
+    return AfxWinMain(argc, argv);
+}

@@ -178,8 +178,8 @@ QWidget* CStatic::CreateWidget(QWidget* parent, DWORD style) {
     return label;
 }
 
-void CStatic::SetTextOfWidget(const QString& text) { static_cast<QLabel*>(GetWidget())->setText(text); }
-QString CStatic::TextOfWidget() const { return static_cast<QLabel*>(GetWidget())->text(); }
+void CStatic::SetTextOfWidget(const QString& text) { ui::WidgetOrStandIn<QLabel>(GetWidget())->setText(text); }
+QString CStatic::TextOfWidget() const { return ui::WidgetOrStandIn<QLabel>(GetWidget())->text(); }
 
 // ---- CEdit ----
 namespace {
@@ -395,7 +395,7 @@ void CButton::SetTextOfWidget(const QString& text) {
     shown.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(QLatin1Char('&')).replace(QLatin1Char('\x01'), QLatin1Char('&'));
     if (auto* button = qobject_cast<QAbstractButton*>(GetWidget())) button->setText(shown);
     else if (auto* group = qobject_cast<QGroupBox*>(GetWidget())) group->setTitle(shown);
-    GetWidget()->setProperty("_desklor_text", text);
+    GetWidget()->setProperty("_desklor_text", text);  // only reached with a window (CWnd::SetWindowText)
 }
 
 QString CButton::TextOfWidget() const { return GetWidget()->property("_desklor_text").toString(); }
@@ -432,7 +432,7 @@ int FindExact(int count, int startAfter, const QString& text, const std::functio
 
 // ---- CComboBox ----
 namespace {
-QComboBox* ComboOf(QWidget* w) { return static_cast<QComboBox*>(w); }
+QComboBox* ComboOf(QWidget* w) { return ui::WidgetOrStandIn<QComboBox>(w); }
 }  // namespace
 
 QWidget* CComboBox::CreateWidget(QWidget* parent, DWORD style) {
@@ -554,7 +554,7 @@ QString CComboBox::TextOfWidget() const { return ComboOf(GetWidget())->currentTe
 
 // ---- CListBox / CCheckListBox ----
 namespace {
-QListWidget* ListOf(QWidget* w) { return static_cast<QListWidget*>(w); }
+QListWidget* ListOf(QWidget* w) { return ui::WidgetOrStandIn<QListWidget>(w); }
 }  // namespace
 
 // Owner-drawn list boxes (LBS_OWNERDRAWFIXED): each row is painted by the control's DrawItem.
@@ -877,7 +877,7 @@ CListCtrl::~CListCtrl() {
 }
 
 namespace {
-QTreeView* ListViewOf(QWidget* w) { return static_cast<QTreeView*>(w); }
+QTreeView* ListViewOf(QWidget* w) { return ui::WidgetOrStandIn<QTreeView>(w); }
 }
 
 class ListView : public QTreeView {
@@ -1103,7 +1103,7 @@ int CListCtrl::GetNextItem(int start, int flags) const {
     QTreeView* view = ListViewOf(GetWidget());
     for (int i = start < 0 ? 0 : start + 1; i < count; ++i) {
         if (flags == LVNI_ALL) return i;
-        if ((flags & LVNI_SELECTED) && !RowSelected(view, m_model.get(), i)) continue;
+        if ((flags & LVNI_SELECTED) && (view->model() != m_model.get() || !RowSelected(view, m_model.get(), i))) continue;
         if ((flags & LVNI_FOCUSED) && view->currentIndex().row() != i) continue;
         return i;
     }
@@ -1135,6 +1135,7 @@ int CListCtrl::GetSelectionMark() const {
 
 BOOL CListCtrl::SetItemState(int item, UINT state, UINT mask) {
     QTreeView* view = ListViewOf(GetWidget());
+    if (!view->selectionModel() || view->model() != m_model.get()) return FALSE;
     int first = item < 0 ? 0 : item;
     int last = item < 0 ? GetItemCount() - 1 : item;
     if (item >= GetItemCount()) return FALSE;
@@ -1152,7 +1153,7 @@ UINT CListCtrl::GetItemState(int item, UINT mask) const {
     if (item < 0 || item >= GetItemCount()) return 0;
     QTreeView* view = ListViewOf(GetWidget());
     UINT state = 0;
-    if (RowSelected(view, m_model.get(), item)) state |= LVIS_SELECTED;
+    if (view->model() == m_model.get() && RowSelected(view, m_model.get(), item)) state |= LVIS_SELECTED;
     if (view->currentIndex().row() == item) state |= LVIS_FOCUSED;
     if (m_model->checkBoxes) state |= m_model->rows[static_cast<size_t>(item)].checked ? kStateChecked : kStateUnchecked;
     return state & mask;
@@ -1200,18 +1201,21 @@ int CListCtrl::GetCountPerPage() const {
     return std::max(1, view->viewport()->height() / rowHeight);
 }
 
+void ui::SetPaletteColor(QWidget* widget, QPalette::ColorRole role, COLORREF color) {
+    if (!widget) return;
+    QPalette p = widget->palette();
+    p.setColor(role, QColor(GetRValue(color), GetGValue(color), GetBValue(color)));
+    widget->setPalette(p);
+}
+
 BOOL CListCtrl::SetBkColor(COLORREF color) {
-    QPalette p = GetWidget()->palette();
-    p.setColor(QPalette::Base, QColor(GetRValue(color), GetGValue(color), GetBValue(color)));
-    GetWidget()->setPalette(p);
-    return TRUE;
+    ui::SetPaletteColor(GetWidget(), QPalette::Base, color);
+    return GetWidget() != nullptr;
 }
 
 BOOL CListCtrl::SetTextColor(COLORREF color) {
-    QPalette p = GetWidget()->palette();
-    p.setColor(QPalette::Text, QColor(GetRValue(color), GetGValue(color), GetBValue(color)));
-    GetWidget()->setPalette(p);
-    return TRUE;
+    ui::SetPaletteColor(GetWidget(), QPalette::Text, color);
+    return GetWidget() != nullptr;
 }
 
-void CListCtrl::SetRedraw(BOOL redraw) { GetWidget()->setUpdatesEnabled(redraw != FALSE); }
+

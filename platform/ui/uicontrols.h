@@ -272,7 +272,6 @@ public:
     DWORD GetExtendedStyle() const { return m_listExStyle; }
     BOOL SetBkColor(COLORREF color);
     BOOL SetTextColor(COLORREF color);
-    void SetRedraw(BOOL redraw = TRUE);
 
 protected:
     QWidget* CreateWidget(QWidget* parent, DWORD style) override;

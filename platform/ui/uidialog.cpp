@@ -1,6 +1,8 @@
 #include "uidialog.h"
 
+#include <algorithm>
 #include <map>
+#include <vector>
 
 #include <QDialog>
 #include <QEventLoop>
@@ -37,6 +39,11 @@ QSize BaseUnits(const QFont& font) {
     return QSize(std::max(width, 1), std::max(fm.height(), 1));
 }
 
+std::vector<CDialog*>& RunningModalDialogs() {
+    static std::vector<CDialog*> dialogs;
+    return dialogs;
+}
+
 int MulDiv(int a, int b, int c) { return static_cast<int>((static_cast<long long>(a) * b + (a >= 0 ? c / 2 : -c / 2)) / c); }
 
 }  // namespace
@@ -44,7 +51,7 @@ int MulDiv(int a, int b, int c) { return static_cast<int>((static_cast<long long
 // The dialog's widget: keys, close box and painting all go through the dialog's messages.
 class DialogWidget : public QDialog {
 public:
-    DialogWidget(QWidget* parent, bool child) : QDialog(parent, child ? Qt::Widget : Qt::Dialog) {}
+    explicit DialogWidget(QWidget* parent) : QDialog(parent, Qt::Dialog) {}
 
     // Qt's own routes to "cancel" and "ok" (a key no window took) become the same commands.
     void reject() override { Command(IDCANCEL); }
@@ -59,6 +66,18 @@ private:
     // The dialog is looked up each time: once its window is destroyed the widget has none.
     void Command(int id) {
         if (CWnd* owner = CWnd::FromWidget(this)) owner->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED), 0);
+    }
+};
+
+// A page inside another window (WS_CHILD template): a plain widget, which keeps the place its
+// owner gives it (a child QDialog would re-centre itself when first shown).
+class PageWidget : public QWidget {
+public:
+    explicit PageWidget(QWidget* parent) : QWidget(parent) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (CWnd* owner = CWnd::FromWidget(this)) ui::PaintBridge::Paint(this, owner);
     }
 };
 
@@ -112,7 +131,8 @@ void DDX_Check(CDataExchange* pDX, int id, int& value) {
 const DlgTemplate* CDialog::GetTemplate() const { return m_template ? m_template : ui::FindDialogTemplate(m_nIDHelp); }
 
 QWidget* CDialog::CreateWidget(QWidget* parent, DWORD style) {
-    return new DialogWidget(parent, (style & WS_CHILD) != 0);
+    if (style & WS_CHILD) return new PageWidget(parent);
+    return new DialogWidget(parent);
 }
 
 void CDialog::SetTextOfWidget(const QString& text) { GetWidget()->setWindowTitle(text); }
@@ -224,7 +244,10 @@ void CDialog::RunModalLoop() {
     if (!m_ended) {
         QEventLoop loop;
         m_loop = &loop;
+        RunningModalDialogs().push_back(this);
         loop.exec(QEventLoop::DialogExec);
+        auto& running = RunningModalDialogs();
+        running.erase(std::remove(running.begin(), running.end(), this), running.end());
         m_loop = nullptr;
     }
     m_inModalLoop = false;
@@ -246,6 +269,11 @@ void CDialog::AbortModalLoop() {
 }
 
 void CDialog::OnDestroyingFromOutside() { AbortModalLoop(); }
+
+void CDialog::EndAllModalLoops() {
+    std::vector<CDialog*> running = RunningModalDialogs();
+    for (auto it = running.rbegin(); it != running.rend(); ++it) (*it)->AbortModalLoop();
+}
 
 void CDialog::OnOK() {
     if (!m_inModalLoop) return;
@@ -271,6 +299,16 @@ BOOL CDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
     case IDCANCEL: OnCancel(); return TRUE;
     default: return FALSE;
     }
+}
+
+BOOL CDialog::OnCmdMsg(UINT id, UINT code) {
+    if (CWnd::OnCmdMsg(id, code)) return TRUE;
+    bool isCommand = code == 0 && (id & 0x8000) && id < 0xF000;
+    if (!isCommand) return FALSE;  // control notifications and request codes stop here
+    CWnd* owner = m_pParentWnd ? m_pParentWnd : GetParent();
+    if (!owner) owner = AfxGetMainWnd();
+    if (owner && owner != this && owner->OnCmdMsg(id, code)) return TRUE;
+    return ui::RouteToApplication(id, code);
 }
 
 BOOL CDialog::PreTranslateMessage(MSG* pMsg) {

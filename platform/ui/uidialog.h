@@ -94,6 +94,8 @@ public:
     BOOL CreateIndirect(const DlgTemplate& dlgTemplate, CWnd* parent = nullptr);
     void EndDialog(int result);
     BOOL IsModal() const { return m_inModalLoop; }
+    // Ends every running modal loop with -1, innermost first (the quit message does this).
+    static void EndAllModalLoops();
 
     virtual BOOL OnInitDialog();
     virtual void DoDataExchange(CDataExchange*) {}
@@ -111,6 +113,9 @@ public:
 
     BOOL PreTranslateMessage(MSG* pMsg) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    // Commands (ids 0x8000-0xEFFF) the dialog does not handle go on to its owner and then to
+    // the application, so a dialog can send ID_APP_EXIT to itself.
+    BOOL OnCmdMsg(UINT id, UINT code) override;
     void OnClose() override;
 
     UINT m_nIDHelp = 0;

@@ -6,10 +6,11 @@
 #include <QMenuBar>
 #include <QSplitter>
 #include <QStatusBar>
-#include <QThread>
 
+#include "private/controlfactory.h"
 #include "private/qtconv.h"
 #include "uiapp.h"
+#include "uidialog.h"
 #include "uigdi.h"
 #include "uimodal.h"
 
@@ -22,8 +23,10 @@ std::map<UINT, const wchar_t*>& Strings() {
     return strings;
 }
 CWinApp* g_app = nullptr;
-bool g_quitPending = false;  // a quit asked for while no loop ran
+bool g_quitPending = false;  // a quit asked for before the message loop ran
+bool g_inRun = false;        // CWinApp::Run's loop is running
 CWnd* AppMainWindow() { return g_app ? g_app->m_pMainWnd : nullptr; }
+BOOL AppCommand(UINT id, UINT code) { return g_app ? g_app->OnCmdMsg(id, code) : FALSE; }
 }  // namespace
 
 bool ui::RegisterString(UINT id, const wchar_t* text) {
@@ -58,19 +61,25 @@ void CCmdUI::SetText(LPCTSTR text) {
 CWinApp::CWinApp(LPCTSTR appName) : m_pszAppName(appName) {
     g_app = this;
     ui::SetMainWindowSource(&AppMainWindow);
+    ui::SetApplicationRoute(&AppCommand);
 }
 
 CWinApp::~CWinApp() {
     if (g_app == this) {
         g_app = nullptr;
         ui::SetMainWindowSource(nullptr);
+        ui::SetApplicationRoute(nullptr);
     }
 }
 
 CWinApp* AfxGetApp() { return g_app; }
 
 int CWinApp::Run() {
-    if (!g_quitPending && m_pMainWnd && m_pMainWnd->m_hWnd) QApplication::exec();
+    if (!g_quitPending && m_pMainWnd && m_pMainWnd->m_hWnd) {
+        g_inRun = true;
+        QApplication::exec();
+        g_inRun = false;
+    }
     g_quitPending = false;
     return ExitInstance();
 }
@@ -123,10 +132,11 @@ void AfxEnableControlContainer() {}
 BOOL AfxInitRichEdit2() { return TRUE; }
 BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX*) { return TRUE; }
 
-// Ends every running loop (nested modal ones included), as the quit message does on Windows.
-// Outside any loop it waits for Run: Qt would otherwise end every loop started later.
+// Ends every running modal loop and the application's loop, as the quit message does on
+// Windows. Asked for before Run, it keeps Run from starting.
 void AfxPostQuitMessage(int exitCode) {
-    if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(exitCode);
+    CDialog::EndAllModalLoops();
+    if (g_inRun) QCoreApplication::exit(exitCode);
     else g_quitPending = true;
 }
 
@@ -284,7 +294,7 @@ void CFrameWnd::OnUpdateFrameTitle(BOOL addToTitle) {
 BOOL CFrameWnd::OnCmdMsg(UINT id, UINT code) {
     if (m_pActiveView && m_pActiveView->OnCmdMsg(id, code)) return TRUE;
     if (CWnd::OnCmdMsg(id, code)) return TRUE;
-    return AfxGetApp() && AfxGetApp()->m_pMainWnd == this && AfxGetApp()->OnCmdMsg(id, code);
+    return AfxGetApp() && AfxGetApp()->m_pMainWnd == this && ui::RouteToApplication(id, code);
 }
 
 void CFrameWnd::OnUpdateCommandUIRange(UINT firstId, UINT lastId, std::function<void(CCmdUI*)> handler) {
@@ -437,14 +447,16 @@ void CSplitterWnd::GetColumnInfo(int col, int& current, int& min) const {
     current = min = 0;
     if (col < 0 || col >= m_cols) return;
     min = m_colInfo[static_cast<size_t>(col)].min;
-    current = m_rows == 1 && col < SplitterOf(GetWidget())->count() ? SplitterOf(GetWidget())->sizes()[col] : 0;
+    QSplitter* splitter = SplitterOf(GetWidget());
+    current = splitter && m_rows == 1 && col < splitter->count() ? splitter->sizes()[col] : 0;
 }
 
 void CSplitterWnd::GetRowInfo(int row, int& current, int& min) const {
     current = min = 0;
     if (row < 0 || row >= m_rows) return;
     min = m_rowInfo[static_cast<size_t>(row)].min;
-    current = m_rows > 1 && row < SplitterOf(GetWidget())->count() ? SplitterOf(GetWidget())->sizes()[row] : 0;
+    QSplitter* splitter = SplitterOf(GetWidget());
+    current = splitter && m_rows > 1 && row < splitter->count() ? splitter->sizes()[row] : 0;
 }
 
 // Every pane but the last gets its ideal size (not below its minimum); the last takes the rest.
@@ -486,7 +498,7 @@ BOOL CStatusBar::Create(CWnd* parent, DWORD style, UINT id) {
 BOOL CStatusBar::SetIndicators(const UINT*, int) { return TRUE; }
 
 BOOL CStatusBar::SetPaneText(int, LPCTSTR text, BOOL) {
-    static_cast<QStatusBar*>(GetWidget())->showMessage(ToQ(text));
+    ui::WidgetOrStandIn<QStatusBar>(GetWidget())->showMessage(ToQ(text));
     return TRUE;
 }
 
@@ -520,6 +532,20 @@ void CReBar::OnSize(UINT, int cx, int) {
         b.child->MoveWindow(0, y, cx, h);
         y += h;
     }
+}
+
+BOOL CReBar::OnEraseBkgnd(CDC* dc) {
+    if (!dc) return FALSE;
+    CRect client;
+    GetClientRect(&client);
+    dc->FillSolidRect(&client, GetSysColor(COLOR_BTNFACE));
+    int y = 0;
+    for (const Band& b : m_bands) {
+        int h = std::max(b.minHeight, b.child && b.child->GetWidget() ? b.child->GetWidget()->height() : 0);
+        if (b.hasBackground) dc->FillSolidRect(0, y, client.Width(), h, b.background);
+        y += h;
+    }
+    return TRUE;
 }
 
 LRESULT CReBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

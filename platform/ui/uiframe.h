@@ -60,6 +60,7 @@ public:
     CDocTemplate* GetFirstDocTemplate() const { return m_templates.empty() ? nullptr : m_templates.front().get(); }
     void CloseAllDocuments(BOOL endSession);
     void SetRegistryKey(LPCTSTR) {}
+    HICON LoadIcon(UINT) const { return nullptr; }  // the window icon is the desktop's business
     void EnableTaskbarInteraction(BOOL = TRUE) {}
     void OnCommandId(UINT id, std::function<void()> handler);
     bool HasCommand(UINT id) const;
@@ -312,6 +313,7 @@ public:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     int BandHeight() const;
     void OnSize(UINT type, int cx, int cy) override;
+    BOOL OnEraseBkgnd(CDC* dc) override;  // each band in its background colour
 
 private:
     friend class CReBarCtrl;

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QTextEdit>
 
+#include "private/controlfactory.h"
 #include "private/qtconv.h"
 #include "uicontrols.h"
 
@@ -19,9 +20,18 @@ using ui::ToQ;
 
 // ---- CTabCtrl: the strip along the top of a plain area that holds the pages ----
 namespace {
+// The strip's height: what its tabs take, at least its preferred height.
+int StripHeight(QTabBar* bar) {
+    if (bar->parentWidget()) bar->parentWidget()->ensurePolished();
+    bar->ensurePolished();  // the style and font decide the tab size once they have been applied
+    int height = bar->sizeHint().height();
+    for (int i = 0; i < bar->count(); ++i) height = std::max(height, bar->tabRect(i).bottom() + 1);
+    return height;
+}
+
 class TabHost : public QWidget {
 public:
-    explicit TabHost(QWidget* parent) : QWidget(parent), bar(new QTabBar(this)) {
+    explicit TabHost(QWidget* parent = nullptr) : QWidget(parent), bar(new QTabBar(this)) {
         bar->setDrawBase(true);
         bar->setExpanding(false);
         bar->setElideMode(Qt::ElideNone);
@@ -30,12 +40,12 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* e) override {
-        bar->setGeometry(0, 0, e->size().width(), bar->sizeHint().height());
+        bar->setGeometry(0, 0, e->size().width(), StripHeight(bar));
         QWidget::resizeEvent(e);
     }
 };
 
-QTabBar* BarOf(QWidget* w) { return static_cast<TabHost*>(w)->bar; }
+QTabBar* BarOf(QWidget* w) { return ui::WidgetOrStandIn<TabHost>(w)->bar; }
 }  // namespace
 
 QWidget* CTabCtrl::CreateWidget(QWidget* parent, DWORD) { return new TabHost(parent); }
@@ -51,7 +61,7 @@ LONG CTabCtrl::InsertItem(int item, LPCTSTR text) {
     Programmatic p(*this);
     QTabBar* bar = BarOf(GetWidget());
     int index = bar->insertTab(item < 0 || item > bar->count() ? bar->count() : item, ToQ(text));
-    bar->setGeometry(0, 0, GetWidget()->width(), bar->sizeHint().height());
+    bar->setGeometry(0, 0, bar->parentWidget()->width(), StripHeight(bar));
     return index;
 }
 
@@ -109,7 +119,7 @@ BOOL CTabCtrl::GetItemRect(int item, LPRECT rect) const {
 
 void CTabCtrl::AdjustRect(BOOL larger, LPRECT rect) const {
     if (!rect) return;
-    int strip = BarOf(GetWidget())->sizeHint().height();
+    int strip = StripHeight(BarOf(GetWidget()));
     constexpr int border = 2;
     if (larger) {
         rect->left -= border;
@@ -126,7 +136,7 @@ void CTabCtrl::AdjustRect(BOOL larger, LPRECT rect) const {
 
 // ---- CDateTimeCtrl ----
 namespace {
-QDateTimeEdit* PickerOf(QWidget* w) { return static_cast<QDateTimeEdit*>(w); }
+QDateTimeEdit* PickerOf(QWidget* w) { return ui::WidgetOrStandIn<QDateTimeEdit>(w); }
 
 QDateTime FromCTime(const CTime& t) {
     return QDateTime(QDate(t.GetYear(), t.GetMonth(), t.GetDay()), QTime(t.GetHour(), t.GetMinute(), t.GetSecond()));
@@ -197,7 +207,7 @@ BOOL CDateTimeCtrl::SetFormat(LPCTSTR format) {
 
 // ---- CRichEditCtrl ----
 namespace {
-QTextEdit* RichOf(QWidget* w) { return static_cast<QTextEdit*>(w); }
+QTextEdit* RichOf(QWidget* w) { return ui::WidgetOrStandIn<QTextEdit>(w); }
 }
 
 QWidget* CRichEditCtrl::CreateWidget(QWidget* parent, DWORD style) {
@@ -245,10 +255,8 @@ void CRichEditCtrl::ReplaceSel(LPCTSTR text, BOOL) {
 }
 
 COLORREF CRichEditCtrl::SetBackgroundColor(BOOL useSystemColor, COLORREF color) {
-    QPalette p = GetWidget()->palette();
-    QColor old = p.color(QPalette::Base);
-    p.setColor(QPalette::Base, useSystemColor ? QColor(Qt::white) : QColor(GetRValue(color), GetGValue(color), GetBValue(color)));
-    GetWidget()->setPalette(p);
+    QColor old = RichOf(GetWidget())->palette().color(QPalette::Base);
+    ui::SetPaletteColor(GetWidget(), QPalette::Base, useSystemColor ? GetSysColor(COLOR_WINDOW) : color);
     return RGB(old.red(), old.green(), old.blue());
 }
 
@@ -261,7 +269,7 @@ void CRichEditCtrl::LineScroll(int lines, int) {
 
 // ---- CProgressCtrl ----
 namespace {
-QProgressBar* BarWidget(QWidget* w) { return static_cast<QProgressBar*>(w); }
+QProgressBar* BarWidget(QWidget* w) { return ui::WidgetOrStandIn<QProgressBar>(w); }
 }
 
 QWidget* CProgressCtrl::CreateWidget(QWidget* parent, DWORD) {

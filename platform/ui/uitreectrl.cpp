@@ -60,7 +60,7 @@ protected:
 };
 
 namespace {
-QTreeWidget* TreeOf(QWidget* w) { return static_cast<QTreeWidget*>(w); }
+QTreeWidget* TreeOf(QWidget* w) { return ui::WidgetOrStandIn<QTreeWidget>(w); }
 }
 
 QWidget* CTreeCtrl::CreateWidget(QWidget* parent, DWORD style) {

@@ -6,17 +6,13 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
-#include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QPointer>
 #include <QScreen>
-#include <QThread>
 #include <QTimer>
 #include <QWidget>
 
@@ -89,12 +85,17 @@ public:
 
 std::atomic<MessageQueue*> g_queue{nullptr};
 
+BOOL PostToQueue(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, PayloadDeleter freeUndelivered);
+BOOL IsRegisteredWindow(HWND hWnd) { return hWnd && LookupWindow(hWnd) != nullptr; }
+const WindowMessaging kMessaging{&PostToQueue, &IsRegisteredWindow};
+
 MessageQueue* Queue() {
     MessageQueue* q = g_queue.load();
     if (!q && ui::IsUiThread()) {
         q = new MessageQueue;  // lives as long as the application
         q->moveToThread(QCoreApplication::instance()->thread());
         g_queue.store(q);
+        SetWindowMessaging(&kMessaging);
     }
     return q;
 }
@@ -132,6 +133,9 @@ private:
 };
 
 }  // namespace
+
+// Screen position of the last mouse message delivered (UI thread only).
+static DWORD g_lastMessagePos = 0;
 
 // ---- The bridge: Qt events of the widget become the window's messages ----
 class CWndBridge : public QObject {
@@ -209,6 +213,8 @@ private:
         case QEvent::MouseButtonDblClick: message = left ? WM_LBUTTONDBLCLK : WM_RBUTTONDOWN; break;
         default: break;
         }
+        const QPoint global = e->globalPosition().toPoint();
+        g_lastMessagePos = MAKELONG(static_cast<WORD>(global.x()), static_cast<WORD>(global.y()));
         QPoint p = from->mapTo(m_wnd->m_widget, e->position().toPoint());
         m_wnd->SendMessage(message, MouseFlags(e), PackPoint(p.x(), p.y()));
         return false;
@@ -224,21 +230,28 @@ CWnd* (*g_mainWindowSource)() = nullptr;
 }
 void ui::SetMainWindow(CWnd* wnd) { g_mainWindow = wnd; }
 void ui::SetMainWindowSource(CWnd* (*source)()) { g_mainWindowSource = source; }
+namespace {
+BOOL (*g_applicationRoute)(UINT, UINT) = nullptr;
+}
+void ui::SetApplicationRoute(BOOL (*route)(UINT, UINT)) { g_applicationRoute = route; }
+BOOL ui::RouteToApplication(UINT id, UINT code) { return g_applicationRoute ? g_applicationRoute(id, code) : FALSE; }
 CWnd* AfxGetMainWnd() {
     CWnd* wnd = g_mainWindowSource ? g_mainWindowSource() : nullptr;
     if (!wnd) wnd = g_mainWindow;
     return wnd && wnd->m_hWnd ? wnd : nullptr;
 }
 
-BOOL PostMessageW(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, PayloadDeleter freeUndelivered) {
+namespace {
+BOOL PostToQueue(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, PayloadDeleter freeUndelivered) {
     MessageQueue* q = g_queue.load();
-    if (!q || !IsWindow(hWnd)) {
+    if (!q || !IsRegisteredWindow(hWnd)) {
         if (freeUndelivered) freeUndelivered(lParam);
         return FALSE;
     }
     QCoreApplication::postEvent(q, new PostedMessage(hWnd, message, wParam, lParam, freeUndelivered));
     return TRUE;
 }
+}  // namespace
 
 LRESULT SendMessageW(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (ui::IsUiThread()) {
@@ -253,8 +266,6 @@ LRESULT SendMessageW(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
         q, [&] { result = SendMessageW(hWnd, message, wParam, lParam); }, Qt::BlockingQueuedConnection);
     return result;
 }
-
-BOOL IsWindow(HWND hWnd) { return hWnd && LookupWindow(hWnd) != nullptr; }
 
 BOOL ShowWindow(HWND hWnd, int cmdShow) {
     CWnd* wnd = LookupWindow(hWnd);
@@ -305,6 +316,8 @@ BOOL KillTimer(HWND hWnd, UINT_PTR id) {
     CWnd* wnd = LookupWindow(hWnd);
     return wnd ? wnd->KillTimer(id) : FALSE;
 }
+
+LPCTSTR AfxRegisterWndClass(UINT, HCURSOR, HBRUSH, HICON) { return L"DesklorWindow"; }
 
 int GetSystemMetrics(int index) {
     QScreen* screen = QGuiApplication::primaryScreen();
@@ -926,3 +939,4 @@ BOOL CWnd::KillTimer(UINT_PTR id) { return m_timers.erase(id) ? TRUE : FALSE; }
 
 int CWnd::MessageBox(LPCTSTR text, LPCTSTR caption, UINT type) { return ui::ShowMessageBox(this, text, caption, type); }
 
+DWORD GetMessagePos() { return g_lastMessagePos; }

@@ -13,6 +13,7 @@
 #include "cstring.h"
 #include "uidefs.h"
 #include "uigeometry.h"
+#include "w32post.h"
 
 class QWidget;
 class QObject;
@@ -57,22 +58,9 @@ const CRuntimeClass* RuntimeClassOf() {
 #define IMPLEMENT_DYNAMIC(T, B)
 #define IMPLEMENT_DYNCREATE(T, B)
 
-// ---- Posting ----
-// A posted lParam that owns heap memory names its deleter: when the window is gone, at the
-// post or at delivery, the layer frees it; once delivered it belongs to the receiver.
-using PayloadDeleter = void (*)(LPARAM);
-template <class T>
-void DeletePayload(LPARAM p) { delete reinterpret_cast<T*>(p); }
-template <class T>
-void DeleteArrayPayload(LPARAM p) { delete[] reinterpret_cast<T*>(p); }
-
-BOOL PostMessageW(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, PayloadDeleter freeUndelivered = nullptr);
-inline BOOL PostMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, PayloadDeleter freeUndelivered = nullptr) {
-    return PostMessageW(hWnd, message, wParam, lParam, freeUndelivered);
-}
+// ---- Posting: PostMessage, IsWindow and payload deleters come from w32post.h ----
 LRESULT SendMessageW(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 inline LRESULT SendMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) { return SendMessageW(hWnd, message, wParam, lParam); }
-BOOL IsWindow(HWND hWnd);  // any thread
 // The same operations on handles, for code that keeps HWNDs (UI thread).
 BOOL ShowWindow(HWND hWnd, int cmdShow);
 BOOL EnableWindow(HWND hWnd, BOOL enable);
@@ -85,6 +73,9 @@ void MessageBeep(UINT type);
 UINT_PTR SetTimer(HWND hWnd, UINT_PTR id, UINT elapse, void* timerProc);
 BOOL KillTimer(HWND hWnd, UINT_PTR id);
 int GetSystemMetrics(int index);
+// The screen position of the last mouse message the layer delivered (x low word, y high word,
+// each a signed 16-bit value), for handlers of click notifications that carry no point.
+DWORD GetMessagePos();
 
 // Hover and leave tracking: WM_MOUSEHOVER after the mouse rests dwHoverTime ms over the window,
 // WM_MOUSELEAVE when it leaves; each request is good for one message of each kind.
@@ -100,6 +91,13 @@ struct TRACKMOUSEEVENT {
 };
 BOOL TrackMouseEvent(TRACKMOUSEEVENT* request);
 inline BOOL _TrackMouseEvent(TRACKMOUSEEVENT* request) { return TrackMouseEvent(request); }
+
+using HICON = void*;
+using HCURSOR = void*;
+using HBRUSH = void*;
+// Window classes carry no meaning here: every window is a widget. Kept so creation code reads
+// as it does on Windows.
+LPCTSTR AfxRegisterWndClass(UINT classStyle, HCURSOR cursor = nullptr, HBRUSH background = nullptr, HICON icon = nullptr);
 
 struct CREATESTRUCT {
     LPVOID lpCreateParams = nullptr;
@@ -222,7 +220,7 @@ public:
     DWORD GetExStyle() const { return m_exStyle; }
     BOOL ModifyStyle(DWORD remove, DWORD add, UINT flags = 0);
     BOOL ModifyStyleEx(DWORD remove, DWORD add, UINT flags = 0);
-    void SetIcon(void* /*icon*/, BOOL /*big*/) {}
+    void SetIcon(HICON /*icon*/, BOOL /*big*/) {}
 
     // ---- Family ----
     int GetDlgCtrlID() const { return static_cast<int>(m_id); }
@@ -319,4 +317,7 @@ namespace ui {
 void SetMainWindow(CWnd* wnd);
 // Where AfxGetMainWnd looks first (the application object's m_pMainWnd).
 void SetMainWindowSource(CWnd* (*source)());
+// The last stop of command routing: the application object's commands (ID_APP_EXIT, ...).
+void SetApplicationRoute(BOOL (*route)(UINT id, UINT code));
+BOOL RouteToApplication(UINT id, UINT code);
 }

@@ -7,7 +7,7 @@
 #include "system/FileHelpers.h"
 #include "w32crt.h"
 #include "w32file.h"
-#include "w32message.h"
+#include "w32post.h"
 #include "w32profile.h"
 
 std::atomic<CTraceLog*> CTraceLog::m_pThis{nullptr};
@@ -99,6 +99,5 @@ void CTraceLog::PostToTraceWindow(const CString& message) {
     m_hWndTrace = window;
     if (!window) return;
     // The window owns the text once delivered; an undelivered one is freed by the poster.
-    w32::PostWindowMessage(window, kTraceMessage, 0, reinterpret_cast<LPARAM>(new CString(message)),
-                           [](LPARAM text) { delete reinterpret_cast<CString*>(text); });
+    ::PostMessageW(window, kTraceMessage, 0, reinterpret_cast<LPARAM>(new CString(message)), DeletePayload<CString>);
 }

@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 
 #include "w32file.h"
-#include "w32message.h"
+#include "w32post.h"
 
 namespace {
 
@@ -59,8 +59,8 @@ ZipResult ExtractAllItems(ZipArchiveHandle* handle, const CString& destination, 
     for (int i = 0; i < count; ++i) {
         if ((result = ZipGetItemInfo(handle, i, item)) != ZR_OK) return result;
         if ((result = ZipExtractItem(handle, i, item.name)) != ZR_OK) return result;
-        if (window && w32::IsRoutedWindow(window))
-            w32::PostWindowMessage(window, WM_ZIP_UNPACK_PROGRESS, static_cast<WPARAM>(i), static_cast<LPARAM>(count));
+        if (::IsWindow(window))
+            ::PostMessageW(window, WM_ZIP_UNPACK_PROGRESS, static_cast<WPARAM>(i), static_cast<LPARAM>(count));
     }
     return ZR_OK;
 }

@@ -2,6 +2,8 @@
 // check and the host's page label, on a small page of its own.
 #include <gtest/gtest.h>
 
+#include <QWidget>
+
 #include "api/ViewData.h"
 #include "pages/PageBase.h"
 #include "shell/DesklorApp.h"
@@ -88,9 +90,15 @@ TEST_F(PageBaseTest, WithoutSessionObjectThePageHasNoListAndSizingLeavesItAlone)
 
 class PageBaseSessionTest : public PageBaseTest {
 protected:
-    PageBaseSessionTest() { m_app.CreateDocument(); }
+    PageBaseSessionTest()
+    {
+        m_app.m_pDocument = &m_document;
+        m_document.OnNewDocument();
+    }
+    ~PageBaseSessionTest() override { m_app.m_pDocument = nullptr; }
     CViewData& viewData() { return *TheViewData(); }
     CDesklorApp m_app;
+    CDesklorDoc m_document;
 };
 
 TEST_F(PageBaseSessionTest, ListFillsThePageAndCommandsUseTheFirstSelectedRow)
@@ -126,7 +134,8 @@ TEST_F(PageBaseSessionTest, ListFillsThePageAndCommandsUseTheFirstSelectedRow)
     page.RefreshHostPageLabel();
     EXPECT_EQ(host.labelUpdates, 1);
 
-    ui::test::SavePng(page, "pages-pagebase-list");
+    EXPECT_FALSE(page.GetWidget()->isWindow());
+    ui::test::SavePng(host, "pages-pagebase-list");
     page.DestroyWindow();
 }
 

@@ -18,7 +18,7 @@
 #include "log/DebugTrace.h"
 #include "log/TraceLog.h"
 #include "log/XLTraceFile.h"
-#include "w32message.h"
+#include "w32post.h"
 #include "w32time.h"
 
 namespace {
@@ -33,7 +33,7 @@ std::mutex g_postedMutex;
 std::vector<Posted> g_posted;
 
 // Stands in for the UI layer: takes the CString as the receiving window would, and frees it.
-BOOL RecordingPoster(HWND window, UINT message, WPARAM wParam, LPARAM lParam, w32::PostedPayloadDeleter) {
+BOOL RecordingPoster(HWND window, UINT message, WPARAM wParam, LPARAM lParam, PayloadDeleter) {
     auto* text = reinterpret_cast<CString*>(lParam);
     std::lock_guard<std::mutex> lock(g_postedMutex);
     g_posted.push_back(Posted{window, message, wParam, text->GetString()});
@@ -42,9 +42,8 @@ BOOL RecordingPoster(HWND window, UINT message, WPARAM wParam, LPARAM lParam, w3
 }
 
 void InstallRecordingRoute() {
-    w32::WindowMessageRoute route;
-    route.postMessage = &RecordingPoster;
-    w32::SetWindowMessageRoute(route);
+    static const WindowMessaging recording{&RecordingPoster, nullptr};
+    SetWindowMessaging(&recording);
 }
 
 class TraceTest : public ::testing::Test {
@@ -61,7 +60,7 @@ protected:
     }
     void TearDown() override {
         CTraceLog::Ptr()->Del();
-        w32::SetWindowMessageRoute(w32::WindowMessageRoute());
+        SetWindowMessaging(nullptr);
         ASSERT_EQ(chdir(m_previous.c_str()), 0);
         std::system(("rm -rf '" + m_folder + "'").c_str());
     }
@@ -165,7 +164,7 @@ TEST_F(TraceTest, DllLogPostsToTheWindowTheIniNames) {
     EXPECT_EQ(g_posted[0].text, L"行情 3");
 
     // Without a UI layer the post fails and the text is freed (the leak checker would see it).
-    w32::SetWindowMessageRoute(w32::WindowMessageRoute());
+    SetWindowMessaging(nullptr);
     CTraceLog::DllLog(L"dropped");
     EXPECT_FALSE(Exists(TodaysTraceFile()));  // DllLog writes no file
 }

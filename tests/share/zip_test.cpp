@@ -18,7 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "codepage.h"
-#include "w32message.h"
+#include "w32post.h"
 #include "zip/MyZip.h"
 #include "zip/ZipArchive.h"
 
@@ -111,16 +111,16 @@ struct PostedMessages {
     PostedMessages()
     {
         Log().clear();
-        w32::WindowMessageRoute route;
-        route.isWindow = [](HWND h) -> BOOL { return h == Window(); };
-        route.postMessage = [](HWND h, UINT message, WPARAM w, LPARAM l, w32::PostedPayloadDeleter) -> BOOL {
-            if (h != Window() || message != WM_ZIP_UNPACK_PROGRESS) return FALSE;
-            Log().emplace_back(w, l);
-            return TRUE;
-        };
-        w32::SetWindowMessageRoute(route);
+        static const WindowMessaging recording{
+            [](HWND h, UINT message, WPARAM w, LPARAM l, PayloadDeleter) -> BOOL {
+                if (h != Window() || message != WM_ZIP_UNPACK_PROGRESS) return FALSE;
+                Log().emplace_back(w, l);
+                return TRUE;
+            },
+            [](HWND h) -> BOOL { return h == Window(); }};
+        SetWindowMessaging(&recording);
     }
-    ~PostedMessages() { w32::SetWindowMessageRoute(w32::WindowMessageRoute()); }
+    ~PostedMessages() { SetWindowMessaging(nullptr); }
 };
 
 TEST_F(ZipTest, PackAndUnpackRoundTrip)

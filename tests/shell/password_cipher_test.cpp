@@ -9,6 +9,7 @@
 
 #include "shell/PasswordCipher.h"
 #include "shell/PasswordMd5.h"
+#include "shell_test_support.h"
 
 namespace {
 
@@ -150,4 +151,23 @@ TEST(PasswordCipher, TextsThatAreNotCiphertextComeBackUnchanged)
     for (const std::string& text : cases)
         EXPECT_EQ(DecryptTextWithKeys(text, kKey1, kKey2), text) << text;
     EXPECT_EQ(DecryptTextWithKeys(*sample, "", ""), *sample) << "no keys yet";
+}
+
+TEST(PasswordCipher, UsesTheKeysOfTheRunningSessionAndRefusesWithoutThem)
+{
+    ShellApp shell;
+    CViewData& viewData = shell.viewData();
+    EXPECT_FALSE(EncryptText("secret").has_value()) << "no keys before the start-up fetch";
+    EXPECT_EQ(DecryptText("c2VjcmV0"), "c2VjcmV0");
+    EXPECT_EQ(DecryptText(nullptr), "");
+    {
+        auto lock = viewData.LockCache();
+        viewData.m_pSession->m_key1 = kKey1;
+        viewData.m_pSession->m_key2 = kKey2;
+    }
+    const auto cipher = EncryptText("secret");
+    ASSERT_TRUE(cipher.has_value());
+    EXPECT_EQ(*cipher, *EncryptTextWithKeys("secret", kKey1, kKey2));
+    EXPECT_EQ(DecryptText(cipher->c_str()), "secret");
+    EXPECT_EQ(EncryptText(nullptr), EncryptTextWithKeys("", kKey1, kKey2)) << "a null text counts as empty";
 }

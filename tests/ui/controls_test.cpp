@@ -309,3 +309,42 @@ TEST_F(UiControls, ScreenshotOfEveryControlKind) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(UiControlsWithoutWindow, CallsOnAControlThatHasNoWindowDoNoHarm) {
+    ui::test::InitTestApplication();
+    CListCtrl list;
+    list.InsertColumn(0, L"账号", LVCFMT_LEFT, 80);
+    list.InsertItem(0, L"8000");
+    list.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    EXPECT_EQ(-1, list.GetNextItem(-1, LVNI_SELECTED));
+    list.SetBkColor(RGB(1, 2, 3));
+    CComboBox combo;
+    combo.AddString(L"USD-美元");
+    combo.SetCurSel(0);
+    combo.GetItemData(0);
+    CTreeCtrl tree;
+    tree.SelectItem(tree.InsertItem(L"默认组"));
+    tree.DeleteAllItems();
+    CTabCtrl tab;
+    tab.InsertItem(0, L"主账号");
+    CRect r(0, 0, 100, 100);
+    tab.AdjustRect(FALSE, &r);
+    CRichEditCtrl rich;
+    rich.SetBackgroundColor(FALSE, RGB(255, 255, 255));
+    rich.ReplaceSel(L"文本");
+    CDateTimeCtrl picker;
+    CTime t;
+    picker.GetTime(t);
+    CStatic label;
+    label.SetWindowText(L"无窗口");
+    CString text;
+    label.GetWindowText(text);
+    EXPECT_TRUE(text.IsEmpty());
+    CButton button;
+    button.SetCheck(BST_CHECKED);
+    EXPECT_EQ(BST_UNCHECKED, button.GetCheck());
+}
+
+}  // namespace

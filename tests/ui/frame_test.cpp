@@ -208,3 +208,72 @@ TEST(UiFont, TheGlobalFontFallsBackToAnInstalledChineseFace) {
 }
 
 }  // namespace
+
+namespace {
+
+const DlgTemplate kLoginTemplate = {9502, L"登录", 150, 60, L"MS Shell Dlg", 9, DS_MODALFRAME, {
+    {1002, DlgItemKind::Label, L"正在登录…", 10, 10, 130, 10},
+}};
+const bool kLoginRegistered = ui::RegisterDialogTemplate(kLoginTemplate);
+
+TEST_F(UiFrame, ExitSentByANestedDialogToItselfClosesTheFrameAndEndsEveryLoop) {
+    GTestModalScript script;
+    INT_PTR nested = 0;
+    script.ExpectDialog(9502).Run([&](CDialog&) {
+        CDialog fetch(9502);
+        nested = fetch.DoModal();
+    });
+    script.ExpectDialog(9502).Run([&](CDialog& fetch) { fetch.SendMessage(WM_COMMAND, ID_APP_EXIT); });
+    CDialog login(9502);  // no parent: owned by the main window
+    HWND frameHandle = frame.m_hWnd;
+    EXPECT_EQ(-1, login.DoModal());
+    EXPECT_EQ(-1, nested);
+    EXPECT_FALSE(IsWindow(frameHandle));
+    // A request code that collides with nothing is not routed on (no IDOK/IDCANCEL either).
+    EXPECT_FALSE(RecordingWnd().OnCommand(14, 0));
+}
+
+}  // namespace
+
+namespace {
+
+struct ExitingApp : CWinApp {
+    bool login = true;
+    int exits = 0;
+    CFrameWnd* frame = nullptr;
+    BOOL InitInstance() override {
+        frame = new CFrameWnd;
+        m_pMainWnd = frame;
+        frame->LoadFrame(9500, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+        if (login) frame->PostMessage(WM_COMMAND, ID_APP_EXIT);  // the person closes the program
+        return login;
+    }
+    int ExitInstance() override {
+        ++exits;
+        if (frame && frame->m_hWnd) frame->DestroyWindow();
+        delete frame;
+        frame = nullptr;
+        return 7;
+    }
+};
+
+TEST(UiApplication, RunEndsWhenTheMainWindowCloses) {
+    ui::test::InitTestApplication();
+    ExitingApp app;
+    char name[] = "desklor";
+    char* argv[] = {name, nullptr};
+    EXPECT_EQ(7, AfxWinMain(1, argv));
+    EXPECT_EQ(1, app.exits);
+}
+
+TEST(UiApplication, AFailedStartEndsWithoutTheLoop) {
+    ui::test::InitTestApplication();
+    ExitingApp app;
+    app.login = false;
+    char name[] = "desklor";
+    char* argv[] = {name, nullptr};
+    EXPECT_EQ(7, AfxWinMain(1, argv));
+    EXPECT_EQ(1, app.exits);
+}
+
+}  // namespace

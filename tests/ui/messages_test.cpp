@@ -101,6 +101,61 @@ TEST(UiMessages, APayloadWhoseWindowIsGoneIsFreedNeverLeaked) {
     EXPECT_FALSE(::PostMessage(hwnd, WM_COMMAND, 79, reinterpret_cast<LPARAM>(new char[8]), DeleteArrayPayload<char>));
 }
 
+TEST(UiMessages, AWorkerPostingWhileTheWindowDiesLosesNoPayloadAndUsesNoFreedMemory) {
+    struct Freeing : CWnd {
+        int delivered = 0;
+        BOOL OnCommand(WPARAM, LPARAM l) override {
+            delete reinterpret_cast<CountedPayload*>(l);  // the receiver frees what it handles
+            ++delivered;
+            return TRUE;
+        }
+    };
+    auto wnd = std::make_unique<Freeing>();
+    CreateTopLevel(*wnd);
+    HWND hwnd = wnd->m_hWnd;
+    std::atomic<bool> stop{false};
+    std::atomic<int> posted{0};
+    std::thread worker([&] {
+        while (!stop) {
+            ::PostMessage(hwnd, WM_COMMAND, 91, reinterpret_cast<LPARAM>(new CountedPayload), DeletePayload<CountedPayload>);
+            ++posted;
+        }
+    });
+    ASSERT_TRUE(ui::test::PumpUntil([&] { return wnd->delivered > 50; }));
+    wnd->DestroyWindow();
+    wnd.reset();
+    ui::test::PumpUntil([&] { return posted > 2000; }, 500);
+    stop = true;
+    worker.join();
+    ui::test::Pump();
+    EXPECT_EQ(0, CountedPayload::alive.load());
+}
+
+TEST(UiMessages, CodeWithoutWindowsPostsThroughTheInstalledMessaging) {
+    RecordingWnd wnd;
+    CreateTopLevel(wnd);  // the first window installs the UI's messaging
+    const WindowMessaging* ui = GetWindowMessaging();
+    ASSERT_NE(nullptr, ui);
+    static std::vector<std::pair<HWND, WPARAM>> captured;
+    static const WindowMessaging capture{
+        [](HWND h, UINT, WPARAM w, LPARAM l, PayloadDeleter d) {
+            captured.emplace_back(h, w);
+            if (d) d(l);
+            return TRUE;
+        },
+        [](HWND) { return TRUE; }};
+    SetWindowMessaging(&capture);
+    EXPECT_TRUE(::PostMessage(reinterpret_cast<HWND>(0x42), WM_COMMAND, 8, reinterpret_cast<LPARAM>(new CountedPayload), DeletePayload<CountedPayload>));
+    SetWindowMessaging(nullptr);
+    EXPECT_FALSE(::PostMessage(wnd.m_hWnd, WM_COMMAND, 9, reinterpret_cast<LPARAM>(new CountedPayload), DeletePayload<CountedPayload>));
+    EXPECT_FALSE(IsWindow(wnd.m_hWnd));
+    SetWindowMessaging(ui);
+    EXPECT_TRUE(IsWindow(wnd.m_hWnd));
+    ASSERT_EQ(1u, captured.size());
+    EXPECT_EQ(8u, captured[0].second);
+    EXPECT_EQ(0, CountedPayload::alive.load());
+}
+
 TEST(UiMessages, ADeliveredPayloadBelongsToTheReceiver) {
     struct Keeper : CWnd {
         CountedPayload* kept = nullptr;

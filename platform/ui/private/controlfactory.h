@@ -2,9 +2,22 @@
 // How dialogs build their template controls.
 #include <memory>
 
+#include <QPalette>
+
 #include "uidialog.h"
 
+class QWidget;
+
 namespace ui {
+
+// The widget of a control, or a hidden stand-in when the control has no window (yet or any
+// more): a call on such a control does nothing harmful, as a call on a null HWND would.
+template <class W>
+W* WidgetOrStandIn(QWidget* widget) {
+    if (widget) return static_cast<W*>(widget);
+    static W* standIn = new W;  // lives as long as the process
+    return standIn;
+}
 
 // The control object for a template row (CEdit for Edit, CListCtrl for ListCtrl, ...).
 std::unique_ptr<CWnd> CreateTemplateControl(DlgItemKind kind, DWORD style);
@@ -18,5 +31,6 @@ bool CreateControlWidget(CWnd& control, QWidget* parent, UINT id, DWORD style, D
 bool WantsReturnKey(const CWnd& control);
 bool IsPushButton(const CWnd& control);
 void ShowSelectionWithoutFocus(QWidget* widget);
+void SetPaletteColor(QWidget* widget, QPalette::ColorRole role, COLORREF color);
 
 }  // namespace ui

@@ -1,0 +1,640 @@
+#include "shell/LeftView.h"
+
+#include <algorithm>
+
+#include "api/ViewData.h"
+#include "codepage.h"
+#include "shell/DesklorApp.h"
+#include "shell/TopView.h"
+
+namespace {
+
+CLeftView* g_leftView = nullptr;
+
+constexpr int kButtonHeight = 22;
+constexpr int kSectionCount = 7;
+constexpr int kTreeCount = 6;
+constexpr int kRiskTree = 4;
+constexpr int kReportTree = 5;
+constexpr int kWorthAccountCombo = 1027;  // the net-worth page's master-account combo
+constexpr DWORD kTreeStyle = WS_CHILD | WS_BORDER | WS_HSCROLL | WS_TABSTOP | TVS_HASBUTTONS | TVS_HASLINES |
+                             TVS_LINESATROOT | TVS_SHOWSELALWAYS | TVS_FULLROWSELECT;
+const wchar_t* const kSectionCaptions[kSectionCount] = {L"账号设置", L"手续费率", L"保证金率", L"汇率",
+                                                        L"风险控制设置", L"报表管理", L"日志管理"};
+enum TreeImage { kImageOpenFolder = 0, kImageClosedFolder = 1, kImagePerson = 2 };
+
+std::wstring Wide(const std::string& gbk) { return codepage::GbkToWide(gbk); }
+
+int IntOf(const Json::Value& value, const char* key)
+{
+    const Json::Value& v = value[key];
+    return v.isIntegral() || v.isBool() ? v.asInt() : (v.isDouble() ? int(v.asDouble()) : 0);
+}
+
+std::wstring TextOf(const Json::Value& value, const char* key)
+{
+    const Json::Value& v = value[key];
+    return v.isString() ? Wide(v.asString()) : std::wstring();
+}
+
+// The tree pictures, drawn once: an open and a closed yellow folder and a person figure.
+void DrawPicture(CBitmap& bitmap, TreeImage image)
+{
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    bitmap.CreateCompatibleBitmap(&dc, 16, 16);
+    CBitmap* old = dc.SelectObject(&bitmap);
+    // The list has no mask: the pictures carry the tree's own white around them.
+    dc.FillSolidRect(0, 0, 16, 16, RGB(255, 255, 255));
+    if (image == kImagePerson) {
+        dc.FillSolidRect(5, 1, 6, 6, RGB(230, 180, 140));
+        dc.FillSolidRect(3, 8, 10, 7, RGB(40, 90, 170));
+    } else {
+        dc.FillSolidRect(1, 3, 6, 2, RGB(200, 150, 30));
+        dc.FillSolidRect(1, 5, 14, 9, RGB(240, 200, 60));
+        if (image == kImageOpenFolder)
+            dc.FillSolidRect(3, 8, 12, 6, RGB(255, 225, 120));
+    }
+    dc.SelectObject(old);
+}
+
+}  // namespace
+
+CLeftView* CLeftView::Instance() { return g_leftView; }
+
+CLeftView::CLeftView()
+{
+    OnCommandRange(IDC_SECTION_BUTTON, IDC_SECTION_BUTTON + kSectionCount - 1, [this](UINT id) { OnSectionButton(id); });
+    OnCommandRange(ID_SECTION_FIRST, ID_SECTION_LAST, [this](UINT id) { OnSelectSection(id); });
+    OnNotifyCode(NM_RCLICK, IDC_NAV_TREE, [this](NMHDR* header, LRESULT* result) { OnTreeRightClick(header, result); });
+    OnNotifyCode(NM_CLICK, IDC_NAV_TREE, [this](NMHDR*, LRESULT*) { OnTreeClick(); });
+    OnNotifyCode(TVN_SELCHANGED, IDC_NAV_TREE, [this](NMHDR*, LRESULT*) { OnTreeSelChanged(); });
+    BindMenuCommands();
+}
+
+CLeftView::~CLeftView()
+{
+    m_target.Leave();
+    DestroySectionControls();
+    m_vecReportNodes.clear();
+    if (g_leftView == this)
+        g_leftView = nullptr;
+}
+
+int CLeftView::OnCreate(LPCREATESTRUCT create)
+{
+    if (CView::OnCreate(create) == -1)
+        return -1;
+    m_pViewData = TheViewData();
+    g_leftView = this;
+    if (m_pViewData)
+        m_target.Join(m_pViewData->m_pLeftView);
+    return 0;
+}
+
+void CLeftView::OnDestroy()
+{
+    m_target.Leave();
+    CView::OnDestroy();
+}
+
+void CLeftView::OnPaint()
+{
+    CPaintDC dc(this);
+}
+
+void CLeftView::OnSize(UINT type, int cx, int cy)
+{
+    CView::OnSize(type, cx, cy);
+    LayoutSections();
+}
+
+CTreeCtrl* CLeftView::GetTree(int index) const
+{
+    return index >= 0 && size_t(index) < m_vecTrees.size() ? m_vecTrees[size_t(index)].get() : nullptr;
+}
+
+CLeftButton* CLeftView::GetButton(int index) const
+{
+    return index >= 0 && size_t(index) < m_vecButtons.size() ? m_vecButtons[size_t(index)].get() : nullptr;
+}
+
+// ---- sections ----------------------------------------------------------------------------
+
+void CLeftView::DestroySectionControls()
+{
+    m_pCurTree = nullptr;
+    m_vecButtons.clear();
+    m_vecTrees.clear();
+    m_pImageList.reset();
+}
+
+void CLeftView::BuildImageList()
+{
+    m_pImageList = std::make_unique<CImageList>();
+    m_pImageList->Create(16, 16, ILC_COLOR, 4, 4);
+    for (TreeImage image : {kImageOpenFolder, kImageClosedFolder, kImagePerson}) {
+        CBitmap bitmap;
+        DrawPicture(bitmap, image);
+        m_pImageList->Add(&bitmap, RGB(255, 0, 0));  // red is the person picture's mask colour
+    }
+}
+
+bool CLeftView::HasMenu(const wchar_t* name) const
+{
+    if (!m_pViewData)
+        return false;
+    const std::string gbk = codepage::WideToGbk(name);
+    auto lock = m_pViewData->LockCache();
+    if (!m_pViewData->m_pSession)
+        return false;
+    const auto& menus = m_pViewData->m_pSession->m_menus;
+    return std::any_of(menus.begin(), menus.end(), [&gbk](const MenuItem& m) { return m.name == gbk; });
+}
+
+void CLeftView::CreateSectionControls()
+{
+    DestroySectionControls();
+    std::vector<std::string> topMenus;
+    if (m_pViewData) {
+        auto lock = m_pViewData->LockCache();
+        if (m_pViewData->m_pSession)
+            for (const MenuItem& menu : m_pViewData->m_pSession->m_menus)
+                if (menu.parentId == 0)
+                    topMenus.push_back(menu.name);
+    }
+    for (int i = 0; i < kSectionCount; ++i) {
+        auto button = std::make_unique<CLeftButton>();
+        button->Create(kSectionCaptions[i], WS_CHILD, CRect(0, i * kButtonHeight, 0, (i + 1) * kButtonHeight), this,
+                       IDC_SECTION_BUTTON + UINT(i));
+        button->SetFont(GetUiFont());
+        button->m_bTop = true;
+        const std::string caption = codepage::WideToGbk(kSectionCaptions[i]);
+        const bool visible = std::find(topMenus.begin(), topMenus.end(), caption) != topMenus.end();
+        button->ShowWindow(visible ? SW_SHOW : SW_HIDE);
+        m_vecButtons.push_back(std::move(button));
+    }
+    BuildImageList();
+    for (int i = 0; i < kTreeCount; ++i) {
+        auto tree = std::make_unique<CTreeCtrl>();
+        tree->Create(kTreeStyle, CRect(0, 0, 0, 0), this, IDC_NAV_TREE);
+        if (i != kRiskTree)
+            tree->SetImageList(m_pImageList.get(), TVSIL_NORMAL);
+        tree->ShowWindow(SW_HIDE);
+        m_vecTrees.push_back(std::move(tree));
+    }
+}
+
+void CLeftView::RebuildSections()
+{
+    CreateSectionControls();
+    LayoutSections();
+    FillRiskTree();
+    for (int i = 0; i < kSectionCount; ++i)
+        if (m_vecButtons[size_t(i)]->IsWindowVisible() || (m_vecButtons[size_t(i)]->GetStyle() & WS_VISIBLE)) {
+            PostToFrame(ID_SECTION_FIRST + UINT(i));
+            return;
+        }
+}
+
+void CLeftView::FillRiskTree()
+{
+    CTreeCtrl* tree = GetTree(kRiskTree);
+    if (!tree || !m_pViewData)
+        return;
+    tree->DeleteAllItems();
+    for (const IdNameGroup& category : m_pViewData->m_riskCatalogue) {
+        HTREEITEM item = tree->InsertItem(Wide(category.name).c_str());
+        tree->SetItemData(item, DWORD_PTR(category.id));
+    }
+}
+
+void CLeftView::PostToFrame(UINT command)
+{
+    if (CFrameWnd* frame = GetParentFrame())
+        frame->PostMessage(WM_COMMAND, command, 0);
+}
+
+void CLeftView::OnSectionButton(UINT id)
+{
+    PostToFrame(id - 100);
+}
+
+void CLeftView::OnSelectSection(UINT id)
+{
+    m_nCurSection = int(id);
+    const size_t chosen = id - ID_SECTION_FIRST;
+    for (size_t i = 0; i < m_vecButtons.size(); ++i)
+        m_vecButtons[i]->m_bTop = i <= chosen;
+    LayoutSections();
+}
+
+void CLeftView::LayoutSections()
+{
+    if (m_vecButtons.empty())
+        return;
+    CRect client;
+    GetClientRect(&client);
+    int top = client.top;
+    int topCount = 0;
+    for (auto& button : m_vecButtons) {
+        if (!button->m_bTop)
+            continue;
+        ++topCount;
+        if (button->GetStyle() & WS_VISIBLE) {
+            button->MoveWindow(client.left, top, client.Width(), kButtonHeight);
+            top += kButtonHeight;
+        } else {
+            button->MoveWindow(0, 0, 0, 0);
+        }
+    }
+    int bottom = client.bottom;
+    for (auto it = m_vecButtons.rbegin(); it != m_vecButtons.rend(); ++it) {
+        if ((*it)->m_bTop)
+            continue;
+        if ((*it)->GetStyle() & WS_VISIBLE) {
+            bottom -= kButtonHeight;
+            (*it)->MoveWindow(client.left, bottom, client.Width(), kButtonHeight);
+        } else {
+            (*it)->MoveWindow(0, 0, 0, 0);
+        }
+    }
+    if (m_pCurTree)
+        m_pCurTree->ShowWindow(SW_HIDE);
+    CTreeCtrl* tree = GetTree(topCount - 1);
+    if (!tree) {
+        m_pCurTree = nullptr;
+        return;
+    }
+    m_pCurTree = tree;
+    tree->MoveWindow(client.left, top, client.Width(), bottom - top);
+    tree->ShowWindow(SW_SHOW);
+    tree->Invalidate();
+}
+
+// ---- trees -------------------------------------------------------------------------------
+
+void CLeftView::BuildGroupTree(const Json::Value& groups, int parentId, CTreeCtrl& tree, HTREEITEM parent)
+{
+    if (!groups.isArray())
+        return;
+    for (const Json::Value& group : groups) {
+        if (!group.isObject() || IntOf(group, "parentId") != parentId)
+            continue;
+        const int id = IntOf(group, "id");
+        if (id == parentId)
+            continue;  // a group that is its own parent would never end
+        switch (IntOf(group, "Level")) {
+        case 1: m_vecLevel1Ids.push_back(id); break;
+        case 2: m_vecLevel2Ids.push_back(id); break;
+        case 3: m_vecLevel3Ids.push_back(id); break;
+        default: break;
+        }
+        HTREEITEM item = tree.InsertItem(TextOf(group, "name").c_str(), kImageClosedFolder, kImageOpenFolder,
+                                         parent ? parent : TVI_ROOT);
+        tree.SetItemData(item, DWORD_PTR(id));
+        BuildGroupTree(groups, id, tree, item);
+    }
+}
+
+void CLeftView::BuildReportTree(const Json::Value& groups, int parentId, CTreeCtrl& tree, HTREEITEM parent)
+{
+    if (!groups.isArray())
+        return;
+    for (const Json::Value& group : groups) {
+        if (!group.isObject() || IntOf(group, "parentId") != parentId)
+            continue;
+        const int id = IntOf(group, "id");
+        const int type = IntOf(group, "type");
+        HTREEITEM item;
+        if (parent && type == 2) {
+            CString text;
+            text.Format(L"%d", id);
+            item = tree.InsertItem(text, kImagePerson, kImagePerson, parent);
+        } else {
+            item = tree.InsertItem(TextOf(group, "name").c_str(), kImageClosedFolder, kImageOpenFolder,
+                                   parent ? parent : TVI_ROOT);
+        }
+        m_vecReportNodes.push_back(std::make_unique<ReportTreeNode>(ReportTreeNode{type, id}));
+        tree.SetItemData(item, DWORD_PTR(m_vecReportNodes.back().get()));
+        if ((parent && type == 2) || id == parentId)
+            continue;
+        BuildReportTree(groups, id, tree, item);
+    }
+}
+
+void CLeftView::ExpandItem(CTreeCtrl& tree, HTREEITEM item, bool recursive)
+{
+    if (!item)
+        return;
+    if (tree.ItemHasChildren(item)) {
+        tree.Expand(item, TVE_EXPAND);
+        if (recursive)
+            for (HTREEITEM child = tree.GetChildItem(item); child; child = tree.GetNextSiblingItem(child))
+                ExpandItem(tree, child, true);
+    }
+    if (HTREEITEM selected = tree.GetSelectedItem())
+        tree.EnsureVisible(selected);
+}
+
+void CLeftView::DeleteChildItems(CTreeCtrl& tree, HTREEITEM item)
+{
+    while (HTREEITEM child = tree.GetChildItem(item))
+        tree.DeleteItem(child);
+}
+
+int CLeftView::GroupLevel(int id) const
+{
+    const std::vector<int>* levels[] = {&m_vecLevel1Ids, &m_vecLevel2Ids, &m_vecLevel3Ids};
+    for (int i = 0; i < 3; ++i)
+        if (std::find(levels[i]->begin(), levels[i]->end(), id) != levels[i]->end())
+            return i + 1;
+    return 0;
+}
+
+void CLeftView::OnGroupsAnswer()
+{
+    CTreeCtrl* tree = GetTree(0);
+    if (!tree || !m_pViewData)
+        return;
+    Json::Value groups;
+    {
+        auto lock = m_pViewData->LockCache();
+        if (m_pViewData->m_pSession)
+            groups = m_pViewData->m_pSession->m_groups;
+    }
+    m_vecLevel1Ids.clear();
+    m_vecLevel2Ids.clear();
+    m_vecLevel3Ids.clear();
+    tree->DeleteAllItems();
+    BuildGroupTree(groups, 0, *tree, nullptr);
+    ExpandItem(*tree, tree->GetRootItem(), false);
+    if (!m_pViewData->m_pDlgGetData.IsRegistered()) {
+        m_pViewData->RequestQueryFeeTemplates();
+        m_pViewData->RequestQueryMarginTemplates();
+        m_pViewData->RequestQueryRateTemplates();
+        m_pViewData->RequestQueryReportGroups();
+    }
+}
+
+void CLeftView::FillTemplateTree(CTreeCtrl& tree, const std::vector<IdNameGroup>& groups)
+{
+    tree.DeleteAllItems();
+    HTREEITEM root = tree.InsertItem(Wide(m_pViewData->m_strRootName).c_str(), kImageClosedFolder, kImageOpenFolder);
+    tree.SetItemData(root, 0);
+    for (const IdNameGroup& group : groups) {
+        HTREEITEM groupItem = tree.InsertItem(Wide(group.name).c_str(), kImageClosedFolder, kImageOpenFolder, root);
+        tree.SetItemData(groupItem, DWORD_PTR(group.id));
+        for (const IdName& templ : group.items) {
+            HTREEITEM item = tree.InsertItem(Wide(templ.name).c_str(), kImageClosedFolder, kImageOpenFolder, groupItem);
+            tree.SetItemData(item, DWORD_PTR(templ.id));
+        }
+    }
+    ExpandItem(tree, root, false);
+}
+
+void CLeftView::UpdateTemplateGroup(CTreeCtrl& tree, const IdNameGroup& group)
+{
+    HTREEITEM selected = tree.GetSelectedItem();
+    const DWORD_PTR remembered = selected ? tree.GetItemData(selected) : DWORD_PTR(-1);
+    HTREEITEM root = tree.GetRootItem();
+    HTREEITEM groupItem = root ? tree.GetChildItem(root) : nullptr;
+    while (groupItem && tree.GetItemData(groupItem) != DWORD_PTR(group.id))
+        groupItem = tree.GetNextSiblingItem(groupItem);
+    if (!groupItem)
+        return;
+    DeleteChildItems(tree, groupItem);
+    HTREEITEM reselect = nullptr;
+    for (const IdName& templ : group.items) {
+        HTREEITEM item = tree.InsertItem(Wide(templ.name).c_str(), kImageClosedFolder, kImageOpenFolder, groupItem);
+        tree.SetItemData(item, DWORD_PTR(templ.id));
+        if (DWORD_PTR(templ.id) == remembered)
+            reselect = item;
+    }
+    ExpandItem(tree, groupItem, false);
+    if (reselect)
+        tree.SelectItem(reselect);
+}
+
+void CLeftView::RefreshReportTree()
+{
+    CTreeCtrl* tree = GetTree(kReportTree);
+    if (!tree || !m_pViewData)
+        return;
+    tree->DeleteAllItems();
+    m_vecReportNodes.clear();
+    Json::Value groups;
+    {
+        auto lock = m_pViewData->LockCache();
+        if (m_pViewData->m_pSession)
+            groups = m_pViewData->m_pSession->m_reportGroups;
+    }
+    BuildReportTree(groups, 0, *tree, nullptr);
+    ExpandItem(*tree, tree->GetRootItem(), false);
+}
+
+// ---- selection ---------------------------------------------------------------------------
+
+bool CLeftView::SelectedData(CTreeCtrl* tree, DWORD_PTR& data, bool parent) const
+{
+    HTREEITEM item = tree ? tree->GetSelectedItem() : nullptr;
+    if (item && parent)
+        item = tree->GetParentItem(item);
+    if (!item)
+        return false;
+    data = tree->GetItemData(item);
+    return true;
+}
+
+void CLeftView::OnTreeSelChanged()
+{
+    if (!m_pViewData || !m_pCurTree)
+        return;
+    CTopView* host = CTopView::Instance();
+    HTREEITEM item = m_pCurTree->GetSelectedItem();
+    switch (m_nCurSection) {
+    case 10000: {
+        if (!item)
+            return;
+        const int id = int(m_pCurTree->GetItemData(item));
+        const int level = GroupLevel(id);
+        if (level >= 1 && HasMenu(L"管理员"))
+            m_pViewData->RequestQueryUsers(id, 1, 100);
+        if (level >= 2 && HasMenu(L"主账号"))
+            m_pViewData->RequestQueryAccounts(id, 1, 100);
+        if (level >= 3 && HasMenu(L"子账号"))
+            m_pViewData->RequestQuerySubAccounts(id, 1, 100);
+        if (host) {
+            if (CDlgCurPageNumber* page = host->GetCurrentPage())
+                page->m_nCurPage = 1;
+            host->ShowAccountTabs(level);
+            host->m_nSelGroupId = id;
+        }
+        m_pViewData->RequestQueryAllocatableAccounts(id, 0);
+        return;
+    }
+    case 10001:
+    case 10002:
+    case 10003:
+        OnTemplateSelected(m_nCurSection);
+        return;
+    case 10004:
+        if (item && host)
+            if (CDlgCurPageNumber* page = host->GetCurrentPage())
+                page->GotoPage(0);
+        return;
+    case 10005:
+        if (host)
+            host->PostMessage(WM_COMMAND, ID_NOTIFY_QUERY, 0);
+        if (item)
+            NotifyReportSelection(item);
+        return;
+    default:
+        return;
+    }
+}
+
+void CLeftView::OnTemplateSelected(int section)
+{
+    CTopView* host = CTopView::Instance();
+    HTREEITEM item = m_pCurTree->GetSelectedItem();
+    HTREEITEM root = m_pCurTree->GetRootItem();
+    const bool isTemplate = item && item != root && m_pCurTree->GetParentItem(item) != root;
+    if (section == 10003) {
+        CListCtrl* list = host ? host->GetRatePageList() : nullptr;
+        if (!list)
+            return;
+        if (isTemplate) {
+            list->EnableWindow(TRUE);
+            m_pViewData->RequestQueryRateById(int(m_pCurTree->GetItemData(item)));
+        } else {
+            list->DeleteAllItems();
+            list->EnableWindow(FALSE);
+        }
+        return;
+    }
+    const PageKind kind = section == 10001 ? PageKind::CommissionRate : PageKind::Margin;
+    CDlgCurPageNumber* page = host ? host->FindPageInCurrentSection(kind) : nullptr;
+    CListCtrl* list = page ? page->GetPageList() : nullptr;
+    if (!list)
+        return;
+    if (isTemplate) {
+        list->EnableWindow(TRUE);
+        if (CDlgCurPageNumber* current = host->GetCurrentPage())
+            current->GotoPage(0);
+    } else {
+        if (section == 10001)
+            m_pViewData->RequestQueryFees(0, 1, 1000000);
+        else
+            m_pViewData->RequestQueryMargins(0, 1, 1000000);
+        list->EnableWindow(FALSE);
+    }
+}
+
+void CLeftView::NotifyReportSelection(HTREEITEM item)
+{
+    CTopView* host = CTopView::Instance();
+    CTreeCtrl* tree = GetTree(kReportTree);
+    if (!host || !tree || !item)
+        return;
+    CDlgCurPageNumber* current = host->GetCurrentPage();
+    if (current)
+        current->m_nCurPage = 1;
+    const auto* node = reinterpret_cast<const ReportTreeNode*>(tree->GetItemData(item));
+    if (!node)
+        return;
+    if (current && host->KindOf(current) == PageKind::ReportWorth && node->type == 1 && GroupLevel(node->id) == 2) {
+        m_pViewData->RequestQueryAllocatableAccountsType1(node->id);
+        return;
+    }
+    if (CDlgCurPageNumber* worth = host->GetWorthPage())
+        if (auto* accounts = dynamic_cast<CComboBox*>(worth->GetDlgItem(kWorthAccountCombo)))
+            accounts->ResetContent();
+    host->PostMessage(WM_COMMAND, ID_NOTIFY_TREE_SELECT, node->type == 1 ? LPARAM(-1) : LPARAM(node->id));
+}
+
+void CLeftView::OnTreeClick()
+{
+    CTreeCtrl* tree = GetTree(kReportTree);
+    if (m_nCurSection != 10005 || !tree || m_pCurTree != tree || !m_pViewData)
+        return;
+    const DWORD pos = GetMessagePos();
+    CPoint point(short(LOWORD(pos)), short(HIWORD(pos)));
+    tree->ScreenToClient(&point);
+    HTREEITEM hit = tree->HitTest(point);
+    if (!hit || hit != tree->GetSelectedItem())
+        return;
+    if (CTopView* host = CTopView::Instance())
+        host->PostMessage(WM_COMMAND, ID_NOTIFY_QUERY, 0);
+    NotifyReportSelection(hit);
+}
+
+// ---- answers -----------------------------------------------------------------------------
+
+BOOL CLeftView::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    auto* result = reinterpret_cast<RequestResult*>(lParam);
+    switch (wParam) {
+    case REQ_USER_QUERY_USER_RIGHTS:
+        if (lParam == 0)
+            RebuildSections();
+        return TRUE;
+    case REQ_USER_QUERY_GROUPS:
+        if (lParam == 0)
+            OnGroupsAnswer();
+        return TRUE;
+    case REQ_FEE_QUERY_TMPS:
+    case REQ_MARGIN_QUERY_TMPS:
+    case REQ_RATE_QUERY_TMPS:
+    case REQ_FEE_QUERY_TEMPLATES:
+    case REQ_MARGIN_QUERY_TEMPLATES:
+    case REQ_RATE_QUERY_TEMPLATES: {
+        const int tree = wParam == REQ_FEE_QUERY_TMPS || wParam == REQ_FEE_QUERY_TEMPLATES       ? 1
+                         : wParam == REQ_MARGIN_QUERY_TMPS || wParam == REQ_MARGIN_QUERY_TEMPLATES ? 2
+                                                                                                   : 3;
+        if (result && result->code == 0 && m_pViewData && GetTree(tree)) {
+            auto lock = m_pViewData->LockCache();
+            const bool whole = wParam == REQ_FEE_QUERY_TEMPLATES || wParam == REQ_MARGIN_QUERY_TEMPLATES ||
+                               wParam == REQ_RATE_QUERY_TEMPLATES;
+            const std::vector<IdNameGroup>* all[] = {&m_pViewData->m_feeTemplates, &m_pViewData->m_marginTemplates,
+                                                      &m_pViewData->m_rateTemplates};
+            const IdNameGroup* one[] = {&m_pViewData->m_feeTmpGroup, &m_pViewData->m_marginTmpGroup,
+                                        &m_pViewData->m_rateTmpGroup};
+            if (whole)
+                FillTemplateTree(*GetTree(tree), *all[tree - 1]);
+            else
+                UpdateTemplateGroup(*GetTree(tree), *one[tree - 1]);
+        }
+        delete result;
+        return TRUE;
+    }
+    case REQ_REPORT_QUERY_GROUPS:
+        if (lParam == 0)
+            RefreshReportTree();
+        return TRUE;
+    case REQ_RISK_QUERY_VARIETYS:
+        DiscardNotification(wParam, lParam);
+        return TRUE;
+    case REQ_USER_QUERY_GROUP_BY_ID:
+        OnGroupDetailAnswer(lParam);
+        return TRUE;
+    case REQ_USER_ADD_GROUP:
+    case REQ_USER_DEL_GROUP:
+    case REQ_USER_MODIFY_GROUP:
+    case REQ_FEE_ADD_TEMPLATE:
+    case REQ_FEE_MODIFY_TEMPLATE:
+    case REQ_FEE_DEL_TEMPLATE:
+    case REQ_FEE_UPLOAD_TMPS:
+    case REQ_MARGIN_ADD_TEMPLATE:
+    case REQ_MARGIN_MODIFY_TEMPLATE:
+    case REQ_MARGIN_DEL_TEMPLATE:
+    case REQ_MARGIN_UPLOAD_TMPS:
+    case REQ_RATE_ADD_RATE:
+    case REQ_RATE_DEL_RATE:
+        OnModifyAnswer(wParam, lParam);
+        return TRUE;
+    default:
+        break;
+    }
+    return CView::OnCommand(wParam, lParam);
+}

@@ -1,0 +1,9 @@
+#pragma once
+// The families of pages, each with one registration function defined in its own file that
+// calls RegisterPageFactory for its pages. Add one line per family here and nowhere else.
+#include <vector>
+
+using PageFamilyRegistration = void (*)();
+
+inline const std::vector<PageFamilyRegistration> kPageFamilies = {
+};

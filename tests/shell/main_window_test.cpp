@@ -1,0 +1,272 @@
+// The whole console headless: start-up with the scripted login against the loopback server
+// and the real gateway module, the main window with its views and menus, the token refresh,
+// the operation log and the way out.
+#include <QWidget>
+
+#include <memory>
+#include <string>
+
+#include "api/ViewData.h"
+#include "codepage.h"
+#include "fixture.h"
+#include "shell/BottomView.h"
+#include "shell/DlgGetData.h"
+#include "shell/DlgLogin.h"
+#include "shell/LeftView.h"
+#include "shell/MainFrame.h"
+#include "shell/TopView.h"
+#include "shell_test_support.h"
+
+namespace {
+
+constexpr int kWatchdog = 15000;
+
+class ConsoleTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_folder.WriteServerList({{"本地测试服务器", m_server.baseUrl()}});
+        ui::test::InitTestApplication();
+        m_app = std::make_unique<CDesklorApp>();
+    }
+    void TearDown() override
+    {
+        CViewData* viewData = TheViewData();
+        m_app->ExitInstance();
+        m_app.reset();
+        if (viewData)
+            viewData->RequestLogout();  // ends the gateway's worker of a session still open
+    }
+
+    // Runs the start-up; the login dialog logs in with account and password, the start-up
+    // fetch runs by itself unless fetchAction says otherwise.
+    BOOL Start(ShellModalScript& script, const wchar_t* account = L"admin", const wchar_t* password = L"123456",
+               std::function<void(CDialog&)> fetchAction = nullptr)
+    {
+        script.ExpectDialog(CDlgLogin::IDD).Run([=](CDialog& dlg) {
+            ui::test::TypeText(dlg, CDlgLogin::IDC_EDIT_ACCOUNT, account);
+            ui::test::TypeText(dlg, CDlgLogin::IDC_EDIT_PASSWORD, password);
+            ui::test::Click(dlg, IDOK);
+        });
+        auto& fetch = script.ExpectDialog(CDlgGetData::IDD);
+        if (fetchAction)
+            fetch.Run(fetchAction);
+        return m_app->InitInstance();
+    }
+
+    CMainFrame& Frame() { return *static_cast<CMainFrame*>(m_app->m_pMainWnd); }
+    CViewData& ViewData() { return *TheViewData(); }
+    size_t Requests(const char* route) { return m_server.requests().forRoute(route).size(); }
+
+    testserver::Fixture m_server;
+    ConsoleFolder m_folder;
+    std::unique_ptr<CDesklorApp> m_app;
+};
+
+}  // namespace
+
+TEST_F(ConsoleTest, LoginOpensTheMaximisedMainWindowWithItsThreeViewsRegistered)
+{
+    ShellModalScript script(kWatchdog);
+    ASSERT_TRUE(Start(script));
+    CMainFrame& frame = Frame();
+    EXPECT_TRUE(frame.GetWidget()->isMaximized());
+    CString caption;
+    frame.GetWindowText(caption);
+    EXPECT_EQ(caption, CString(L"柜台管理 1.0.4"));
+    EXPECT_NE(frame.GetNavigationView(), nullptr);
+    EXPECT_NE(frame.GetPageHost(), nullptr);
+    EXPECT_TRUE(frame.m_wndSplitterRight.GetPane(1, 0)->IsKindOf(RUNTIME_CLASS(CBottomView)));
+    EXPECT_TRUE(ViewData().m_pLeftView.IsRegistered());
+    EXPECT_TRUE(ViewData().m_pTopView.IsRegistered());
+    EXPECT_TRUE(ViewData().m_pBottomView.IsRegistered());
+    EXPECT_EQ(Requests("/risk/query_varietys"), 1u);
+    ui::test::SavePng(frame, "shell-main-window");
+}
+
+TEST_F(ConsoleTest, SectionMenuFollowsTheAdministratorsTopLevelMenus)
+{
+    ShellModalScript script(kWatchdog);
+    ASSERT_TRUE(Start(script, L"zhangwei", L"654321"));  // menus 账号设置, 报表管理, 日志管理
+    CMainFrame& frame = Frame();
+    const struct {
+        UINT id;
+        bool enabled;
+    } cases[] = {{314, true}, {315, false}, {316, false}, {317, false}, {318, false}, {319, true}, {320, true}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ui::test::ChooseMenuItem(frame, c.id), c.enabled) << c.id;
+    EXPECT_EQ(frame.m_nCurSection, 10006);
+
+    {
+        auto lock = ViewData().LockCache();
+        ViewData().m_pSession->m_menus = {{12, "\xD5\xCB\xBA\xC5\xC9\xE8\xD6\xC3", 1}};  // "账号设置" under another menu
+    }
+    EXPECT_FALSE(ui::test::ChooseMenuItem(frame, 314)) << "a sub-menu's name enables nothing";
+    {
+        auto lock = ViewData().LockCache();
+        ViewData().m_pSession->m_menus.clear();
+    }
+    for (const auto& c : cases)
+        EXPECT_FALSE(ui::test::ChooseMenuItem(frame, c.id)) << c.id;
+}
+
+TEST_F(ConsoleTest, ChoosingASectionTwiceKeepsTheSectionOnce)
+{
+    ShellModalScript script(kWatchdog);
+    ASSERT_TRUE(Start(script));
+    CMainFrame& frame = Frame();
+    EXPECT_EQ(frame.m_nCurSection, -1);
+    ASSERT_TRUE(ui::test::ChooseMenuItem(frame, 315));
+    EXPECT_EQ(frame.m_nCurSection, 10001);
+    frame.SendMessage(WM_COMMAND, 10001, 0);
+    EXPECT_EQ(frame.m_nCurSection, 10001);
+}
+
+TEST_F(ConsoleTest, NavigationColumnKeepsFifteenPercentButNeverLessThanAHundredPixels)
+{
+    ShellModalScript script(kWatchdog);
+    ASSERT_TRUE(Start(script));
+    CMainFrame& frame = Frame();
+    frame.ShowWindow(SW_RESTORE);
+    const struct {
+        int width;
+        int column;
+    } cases[] = {{600, 100}, {1000, 150}, {1400, 210}};
+    for (const auto& c : cases) {
+        frame.MoveWindow(0, 0, c.width, 700);
+        CRect client;
+        frame.GetClientRect(&client);
+        int current = 0, min = 0;
+        frame.m_wndSplitter.GetColumnInfo(0, current, min);
+        EXPECT_EQ(current, std::max(int(client.Width() * 0.15), 100)) << c.width;
+        frame.m_wndSplitterRight.GetRowInfo(0, current, min);
+        EXPECT_EQ(current, int(client.Height() * 0.72)) << c.width;
+    }
+}
+
+TEST_F(ConsoleTest, ClosingTheMainWindowSendsExactlyOneLogout)
+{
+    ShellModalScript script(kWatchdog);
+    ASSERT_TRUE(Start(script));
+    const HWND frame = Frame().m_hWnd;
+    ASSERT_TRUE(ui::test::ChooseMenuItem(Frame(), ID_APP_EXIT));
+    EXPECT_FALSE(IsWindow(frame));
+    EXPECT_TRUE(ui::test::PumpUntil([&] { return Requests("/user/logout") >= 1; }, kWatchdog));
+    EXPECT_EQ(Requests("/user/logout"), 1u);
+}
+
+TEST_F(ConsoleTest, ExpiredTokenAtTheRefreshShowsTheMessageAndEndsTheProgram)
+{
+    ShellModalScript script(kWatchdog);
+    ASSERT_TRUE(Start(script));
+    script.ExpectMessageBox(L"提示", L"token不存在或已过期, 请重新登录软件").Answer(IDOK);
+    m_server.expireLogins();
+    const HWND frame = Frame().m_hWnd;
+    Frame().SendMessage(WM_TIMER, CMainFrame::kRefreshTimerId, 0);
+    EXPECT_TRUE(ui::test::PumpUntil([&] { return !IsWindow(frame); }, kWatchdog));
+    EXPECT_EQ(Requests("/user/refresh_token"), 1u);
+    EXPECT_TRUE(ui::test::PumpUntil([&] { return Requests("/user/logout") >= 1; }, kWatchdog));
+    EXPECT_EQ(Requests("/user/logout"), 1u);
+}
+
+TEST_F(ConsoleTest, TheRefreshTimerRunsDuringTheLoginAndSendsNothingBeforeIt)
+{
+    m_folder.WriteServerList({{"本地测试服务器", m_server.baseUrl()}});
+    ShellModalScript script(kWatchdog);
+    script.ExpectDialog(CDlgLogin::IDD).Run([](CDialog& dlg) {
+        AfxGetMainWnd()->SendMessage(WM_TIMER, CMainFrame::kRefreshTimerId, 0);
+        EXPECT_TRUE(AfxGetMainWnd()->KillTimer(CMainFrame::kRefreshTimerId)) << "the timer runs during the login";
+        ui::test::Click(dlg, IDCANCEL);
+    });
+    EXPECT_FALSE(m_app->InitInstance());
+    EXPECT_EQ(m_server.requests().count(), 0u);
+}
+
+TEST_F(ConsoleTest, FailedStartupQueryEndsTheProgramWithOneLogout)
+{
+    m_server.faults().add(testserver::Fault::httpError(502).on("/fee/query_templates"));
+    ShellModalScript script(kWatchdog);
+    CString shown;
+    EXPECT_FALSE(Start(script, L"admin", L"123456", [&](CDialog& dlg) {
+        auto& fetch = static_cast<CDlgGetData&>(dlg);
+        EXPECT_TRUE(ui::test::PumpUntil([&] { return fetch.m_bFailed; }, kWatchdog));
+        shown = fetch.GetProgressText();
+        dlg.GetWidget()->close();
+    }));
+    EXPECT_EQ(shown, CString(L"获取手续费模板失败(1)."));
+    EXPECT_FALSE(IsWindow(Frame().m_hWnd));
+    EXPECT_TRUE(ui::test::PumpUntil([&] { return Requests("/user/logout") >= 1; }, kWatchdog));
+    EXPECT_EQ(Requests("/user/logout"), 1u);
+}
+
+TEST_F(ConsoleTest, CancelledLoginEndsWithoutALogout)
+{
+    ShellModalScript script(kWatchdog);
+    script.ExpectDialog(CDlgLogin::IDD).Run([](CDialog& dlg) { ui::test::Click(dlg, IDCANCEL); });
+    EXPECT_FALSE(m_app->InitInstance());
+    m_app->ExitInstance();
+    EXPECT_EQ(Requests("/user/logout"), 0u);
+}
+
+TEST_F(ConsoleTest, OperationLogShowsTheLatestLinesAndKeepsThemWhenAnAnswerFails)
+{
+    ShellModalScript script(kWatchdog);
+    ASSERT_TRUE(Start(script));
+    auto* bottom = static_cast<CBottomView*>(Frame().m_wndSplitterRight.GetPane(1, 0));
+    CListCtrl& list = *bottom->GetList();
+    EXPECT_EQ(list.GetColumnCount(), 3);
+    EXPECT_EQ(list.GetItemCount(), 0);
+
+    // A modifying request is followed by the current-log query; its answer fills the view.
+    ViewData().RequestAddGroup(0, "\xB2\xE2\xCA\xD4\xD7\xE9", "", 10, "");  // "测试组"
+    ASSERT_TRUE(ui::test::PumpUntil([&] { return list.GetItemCount() > 0; }, kWatchdog));
+    std::vector<CurrentLogEntry> logs;
+    {
+        auto lock = ViewData().LockCache();
+        logs = ViewData().m_currentLogs;
+    }
+    ASSERT_EQ(list.GetItemCount(), int(logs.size()));
+    EXPECT_EQ(list.GetItemText(0, 0), CString(codepage::GbkToWide(logs[0].dateTime)));
+    EXPECT_EQ(list.GetItemText(0, 1), CString(codepage::GbkToWide(logs[0].operate)));
+    EXPECT_EQ(list.GetItemText(0, 2), CString(codepage::GbkToWide(logs[0].remark)));
+    ui::test::SavePng(Frame(), "shell-main-window-operation-log");
+    CRect pane, shown;
+    bottom->GetClientRect(&pane);
+    list.GetWindowRect(&shown);
+    EXPECT_EQ(shown.Width(), pane.Width()) << "the list fills its pane";
+    EXPECT_EQ(shown.Height(), pane.Height());
+
+    // The next answer replaces the whole list: the new line first, nothing kept twice.
+    const size_t shownBefore = logs.size();
+    ViewData().RequestAddGroup(0, "\xB2\xE2\xCA\xD4\xD7\xE9\x32", "", 10, "");  // "测试组2"
+    ASSERT_TRUE(ui::test::PumpUntil([&] { return list.GetItemText(0, 2).Find(L"测试组2") >= 0; }, kWatchdog));
+    EXPECT_LE(list.GetItemCount(), int(shownBefore) + 1);
+    {
+        auto lock = ViewData().LockCache();
+        EXPECT_EQ(list.GetItemCount(), int(ViewData().m_currentLogs.size()));
+    }
+
+    const int rows = list.GetItemCount();
+    m_server.faults().add(testserver::Fault::forceCode(500).on("/log/query_current_logs").times(1));
+    const size_t before = Requests("/log/query_current_logs");
+    ViewData().RequestQueryCurrentLogs();
+    ASSERT_TRUE(ui::test::PumpUntil([&] { return Requests("/log/query_current_logs") > before; }, kWatchdog));
+    ui::test::PumpUntil([] { return false; }, 200);
+    EXPECT_EQ(list.GetItemCount(), rows) << "a failed answer keeps the rows";
+}
+
+TEST_F(ConsoleTest, HelpMenuOpensTheManualOrSaysItCannot)
+{
+    ShellModalScript script(kWatchdog);
+    ASSERT_TRUE(Start(script));
+    script.ExpectShellExecute().Answer(SE_ERR_FNF);
+    script.ExpectMessageBox(L"提示", L"使用说明打开失败！").Answer(IDOK);
+    ASSERT_TRUE(ui::test::ChooseMenuItem(Frame(), 325));
+    ASSERT_FALSE(script.Asked().empty());
+    const ui::ModalRequest& opened = script.Asked()[script.Asked().size() - 2];
+    EXPECT_TRUE(opened.text.Right(12) == CString(L"柜台管理说明文档.pdf").Right(12)) << ui::test::Utf8(opened.text);
+    script.ExpectDialog(100).Run([](CDialog& dlg) { ui::test::Click(dlg, IDOK); });
+    EXPECT_TRUE(ui::test::ChooseMenuItem(Frame(), ID_APP_ABOUT));
+    script.ExpectMessageBox(L"提示", L"暂时未实现.").Answer(IDOK);
+    EXPECT_TRUE(ui::test::ChooseMenuItem(Frame(), 312));
+}

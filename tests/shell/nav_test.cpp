@@ -1,0 +1,229 @@
+// The navigation view with the page host in a frame, logged in against the loopback server:
+// sections and trees from the demo data, the context menus, and a fee template exported and
+// imported again through the server.
+#include <fstream>
+#include <iterator>
+
+#include "api/ViewData.h"
+#include "codepage.h"
+#include "fixture.h"
+#include "shell/DlgGetData.h"
+#include "shell/DlgLogin.h"
+#include "shell/LeftView.h"
+#include "shell/TopView.h"
+#include "shell_test_support.h"
+#include "w32file.h"
+
+namespace {
+
+constexpr int kWatchdog = 15000;
+
+// Passes a changed section on to both views, as the main frame does.
+class SectionFrame : public CFrameWnd {
+public:
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
+    {
+        if (wParam >= ID_SECTION_FIRST && wParam <= ID_SECTION_LAST) {
+            if (int(wParam) != current) {
+                current = int(wParam);
+                left->PostMessage(WM_COMMAND, wParam, 0);
+                top->PostMessage(WM_COMMAND, wParam, 0);
+            }
+            return TRUE;
+        }
+        return CFrameWnd::OnCommand(wParam, lParam);
+    }
+    int current = -1;
+    CWnd* left = nullptr;
+    CWnd* top = nullptr;
+};
+
+class BottomStandIn : public CWnd {
+public:
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
+    {
+        DiscardNotification(wParam, lParam);
+        return TRUE;
+    }
+};
+
+HTREEITEM FindChild(CTreeCtrl& tree, HTREEITEM parent, const wchar_t* text)
+{
+    for (HTREEITEM item = tree.GetChildItem(parent); item; item = tree.GetNextSiblingItem(item))
+        if (tree.GetItemText(item) == text)
+            return item;
+    return nullptr;
+}
+
+class NavigationTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_folder.WriteServerList({{"本地测试服务器", m_server.baseUrl()}});
+        ASSERT_TRUE(m_frame.CreateEx(0, nullptr, L"柜台管理", WS_OVERLAPPED, CRect(0, 0, 900, 560), nullptr, 0));
+        ASSERT_TRUE(m_left.Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 560), &m_frame, 1));
+        ASSERT_TRUE(m_top.Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(200, 0, 900, 560), &m_frame, 2));
+        m_frame.left = &m_left;
+        m_frame.top = &m_top;
+        m_bottom.CreateEx(0, nullptr, L"bottom", WS_OVERLAPPED, CRect(0, 0, 10, 10), nullptr, 0);
+        m_bottomTarget.Join(m_shell.viewData().m_pBottomView);
+        m_frame.ShowWindow(SW_SHOW);
+        Login();
+    }
+    void TearDown() override { m_shell.viewData().RequestLogout(); }
+
+    void Login()
+    {
+        ShellModalScript script(kWatchdog);
+        CDlgLogin login;
+        script.ExpectDialog(CDlgLogin::IDD).Run([](CDialog& dlg) {
+            ui::test::TypeText(dlg, CDlgLogin::IDC_EDIT_ACCOUNT, L"admin");
+            ui::test::TypeText(dlg, CDlgLogin::IDC_EDIT_PASSWORD, L"123456");
+            ui::test::Click(dlg, IDOK);
+        });
+        script.ExpectDialog(CDlgGetData::IDD);
+        ASSERT_EQ(login.DoModal(), IDOK);
+        ASSERT_TRUE(ui::test::PumpUntil(
+            [this] {
+                CTreeCtrl* fees = m_left.GetTree(1);
+                CTreeCtrl* reports = m_left.GetTree(5);
+                return m_frame.current == 10000 && m_left.GetTree(0) && m_left.GetTree(0)->GetCount() > 0 && fees &&
+                       fees->GetCount() > 1 && reports && reports->GetCount() > 0;
+            },
+            kWatchdog));
+    }
+    void ChooseSection(int index)
+    {
+        ui::test::Click(m_left, int(IDC_SECTION_BUTTON) + index);
+        ASSERT_TRUE(ui::test::PumpUntil([&] { return m_left.GetCurrentSection() == 10000 + index; }, kWatchdog));
+    }
+    // The fee tree's first group that holds a template, and that template.
+    std::pair<HTREEITEM, HTREEITEM> FirstFeeTemplate()
+    {
+        CTreeCtrl& tree = *m_left.GetTree(1);
+        for (HTREEITEM group = tree.GetChildItem(tree.GetRootItem()); group; group = tree.GetNextSiblingItem(group))
+            if (HTREEITEM templ = tree.GetChildItem(group))
+                return {group, templ};
+        return {nullptr, nullptr};
+    }
+
+    testserver::Fixture m_server;
+    ConsoleFolder m_folder;
+    ShellApp m_shell;
+    SectionFrame m_frame;
+    CLeftView m_left;
+    CTopView m_top;
+    BottomStandIn m_bottom;
+    CNotifyTarget m_bottomTarget{m_bottom};
+};
+
+}  // namespace
+
+TEST_F(NavigationTest, TreesComeFromTheServerAndSectionsStackLikeAnAccordion)
+{
+    CTreeCtrl& groups = *m_left.GetTree(0);
+    EXPECT_EQ(m_left.m_pCurTree, &groups);
+    EXPECT_TRUE(groups.GetRootItem());
+    EXPECT_GT(m_left.m_vecLevel1Ids.size() + m_left.m_vecLevel2Ids.size() + m_left.m_vecLevel3Ids.size(), 0u);
+    EXPECT_EQ(m_left.GetTree(4)->GetCount(), UINT(m_shell.viewData().m_riskCatalogue.size()));
+    ui::test::SavePng(m_frame, "shell-nav-groups");
+
+    // Choosing a group sends the queries of its level and tells the page host.
+    const size_t usersBefore = m_server.requests().forRoute("/user/query_users").size();
+    HTREEITEM first = groups.GetRootItem();
+    ui::test::ClickTreeItem(groups, first);
+    const int id = int(groups.GetItemData(first));
+    EXPECT_EQ(m_top.m_nSelGroupId, id);
+    EXPECT_EQ(m_top.m_nNodeType, m_left.GroupLevel(id));
+    EXPECT_TRUE(ui::test::PumpUntil(
+        [&] { return m_server.requests().forRoute("/account/query_allocatable_accounts").size() > 0; }, kWatchdog));
+    if (m_left.GroupLevel(id) >= 1)
+        EXPECT_GT(m_server.requests().forRoute("/user/query_users").size(), usersBefore);
+
+    ChooseSection(6);  // the log section: no tree, every button stays on top
+    EXPECT_EQ(m_left.m_pCurTree, nullptr);
+    CRect logButton;
+    m_left.GetButton(6)->GetWindowRect(&logButton);
+    m_left.ScreenToClient(&logButton);
+    EXPECT_EQ(logButton.top, 6 * 22);
+
+    ChooseSection(5);
+    EXPECT_EQ(m_left.m_pCurTree, m_left.GetTree(5));
+    EXPECT_FALSE(m_left.GetButton(6)->m_bTop);
+    CTreeCtrl& reports = *m_left.GetTree(5);
+    for (HTREEITEM item = reports.GetRootItem(); item; item = reports.GetNextSiblingItem(item))
+        m_left.ExpandItem(reports, item, true);
+    ui::test::SavePng(m_frame, "shell-nav-reports");
+}
+
+TEST_F(NavigationTest, ContextMenusFollowTheNodeAndDeletingATemplateAsksFirst)
+{
+    ChooseSection(1);
+    CTreeCtrl& fees = *m_left.GetTree(1);
+    ASSERT_EQ(m_left.m_pCurTree, &fees);
+    auto [group, templ] = FirstFeeTemplate();
+    ASSERT_TRUE(group && templ);
+
+    ShellModalScript script(kWatchdog);
+    ui::test::ClickTreeItem(fees, fees.GetRootItem(), true);  // the root: selected, no menu
+    EXPECT_EQ(fees.GetSelectedItem(), fees.GetRootItem());
+    script.ExpectPopupMenu().Answer(0);
+    ui::test::ClickTreeItem(fees, group, true);
+    EXPECT_EQ(fees.GetSelectedItem(), group);
+    script.ExpectPopupMenu().Answer(32783);
+    script.ExpectMessageBox(L"提示", L"删除该手续费模板?").Answer(IDNO);
+    ui::test::ClickTreeItem(fees, templ, true);
+    EXPECT_TRUE(ui::test::PumpUntil([&] { return script.Pending() == 0; }, kWatchdog));
+    EXPECT_TRUE(m_server.requests().forRoute("/fee/del_template").empty());
+    ui::test::SavePng(m_frame, "shell-nav-fee-menu");
+}
+
+TEST_F(NavigationTest, ExportedFeeTemplateImportsAsANewTemplateOfItsGroup)
+{
+    ChooseSection(1);
+    CTreeCtrl& fees = *m_left.GetTree(1);
+    auto [group, templ] = FirstFeeTemplate();
+    ASSERT_TRUE(group && templ);
+    const int templateId = int(fees.GetItemData(templ));
+    ui::test::ClickTreeItem(fees, templ);
+    CViewData& viewData = m_shell.viewData();
+    const size_t feeQueries = m_server.requests().forRoute("/fee/query_fees").size();
+    viewData.RequestQueryFees(templateId, 1, 1000000);
+    ASSERT_TRUE(ui::test::PumpUntil(
+        [&] { return m_server.requests().forRoute("/fee/query_fees").size() > feeQueries; }, kWatchdog));
+    ASSERT_TRUE(ui::test::PumpUntil([&] { auto lock = viewData.LockCache(); return !viewData.m_feeRows.empty(); }, kWatchdog));
+
+    const CString exported = CString(m_folder.Path("").wstring().c_str()) + L"手续费 全部.csv";
+    ShellModalScript script(kWatchdog);
+    script.ExpectPopupMenu().Answer(32784);
+    script.ExpectSaveFile().AnswerPath(exported);
+    script.ExpectMessageBox(L"提示", L"手续费导出成功.").Answer(IDOK);
+    ui::test::ClickTreeItem(fees, templ, true);
+    ASSERT_TRUE(ui::test::PumpUntil([&] { return script.Pending() == 0; }, kWatchdog));
+    std::ifstream written(m_folder.Path("手续费 全部.csv"), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes.rfind(codepage::WideToGbk(L"市场,合约,手续费币种,"), 0), 0u);
+    EXPECT_NE(bytes.find("\r\n"), std::string::npos);
+
+    // A person keeps the header and three contracts of the export, with a blank line between,
+    // and imports that file into the group: the server gets the three records and the group is
+    // asked for again, which shows the new template named after the file.
+    size_t lineEnd = 0;
+    for (int line = 0; line < 4; ++line)
+        lineEnd = bytes.find("\r\n", lineEnd) + 2;
+    const std::string edited = bytes.substr(0, bytes.find("\r\n") + 2) + "\r\n" + bytes.substr(bytes.find("\r\n") + 2, lineEnd - bytes.find("\r\n") - 2);
+    const CString imported = CString(m_folder.Path("").wstring().c_str()) + L"手续费 回转.csv";
+    std::ofstream(std::string(w32::NativePath(imported.GetString())), std::ios::binary) << edited;
+    script.ExpectPopupMenu().Answer(32778);
+    script.ExpectOpenFile().AnswerPath(imported);
+    script.ExpectMessageBox(L"确认", nullptr).Answer(IDYES);
+    ui::test::ClickTreeItem(fees, group, true);
+    ASSERT_TRUE(ui::test::PumpUntil([&] { return FindChild(fees, group, L"回转") != nullptr; }, kWatchdog));
+    const auto uploads = m_server.requests().forRoute("/fee/upload_tmps");
+    ASSERT_EQ(uploads.size(), 1u);
+    EXPECT_EQ(uploads[0].field("groupId"), std::to_string(fees.GetItemData(group)));
+    EXPECT_EQ(uploads[0].field("name"), codepage::WideToUtf8(L"回转"));
+    const std::string file = uploads[0].field("file");
+    EXPECT_EQ(std::count(file.begin(), file.end(), '|'), 2);
+    ui::test::SavePng(m_frame, "shell-nav-imported");
+}
