@@ -5,5 +5,8 @@
 
 using PageFamilyRegistration = void (*)();
 
+void RegisterAccountPages();  // master accounts and sub-accounts (desklor/pages/account)
+
 inline const std::vector<PageFamilyRegistration> kPageFamilies = {
+    RegisterAccountPages,
 };

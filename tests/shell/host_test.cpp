@@ -47,6 +47,8 @@ public:
 RecordingPage* AsRecording(CDlgCurPageNumber* page) { return dynamic_cast<RecordingPage*>(page); }
 
 const bool kFactories = [] {
+    // The families register first, so the recording pages below take their places.
+    RegisterPageFamilies();
     for (PageKind kind : {PageKind::AccountMain, PageKind::AccountManager, PageKind::AccountSub, PageKind::CommissionRate,
                           PageKind::Risk, PageKind::ReportFunds})
         RegisterPageFactory(kind, [] { return new RecordingPage; });
