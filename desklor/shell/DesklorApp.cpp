@@ -4,7 +4,6 @@
 #include "DlgLogin.h"
 #include "LeftView.h"
 #include "MainFrame.h"
-#include "ModalOverOwner.h"
 #include "TopView.h"
 #include "ui.h"
 
@@ -30,8 +29,7 @@ public:
     BOOL OnInitDialog() override
     {
         CDialog::OnInitDialog();
-        EnableOverDisabledOwner(*this);
-        return TRUE;
+            return TRUE;
     }
 };
 

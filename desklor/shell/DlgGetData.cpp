@@ -3,7 +3,6 @@
 #include <array>
 
 #include "DesklorApp.h"
-#include "ModalOverOwner.h"
 #include "api/ViewData.h"
 
 namespace {
@@ -60,7 +59,6 @@ void CDlgGetData::OnDestroy()
 BOOL CDlgGetData::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    EnableOverDisabledOwner(*this);
     ModifyStyle(WS_BORDER, WS_CAPTION | DS_MODALFRAME);
     MoveWindow((GetSystemMetrics(SM_CXSCREEN) - kWidth) / 2, (GetSystemMetrics(SM_CYSCREEN) - kHeight) / 2, kWidth,
                kHeight);

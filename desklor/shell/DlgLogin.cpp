@@ -1,7 +1,6 @@
 #include "DlgLogin.h"
 
 #include "DesklorApp.h"
-#include "ModalOverOwner.h"
 #include "DlgGetData.h"
 #include "PasswordMd5.h"
 #include "api/ViewData.h"
@@ -41,7 +40,6 @@ void CDlgLogin::OnDestroy()
 BOOL CDlgLogin::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    EnableOverDisabledOwner(*this);
     m_pViewData = TheViewData();
     if (!m_pViewData)
         return TRUE;

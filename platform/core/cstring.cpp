@@ -49,7 +49,7 @@ std::wstring TranslateFormat(const wchar_t* format) {
                 break;
             case L'p': out += L'p'; break;
             default: {
-                // Not a conversion this layer passes on: the spec as text, its "%" escaped.
+                // Not a conversion this layer passes on: the conversion as text, its "%" escaped.
                 const wchar_t* const specEnd = conv ? p + 1 : p;
                 out.resize(specStart);
                 out += L"%%";

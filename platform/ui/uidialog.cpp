@@ -207,8 +207,8 @@ INT_PTR CDialog::DoModal() {
     if (!BuildFromTemplate(*t, owner, true)) return -1;
     BOOL ownerWasDisabled = owner ? !owner->IsWindowEnabled() : TRUE;
     if (owner && !ownerWasDisabled) owner->EnableWindow(FALSE);
-    // Qt passes a disabled state on to the windows a widget owns, this dialog included (also
-    // when it is built under an owner a modal dialog disabled before); the dialog stays usable.
+    // Disabling a window leaves the windows it owns enabled, as on Windows: Qt would disable
+    // this dialog (a child of the owner's widget) along with its owner.
     if (GetWidget()) GetWidget()->setEnabled(true);
     if (!m_ended) RunModalLoop();
     if (owner && !ownerWasDisabled && owner->m_hWnd) owner->EnableWindow(TRUE);

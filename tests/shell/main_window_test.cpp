@@ -115,7 +115,8 @@ TEST_F(ConsoleTest, ChoosingASectionTwiceKeepsTheSectionOnce)
     ShellModalScript script(kWatchdog);
     ASSERT_TRUE(Start(script));
     CMainFrame& frame = Frame();
-    EXPECT_EQ(frame.m_nCurSection, -1);
+    // The navigation view announces its first visible section once it has built them.
+    EXPECT_EQ(frame.m_nCurSection, 10000);
     ASSERT_TRUE(ui::test::ChooseMenuItem(frame, 315));
     EXPECT_EQ(frame.m_nCurSection, 10001);
     frame.SendMessage(WM_COMMAND, 10001, 0);
