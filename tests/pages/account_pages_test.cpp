@@ -58,7 +58,7 @@ protected:
 
 TEST_F(MasterAccountsPage, ListsTheAccountsOfALevel2AndALevel3Group)
 {
-    SelectGroup(2, 2);
+    SelectGroup(2);
     CListCtrl& list = ShowFirstPage(PageKind::AccountMain, 2);
     EXPECT_EQ(ColumnHeaders(list), (std::vector<std::wstring>{L"主账号", L"公司", L"平台", L"密码", L"汇率", L"初始资金",
                                                               L"可分配资金", L"优先资金", L"期初投入", L"属性"}));
@@ -75,7 +75,7 @@ TEST_F(MasterAccountsPage, ListsTheAccountsOfALevel2AndALevel3Group)
     ui::test::SavePng(m_frame, "account-master-page-level2");
 
     // An account without a funds limit shows "无限" in every amount.
-    SelectGroup(13, 2);
+    SelectGroup(14);
     CListCtrl& unlimited = ShowFirstPage(PageKind::AccountMain, 2);
     for (int row = 0; row < unlimited.GetItemCount(); ++row) {
         if (unlimited.GetItemText(row, 0) != L"90010004")
@@ -84,7 +84,7 @@ TEST_F(MasterAccountsPage, ListsTheAccountsOfALevel2AndALevel3Group)
             EXPECT_EQ(unlimited.GetItemText(row, col), CString(L"无限")) << col;
     }
 
-    SelectGroup(5, 3);
+    SelectGroup(5);
     CListCtrl& allocated = ShowFirstPage(PageKind::AccountMain, 1);
     EXPECT_EQ(ColumnHeaders(allocated), (std::vector<std::wstring>{L"隶属主账号", L"可分配资金"}));
     EXPECT_EQ(allocated.GetItemText(0, 0), CString(L"90010001"));
@@ -93,7 +93,7 @@ TEST_F(MasterAccountsPage, ListsTheAccountsOfALevel2AndALevel3Group)
 
 TEST_F(MasterAccountsPage, DepositAndWithdrawalChangeTheFundsShown)
 {
-    SelectGroup(2, 2);
+    SelectGroup(2);
     CListCtrl& list = ShowFirstPage(PageKind::AccountMain, 2);
     ui::test::GTestModalScript script(kServerWatchdog);
     const std::vector<std::wstring> before = UsdFundsShown(script);
@@ -125,7 +125,7 @@ TEST_F(MasterAccountsPage, DepositAndWithdrawalChangeTheFundsShown)
 
 TEST_F(MasterAccountsPage, TheServersRefusalIsShown)
 {
-    SelectGroup(2, 2);
+    SelectGroup(2);
     ShowFirstPage(PageKind::AccountMain, 2);
     ui::test::SelectListRow(*m_host.FindPage(PageKind::AccountMain), 0, 0);
     ui::test::GTestModalScript script(kServerWatchdog);
@@ -140,7 +140,7 @@ TEST_F(MasterAccountsPage, TheServersRefusalIsShown)
 
 TEST_F(MasterAccountsPage, AddSendsTheTypedAccountAndTheListShowsIt)
 {
-    SelectGroup(2, 2);
+    SelectGroup(2);
     ShowFirstPage(PageKind::AccountMain, 2);
     ui::test::GTestModalScript script(kServerWatchdog);
     script.ExpectDialog(CDlgAccountSettingsMain2_Add::IDD).Run([&](CDialog& d) {
@@ -164,7 +164,7 @@ TEST_F(MasterAccountsPage, AddSendsTheTypedAccountAndTheListShowsIt)
 
 TEST_F(MasterAccountsPage, CommandsCheckTheRightAndTheSelectedRowFirst)
 {
-    SelectGroup(2, 2);
+    SelectGroup(2);
     ShowFirstPage(PageKind::AccountMain, 2);
     ui::test::GTestModalScript script(kServerWatchdog);
     for (UINT id : {Page::ID_MODIFY, Page::ID_DELETE, Page::ID_CASH}) {
@@ -197,8 +197,15 @@ TEST_F(MasterAccountsPage, CommandsCheckTheRightAndTheSelectedRowFirst)
 
 TEST_F(MasterAccountsPage, AllocationOnALevel3GroupAddsTheChosenAccount)
 {
-    SelectGroup(6, 3);
+    SelectGroup(6);
     ShowFirstPage(PageKind::AccountMain, 1);
+    // The navigation view asks for the accounts the group may take after its lists.
+    ASSERT_TRUE(ui::test::PumpUntil(
+        [&] {
+            auto lock = view().LockCache();
+            return view().m_pSession->m_allocatableAccounts.size() > 0;
+        },
+        kServerWatchdog));
     ui::test::GTestModalScript script(kServerWatchdog);
     int offered = 0;
     script.ExpectDialog(CDlgAccountSettingsMain3_Add::IDD).Run([&](CDialog& d) {
@@ -213,4 +220,34 @@ TEST_F(MasterAccountsPage, AllocationOnALevel3GroupAddsTheChosenAccount)
     ASSERT_EQ(allocations.size(), 1u);
     EXPECT_EQ(allocations[0].field("groupId"), "6");
     EXPECT_TRUE(allocations[0].error.empty()) << allocations[0].error;
+}
+
+// The navigation view knows level-1 groups, so "修改主账号" opens the full dialog; an account
+// without a funds limit shows its amounts as "无限", which the dialog takes as 0.
+TEST_F(MasterAccountsPage, ModifyOpensTheFullDialogForTheRowItWasAskedFor)
+{
+    SelectGroup(14);
+    CListCtrl& list = ShowFirstPage(PageKind::AccountMain, 2);
+    const int row = list.GetItemText(0, 0) == L"90010004" ? 0 : 1;
+    ui::test::SelectListRow(*m_host.FindPage(PageKind::AccountMain), 0, row);
+    ui::test::GTestModalScript script(kServerWatchdog);
+    CString title, account, initial;
+    script.ExpectDialog(CDlgAccountSettingsMain2_Add::IDD).Run([&](CDialog& d) {
+        d.GetWindowText(title);
+        account = TextOf(d, CDlgAccountSettingsMain2_Add::IDC_EDIT_ACCOUNT);
+        initial = TextOf(d, CDlgAccountSettingsMain2_Add::IDC_EDIT_INITIAL_FUNDS);
+        ui::test::TypeText(d, CDlgAccountSettingsMain2_Add::IDC_EDIT_ESCROW_FEES, L"0.3");
+        ui::test::Click(d, IDOK);
+    });
+    Command(PageKind::AccountMain, Page::ID_MODIFY, script);
+    EXPECT_EQ(title, CString(L"修改主账号"));
+    EXPECT_EQ(account, CString(L"90010004"));
+    EXPECT_EQ(initial, CString(L"0.000000"));
+    ASSERT_TRUE(ui::test::PumpUntil([&] { return Requests("/account/update_account") == 1; }, kServerWatchdog));
+    const auto updates = m_server.requests().forRoute("/account/update_account");
+    EXPECT_TRUE(updates[0].error.empty()) << updates[0].error;
+    EXPECT_EQ(updates[0].field("id"), "4");
+    EXPECT_EQ(updates[0].field("initialFunds"), "0.000000");
+    EXPECT_EQ(updates[0].field("escrowFees"), "0.300000");
+    EXPECT_EQ(updates[0].field("pwd"), "");
 }

@@ -18,7 +18,7 @@ class SubAccountsPage : public AccountPagesTest {
 protected:
     CListCtrl& ShowGroup5()
     {
-        SelectGroup(5, 3);
+        SelectGroup(5);
         return ShowFirstPage(PageKind::AccountSub, 6);
     }
     void SelectRow(int row) { ui::test::SelectListRow(*m_host.FindPage(PageKind::AccountSub), 0, row); }
@@ -174,10 +174,13 @@ TEST_F(SubAccountsPage, ModifySendsTheChangedEntryForTheRowItWasAskedFor)
     CListCtrl& list = *m_host.FindPage(PageKind::AccountSub)->GetPageList();
     const std::string id = std::to_string(list.GetItemData(2));
     ui::test::GTestModalScript script(kServerWatchdog);
-    CString shownAccount;
+    CString shownAccount, group;
+    int groups = 0;
     script.ExpectDialog(CDlgAccountSettingsSub3_Add::IDD).Run([&](CDialog& d) {
         auto& dlg = static_cast<CDlgAccountSettingsSub3_Add&>(d);
         shownAccount = TextOf(d, CDlgAccountSettingsSub3_Add::IDC_EDIT_ACCOUNT);
+        groups = dlg.m_comboGroup.GetCount();
+        dlg.m_comboGroup.GetLBText(dlg.m_comboGroup.GetCurSel(), group);
         EXPECT_TRUE(ui::test::PumpUntil([&] { return dlg.m_comboPriAccount.GetCount() > 0; }, kServerWatchdog));
         ui::test::TypeText(d, CDlgAccountSettingsSub3_Add::IDC_EDIT_NAME, L"新名称");
         ui::test::Click(d, IDOK);
@@ -186,6 +189,8 @@ TEST_F(SubAccountsPage, ModifySendsTheChangedEntryForTheRowItWasAskedFor)
     EXPECT_TRUE(ui::test::PumpUntil([&] { return list.GetItemCount() == 6 && list.GetItemText(2, 4) == L"新名称"; },
                                     kServerWatchdog));
     EXPECT_EQ(shownAccount, list.GetItemText(2, 0));
+    EXPECT_EQ(groups, 3) << "the group and its two siblings under 华东分公司";
+    EXPECT_EQ(group, CString(L"上海浦东营业部"));
     const auto modifies = m_server.requests().forRoute("/subaccount/modify_account");
     ASSERT_EQ(modifies.size(), 1u);
     EXPECT_TRUE(modifies[0].error.empty()) << modifies[0].error;
