@@ -68,7 +68,12 @@ CLeftView::CLeftView()
     OnCommandRange(ID_SECTION_FIRST, ID_SECTION_LAST, [this](UINT id) { OnSelectSection(id); });
     OnNotifyCode(NM_RCLICK, IDC_NAV_TREE, [this](NMHDR* header, LRESULT* result) { OnTreeRightClick(header, result); });
     OnNotifyCode(NM_CLICK, IDC_NAV_TREE, [this](NMHDR*, LRESULT*) { OnTreeClick(); });
-    OnNotifyCode(TVN_SELCHANGED, IDC_NAV_TREE, [this](NMHDR*, LRESULT*) { OnTreeSelChanged(); });
+    // Every tree has the id 8000: only the tree on show speaks for the section (the others
+    // change their selection when their answers rebuild them).
+    OnNotifyCode(TVN_SELCHANGED, IDC_NAV_TREE, [this](NMHDR* header, LRESULT*) {
+        if (m_pCurTree && header && header->hwndFrom == m_pCurTree->GetSafeHwnd())
+            OnTreeSelChanged();
+    });
     BindMenuCommands();
 }
 
@@ -612,9 +617,6 @@ BOOL CLeftView::OnCommand(WPARAM wParam, LPARAM lParam)
         if (lParam == 0)
             RefreshReportTree();
         return TRUE;
-    case REQ_RISK_QUERY_VARIETYS:
-        DiscardNotification(wParam, lParam);
-        return TRUE;
     case REQ_USER_QUERY_GROUP_BY_ID:
         OnGroupDetailAnswer(lParam);
         return TRUE;
@@ -635,6 +637,10 @@ BOOL CLeftView::OnCommand(WPARAM wParam, LPARAM lParam)
         return TRUE;
     default:
         break;
+    }
+    if (IsNotificationFor(WND_LEFT_VIEW, wParam)) {
+        DiscardNotification(wParam, lParam);
+        return TRUE;
     }
     return CView::OnCommand(wParam, lParam);
 }

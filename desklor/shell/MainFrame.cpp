@@ -6,6 +6,7 @@
 #include "BottomView.h"
 #include "DesklorApp.h"
 #include "LeftView.h"
+#include "TopBarWnd.h"
 #include "TopView.h"
 #include "api/ViewData.h"
 #include "codepage.h"
@@ -93,7 +94,9 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs)
         return -1;
     if (!m_wndReBar.Create(this, RBS_VARHEIGHT, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | CBRS_TOP))
         return -1;
-    m_pTopBar = std::make_unique<CWnd>();
+    auto topBar = std::make_unique<CTopBarWnd>();
+    topBar->m_pFrame = this;
+    m_pTopBar = std::move(topBar);
     m_pTopBar->Create(nullptr, L"tb", WS_CHILD | WS_VISIBLE, CRect(0, 0, 32, 32), this, ID_TOP_BAR);
     m_wndReBar.AddBar(m_pTopBar.get());
     REBARBANDINFO band;

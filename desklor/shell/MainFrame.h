@@ -49,8 +49,7 @@ public:
     CSplitterWnd m_wndSplitter;
     CSplitterWnd m_wndSplitterRight;
     CReBar m_wndReBar;
-    // The window of the top band. The tool bar that will live here is built elsewhere; until
-    // then the band holds a plain bar of its height.
+    // The window of the top band: the tool bar (CTopBarWnd).
     std::unique_ptr<CWnd> m_pTopBar;
 
 private:

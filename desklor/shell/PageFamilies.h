@@ -6,7 +6,9 @@
 using PageFamilyRegistration = void (*)();
 
 void RegisterAccountPages();  // master accounts and sub-accounts (desklor/pages/account)
+void RegisterRiskPages();  // desklor/pages/risk/DlgRiskMain.cpp
 
 inline const std::vector<PageFamilyRegistration> kPageFamilies = {
     RegisterAccountPages,
+    RegisterRiskPages,
 };

@@ -27,6 +27,12 @@ class CStandInPage : public CDlgCurPageNumber {
 public:
     CStandInPage() : CDlgCurPageNumber(kStandInPageTemplate) {}
     void GotoPage(int) override {}
+    // Answers routed here are freed: the page handles them last.
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
+    {
+        DiscardNotification(wParam, lParam);
+        return TRUE;
+    }
 };
 
 // Sections, their tabs and pages, in tab order.
@@ -597,6 +603,11 @@ BOOL CTopView::OnCommand(WPARAM wParam, LPARAM lParam)
         OnTopBarCommand(UINT(wParam), lParam);
         return TRUE;
     }
+    // An answer addressed to the host that no row uses: the host handles it last, so it frees it.
+    if (IsNotificationFor(WND_TOP_VIEW, wParam)) {
+        DiscardNotification(wParam, lParam);
+        return TRUE;
+    }
     return CView::OnCommand(wParam, lParam);
 }
 
@@ -770,8 +781,10 @@ void CTopView::AddRiskRule(LPARAM)
 
 void GetSelectedTreeItemData(int* id, int* type)
 {
+    // Only the report tree's item data are records; another tree's are plain ids.
+    CLeftView* left = CLeftView::Instance();
     DWORD_PTR data = 0;
-    if (!SelectedNavigationData(data) || data == 0)
+    if (!left || !left->m_pCurTree || left->m_pCurTree != left->GetTree(5) || !SelectedNavigationData(data) || data == 0)
         return;
     const ReportTreeNode* node = reinterpret_cast<const ReportTreeNode*>(data);
     if (id)

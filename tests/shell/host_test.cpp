@@ -6,54 +6,12 @@
 #include "codepage.h"
 #include "shell/DesklorApp.h"
 #include "shell/TopView.h"
+#include "host_recording_page.h"
 #include "shell_test_support.h"
 #include "uitestgtest.h"
 
 namespace {
 
-constexpr UINT kRecordingPageId = 9140;
-const DlgTemplate kRecordingPage = {kRecordingPageId, L"", 300, 150, L"MS Shell Dlg", 9, WS_CHILD, {}};
-const bool kRegistered = ui::RegisterDialogTemplate(kRecordingPage);
-
-// Records what the host asks of it: page moves and the commands it receives.
-class RecordingPage : public CDlgCurPageNumber {
-public:
-    RecordingPage() : CDlgCurPageNumber(kRecordingPageId) {}
-    BOOL OnInitDialog() override
-    {
-        CDlgCurPageNumber::OnInitDialog();
-        if (CListCtrl* list = CreatePageList()) {
-            list->InsertColumn(0, L"合约", LVCFMT_LEFT, 120);
-            list->InsertItem(0, L"CU2601");
-        }
-        return TRUE;
-    }
-    void GotoPage(int nPage) override
-    {
-        if (nPage != -1)
-            m_nCurPage = nPage;
-        gotos.push_back(nPage);
-    }
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
-    {
-        commands.push_back(int(wParam));
-        DiscardNotification(wParam, lParam);
-        return TRUE;
-    }
-    std::vector<int> gotos;
-    std::vector<int> commands;
-};
-
-RecordingPage* AsRecording(CDlgCurPageNumber* page) { return dynamic_cast<RecordingPage*>(page); }
-
-const bool kFactories = [] {
-    // The families register first, so the recording pages below take their places.
-    RegisterPageFamilies();
-    for (PageKind kind : {PageKind::AccountMain, PageKind::AccountManager, PageKind::AccountSub, PageKind::CommissionRate,
-                          PageKind::Risk, PageKind::ReportFunds})
-        RegisterPageFactory(kind, [] { return new RecordingPage; });
-    return true;
-}();
 
 LPARAM Result(int code, const char* message = "")
 {
@@ -97,6 +55,8 @@ protected:
     void Pump() { ui::test::PumpUntil([] { return false; }, 30); }
 
     ShellApp m_shell;
+    RecordingPages m_pages{{PageKind::AccountMain, PageKind::AccountManager, PageKind::AccountSub,
+                            PageKind::CommissionRate, PageKind::Risk, PageKind::ReportFunds}};
     CWnd m_frame;
     CTopView m_host;
 };

@@ -10,7 +10,9 @@
 #include "shell/DlgGetData.h"
 #include "shell/DlgLogin.h"
 #include "shell/LeftView.h"
+#include "shell/NavigationDialogs.h"
 #include "shell/TopView.h"
+#include "host_recording_page.h"
 #include "shell_test_support.h"
 #include "w32file.h"
 
@@ -110,6 +112,7 @@ protected:
     testserver::Fixture m_server;
     ConsoleFolder m_folder;
     ShellApp m_shell;
+    RecordingPages m_pages{{PageKind::CommissionRate}};
     SectionFrame m_frame;
     CLeftView m_left;
     CTopView m_top;
@@ -153,7 +156,44 @@ TEST_F(NavigationTest, TreesComeFromTheServerAndSectionsStackLikeAnAccordion)
     CTreeCtrl& reports = *m_left.GetTree(5);
     for (HTREEITEM item = reports.GetRootItem(); item; item = reports.GetNextSiblingItem(item))
         m_left.ExpandItem(reports, item, true);
+    // A person figure shows the account's number; the pages read its node as {type, id}.
+    HTREEITEM branch = reports.GetChildItem(reports.GetChildItem(reports.GetRootItem()));
+    HTREEITEM account = branch ? reports.GetChildItem(branch) : nullptr;
+    ASSERT_NE(account, nullptr);
+    ui::test::ClickTreeItem(reports, account);
+    int nodeId = -1, nodeType = -1;
+    GetSelectedTreeItemData(&nodeId, &nodeType);
+    EXPECT_EQ(nodeType, 2);
+    EXPECT_EQ(CString(std::to_wstring(nodeId).c_str()), reports.GetItemText(account));
     ui::test::SavePng(m_frame, "shell-nav-reports");
+    ChooseSection(0);
+    nodeId = nodeType = -7;
+    GetSelectedTreeItemData(&nodeId, &nodeType);  // the group tree's data are no records
+    EXPECT_EQ(nodeId, -7);
+}
+
+TEST_F(NavigationTest, FeeTreeNodesEnableTheFeeListOnlyForATemplate)
+{
+    ChooseSection(1);
+    CTreeCtrl& fees = *m_left.GetTree(1);
+    auto [group, templ] = FirstFeeTemplate();
+    ASSERT_TRUE(group && templ);
+    ASSERT_TRUE(ui::test::PumpUntil([&] { return m_top.GetCurrentSection() == 10001; }, kWatchdog));
+    RecordingPage* page = AsRecording(m_top.FindPage(PageKind::CommissionRate));
+    ASSERT_NE(page, nullptr);
+    CListCtrl* list = page->GetPageList();
+    ASSERT_NE(list, nullptr);
+
+    const size_t queries = m_server.requests().forRoute("/fee/query_fees").size();
+    ui::test::ClickTreeItem(fees, group);
+    EXPECT_FALSE(list->IsWindowEnabled());
+    ASSERT_TRUE(ui::test::PumpUntil(
+        [&] { return m_server.requests().forRoute("/fee/query_fees").size() > queries; }, kWatchdog));
+    EXPECT_EQ(m_server.requests().forRoute("/fee/query_fees").back().field("id"), "0");
+
+    ui::test::ClickTreeItem(fees, templ);
+    EXPECT_TRUE(list->IsWindowEnabled());
+    EXPECT_EQ(page->gotos, std::vector<int>{0});
 }
 
 TEST_F(NavigationTest, ContextMenusFollowTheNodeAndDeletingATemplateAsksFirst)
@@ -176,6 +216,47 @@ TEST_F(NavigationTest, ContextMenusFollowTheNodeAndDeletingATemplateAsksFirst)
     EXPECT_TRUE(ui::test::PumpUntil([&] { return script.Pending() == 0; }, kWatchdog));
     EXPECT_TRUE(m_server.requests().forRoute("/fee/del_template").empty());
     ui::test::SavePng(m_frame, "shell-nav-fee-menu");
+}
+
+TEST_F(NavigationTest, MenuCommandsFillTheDialogsOfTheirFamilies)
+{
+    std::vector<GroupDialogArgs> groupDialogs;
+    std::vector<RateDialogArgs> rateDialogs;
+    TheNavigationDialogs().openGroup = [&](CWnd*, const GroupDialogArgs& args) { groupDialogs.push_back(args); };
+    TheNavigationDialogs().openRate = [&](CWnd*, const RateDialogArgs& args) { rateDialogs.push_back(args); };
+    struct Reset {
+        ~Reset() { TheNavigationDialogs() = NavigationDialogs(); }
+    } reset;
+
+    // "修改" on a group asks for it; its answer opens the group dialog in modify mode.
+    CTreeCtrl& groups = *m_left.GetTree(0);
+    HTREEITEM parent = groups.GetRootItem();
+    m_left.ExpandItem(groups, parent, false);
+    HTREEITEM child = groups.GetChildItem(parent);
+    ASSERT_TRUE(child);
+    ShellModalScript script(kWatchdog);
+    script.ExpectPopupMenu().Answer(32772);
+    ui::test::ClickTreeItem(groups, child, true);
+    ASSERT_TRUE(ui::test::PumpUntil([&] { return !groupDialogs.empty(); }, kWatchdog));
+    EXPECT_TRUE(groupDialogs[0].modify);
+    EXPECT_EQ(groupDialogs[0].groupId, int(groups.GetItemData(child)));
+    EXPECT_EQ(groupDialogs[0].parentId, int(groups.GetItemData(parent)));
+    EXPECT_EQ(groupDialogs[0].parentName, groups.GetItemText(parent));
+    EXPECT_EQ(m_server.requests().forRoute("/user/query_group_by_id").size(), 1u);
+
+    // "添加" on an exchange-rate group opens the rate dialog with the group and six zero rates.
+    ChooseSection(3);
+    CTreeCtrl& rates = *m_left.GetTree(3);
+    HTREEITEM rateGroup = rates.GetChildItem(rates.GetRootItem());
+    ASSERT_TRUE(rateGroup);
+    script.ExpectPopupMenu().Answer(32794);
+    ui::test::ClickTreeItem(rates, rateGroup, true);
+    ASSERT_TRUE(ui::test::PumpUntil([&] { return !rateDialogs.empty(); }, kWatchdog));
+    EXPECT_EQ(rateDialogs[0].requestCode, int(REQ_RATE_ADD_RATE));
+    EXPECT_EQ(rateDialogs[0].id, int(rates.GetItemData(rateGroup)));
+    EXPECT_EQ(rateDialogs[0].name, rates.GetItemText(rateGroup));
+    for (double rate : rateDialogs[0].rates)
+        EXPECT_EQ(rate, 0.0);
 }
 
 TEST_F(NavigationTest, ExportedFeeTemplateImportsAsANewTemplateOfItsGroup)

@@ -1,0 +1,35 @@
+#pragma once
+// CDlg_Risk_Main: the page of the risk section. It lists the rules of the category selected in
+// the navigation tree and opens the rule dialogs to add or change a rule, or deletes one.
+// Unlike the other pages it pages on the client: the server is asked for the whole category
+// (page 0) and every other page is a slice of the cached list.
+#include "pages/PageBase.h"
+
+class CDlg_Risk_Main : public CDlgCurPageNumber {
+public:
+    enum { IDD = 131 };
+    enum { ID_MODIFY_RULE = 1127, ID_DELETE_RULE = 1128, ID_ADD_RULE = 10301 };
+
+    explicit CDlg_Risk_Main(CWnd* parent = nullptr) : CDlgCurPageNumber(IDD, parent) {}
+
+    BOOL OnInitDialog() override;
+    // 0 asks the server for the whole category and shows page 1; any other page is cut from
+    // the cached list; -1 shows the current page again.
+    void GotoPage(int nPage) override;
+    // 1127 modify, 1128 delete (the host's buttons), 10301 add with the category in lParam,
+    // 64 the rule list (a RequestResult the page frees).
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    // Shows the current page of the cached rules.
+    void FillPage();
+
+protected:
+    // The category selected in the navigation tree; false when there is none.
+    virtual bool SelectedCategory(int& category) const;
+
+private:
+    void OnModifyRule();
+    void OnDeleteRule();
+};
+
+// Gives the page host the risk page (its family registration).
+void RegisterRiskPages();

@@ -1,0 +1,140 @@
+#include "DlgRiskMerchTemplete.h"
+
+#include "RiskRuleModel.h"
+#include "api/ViewData.h"
+#include "shell/DesklorApp.h"
+
+namespace {
+
+const DlgTemplate kMerchTemplate = {CDlgRiskMerchTemplete::IDD, L"交易品种", 365, 250, L"MS Shell Dlg", 8, DS_MODALFRAME, {
+    {1027, DlgItemKind::TreeCtrl, L"", 7, 7, 110, 165, TVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP},
+    {1034, DlgItemKind::ListCtrl, L"", 122, 7, 236, 165, LVS_LIST | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP},
+    {1028, DlgItemKind::PushButton, L"全选当前交易所", 7, 176, 70, 14, WS_TABSTOP},
+    {1029, DlgItemKind::PushButton, L"全选所有交易所", 82, 176, 70, 14, WS_TABSTOP},
+    {1030, DlgItemKind::PushButton, L"清空", 157, 176, 40, 14, WS_TABSTOP},
+    {IDC_STATIC, DlgItemKind::Label, L"名称(可不填):", 7, 198, 52, 8},
+    {1035, DlgItemKind::Edit, L"", 60, 196, 100, 12, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP},
+    {1036, DlgItemKind::CheckBox, L"禁止开仓", 175, 196, 50, 12, WS_TABSTOP},
+    {1002, DlgItemKind::CheckBox, L"禁止平仓", 230, 196, 50, 12, WS_TABSTOP},
+    {IDC_STATIC, DlgItemKind::Label, L"起始时间:", 7, 216, 38, 8},
+    {1032, DlgItemKind::DateTime, L"", 46, 214, 55, 12, DTS_TIMEFORMAT | DTS_UPDOWN | WS_TABSTOP},
+    {IDC_STATIC, DlgItemKind::Label, L"终止时间:", 108, 216, 38, 8},
+    {1033, DlgItemKind::DateTime, L"", 147, 214, 55, 12, DTS_TIMEFORMAT | DTS_UPDOWN | WS_TABSTOP},
+    {IDC_STATIC, DlgItemKind::Label, L"(起止均为0时表示全天有效)", 207, 216, 110, 8},
+    {1072, DlgItemKind::Label, L"修改风控规则,所有已加载该规则的账号均受影响", 7, 234, 200, 8},
+    {IDOK, DlgItemKind::PushButton, L"确定", 250, 230, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+    {IDCANCEL, DlgItemKind::PushButton, L"取消", 307, 230, 50, 14, WS_TABSTOP},
+}};
+const bool kMerchRegistered = ui::RegisterDialogTemplate(kMerchTemplate);
+
+}  // namespace
+
+CDlgRiskMerchTemplete::CDlgRiskMerchTemplete(CWnd* parent) : CDialog(IDD, parent), m_pViewData(TheViewData())
+{
+    m_picker.Connect(*this);
+}
+
+void CDlgRiskMerchTemplete::DoDataExchange(CDataExchange* pDX)
+{
+    CDialog::DoDataExchange(pDX);
+    m_picker.Bind(pDX);
+    DDX_Control(pDX, IDC_START_TIME, m_startPicker);
+    DDX_Control(pDX, IDC_END_TIME, m_endPicker);
+}
+
+void CDlgRiskMerchTemplete::OnDestroy()
+{
+    m_notify.Leave();
+    CDialog::OnDestroy();
+}
+
+BOOL CDlgRiskMerchTemplete::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    if (!m_pViewData)
+        return TRUE;
+    m_picker.Prepare();
+    m_notify.Join(m_pViewData->m_pDlgRiskTemplete);
+    if (m_bNew) {
+        GetDlgItem(IDC_MODIFY_WARNING)->ShowWindow(SW_HIDE);
+        m_startPicker.SetTime(risk::PickerTime(0, 0, 0));
+        m_endPicker.SetTime(risk::PickerTime(0, 0, 0));
+    } else {
+        m_pViewData->RequestQueryRiskById(m_rule.id);
+    }
+    std::vector<VarietyGroup> varieties;
+    {
+        auto lock = m_pViewData->LockCache();
+        varieties = m_pViewData->m_varieties;
+    }
+    m_picker.Load(varieties);
+    if (m_bNew)
+        m_picker.SelectFirstExchange();
+    return TRUE;
+}
+
+void CDlgRiskMerchTemplete::OnOK()
+{
+    if (!m_pViewData)
+        return;
+    const risk::T_VarietySelection selection = risk::SelectionOf(m_picker.m_varieties, ';');
+    const risk::T_BanAction ban =
+        risk::BanActionOf(IsDlgButtonChecked(IDC_FORBID_OPEN) != 0, IsDlgButtonChecked(IDC_FORBID_CLOSE) != 0);
+    if (selection.codes.empty()) {
+        MessageBox(L"请选择至少一个交易品种", L"提示", MB_OK);
+        return;
+    }
+    if (ban.action == risk::ACTION_NONE) {
+        MessageBox(L"禁止开仓 和 禁止平仓 至少要勾选一个", L"提示", MB_OK);
+        return;
+    }
+    CTime start, end;
+    m_startPicker.GetTime(start);
+    m_endPicker.GetTime(end);
+    CString name;
+    GetDlgItemText(IDC_NAME, name);
+
+    RiskRuleDetail rule;
+    rule.id = m_rule.id;
+    rule.name = risk::GbkOf(name);
+    rule.varietys = selection.codes;
+    rule.startTime = risk::RuleTimeText(start);
+    rule.endTime = risk::RuleTimeText(end);
+    rule.type = risk::kCategoryVariety;
+    rule.subType = risk::kVarietyRuleId;
+    rule.action = ban.action;
+    rule.comments = risk::GbkOf(risk::TimeWindowPrefix(start, end)) + selection.names + "," + risk::GbkOf(ban.text);
+    if (m_bNew)
+        m_pViewData->RequestAddRisk(rule);
+    else
+        m_pViewData->RequestModifyRisk(rule);
+    CDialog::OnOK();
+}
+
+BOOL CDlgRiskMerchTemplete::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    if (wParam != REQ_RISK_QUERY_RISK_BY_ID)
+        return CDialog::OnCommand(wParam, lParam);
+    std::unique_ptr<RequestResult> result(reinterpret_cast<RequestResult*>(lParam));
+    if (result && result->code == 0)
+        ShowRule();
+    return TRUE;
+}
+
+void CDlgRiskMerchTemplete::ShowRule()
+{
+    RiskRuleDetail rule;
+    {
+        auto lock = m_pViewData->LockCache();
+        rule = m_pViewData->m_riskRule;
+    }
+    if (rule.type != m_rule.type || rule.id != m_rule.id)
+        return;
+    SetDlgItemText(IDC_NAME, risk::WideOf(rule.name));
+    m_startPicker.SetTime(risk::PickerTimeOf(rule.startTime));
+    m_endPicker.SetTime(risk::PickerTimeOf(rule.endTime));
+    CheckDlgButton(IDC_FORBID_OPEN, risk::ForbidsOpening(rule.action) ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(IDC_FORBID_CLOSE, risk::ForbidsClosing(rule.action) ? BST_CHECKED : BST_UNCHECKED);
+    risk::SelectVarieties(m_picker.m_varieties, risk::StoredVarietyCodes(rule.varietys));
+    m_picker.SelectFirstExchange();
+}

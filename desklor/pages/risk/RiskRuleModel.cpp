@@ -1,0 +1,169 @@
+#include "RiskRuleModel.h"
+
+#include <cstdio>
+
+#include "codepage.h"
+#include "text/CodeConvert.h"
+
+namespace risk {
+
+namespace {
+
+constexpr int kPickerYear = 2020;
+constexpr int kPickerMonth = 2;
+constexpr int kPickerDay = 12;
+
+const wchar_t kAllVarieties[] = L"全部品种";
+
+// Every code of a rule's list, as the dialogs split it.
+CStringArray CodesOf(const std::string& codes)
+{
+    CStringArray pieces;
+    DivideStr(WideOf(codes), pieces, L",");
+    return pieces;
+}
+
+bool HasCode(const CStringArray& codes, const CString& code)
+{
+    for (int i = 0; i < codes.GetSize(); ++i)
+        if (codes[i] == code)
+            return true;
+    return false;
+}
+
+void TrimTrailing(std::string& text, char separator)
+{
+    while (!text.empty() && text.back() == separator)
+        text.pop_back();
+}
+
+}  // namespace
+
+T_BanAction BanActionOf(bool forbidOpen, bool forbidClose)
+{
+    if (forbidOpen && forbidClose)
+        return {ACTION_FORBID_BOTH, L"禁止开仓,禁止平仓"};
+    if (forbidOpen)
+        return {ACTION_FORBID_OPEN, L"禁止开仓"};
+    if (forbidClose)
+        return {ACTION_FORBID_CLOSE, L"禁止平仓"};
+    return {ACTION_NONE, CString()};
+}
+
+bool ForbidsOpening(int action) { return action == ACTION_FORBID_OPEN || action == ACTION_FORBID_BOTH; }
+bool ForbidsClosing(int action) { return action == ACTION_FORBID_CLOSE || action == ACTION_FORBID_BOTH; }
+
+CTime PickerTime(int hour, int minute, int second)
+{
+    return CTime(kPickerYear, kPickerMonth, kPickerDay, hour, minute, second);
+}
+
+CTime PickerTimeOf(const std::string& text, bool* valid)
+{
+    int hour = 0, minute = 0, second = 0;
+    std::sscanf(text.c_str(), "%d:%d:%d", &hour, &minute, &second);
+    const bool inRange = hour >= 0 && hour <= 23 && minute >= 0 && minute <= 59 && second >= 0 && second <= 59;
+    if (valid)
+        *valid = inRange;
+    return inRange ? PickerTime(hour, minute, second) : PickerTime(0, 0, 0);
+}
+
+std::string RuleTimeText(const CTime& time)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d", time.GetHour(), time.GetMinute(), time.GetSecond());
+    return text;
+}
+
+bool IsMidnight(const CTime& time)
+{
+    return time.GetHour() == 0 && time.GetMinute() == 0 && time.GetSecond() == 0;
+}
+
+CString TimeWindowPrefix(const CTime& start, const CTime& end)
+{
+    CString prefix;
+    prefix.Format(L"[%02d:%02d-%02d:%02d]", start.GetHour(), start.GetMinute(), end.GetHour(), end.GetMinute());
+    return prefix;
+}
+
+void SetAllVarieties(std::vector<VarietyGroup>& groups, bool selected)
+{
+    for (VarietyGroup& group : groups)
+        for (VarietyInfo& variety : group.items)
+            variety.selected = selected;
+}
+
+void SelectVarieties(std::vector<VarietyGroup>& groups, const std::string& codes)
+{
+    if (codes.empty())
+        return;
+    if (codes == "0") {
+        SetAllVarieties(groups, true);
+        return;
+    }
+    const CStringArray wanted = CodesOf(codes);
+    for (VarietyGroup& group : groups)
+        for (VarietyInfo& variety : group.items)
+            if (HasCode(wanted, WideOf(variety.code)))
+                variety.selected = true;
+}
+
+T_VarietySelection SelectionOf(const std::vector<VarietyGroup>& groups, char nameSeparator)
+{
+    T_VarietySelection selection;
+    bool all = true;
+    for (const VarietyGroup& group : groups)
+        for (const VarietyInfo& variety : group.items) {
+            all = all && variety.selected;
+            if (!variety.selected)
+                continue;
+            selection.codes += variety.code + ",";
+            selection.names += variety.name + nameSeparator;
+        }
+    TrimTrailing(selection.codes, ',');
+    TrimTrailing(selection.names, nameSeparator);
+    if (all)
+        selection.codes = "0";
+    return selection;
+}
+
+std::string StoredVarietyCodes(const std::string& varietys)
+{
+    return varietys.empty() ? std::string("0") : varietys;
+}
+
+CString VarietyTextOf(const std::vector<VarietyGroup>& groups, const std::string& codes)
+{
+    const std::string stored = StoredVarietyCodes(codes);
+    if (stored == "0")
+        return kAllVarieties;
+    const CStringArray wanted = CodesOf(stored);
+    std::string names;
+    for (int i = 0; i < wanted.GetSize(); ++i)
+        for (const VarietyGroup& group : groups)
+            for (const VarietyInfo& variety : group.items)
+                if (WideOf(variety.code) == wanted[i])
+                    names += variety.name + " ";
+    TrimTrailing(names, ' ');
+    return WideOf(names);
+}
+
+CString RuleListText(const RiskRuleItem& rule)
+{
+    return WideOf(rule.name.empty() ? rule.remark : rule.name);
+}
+
+std::string JoinRuleIds(const std::vector<int>& ids)
+{
+    std::string joined;
+    for (int id : ids)
+        joined += (joined.empty() ? "" : ",") + std::to_string(id);
+    return joined;
+}
+
+CString WideOf(const std::string& gbk) { return CString(codepage::GbkToWide(gbk)); }
+
+std::string GbkOf(const CString& text) { return codepage::WideToGbk(std::wstring(text)); }
+
+}  // namespace risk

@@ -1,0 +1,53 @@
+// The top bar: its controls, the group menu under the first button and the commands it hands
+// to the main frame.
+#include "shell/TopBarWnd.h"
+#include "shell_test_support.h"
+
+namespace {
+
+class RecordingFrame : public CFrameWnd {
+public:
+    BOOL OnCommand(WPARAM wParam, LPARAM) override
+    {
+        commands.push_back(int(wParam));
+        return TRUE;
+    }
+    std::vector<int> commands;
+};
+
+TEST(TopBar, ButtonsAndTheGroupMenuPostTheirCommandsToTheFrame)
+{
+    ShellApp shell;
+    RecordingFrame frame;
+    ASSERT_TRUE(frame.CreateEx(0, nullptr, L"frame", WS_OVERLAPPED, CRect(0, 0, 820, 40), nullptr, 0));
+    CTopBarWnd bar;
+    bar.m_pFrame = &frame;
+    ASSERT_TRUE(bar.Create(nullptr, L"tb", WS_CHILD | WS_VISIBLE, CRect(0, 0, 800, 32), &frame, 4661));
+    frame.ShowWindow(SW_SHOW);
+    ASSERT_EQ(bar.m_vecButtons.size(), 9u);
+    EXPECT_EQ(bar.m_pCombo->GetCount(), 3);
+    EXPECT_EQ(bar.m_pCombo->GetCurSel(), 0);
+    EXPECT_FALSE(bar.m_vecButtons[6]->IsWindowEnabled());  // the "类别：" label
+    CRect combo;
+    bar.m_pCombo->GetWindowRect(&combo);
+    bar.ScreenToClient(&combo);
+    EXPECT_EQ(combo.left, 520);
+    EXPECT_EQ(combo.top, 3);
+
+    ShellModalScript script;
+    for (int id : {10301, 10302, 10303, 10304, 10305, 10306})
+        ui::test::Click(bar, id);
+    script.ExpectPopupMenu().Answer(32773);
+    ui::test::Click(bar, ID_TOPBAR_GROUP);
+    EXPECT_TRUE(ui::test::PumpUntil([&] { return frame.commands.size() == 6; }));
+    // 10306 (搜索) is handled nowhere; the group menu's choice comes back through the bar.
+    EXPECT_EQ(frame.commands, (std::vector<int>{10301, 10302, 10303, 10304, 10305, 32773}));
+    ASSERT_EQ(script.Asked().size(), 1u);
+    CRect first;
+    bar.m_vecButtons[0]->GetWindowRect(&first);
+    EXPECT_EQ(script.Asked()[0].point.x, first.left);
+    EXPECT_EQ(script.Asked()[0].point.y, first.bottom);
+    ui::test::SavePng(frame, "shell-topbar");
+}
+
+}  // namespace
