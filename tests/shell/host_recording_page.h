@@ -49,6 +49,8 @@ class RecordingPages {
 public:
     explicit RecordingPages(std::vector<PageKind> kinds) : m_kinds(std::move(kinds))
     {
+        // The families register once, first, so they never replace the recording pages.
+        RegisterPageFamilies();
         for (PageKind kind : m_kinds)
             RegisterPageFactory(kind, [] { return new RecordingPage; });
     }
