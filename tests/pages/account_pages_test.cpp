@@ -6,6 +6,7 @@
 #include "pages/account/DlgAccountSettingsMain2_Funds.h"
 #include "pages/account/DlgAccountSettingsMain3_Add.h"
 #include "pages/account/Dlg_AccountSettings_Main.h"
+#include "pages/risk/DlgRiskSet.h"
 
 using namespace accounttest;
 using Page = CDlg_AccountSettings_Main;
@@ -187,7 +188,7 @@ TEST_F(MasterAccountsPage, CommandsCheckTheRightAndTheSelectedRowFirst)
     } denied[] = {{Page::ID_ADD, L"没有权限添加主账号"}, {Page::ID_MODIFY, L"没有权限修改主账号"},
                   {Page::ID_DELETE, L"没有权限删除主账号"}, {Page::ID_CASH, L"没有权限出入金"},
                   {Page::ID_ALLOCATE, L"没有权限添加主账号"}, {Page::ID_DELETE_ALLOCATION, L"没有权限删除主账号"},
-                  {Page::ID_CASH_LEVEL3, L"没有权限出入金"}};
+                  {Page::ID_CASH_LEVEL3, L"没有权限出入金"}, {Page::ID_LOAD_RISK, L"没有权限加载风控策略"}};
     for (const auto& c : denied) {
         script.ExpectMessageBox(L"提示", c.text).Answer(IDOK);
         Command(PageKind::AccountMain, c.id, script);
@@ -250,4 +251,21 @@ TEST_F(MasterAccountsPage, ModifyOpensTheFullDialogForTheRowItWasAskedFor)
     EXPECT_EQ(updates[0].field("initialFunds"), "0.000000");
     EXPECT_EQ(updates[0].field("escrowFees"), "0.300000");
     EXPECT_EQ(updates[0].field("pwd"), "");
+}
+
+TEST_F(MasterAccountsPage, LoadingRiskRulesOpensTheRuleDialogForTheSelectedAccount)
+{
+    SelectGroup(2);
+    ShowFirstPage(PageKind::AccountMain, 2);
+    ui::test::SelectListRow(*m_host.FindPage(PageKind::AccountMain), 0, 1);
+    ui::test::GTestModalScript script(kServerWatchdog);
+    int kind = 0, id = 0;
+    script.ExpectDialog(CDlgRiskSet::IDD).Run([&](CDialog& d) {
+        kind = static_cast<CDlgRiskSet&>(d).m_nAccountType;
+        id = static_cast<CDlgRiskSet&>(d).m_nAccountId;
+        ui::test::Click(d, IDOK);
+    });
+    Command(PageKind::AccountMain, Page::ID_LOAD_RISK, script);
+    EXPECT_EQ(kind, 1);
+    EXPECT_EQ(id, int(m_host.FindPage(PageKind::AccountMain)->GetPageList()->GetItemData(1)));
 }

@@ -6,6 +6,7 @@
 #include "pages/subaccount/DlgAccountSettingsSub3_Funds.h"
 #include "pages/subaccount/DlgSubAccountCashSucc.h"
 #include "pages/subaccount/Dlg_AccountSettings_Sub.h"
+#include "pages/risk/DlgRiskSet.h"
 
 using namespace accounttest;
 using Page = CDlg_AccountSettings_Sub;
@@ -160,7 +161,8 @@ TEST_F(SubAccountsPage, CommandsCheckTheRightAndTheSelectedRowFirst)
         UINT id;
         const wchar_t* text;
     } denied[] = {{Page::ID_ADD, L"没有权限添加子账号"}, {Page::ID_MODIFY, L"没有权限修改子账号"},
-                  {Page::ID_DELETE, L"没有权限删除子账号"}, {Page::ID_CASH, L"没有权限出入金"}};
+                  {Page::ID_DELETE, L"没有权限删除子账号"}, {Page::ID_CASH, L"没有权限出入金"},
+                  {Page::ID_LOAD_RISK, L"没有权限加载风控策略"}};
     for (const auto& c : denied) {
         script.ExpectMessageBox(L"提示", c.text).Answer(IDOK);
         Command(PageKind::AccountSub, c.id, script);
@@ -196,4 +198,20 @@ TEST_F(SubAccountsPage, ModifySendsTheChangedEntryForTheRowItWasAskedFor)
     EXPECT_TRUE(modifies[0].error.empty()) << modifies[0].error;
     EXPECT_EQ(modifies[0].field("id"), id);
     EXPECT_EQ(modifies[0].field("groupId"), "5");
+}
+
+TEST_F(SubAccountsPage, LoadingRiskRulesOpensTheRuleDialogForTheSelectedSubAccount)
+{
+    ShowGroup5();
+    SelectRow(3);
+    ui::test::GTestModalScript script(kServerWatchdog);
+    int kind = 0, id = 0;
+    script.ExpectDialog(CDlgRiskSet::IDD).Run([&](CDialog& d) {
+        kind = static_cast<CDlgRiskSet&>(d).m_nAccountType;
+        id = static_cast<CDlgRiskSet&>(d).m_nAccountId;
+        ui::test::Click(d, IDOK);
+    });
+    Command(PageKind::AccountSub, Page::ID_LOAD_RISK, script);
+    EXPECT_EQ(kind, 2);
+    EXPECT_EQ(id, int(m_host.FindPage(PageKind::AccountSub)->GetPageList()->GetItemData(3)));
 }

@@ -1,5 +1,7 @@
 #include "AccountListPage.h"
 
+#include "pages/risk/DlgRiskSet.h"
+
 namespace {
 
 // The empty child page the account lists fill with their list control.
@@ -38,4 +40,12 @@ int CAccountListPage::RowOfAwaitedAnswer() const
     if (row < 0 || int(m_pList->GetItemData(row)) != m_nAnswerId)
         return -1;
     return row;
+}
+
+void CAccountListPage::RunRuleLoading(int kind, int id)
+{
+    CDlgRiskSet dlg(this);
+    dlg.m_nAccountType = kind;
+    dlg.m_nAccountId = id;
+    dlg.DoModal();
 }

@@ -46,6 +46,10 @@ protected:
         return false;
     }
 
+    enum { kMasterAccountKind = 1, kSubAccountKind = 2 };
+    // The risk rules loaded on account `id` of `kind`, in the rule loading dialog (modal).
+    void RunRuleLoading(int kind, int id);
+
     // An answer that opens a dialog belongs to the account it was asked for.
     void AwaitAnswerFor(int id) { m_nAnswerId = id; }
     // The selected row when it still shows the account the answer was asked for; -1 when the

@@ -83,14 +83,15 @@ CString CellText(const Json::Value& row, const T_Column& column)
 
 }  // namespace
 
-// The rule loading (加载风控策略) and the exchange-rate template loading (加载汇率) open
-// dialogs of other families and have no row here yet.
+// The exchange-rate template loading (加载汇率) opens a dialog of another family that has no
+// row here yet.
 const T_AccountCommand<CDlg_AccountSettings_Main> CDlg_AccountSettings_Main::kCommands[] = {
     {ID_ADD, L"primary:list:add", L"没有权限添加主账号", false, &Page::OnAdd},
     {ID_MODIFY, L"primary:list:modify", L"没有权限修改主账号", true, &Page::OnModify},
     {ID_DELETE, L"primary:list:del", L"没有权限删除主账号", true, &Page::OnDelete},
     {ID_CASH, L"primary:list:cash", L"没有权限出入金", true, &Page::OnCash},
     {ID_CASH_LEVEL3, L"primary:list:cash", L"没有权限出入金", true, &Page::OnCash},
+    {ID_LOAD_RISK, L"primary:list:risk", L"没有权限加载风控策略", true, &Page::OnLoadRisk},
     {ID_ALLOCATE, L"primary:list:add", L"没有权限添加主账号", false, &Page::OnAllocate},
     {ID_DELETE_ALLOCATION, L"primary:list:del", L"没有权限删除主账号", true, &Page::OnDeleteAllocation},
 };
@@ -182,6 +183,11 @@ void CDlg_AccountSettings_Main::OnCash(int id)
         return;
     AwaitAnswerFor(id);
     m_pViewData->RequestQueryAccountFunds(group->id, id);
+}
+
+void CDlg_AccountSettings_Main::OnLoadRisk(int id)
+{
+    RunRuleLoading(kMasterAccountKind, id);
 }
 
 void CDlg_AccountSettings_Main::OnAllocate(int)

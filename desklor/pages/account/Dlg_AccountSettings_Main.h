@@ -41,6 +41,7 @@ private:
     void OnModify(int id);
     void OnDelete(int id);
     void OnCash(int id);
+    void OnLoadRisk(int id);
     void OnAllocate(int);
     void OnDeleteAllocation(int id);
     // Deletes after the person confirmed "删除主账号<account>?".

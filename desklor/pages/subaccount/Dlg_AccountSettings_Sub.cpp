@@ -69,13 +69,14 @@ CString CellText(const Json::Value& row, const T_Column& column)
 
 }  // namespace
 
-// Loading a rule set (加载风控策略) and loading margin, fee and exchange-rate templates open
-// dialogs of other families and have no row here yet.
+// Loading margin, fee and exchange-rate templates opens a dialog of another family that has
+// no row here yet.
 const T_AccountCommand<CDlg_AccountSettings_Sub> CDlg_AccountSettings_Sub::kCommands[] = {
     {ID_ADD, L"subaccount:list:add", L"没有权限添加子账号", false, &Page::OnAdd},
     {ID_MODIFY, L"subaccount:list:modify", L"没有权限修改子账号", true, &Page::OnModify},
     {ID_DELETE, L"subaccount:list:del", L"没有权限删除子账号", true, &Page::OnDelete},
     {ID_CASH, L"subaccount:list:cash", L"没有权限出入金", true, &Page::OnCash},
+    {ID_LOAD_RISK, L"subaccount:list:risk", L"没有权限加载风控策略", true, &Page::OnLoadRisk},
 };
 
 CDlg_AccountSettings_Sub::CDlg_AccountSettings_Sub() : CAccountListPage(L"请选择子账号") {}
@@ -166,6 +167,11 @@ void CDlg_AccountSettings_Sub::OnCash(int id)
 {
     AwaitAnswerFor(id);
     m_pViewData->RequestQuerySubAccountFunds(id);
+}
+
+void CDlg_AccountSettings_Sub::OnLoadRisk(int id)
+{
+    RunRuleLoading(kSubAccountKind, id);
 }
 
 void CDlg_AccountSettings_Sub::FillList()

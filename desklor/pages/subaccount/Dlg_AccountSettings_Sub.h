@@ -35,6 +35,7 @@ private:
     void OnModify(int id);
     void OnDelete(int id);
     void OnCash(int id);
+    void OnLoadRisk(int id);
 
     void FillList();
     void OnSubAccountDetail();
