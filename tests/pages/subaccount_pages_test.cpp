@@ -215,3 +215,29 @@ TEST_F(SubAccountsPage, LoadingRiskRulesOpensTheRuleDialogForTheSelectedSubAccou
     EXPECT_EQ(kind, 2);
     EXPECT_EQ(id, int(m_host.FindPage(PageKind::AccountSub)->GetPageList()->GetItemData(3)));
 }
+
+TEST_F(SubAccountsPage, ContextMenuWithoutASelectedRowOffersOnlyAdd)
+{
+    ShowGroup5();
+    CListCtrl& list = *m_host.FindPage(PageKind::AccountSub)->GetPageList();
+    ui::test::GTestModalScript script(kServerWatchdog);
+    // A greyed item chosen does nothing: no "请选择子账号", no query.
+    script.ExpectPopupMenu().Answer(Page::ID_MODIFY);
+    ui::test::RightClick(list, CPoint(20, 40));
+    ui::test::PumpUntil([] { return false; }, 200);
+    EXPECT_EQ(script.Pending(), 0u);
+    EXPECT_EQ(Requests("/subaccount/query_account_by_id"), 0u);
+
+    script.ExpectPopupMenu().Answer(Page::ID_ADD);
+    script.ExpectDialog(CDlgAccountSettingsSub3_Add::IDD).Run([&](CDialog& d) { ui::test::Click(d, IDCANCEL); });
+    ui::test::RightClick(list, CPoint(20, 40));
+    EXPECT_TRUE(ui::test::PumpUntil([&] { return script.Pending() == 0; }, kServerWatchdog));
+
+    // With a row selected, the menu's 出入金 reaches the funds dialog of that row.
+    SelectRow(0);
+    script.ExpectPopupMenu().Answer(Page::ID_CASH);
+    script.ExpectDialog(FundsDlg::IDD).Run([&](CDialog& d) { ui::test::Click(d, IDCANCEL); });
+    ui::test::RightClick(list, CPoint(20, 40));
+    EXPECT_TRUE(ui::test::PumpUntil([&] { return script.Pending() == 0; }, kServerWatchdog));
+    EXPECT_EQ(Requests("/subaccount/change_funds"), 0u);
+}
