@@ -5,10 +5,12 @@
 
 using PageFamilyRegistration = void (*)();
 
-void RegisterAccountPages();  // master accounts and sub-accounts (desklor/pages/account)
-void RegisterRiskPages();  // desklor/pages/risk/DlgRiskMain.cpp
+void RegisterAccountPages();  // desklor/pages/account/AccountPages.cpp
+void RegisterReportPages();   // desklor/reports/ReportHost.cpp
+void RegisterRiskPages();     // desklor/pages/risk/DlgRiskMain.cpp
 
 inline const std::vector<PageFamilyRegistration> kPageFamilies = {
     RegisterAccountPages,
+    RegisterReportPages,
     RegisterRiskPages,
 };

@@ -722,12 +722,11 @@ bool CTopView::RouteNotification(WPARAM code, LPARAM lParam)
         Forward(PageKind::ReportBill, true, code, lParam);
         return true;
     case REQ_REPORT_QUERY_FINAL_DATA_EXPORT:
-        if (lParam == 0) {
-            // The statement page enables its batch-export button when it gets (89, 0).
-            if (CDlgCurPageNumber* bill = FindPageInCurrentSection(PageKind::ReportBill))
-                bill->SendMessage(WM_COMMAND, code, 0);
-            MessageBox(L"批量导出完成.", L"提示", MB_OK);
-        }
+        // Every 89 ends a batch export (lParam: the days that failed, BatchExportEnd). The
+        // statement page, wherever its section is, gives its button back and tells the person
+        // whether every day was written.
+        if (CDlgCurPageNumber* bill = FindPage(PageKind::ReportBill))
+            bill->SendMessage(WM_COMMAND, code, lParam);
         return true;
     case ID_NOTIFY_TREE_SELECT:
     case ID_NOTIFY_QUERY:

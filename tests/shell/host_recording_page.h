@@ -49,7 +49,8 @@ class RecordingPages {
 public:
     explicit RecordingPages(std::vector<PageKind> kinds) : m_kinds(std::move(kinds))
     {
-        // The families register once, first, so they never replace the recording pages.
+        // The families register once per process (the first page host does it); done first
+        // here, they can no longer put their real pages back in place of these.
         RegisterPageFamilies();
         for (PageKind kind : m_kinds)
             RegisterPageFactory(kind, [] { return new RecordingPage; });

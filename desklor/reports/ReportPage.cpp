@@ -1,0 +1,201 @@
+#include "ReportPage.h"
+
+#include <utility>
+
+#include "Dlg_Report_Export.h"
+#include "ReportControls.h"
+#include "ReportHost.h"
+#include "api/ViewData.h"
+#include "codepage.h"
+#include "shell/DesklorApp.h"
+#include "shell/TopView.h"
+#include "shell/NotifyTarget.h"
+#include "ui.h"
+#include "w32crt.h"
+
+namespace {
+
+// The band above the list that holds the query controls.
+constexpr int kQueryBandHeight = 50;
+
+CString Widen(const std::string& gbk)
+{
+    return CString(codepage::GbkToWide(gbk));
+}
+
+}  // namespace
+
+CReportPage::CReportPage(const ReportPageSpec& spec, CWnd* parent) : CDlgCurPageNumber(spec.templateId, parent), m_spec(spec)
+{
+    OnCommandId(IDC_BTN_QUERY, [this] { SendQuery(); });
+    OnCommandId(IDC_BTN_SECOND, [this] { OnSecondButton(); });
+}
+
+BOOL CReportPage::OnInitDialog()
+{
+    CDlgCurPageNumber::OnInitDialog();
+    m_pViewData = TheViewData();
+    InsertColumns();
+    return TRUE;
+}
+
+void CReportPage::DoDataExchange(CDataExchange* pDX)
+{
+    CDlgCurPageNumber::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_LIST, m_list);
+}
+
+void CReportPage::InsertColumns()
+{
+    while (m_list.GetColumnCount() > 0)
+        m_list.DeleteColumn(0);
+    const ReportColumns& columns = m_spec.columns();
+    for (size_t i = 0; i < columns.size(); ++i)
+        m_list.InsertColumn(static_cast<int>(i), columns[i].title, LVCFMT_LEFT, columns[i].width);
+    m_list.SetExtendedStyle(m_list.GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+}
+
+BOOL CReportPage::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    if (wParam == WPARAM(m_spec.listCode)) {
+        FillList(lParam);
+        return TRUE;
+    }
+    if (m_spec.exportCode != 0 && wParam == WPARAM(m_spec.exportCode)) {
+        WriteExport(lParam);
+        return TRUE;
+    }
+    if (wParam == WPARAM(ID_NOTIFY_TREE_SELECT)) {
+        OnTreeSelect(lParam);
+        return TRUE;
+    }
+    if (OnPageCommand(wParam, lParam))
+        return TRUE;
+    return CDlgCurPageNumber::OnCommand(wParam, lParam);
+}
+
+void CReportPage::OnOK()
+{
+    SendQuery();
+}
+
+void CReportPage::GotoPage(int nPage)
+{
+    if (nPage != -1)
+        m_nCurPage = nPage;
+    SendQuery();
+}
+
+void CReportPage::OnSize(UINT type, int cx, int cy)
+{
+    CDlgCurPageNumber::OnSize(type, cx, cy);
+    FillBelowBand(m_list, kQueryBandHeight, cx, cy);
+}
+
+void CReportPage::OnContextMenu(CWnd*, CPoint) {}
+
+CReportPage::QueryScope CReportPage::ReadScope() const
+{
+    QueryScope scope;
+    if (GetDlgItem(IDC_EDIT_ACCOUNT)) {
+        CString account;
+        GetDlgItemText(IDC_EDIT_ACCOUNT, account);
+        scope.account = _wtoi(account.GetString());
+    }
+    const TreeSelection node = SelectedTreeNode();
+    if (node.selected) {
+        scope.id = node.id;
+        scope.type = node.type;
+    }
+    return scope;
+}
+
+CString CReportPage::PickerDate(int id) const
+{
+    return PickerDateText(*this, id, L"%Y/%m/%d");
+}
+
+void CReportPage::OnTreeSelect(LPARAM node)
+{
+    CString text;
+    if (node != -1)
+        text.Format(L"%d", static_cast<int>(node));
+    SetDlgItemText(IDC_EDIT_ACCOUNT, text);
+    SendQuery();
+}
+
+// The answer of the page's query: a RequestResult, except on the positions page, whose
+// notification (lParam 0) arrives only after a good answer.
+void CReportPage::FillList(LPARAM lParam)
+{
+    std::unique_ptr<RequestResult> result(reinterpret_cast<RequestResult*>(lParam));
+    if (result && result->code != 0) {
+        MessageBox(Widen(result->message), L"提示", MB_OK);
+        return;
+    }
+    if (!m_pViewData)
+        return;
+    const ReportColumns& columns = m_spec.columns();
+    m_list.SetRedraw(FALSE);
+    m_list.DeleteAllItems();
+    {
+        auto lock = m_pViewData->LockCache();
+        if (SessionData* session = m_pViewData->m_pSession.get()) {
+            int index = 0;
+            for (const Json::Value& row : jsonread::Elements(session->*m_spec.list)) {
+                m_list.InsertItem(index, L"");
+                for (size_t c = 0; c < columns.size(); ++c)
+                    m_list.SetItemText(index, static_cast<int>(c), FormatReportCell(row, columns[c]));
+                if (m_spec.itemDataKey)
+                    m_list.SetItemData(index, static_cast<DWORD_PTR>(jsonread::IntOr(row, m_spec.itemDataKey)));
+                ++index;
+            }
+            m_nTotalCount = session->*m_spec.total;
+        }
+    }
+    m_list.SetRedraw(TRUE);
+    RefreshHostPageLabel();
+}
+
+void CReportPage::OnSecondButton()
+{
+    ExportToCsv();
+}
+
+void CReportPage::ExportToCsv()
+{
+    CDlg_Report_Export dialog(this);
+    if (dialog.DoModal() != IDOK)
+        return;
+    m_strExportPath = dialog.m_strPath;
+    m_strExportStartDate = dialog.m_strStartDate;
+    m_strExportEndDate = dialog.m_strEndDate;
+    if (m_pViewData)
+        SendExport(ReadScope());
+}
+
+// The answer of the export: the whole report, written to the file the dialog chose. The
+// list leaves the cache (it can hold a million rows) and is written without the cache lock.
+void CReportPage::WriteExport(LPARAM lParam)
+{
+    std::unique_ptr<RequestResult> result(reinterpret_cast<RequestResult*>(lParam));
+    if (!result)
+        return;
+    if (result->code != 0) {
+        MessageBox(Widen(result->message), L"提示", MB_OK);
+        return;
+    }
+    if (!m_pViewData)
+        return;
+    Json::Value list;
+    {
+        auto lock = m_pViewData->LockCache();
+        if (SessionData* session = m_pViewData->m_pSession.get())
+            list.swap(session->*m_spec.exportList);
+    }
+    if (!WriteReportCsv(m_strExportPath, m_spec.columns(), list)) {
+        MessageBox(L"文件未能写入，导出失败:\n" + m_strExportPath, L"提示", MB_OK | MB_ICONERROR);
+        return;
+    }
+    MessageBox(m_spec.doneMessage, L"提示", MB_OK);
+}

@@ -1,0 +1,106 @@
+#pragma once
+// CReportPage: what the six report pages (account funds, cash changes, deals, orders, net
+// worth, positions) share. Each is a paged list of one server report: the page sends its
+// query with the current page, fills its list from the session object's cache when the
+// answer arrives, follows the navigation tree's selection, and (all but the positions page)
+// exports the whole report as a CSV file. A page differs only in its table row
+// (ReportPageSpec), its query and its export request.
+#include <json/value.h>
+
+#include "ReportColumns.h"
+#include "api/RequestCode.h"
+#include "api/SessionData.h"
+#include "pages/PageBase.h"
+#include "uicontrols.h"
+
+class CViewData;
+
+struct ReportPageSpec {
+    UINT templateId;
+    const wchar_t* tabTitle;
+    E_RequestCode listCode;
+    int exportCode;                       // 0: the page has no export
+    Json::Value SessionData::*list;       // the page's cached list
+    int SessionData::*total;              // and its "totalSize"
+    Json::Value SessionData::*exportList; // the cached export (null without export)
+    const ReportColumns& (*columns)();
+    const wchar_t* doneMessage;           // shown after the export file was written
+    const char* itemDataKey;              // each row's item data (null: none)
+};
+
+// Dialog templates of the report pages (shared: the deals, orders and positions pages use
+// one template).
+enum {
+    IDD_REPORT_FUNDS = 143,
+    IDD_REPORT_CASHS = 144,
+    IDD_REPORT_DAY = 145,
+    IDD_REPORT_WORTH = 146,
+};
+
+class CReportPage : public CDlgCurPageNumber {
+public:
+    enum {
+        IDC_LIST = 1000,
+        IDC_DATE_START = 1078,
+        IDC_DATE_END = 1079,
+        IDC_EDIT_ACCOUNT = 1007,
+        IDC_BTN_QUERY = 1073,
+        IDC_BTN_SECOND = 1074,  // 导出, or 修改 on the positions page
+        IDC_COMBO_FIRST = 1027,
+        IDC_COMBO_SECOND = 1028,
+    };
+
+    CReportPage(const ReportPageSpec& spec, CWnd* parent);
+
+    BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    void OnOK() override;
+    void OnSize(UINT type, int cx, int cy) override;
+    void OnContextMenu(CWnd* pWnd, CPoint point) override;
+    void GotoPage(int nPage) override;
+
+    // Reads the query controls and sends the page's list query for m_nCurPage.
+    virtual void SendQuery() = 0;
+
+    const ReportPageSpec& Spec() const { return m_spec; }
+    CListCtrl& List() { return m_list; }
+
+    // Export settings of the last export: the file and the range of the export dialog.
+    CString m_strExportPath;
+    CString m_strExportStartDate;
+    CString m_strExportEndDate;
+
+protected:
+    // The shared parts of a query.
+    struct QueryScope {
+        int id = 0;
+        int type = 0;
+        int account = 0;
+    };
+    // The account box (0 when empty or not a number) and the selected tree node (0, 0 when
+    // none is selected).
+    QueryScope ReadScope() const;
+    // The date of picker `id` as the report requests want it ("%Y/%m/%d").
+    CString PickerDate(int id) const;
+
+    // The second button: the CSV export (the positions page edits positions instead).
+    virtual void OnSecondButton();
+    // Sends the page's export request for the range of the export dialog.
+    virtual void SendExport(const QueryScope& scope) = 0;
+    // A tree node was selected (lParam: its number, -1 for none).
+    virtual void OnTreeSelect(LPARAM node);
+    // The page's own commands (net worth: the master-account list); false when not handled.
+    virtual bool OnPageCommand(WPARAM, LPARAM) { return false; }
+
+    CViewData* m_pViewData = nullptr;
+
+private:
+    void ExportToCsv();
+    void FillList(LPARAM lParam);
+    void WriteExport(LPARAM lParam);
+    void InsertColumns();
+
+    const ReportPageSpec& m_spec;
+    CListCtrl m_list;
+};

@@ -1,0 +1,83 @@
+#pragma once
+// The six report pages. They are twins (CReportPage); each adds its query, its export and
+// its own controls.
+#include "ReportPage.h"
+
+class CDlg_Report_Funds : public CReportPage {
+public:
+    explicit CDlg_Report_Funds(CWnd* parent = nullptr);
+    BOOL OnInitDialog() override;
+    void SendQuery() override;
+
+protected:
+    void SendExport(const QueryScope& scope) override;
+
+private:
+    // The text of the selected sort field, and "asc" for the first order entry, else "desc".
+    CString SortLabel() const;
+    CString SortOrder() const;
+};
+
+class CDlg_Report_Cashs : public CReportPage {
+public:
+    explicit CDlg_Report_Cashs(CWnd* parent = nullptr);
+    void SendQuery() override;
+
+protected:
+    void SendExport(const QueryScope& scope) override;
+};
+
+// The reports of one day (deals, orders, positions): the same query with the page's own
+// builder, and the deals and orders exports.
+class CDayReportPage : public CReportPage {
+public:
+    // The page's query of one day, and its export of a date range (null: no export).
+    using QueryBuilder = void (*)(CViewData& view, const CString& date, const QueryScope& scope, int pageNum,
+                                  int pageSize);
+    using ExportBuilder = void (*)(CViewData& view, const QueryScope& scope, const CString& startDate,
+                                   const CString& endDate);
+    CDayReportPage(const ReportPageSpec& spec, QueryBuilder query, ExportBuilder exportAll, CWnd* parent);
+    void SendQuery() override;
+
+protected:
+    void SendExport(const QueryScope& scope) override;
+
+private:
+    QueryBuilder m_query;
+    ExportBuilder m_export;
+};
+
+class CDlg_Report_Deals : public CDayReportPage {
+public:
+    explicit CDlg_Report_Deals(CWnd* parent = nullptr);
+};
+
+class CDlg_Report_Orders : public CDayReportPage {
+public:
+    explicit CDlg_Report_Orders(CWnd* parent = nullptr);
+};
+
+class CDlg_Report_Worth : public CReportPage {
+public:
+    explicit CDlg_Report_Worth(CWnd* parent = nullptr);
+    void SendQuery() override;
+
+protected:
+    void SendExport(const QueryScope& scope) override;
+    void OnTreeSelect(LPARAM node) override;
+    bool OnPageCommand(WPARAM wParam, LPARAM lParam) override;
+
+private:
+    void FillMasterAccounts(LPARAM lParam);
+};
+
+class CDlg_Report_Holds : public CDayReportPage {
+public:
+    explicit CDlg_Report_Holds(CWnd* parent = nullptr);
+    BOOL OnInitDialog() override;
+    // Button 1074 "修改": changes the selected position records (CDlgModifyHold).
+    void ModifySelectedHolds();
+
+protected:
+    void OnSecondButton() override { ModifySelectedHolds(); }
+};

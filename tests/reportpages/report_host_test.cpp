@@ -1,0 +1,67 @@
+// The report pages inside the real page host: the reports section holds them in its tab
+// order, and the end of a batch export reaches the statement page whatever section is in
+// front, with what failed told.
+#include "api/Records.h"
+#include "report_pages_support.h"
+#include "reports/Dlg_Log_Manager.h"
+#include "reports/Dlg_Report_Bill.h"
+#include "reports/ReportPages.h"
+#include "shell/TopView.h"
+
+namespace {
+
+class ReportHostTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        {
+            CViewData& viewData = *TheViewData();
+            auto lock = viewData.LockCache();
+            viewData.m_pSession = std::make_unique<SessionData>();
+        }
+        ASSERT_TRUE(m_frame.CreateEx(0, nullptr, L"frame", WS_OVERLAPPED, CRect(0, 0, 1000, 500), nullptr, 0));
+        ASSERT_TRUE(m_host.Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 1000, 500), &m_frame, 1));
+        m_frame.ShowWindow(SW_SHOW);
+        m_host.SendMessage(WM_COMMAND, REQ_USER_QUERY_USER_RIGHTS, 0);
+    }
+
+    ShellApp m_shell;
+    CWnd m_frame;
+    CTopView m_host;
+};
+
+TEST_F(ReportHostTest, TheReportsSectionHoldsTheReportPagesInTabOrder)
+{
+    EXPECT_NE(dynamic_cast<CDlg_Report_Bill*>(m_host.FindPage(PageKind::ReportBill)), nullptr);
+    EXPECT_NE(dynamic_cast<CDlg_Report_Funds*>(m_host.FindPage(PageKind::ReportFunds)), nullptr);
+    EXPECT_NE(dynamic_cast<CDlg_Report_Cashs*>(m_host.FindPage(PageKind::ReportCashs)), nullptr);
+    EXPECT_NE(dynamic_cast<CDlg_Report_Deals*>(m_host.FindPage(PageKind::ReportDeals)), nullptr);
+    EXPECT_NE(dynamic_cast<CDlg_Report_Orders*>(m_host.FindPage(PageKind::ReportOrders)), nullptr);
+    EXPECT_NE(dynamic_cast<CDlg_Report_Worth*>(m_host.FindPage(PageKind::ReportWorth)), nullptr);
+    EXPECT_NE(dynamic_cast<CDlg_Report_Holds*>(m_host.FindPage(PageKind::ReportHolds)), nullptr);
+    EXPECT_NE(dynamic_cast<CDlg_Log_Manager*>(m_host.FindPage(PageKind::LogManager)), nullptr);
+    m_host.OnSelectSection(10005);
+    EXPECT_NE(dynamic_cast<CDlg_Report_Bill*>(m_host.GetCurrentPage()), nullptr);
+    ui::test::SavePng(m_frame, "reportpages-host-reports-section");
+}
+
+TEST_F(ReportHostTest, EveryBatchEndReachesTheStatementPageFromAnySection)
+{
+    auto* bill = dynamic_cast<CDlg_Report_Bill*>(m_host.FindPage(PageKind::ReportBill));
+    ASSERT_NE(bill, nullptr);
+    m_host.OnSelectSection(10006);  // the log section is in front
+    bill->EnableBatchExportButton(false);
+    BatchExportEnd end;
+    end.failedDays = 2;
+    GTestModalScript script;
+    script.ExpectMessageBox(L"提示", L"批量导出结束, 但未全部导出:\n2 个交易日的结算单未能取得.").Answer(IDOK);
+    m_host.SendMessage(WM_COMMAND, REQ_REPORT_QUERY_FINAL_DATA_EXPORT, end.ToLParam());
+    EXPECT_TRUE(bill->GetDlgItem(CDlg_Report_Bill::IDC_BTN_BATCH)->IsWindowEnabled());
+
+    bill->EnableBatchExportButton(false);
+    script.ExpectMessageBox(L"提示", L"批量导出完成.").Answer(IDOK);
+    m_host.SendMessage(WM_COMMAND, REQ_REPORT_QUERY_FINAL_DATA_EXPORT, 0);
+    EXPECT_TRUE(bill->GetDlgItem(CDlg_Report_Bill::IDC_BTN_BATCH)->IsWindowEnabled());
+}
+
+}  // namespace

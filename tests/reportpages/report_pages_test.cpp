@@ -1,0 +1,346 @@
+// The report pages against the loopback server with the real gateway module: queries with
+// the tree's node and the page, the list fill, the export file byte for byte against the
+// server's own rows, the positions page's edit, and the operation-log page.
+#include <cstdio>
+#include <filesystem>
+
+#include "api/Records.h"
+#include "codepage.h"
+#include "ctime.h"
+#include "report_host_standin.h"
+#include "reports/DlgModifyHold.h"
+#include "reports/Dlg_Log_Manager.h"
+#include "reports/Dlg_Report_Export.h"
+#include "reports/ReportPages.h"
+#include "report_tables.h"
+#include "server.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class ReportPagesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(console.LogIn());
+        host.Join(console.view());
+        SelectNode(3, 1);
+    }
+    void TearDown() override { SetTreeSelectionReader(nullptr); }
+
+    template <class Page>
+    void Open(Page& page)
+    {
+        ASSERT_TRUE(page.Create(page.Spec().templateId, &host));
+        page.MoveWindow(0, 0, 1080, 480);
+        page.ShowWindow(SW_SHOW);
+        host.page = &page;
+    }
+
+    // Waits for the code to come back through the host.
+    void Await(WPARAM code)
+    {
+        host.heard.clear();
+        ASSERT_TRUE(ui::test::PumpUntil([&] { return host.Heard(code); }, 15000)) << "no answer " << code;
+    }
+
+    LoggedInConsole console;
+    HostStandIn host;
+};
+
+TEST_F(ReportPagesTest, DealsPageAsksForItsNodeAndPageAndListsTheAnswer)
+{
+    CDlg_Report_Deals page(&host);
+    Open(page);
+    ui::test::SetPickerTime(page, CReportPage::IDC_DATE_START, CTime(2026, 11, 2, 0, 0, 0));
+    ui::test::Click(page, CReportPage::IDC_BTN_QUERY);
+    Await(REQ_REPORT_QUERY_DEALS);
+
+    const auto sent = console.Sent("/report/query_deals");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].fieldNames(),
+              (std::vector<std::string>{"token", "id", "type", "pageNum", "pageSize", "date"}));
+    EXPECT_EQ(sent[0].field("id"), "3");
+    EXPECT_EQ(sent[0].field("date"), "2026/11/02");
+    EXPECT_EQ(sent[0].field("pageNum"), "1");
+    EXPECT_EQ(sent[0].field("pageSize"), "100");
+    ASSERT_GT(page.List().GetItemCount(), 0);
+    EXPECT_EQ(page.List().GetItemCount(), page.m_nTotalCount);
+    EXPECT_EQ(page.List().GetColumnCount(), 22);
+    const CString direction = page.List().GetItemText(0, 7);
+    EXPECT_TRUE(direction == L"买" || direction == L"卖");
+    EXPECT_EQ(page.List().GetItemText(0, 1), CString(L"2026-11-02"));
+    EXPECT_GE(host.labelRedraws, 1);
+    ui::test::SavePng(page, "reportpages-deals-page");
+
+    // The navigator's page 3, then "查询" again: the page stays 3.
+    page.GotoPage(3);
+    Await(REQ_REPORT_QUERY_DEALS);
+    ui::test::Click(page, CReportPage::IDC_BTN_QUERY);
+    Await(REQ_REPORT_QUERY_DEALS);
+    EXPECT_EQ(console.Sent("/report/query_deals").back().field("pageNum"), "3");
+}
+
+TEST_F(ReportPagesTest, ATreeClickFillsOrEmptiesTheAccountBox)
+{
+    CDlg_Report_Cashs page(&host);
+    Open(page);
+    page.SendMessage(WM_COMMAND, ID_NOTIFY_TREE_SELECT, 80030001);
+    Await(REQ_REPORT_QUERY_CHANGE_CASHS);
+    EXPECT_EQ(console.Sent("/report/query_change_cashs").back().field("account"), "80030001");
+    page.SendMessage(WM_COMMAND, ID_NOTIFY_TREE_SELECT, -1);
+    Await(REQ_REPORT_QUERY_CHANGE_CASHS);
+    CString account;
+    page.GetDlgItemText(CReportPage::IDC_EDIT_ACCOUNT, account);
+    EXPECT_TRUE(account.IsEmpty());
+    EXPECT_FALSE(console.Sent("/report/query_change_cashs").back().hasField("account"));
+    ui::test::SavePng(page, "reportpages-cashs-page");
+}
+
+TEST_F(ReportPagesTest, OrdersPageShowsTheCodedColumnsAsText)
+{
+    CDlg_Report_Orders page(&host);
+    Open(page);
+    ui::test::SetPickerTime(page, CReportPage::IDC_DATE_START, CTime(2026, 11, 2, 0, 0, 0));
+    ui::test::Click(page, CReportPage::IDC_BTN_QUERY);
+    Await(REQ_REPORT_QUERY_ORDERS);
+    ASSERT_GT(page.List().GetItemCount(), 0);
+    EXPECT_EQ(page.List().GetColumnCount(), 23);
+    for (int row = 0; row < page.List().GetItemCount(); ++row) {
+        const CString state = page.List().GetItemText(row, 13);
+        EXPECT_TRUE(state == L"已成" || state == L"已撤") << ui::test::Utf8(state);
+        const CString open = page.List().GetItemText(row, 7);
+        EXPECT_TRUE(open == L"开仓" || open == L"平仓") << ui::test::Utf8(open);
+    }
+    ui::test::SavePng(page, "reportpages-orders-page");
+}
+
+TEST_F(ReportPagesTest, AFailedAnswerShowsTheServersMessageAndKeepsTheRows)
+{
+    CDlg_Report_Funds page(&host);
+    Open(page);
+    ui::test::Click(page, CReportPage::IDC_BTN_QUERY);
+    Await(REQ_REPORT_QUERY_FUNDS);
+    const int rows = page.List().GetItemCount();
+    EXPECT_EQ(console.Sent("/report/query_funds").back().field("sort"), "账号");
+    EXPECT_EQ(console.Sent("/report/query_funds").back().field("sortOrder"), "asc");
+    SelectNode(999, 1);
+    GTestModalScript script;
+    script.ExpectMessageBox(L"提示", L"组不存在").Answer(IDOK);
+    ui::test::Click(page, CReportPage::IDC_BTN_QUERY);
+    Await(REQ_REPORT_QUERY_FUNDS);
+    EXPECT_EQ(page.List().GetItemCount(), rows);
+}
+
+TEST_F(ReportPagesTest, FundsPageAsksAgainWhenItsSortChanges)
+{
+    CDlg_Report_Funds page(&host);
+    Open(page);
+    ui::test::SelectComboItem(page, CReportPage::IDC_COMBO_FIRST, 2);
+    Await(REQ_REPORT_QUERY_FUNDS);
+    ui::test::SelectComboItem(page, CReportPage::IDC_COMBO_SECOND, 1);
+    Await(REQ_REPORT_QUERY_FUNDS);
+    const auto sent = console.Sent("/report/query_funds");
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].field("sort"), "权益");
+    EXPECT_EQ(sent[0].field("sortOrder"), "asc");
+    EXPECT_EQ(sent[1].field("sortOrder"), "desc");
+    ui::test::SavePng(page, "reportpages-funds-page");
+}
+
+// ---- export -------------------------------------------------------------------------------------
+
+std::string Cell(const Json::Value& row, const char* key, char kind)
+{
+    const Json::Value& value = row[key];
+    char text[64];
+    switch (kind) {
+    case 'i':
+        std::snprintf(text, sizeof text, "%lld", value.isNull() ? 0LL : static_cast<long long>(value.asLargestInt()));
+        return text;
+    case 'f':
+        std::snprintf(text, sizeof text, "%f", value.isNull() ? 0.0 : value.asDouble());
+        return text;
+    case 'd':
+        return value.asString() == "B" ? "买" : value.asString() == "S" ? "卖" : value.asString();
+    case 'o':
+        return value.asInt() == 1 ? "开仓" : value.asInt() == 2 ? "平仓" : "";
+    default:
+        return value.isString() ? value.asString() : "";
+    }
+}
+
+// The file the export must give for these rows, built from the server's own table (UTF-8),
+// then stored as GBK with CR LF.
+std::string ExpectedDealsFile(const std::vector<Json::Value>& rows)
+{
+    std::string text = "子账号,交易日,委托号,成交号,请求号,交易所,合约,买卖,开平,投保,成交价,成交量,成交金额,实际日期,"
+                       "成交时间,主账号,系统号,手续费,平仓浮动盈亏,平仓盈亏,基础手续费,币种\r\n";
+    const std::pair<const char*, char> fields[] = {
+        {"account", 'i'}, {"tradeDate", 's'}, {"orderId", 'i'}, {"dealId", 'i'}, {"reqNum", 'i'},
+        {"exchange", 's'}, {"contract", 's'}, {"direction", 'd'}, {"isOpen", 'o'}, {"insure", 's'},
+        {"dealPrice", 'f'}, {"dealNum", 'i'}, {"dealAmount", 'f'}, {"actualDate", 's'}, {"dealDate", 's'},
+        {"priAccount", 's'}, {"systemNum", 's'}, {"fees", 'f'}, {"floatEarn", 'f'}, {"closeEarn", 'f'},
+        {"baseFees", 'f'}, {"currency", 's'}};
+    for (const Json::Value& row : rows) {
+        for (const auto& [key, kind] : fields)
+            text += Cell(row, key, kind) + ",";
+        text += "\r\n";
+    }
+    return codepage::WideToGbk(codepage::Utf8ToWide(text));
+}
+
+TEST_F(ReportPagesTest, DealsExportWritesTheServersRowsByteForByte)
+{
+    SelectNode(80030001, 2, L"80030001");
+    const fs::path path = fs::temp_directory_path() / ("desklor-deals-export-" + std::to_string(::getpid()) + ".csv");
+    fs::remove(path);
+    CDlg_Report_Deals page(&host);
+    Open(page);
+    GTestModalScript script;
+    script.ExpectDialog(CDlg_Report_Export::IDD).Run([&](CDialog& dlg) {
+        ui::test::SetPickerTime(dlg, CDlg_Report_Export::IDC_DATE_START, CTime(2026, 11, 2, 0, 0, 0));
+        ui::test::SetPickerTime(dlg, CDlg_Report_Export::IDC_DATE_END, CTime(2026, 11, 4, 0, 0, 0));
+        ui::test::TypeText(dlg, CDlg_Report_Export::IDC_EDIT_PATH, CString(path.wstring()));
+        ui::test::Click(dlg, IDOK);
+    });
+    script.ExpectMessageBox(L"提示", L"导出成交记录成功.").Answer(IDOK);
+    ui::test::Click(page, CReportPage::IDC_BTN_SECOND);
+    Await(REQ_REPORT_QUERY_DEALS_EXPORT);
+
+    const auto sent = console.Sent("/report/query_deals");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].field("pageSize"), "1000000");
+    EXPECT_EQ(sent[0].field("date"), "");
+    EXPECT_EQ(sent[0].field("startDate"), "2026/11/02");
+    EXPECT_EQ(sent[0].field("endDate"), "2026/11/04");
+    std::vector<Json::Value> rows;
+    console.server.server().withData([&](testserver::DemoData& data) {
+        for (const Json::Value& row : testserver::reportTable(data, "reportDeals"))
+            if (row["account"].asString() == "80030001" && row["tradeDate"].asString() >= "2026-11-02" &&
+                row["tradeDate"].asString() <= "2026-11-04")
+                rows.push_back(row);
+        return 0;
+    });
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(ReadFileBytes(path.string()), ExpectedDealsFile(rows));
+    fs::remove(path);
+}
+
+TEST_F(ReportPagesTest, AnExportFileThatCannotBeWrittenIsNotReportedAsDone)
+{
+    CDlg_Report_Worth page(&host);
+    Open(page);
+    GTestModalScript script;
+    script.ExpectDialog(CDlg_Report_Export::IDD).Run([&](CDialog& dlg) {
+        ui::test::TypeText(dlg, CDlg_Report_Export::IDC_EDIT_PATH, L"/nonexistent-folder/worth.csv");
+        ui::test::Click(dlg, IDOK);
+    });
+    script.ExpectMessageBox(L"提示", L"文件未能写入，导出失败:\n/nonexistent-folder/worth.csv").Answer(IDOK);
+    ui::test::Click(page, CReportPage::IDC_BTN_SECOND);
+    Await(REQ_REPORT_QUERY_NET_WORTH_EXPORT);
+    EXPECT_FALSE(console.Sent("/report/query_net_worth").back().hasField("priId"));
+}
+
+// ---- net worth's master accounts ------------------------------------------------------------------
+
+TEST_F(ReportPagesTest, NetWorthListsTheGroupsMasterAccountsAndAsksForTheFirst)
+{
+    CDlg_Report_Worth page(&host);
+    Open(page);
+    console.view().RequestQueryAllocatableAccountsType1(3);
+    Await(REQ_REPORT_QUERY_NET_WORTH);
+    CComboBox* masters = static_cast<CComboBox*>(page.GetDlgItem(CReportPage::IDC_COMBO_FIRST));
+    ASSERT_GT(masters->GetCount(), 0);
+    EXPECT_EQ(masters->GetCurSel(), 0);
+    EXPECT_EQ(console.Sent("/report/query_net_worth").back().field("priId"),
+              std::to_string(masters->GetItemData(0)));
+    ui::test::SavePng(page, "reportpages-worth-page");
+}
+
+// ---- positions ----------------------------------------------------------------------------------
+
+TEST_F(ReportPagesTest, PositionsEditNeedsARightAndASelectionAndSendsTheSelectedIds)
+{
+    CDlg_Report_Holds page(&host);
+    Open(page);
+    CString second;
+    page.GetDlgItemText(CReportPage::IDC_BTN_SECOND, second);
+    EXPECT_EQ(second, CString(L"修改"));
+    ui::test::SetPickerTime(page, CReportPage::IDC_DATE_START, CTime(2026, 11, 2, 0, 0, 0));
+    ui::test::Click(page, CReportPage::IDC_BTN_QUERY);
+    Await(REQ_REPORT_QUERY_HOLDS);
+    ASSERT_GE(page.List().GetItemCount(), 2);
+
+    GTestModalScript script;
+    script.ExpectMessageBox(L"提示", L"请先选中要修改 的持仓，按住 Ctrl 键可进行多选。").Answer(IDOK);
+    ui::test::Click(page, CReportPage::IDC_BTN_SECOND);
+
+    page.List().SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    page.List().SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+    const std::string ids = std::to_string(page.List().GetItemData(0)) + "," + std::to_string(page.List().GetItemData(1));
+    script.ExpectDialog(CDlgModifyHold::IDD).Run([](CDialog& dlg) {
+        ui::test::SetChecked(dlg, CDlgModifyHold::IDC_CHECK_VOLUME, true);
+        ui::test::TypeText(dlg, CDlgModifyHold::IDC_EDIT_VOLUME, L"1");
+        ui::test::Click(dlg, IDOK);
+    });
+    ui::test::Click(page, CReportPage::IDC_BTN_SECOND);
+    Await(REQ_REPORT_MODIFY_HOLD);
+    EXPECT_EQ(console.Sent("/report/modify_hold").back().field("holdIds"), ids);
+    ui::test::SavePng(page, "reportpages-holds-page");
+}
+
+TEST(ReportPagesRights, PositionsEditWithoutTheRightIsRefused)
+{
+    LoggedInConsole console;
+    ASSERT_TRUE(console.LogIn("clerk", "654321"));
+    ASSERT_FALSE(console.view().HasRight(L"report:hold:modifyhold")) << "the test needs a user without the right";
+    HostStandIn host;
+    CDlg_Report_Holds page(&host);
+    ASSERT_TRUE(page.Create(page.Spec().templateId, &host));
+    GTestModalScript script;
+    script.ExpectMessageBox(L"提示", L"没有权限修改持仓记录").Answer(IDOK);
+    ui::test::Click(page, CReportPage::IDC_BTN_SECOND);
+}
+
+// ---- operation log ------------------------------------------------------------------------------
+
+TEST_F(ReportPagesTest, OperationLogSearchesWithItsFiltersAndPagesWithTheSame)
+{
+    CDlg_Log_Manager page(&host);
+    ASSERT_TRUE(page.Create(CDlg_Log_Manager::IDD, &host));
+    page.MoveWindow(0, 0, 1080, 480);
+    page.ShowWindow(SW_SHOW);
+    host.page = &page;
+    EXPECT_EQ(page.List().GetColumnCount(), 6);
+
+    ui::test::SetPickerTime(page, CDlg_Log_Manager::IDC_DATE_START, CTime(2026, 1, 1, 0, 0, 0));
+    ui::test::SetChecked(page, 1081, true);
+    ui::test::TypeText(page, CDlg_Log_Manager::IDC_EDIT_KEYWORD, L"子账号");
+    ui::test::PressKey(*page.GetDlgItem(CDlg_Log_Manager::IDC_EDIT_KEYWORD), VK_RETURN);
+    Await(REQ_LOG_QUERY_OPERATE_LOGS);
+    const auto sent = console.Sent("/log/query_operate_logs");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].field("startTime"), "2026-01-01 00:00:00");
+    const CTime tomorrow = CTime::GetCurrentTime() + CTimeSpan(86400);
+    EXPECT_EQ(sent[0].field("endTime"), ui::test::Utf8(tomorrow.Format(L"%Y-%m-%d")) + " 00:00:00");
+    EXPECT_EQ(sent[0].field("keyWord"), "子账号");
+    EXPECT_EQ(sent[0].field("subAccountBool"), "1");
+    EXPECT_EQ(sent[0].field("groupBool"), "0");
+    ui::test::SavePng(page, "reportpages-log-page");
+
+    page.GotoPage(2);
+    Await(REQ_LOG_QUERY_OPERATE_LOGS);
+    const auto paged = console.Sent("/log/query_operate_logs").back();
+    EXPECT_EQ(paged.field("pageNum"), "2");
+    EXPECT_EQ(paged.field("keyWord"), "子账号");
+    EXPECT_EQ(page.m_nCurPage, 2);
+
+    // Enter elsewhere on the page searches nothing.
+    ui::test::PressKey(*page.GetDlgItem(CDlg_Log_Manager::IDC_BTN_QUERY), VK_RETURN);
+    ui::test::Pump();
+    EXPECT_EQ(console.Sent("/log/query_operate_logs").size(), 2u);
+}
+
+}  // namespace

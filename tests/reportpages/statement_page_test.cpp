@@ -1,0 +1,230 @@
+// The statement page against the loopback server: a day's statement shown as text and as
+// CSV, saved byte for byte as the layouts give it (GBK, CR LF), printed into a PDF, the
+// period modes, and the batch export from the page with its failing day told.
+#include <filesystem>
+
+#include <QFileInfo>
+
+#include "api/Records.h"
+#include "codepage.h"
+#include "ctime.h"
+#include "log/ExportFile.h"
+#include "report_host_standin.h"
+#include "reports/Dlg_Report_Bill.h"
+#include "reports/Dlg_Report_Export_Bill.h"
+#include "reports/core/StatementCsv.h"
+#include "reports/core/StatementText.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class StatementPageTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(console.LogIn());
+        host.Join(console.view());
+        SelectNode(80030001, 2, L"80030001");
+        ASSERT_TRUE(page.Create(CDlg_Report_Bill::IDD, &host));
+        page.MoveWindow(0, 0, 1080, 480);
+        page.ShowWindow(SW_SHOW);
+        host.page = &page;
+    }
+    void TearDown() override { SetTreeSelectionReader(nullptr); }
+
+    void Await(WPARAM code)
+    {
+        host.heard.clear();
+        ASSERT_TRUE(ui::test::PumpUntil([&] { return host.Heard(code); }, 20000)) << "no answer " << code;
+    }
+
+    // Queries the statement of 2026-11-02 and waits for it.
+    void QueryDay()
+    {
+        ui::test::SetPickerTime(page, CDlg_Report_Bill::IDC_DATE_FIRST, CTime(2026, 11, 2, 0, 0, 0));
+        ui::test::Click(page, CDlg_Report_Bill::IDC_BTN_QUERY);
+        Await(REQ_REPORT_QUERY_FINAL_DATA);
+    }
+
+    SettlementStatement Statement()
+    {
+        auto lock = console.view().LockCache();
+        return console.view().m_statement;
+    }
+
+    CString Shown()
+    {
+        CString text;
+        page.TextBox().GetWindowText(text);
+        return text;
+    }
+
+    // What WriteLogTitle stores for `text`: the expected file of a save.
+    static std::string Stored(const CString& text)
+    {
+        const fs::path path = fs::temp_directory_path() / "desklor-statement-expected.txt";
+        EXPECT_TRUE(WriteLogTitle(CString(path.wstring()), text));
+        std::string bytes = ReadFileBytes(path.string());
+        fs::remove(path);
+        return bytes;
+    }
+
+    LoggedInConsole console;
+    HostStandIn host;
+    CDlg_Report_Bill page{&host};
+};
+
+TEST_F(StatementPageTest, ADaysStatementIsShownAndSavedAsTextAndAsCsv)
+{
+    QueryDay();
+    const auto sent = console.Sent("/report/query_final_data").back();
+    EXPECT_EQ(sent.field("id"), "80030001");
+    EXPECT_EQ(sent.field("type"), "2");
+    EXPECT_FALSE(sent.hasField("account"));
+    EXPECT_EQ(sent.field("sType"), "1");
+    EXPECT_EQ(sent.field("tradeDay"), "2026-11-02");
+    const SettlementStatement statement = Statement();
+    ASSERT_FALSE(statement.m_name.empty());
+    const CString text = FormatStatementText(false, 0, 0, statement);
+    CString shown = Shown();
+    shown.Replace(L"\r\n", L"\n");
+    EXPECT_EQ(shown, text);
+    ui::test::SavePng(page, "reportpages-statement-page");
+
+    const fs::path folder = fs::temp_directory_path() / ("desklor-statement-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    GTestModalScript script;
+    script.ExpectSaveFile().AnswerPath(CString((folder / "day.txt").wstring()));
+    ui::test::Click(page, CDlg_Report_Bill::IDC_BTN_SAVE);
+    const ui::ModalRequest& saveAs = script.Asked().back();
+    EXPECT_EQ(saveAs.text, CString(L"80030001_20261102"));
+    EXPECT_EQ(saveAs.filter, CString(L"文本文件(*.txt)|*.txt||"));
+    EXPECT_EQ(ReadFileBytes((folder / "day.txt").string()), Stored(text));
+
+    // CSV: the box ticked, then the kind changed (by trade) lays the statement out again.
+    ui::test::SetChecked(page, CDlg_Report_Bill::IDC_CHECK_CSV, true);
+    ui::test::SelectComboItem(page, CDlg_Report_Bill::IDC_COMBO_KIND, 1);
+    const CString csv = FormatStatementCsv(false, 1, 0, statement);
+    script.ExpectSaveFile().AnswerPath(CString((folder / "day.csv").wstring()));
+    ui::test::Click(page, CDlg_Report_Bill::IDC_BTN_SAVE);
+    EXPECT_EQ(script.Asked().back().filter, CString(L"CSV文件(*.csv)|*.csv||"));
+    EXPECT_EQ(ReadFileBytes((folder / "day.csv").string()), Stored(csv));
+    fs::remove_all(folder);
+}
+
+TEST_F(StatementPageTest, TheStatementPrintsIntoAPdfAndAPrinterErrorIsTold)
+{
+    QueryDay();
+    const std::string pdf = TestOutputFolder() + "/reportpages-statement.pdf";
+    fs::remove(pdf);
+    GTestModalScript script;
+    script.ExpectPrint().AnswerPath(CString(codepage::Utf8ToWide(pdf)));
+    EXPECT_TRUE(page.PrintStatement(L"交易结算单"));
+    EXPECT_GT(QFileInfo(QString::fromStdString(pdf)).size(), 1000);
+
+    script.ExpectPrint().AnswerPath(L"/tmp/desklor-statement-error.pdf");
+    script.ExpectMessageBox(L"tip", L"The print spooler is out of disk space, free up some disk space and try again.")
+        .Answer(IDOK);
+    ui::SetNextEndPageResult(SP_OUTOFDISK);
+    EXPECT_FALSE(page.PrintStatement(L"交易结算单"));
+
+    script.ExpectPrint().Cancel();
+    EXPECT_FALSE(page.PrintStatement(L"交易结算单"));
+}
+
+TEST_F(StatementPageTest, PeriodModesShowTheirControlsAndSendTheirDates)
+{
+    ui::test::SelectComboItem(page, CDlg_Report_Bill::IDC_COMBO_MODE, 1);
+    ui::test::SelectComboItem(page, CDlg_Report_Bill::IDC_COMBO_MODE, 0);
+    ui::test::SelectComboItem(page, CDlg_Report_Bill::IDC_COMBO_MODE, 1);
+    auto* months = static_cast<CComboBox*>(page.GetDlgItem(CDlg_Report_Bill::IDC_COMBO_MONTH));
+    EXPECT_TRUE(months->IsWindowVisible());
+    EXPECT_FALSE(page.GetDlgItem(CDlg_Report_Bill::IDC_DATE_FIRST)->IsWindowVisible());
+    ASSERT_EQ(months->GetCount(), 12);
+    CString first;
+    months->GetLBText(0, first);
+    EXPECT_EQ(first, CTime::GetCurrentTime().Format(L"%Y%m"));
+    EXPECT_EQ(months->GetCurSel(), 0);
+    ui::test::Click(page, CDlg_Report_Bill::IDC_BTN_QUERY);
+    Await(REQ_REPORT_QUERY_FINAL_DATA);
+    auto sent = console.Sent("/report/query_final_data").back();
+    EXPECT_EQ(sent.field("sType"), "2");
+    EXPECT_EQ(sent.field("tradeDay"), ui::test::Utf8(first));
+    EXPECT_EQ(sent.field("startDate"), "");
+
+    ui::test::SelectComboItem(page, CDlg_Report_Bill::IDC_COMBO_MODE, 2);
+    EXPECT_TRUE(page.GetDlgItem(CDlg_Report_Bill::IDC_DATE_LAST)->IsWindowVisible());
+    ui::test::SetPickerTime(page, CDlg_Report_Bill::IDC_DATE_FIRST, CTime(2026, 11, 2, 0, 0, 0));
+    ui::test::SetPickerTime(page, CDlg_Report_Bill::IDC_DATE_LAST, CTime(2026, 11, 6, 0, 0, 0));
+    ui::test::Click(page, CDlg_Report_Bill::IDC_BTN_QUERY);
+    Await(REQ_REPORT_QUERY_FINAL_DATA);
+    sent = console.Sent("/report/query_final_data").back();
+    EXPECT_EQ(sent.field("sType"), "3");
+    EXPECT_EQ(sent.field("tradeDay"), "");
+    EXPECT_EQ(sent.field("startDate"), "2026-11-02");
+    EXPECT_EQ(sent.field("endDate"), "2026-11-06");
+    EXPECT_NE(Shown().Find(L"日期范围："), -1);
+}
+
+TEST_F(StatementPageTest, AnAnswerWithAnErrorShowsTheServersMessage)
+{
+    SelectNode(999, 1);
+    QueryDay();
+    EXPECT_EQ(Shown(), CString(L"组不存在"));
+}
+
+// The batch export from the page: the button waits for the end, and the end tells the day
+// whose statement the server refused instead of reporting success.
+TEST_F(StatementPageTest, BatchExportEndsWithTheFailedDayToldAndTheButtonBack)
+{
+    SelectNode(3, 1);
+    CWnd* button = page.GetDlgItem(CDlg_Report_Bill::IDC_BTN_BATCH);
+    GTestModalScript script;
+    script.ExpectDialog(CDlg_Report_Export_Bill::IDD).Run([&](CDialog& dlg) {
+        EXPECT_FALSE(button->IsWindowEnabled());
+        ui::test::Click(dlg, IDCANCEL);
+    });
+    ui::test::Click(page, CDlg_Report_Bill::IDC_BTN_BATCH);
+    EXPECT_TRUE(button->IsWindowEnabled()) << "a cancelled dialog gives the button back";
+
+    const fs::path folder = fs::temp_directory_path() / ("desklor-statement-batch-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    script.ExpectDialog(CDlg_Report_Export_Bill::IDD).Run([&](CDialog& dlg) {
+        ui::test::SetPickerTime(dlg, CDlg_Report_Export_Bill::IDC_DATE_FIRST, CTime(2026, 11, 2, 0, 0, 0));
+        ui::test::SetPickerTime(dlg, CDlg_Report_Export_Bill::IDC_DATE_LAST, CTime(2026, 11, 6, 0, 0, 0));
+        script.ExpectFolder().AnswerPath(CString(folder.wstring()));
+        ui::test::Click(dlg, CDlg_Report_Export_Bill::IDC_BTN_BROWSE);
+        ui::test::Click(dlg, IDOK);
+    });
+    ui::test::Click(page, CDlg_Report_Bill::IDC_BTN_BATCH);
+    script.ExpectMessageBox(L"提示", L"批量导出结束, 但未全部导出:\n1 个交易日的结算单未能取得.").Answer(IDOK);
+    EXPECT_FALSE(button->IsWindowEnabled()) << "the button waits for the end of the run";
+    Await(REQ_REPORT_QUERY_FINAL_DATA_EXPORT);
+    EXPECT_TRUE(button->IsWindowEnabled());
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 4);
+    fs::remove_all(folder);
+}
+
+TEST_F(StatementPageTest, BatchEndTextsForEachOutcome)
+{
+    const struct {
+        BatchExportEnd end;
+        const wchar_t* text;
+    } cases[] = {
+        {{}, L"批量导出完成."},
+        {{0, 2, false}, L"批量导出结束, 但未全部导出:\n2 个交易日的文件未能写入."},
+        {{1, 1, false}, L"批量导出结束, 但未全部导出:\n1 个交易日的结算单未能取得.\n1 个交易日的文件未能写入."},
+        {{0, 0, true}, L"批量导出失败: 未能取得交易日."},
+    };
+    for (const auto& c : cases) {
+        GTestModalScript script;
+        script.ExpectMessageBox(L"提示", c.text).Answer(IDOK);
+        page.EnableBatchExportButton(false);
+        page.SendMessage(WM_COMMAND, REQ_REPORT_QUERY_FINAL_DATA_EXPORT, c.end.ToLParam());
+        EXPECT_TRUE(page.GetDlgItem(CDlg_Report_Bill::IDC_BTN_BATCH)->IsWindowEnabled());
+    }
+}
+
+}  // namespace
