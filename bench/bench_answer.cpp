@@ -4,56 +4,29 @@
 // in the same run, the floor that any answer handling stands on. The largest answers are the
 // whole-list report exports (one page of up to 1,000,000 rows); each run reports the peak
 // resident memory of the process (run one benchmark per process to read it for that case).
-#include <sys/resource.h>
-
-#include <memory>
-#include <string>
-
-#include <benchmark/benchmark.h>
-#include <json/reader.h>
-
-#include "api/ViewData.h"
-#include "codec/CodeFile.h"
+#include "answer_pipeline.h"
 
 namespace {
 
-constexpr const char* kSessionKey = "5d41402abc4b2a76b9719d911017c592";
-
-// A window that drops what it is told.
-class NullReceiver : public INotifyReceiver {
-public:
-    void PostCommand(CNotification) override {}
-};
+using namespace answerbench;
 
 // The group tree answer (code 6) with `rows` groups; every name holds Chinese text, so every
 // row costs a conversion.
 std::string GroupAnswer(int64_t rows)
 {
-    std::string json = R"({"code":0,"message":"","result":{"groups":[)";
-    json.reserve(static_cast<size_t>(rows) * 80 + 64);
-    for (int64_t i = 0; i < rows; ++i) {
-        if (i)
-            json += ',';
+    return ArrayAnswer(R"("groups":)", rows, 80, [](std::string& json, int64_t i) {
         json += R"({"id":)" + std::to_string(i + 1) + R"(,"name":"资管一部-)" + std::to_string(i) +
                 R"(","parentId":)" + std::to_string(i / 10) + R"(,"Level":2})";
-    }
-    json += "]}}";
-    return json;
+    });
 }
 
 // The account types answer (code 19), read field by field into typed records.
 std::string AccountTypeAnswer(int64_t rows)
 {
-    std::string json = R"({"code":0,"result":{"list":[)";
-    json.reserve(static_cast<size_t>(rows) * 60 + 64);
-    for (int64_t i = 0; i < rows; ++i) {
-        if (i)
-            json += ',';
+    return ArrayAnswer(R"("list":)", rows, 60, [](std::string& json, int64_t i) {
         json += R"({"id":)" + std::to_string(i + 1) + R"(,"name":"机构账户)" + std::to_string(i) +
                 R"(","qsidShowType":2})";
-    }
-    json += "]}}";
-    return json;
+    });
 }
 
 // One row of the deal report (codes 76 and 82), with its 22 keys in the order the page reads
@@ -89,21 +62,6 @@ void AppendLogRow(std::string& json, int64_t i)
             R"("macAddr":"00-1A-2B-3C-4D-5E"})";
 }
 
-// A paged list answer: "result" with "totalSize" and "list".
-template <typename AppendRow>
-std::string ListAnswer(int64_t rows, size_t rowBytes, AppendRow appendRow)
-{
-    std::string json = R"({"code":0,"message":"","result":{"totalSize":)" + std::to_string(rows) + R"(,"list":[)";
-    json.reserve(static_cast<size_t>(rows) * rowBytes + 96);
-    for (int64_t i = 0; i < rows; ++i) {
-        if (i)
-            json += ',';
-        appendRow(json, i);
-    }
-    json += "]}}";
-    return json;
-}
-
 std::string DealAnswer(int64_t rows)
 {
     return ListAnswer(rows, 460, AppendDealRow);
@@ -117,35 +75,6 @@ std::string OrderAnswer(int64_t rows)
 std::string LogAnswer(int64_t rows)
 {
     return ListAnswer(rows, 200, AppendLogRow);
-}
-
-void ReportPeakMemory(benchmark::State& state)
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;  // Linux: kilobytes
-}
-
-void RowRange(benchmark::internal::Benchmark* b)
-{
-    b->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond);
-}
-
-void RunPipeline(benchmark::State& state, int code, const std::string& json)
-{
-    CViewData view;
-    view.SetSessionKey(kSessionKey);
-    NullReceiver window;
-    for (int slot = 0; slot < WND_SLOT_COUNT; ++slot)
-        view.Slot(static_cast<E_WindowSlot>(slot)).Register(&window);
-    const std::string sealed = CCodeFile::AESEncrypt(json.c_str(), kSessionKey);
-    for (auto _ : state)
-        view.OnResponse(true, L"", sealed.c_str(), code);
-    for (int slot = 0; slot < WND_SLOT_COUNT; ++slot)
-        view.Slot(static_cast<E_WindowSlot>(slot)).Unregister(&window);
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(json.size()));
-    ReportPeakMemory(state);
 }
 
 void BM_GroupAnswerPipeline(benchmark::State& state)
@@ -181,19 +110,6 @@ void BM_OperateLogPipeline(benchmark::State& state)
 BENCHMARK(BM_OperateLogPipeline)->Apply(RowRange);
 
 // Baselines: jsoncpp alone parsing the plain JSON text of the group and the deal answers.
-void BareParse(benchmark::State& state, const std::string& json)
-{
-    Json::CharReaderBuilder builder;
-    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    for (auto _ : state) {
-        Json::Value root;
-        benchmark::DoNotOptimize(reader->parse(json.data(), json.data() + json.size(), &root, nullptr));
-    }
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(json.size()));
-    ReportPeakMemory(state);
-}
-
 void BM_BareJsoncppParse(benchmark::State& state)
 {
     BareParse(state, GroupAnswer(state.range(0)));

@@ -95,30 +95,23 @@ const SettlementStatement& Statement() {
     return statement;
 }
 
-void BM_StatementText(benchmark::State& state) {
+// One statement laid out by `layout` (the text or the CSV one) at every iteration.
+void RunLayout(benchmark::State& state, CString (*layout)(bool, int, int, const SettlementStatement&)) {
     const SettlementStatement& s = Statement();
     size_t length = 0;
     for (auto _ : state) {
-        CString text = FormatStatementText(false, 1, 1, s);
+        CString text = layout(false, 1, 1, s);
         length = text.GetLength();
         benchmark::DoNotOptimize(text);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * length * sizeof(wchar_t));
     state.counters["chars"] = static_cast<double>(length);
 }
+
+void BM_StatementText(benchmark::State& state) { RunLayout(state, FormatStatementText); }
 BENCHMARK(BM_StatementText)->Unit(benchmark::kMillisecond);
 
-void BM_StatementCsv(benchmark::State& state) {
-    const SettlementStatement& s = Statement();
-    size_t length = 0;
-    for (auto _ : state) {
-        CString text = FormatStatementCsv(false, 1, 1, s);
-        length = text.GetLength();
-        benchmark::DoNotOptimize(text);
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * length * sizeof(wchar_t));
-    state.counters["chars"] = static_cast<double>(length);
-}
+void BM_StatementCsv(benchmark::State& state) { RunLayout(state, FormatStatementCsv); }
 BENCHMARK(BM_StatementCsv)->Unit(benchmark::kMillisecond);
 
 // Baseline: the numbers of the lists formatted by snprintf with the layouts' conversions

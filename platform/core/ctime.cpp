@@ -2,25 +2,10 @@
 
 #include <cwchar>
 
-CTime::CTime(int year, int month, int day, int hour, int minute, int second) {
-    std::tm fields{};
-    fields.tm_year = year - 1900;
-    fields.tm_mon = month - 1;
-    fields.tm_mday = day;
-    fields.tm_hour = hour;
-    fields.tm_min = minute;
-    fields.tm_sec = second;
-    fields.tm_isdst = -1;
-    m_time = std::mktime(&fields);
-}
+CTime::CTime(int year, int month, int day, int hour, int minute, int second)
+    : m_time(static_cast<std::time_t>(calendar::InstantOf(year, month, day, hour, minute, second, kZone))) {}
 
 CTime CTime::GetCurrentTime() { return CTime(std::time(nullptr)); }
-
-std::tm CTime::Fields() const {
-    std::tm fields{};
-    localtime_r(&m_time, &fields);
-    return fields;
-}
 
 BOOL CTime::GetAsSystemTime(SYSTEMTIME& st) const {
     std::tm f = Fields();

@@ -2,6 +2,7 @@
 // CTime and CTimeSpan in MFC's shape: a local time in whole seconds since 1970 (time_t).
 #include <ctime>
 
+#include "calendar.h"
 #include "cstring.h"
 #include "w32types.h"
 
@@ -10,16 +11,18 @@ public:
     CTimeSpan() = default;
     explicit CTimeSpan(std::time_t seconds) : m_span(seconds) {}
     CTimeSpan(LONG days, int hours, int minutes, int seconds)
-        : m_span(((static_cast<std::time_t>(days) * 24 + hours) * 60 + minutes) * 60 + seconds) {}
+        : m_span(static_cast<std::time_t>(calendar::SpanSeconds(days, hours, minutes, seconds))) {}
     std::time_t GetTotalSeconds() const { return m_span; }
-    LONGLONG GetDays() const { return m_span / 86400; }
+    LONGLONG GetDays() const { return m_span / calendar::kSecondsPerDay; }
 
 private:
     std::time_t m_span = 0;
 };
 
-class CTime {
+class CTime : public calendar::FieldReaders<CTime> {
 public:
+    static constexpr calendar::Zone kZone = calendar::Zone::Local;
+
     CTime() = default;
     explicit CTime(std::time_t time) : m_time(time) {}
     // Local date and time; out-of-range fields are normalised as mktime does.
@@ -28,13 +31,6 @@ public:
     static CTime GetCurrentTime();
 
     std::time_t GetTime() const { return m_time; }
-    int GetYear() const { return Fields().tm_year + 1900; }
-    int GetMonth() const { return Fields().tm_mon + 1; }
-    int GetDay() const { return Fields().tm_mday; }
-    int GetHour() const { return Fields().tm_hour; }
-    int GetMinute() const { return Fields().tm_min; }
-    int GetSecond() const { return Fields().tm_sec; }
-    int GetDayOfWeek() const { return Fields().tm_wday + 1; }  // 1 = Sunday
     BOOL GetAsSystemTime(SYSTEMTIME& st) const;
     // strftime's conversions (%Y %m %d %H %M %S ...), in the C locale.
     CString Format(const wchar_t* format) const;
@@ -52,6 +48,5 @@ public:
     bool operator>=(CTime o) const { return m_time >= o.m_time; }
 
 private:
-    std::tm Fields() const;
     std::time_t m_time = 0;
 };

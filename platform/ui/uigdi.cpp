@@ -50,6 +50,10 @@ QFont ui::MakeFont(const CString& face, int pixelHeight, int weight) {
     QFont font;
     QStringList families;
     if (!face.IsEmpty() && face != L"MS Shell Dlg" && face != L"MS Shell Dlg 2") families << ToQ(face);
+    // Windows' fixed-width CJK face, where a Chinese character is exactly two Latin cells wide:
+    // the statements line their columns up on it, so it must fall back to a face of that kind.
+    if (face == L"新宋体" || face == L"NSimSun")
+        families << QStringLiteral("WenQuanYi Zen Hei Mono");  // Micro Hei Mono's Latin cell is 0.6 em
     families << QStringLiteral("Microsoft YaHei") << QStringLiteral("WenQuanYi Micro Hei")
              << QStringLiteral("Noto Sans CJK SC") << QStringLiteral("WenQuanYi Zen Hei") << QStringLiteral("DejaVu Sans");
     font.setFamilies(families);

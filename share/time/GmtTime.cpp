@@ -2,15 +2,10 @@
 
 namespace {
 
-constexpr __int64 kSecondsPerDay = 86400;
+using calendar::kSecondsPerDay;
 
 // The GMT fields of an instant, or all zeros when the C library cannot convert it.
-std::tm GmtFields(__int64 seconds) {
-    std::tm fields{};
-    const std::time_t t = static_cast<std::time_t>(seconds);
-    if (!gmtime_r(&t, &fields)) fields = std::tm{};
-    return fields;
-}
+std::tm GmtFields(__int64 seconds) { return calendar::FieldsOf(seconds, calendar::Zone::Gmt); }
 
 struct tm* IntoRecord(const std::tm& fields, struct tm* out) {
     thread_local std::tm record;
@@ -27,22 +22,12 @@ __int64 DayNumber(__int64 seconds) {
 }  // namespace
 
 CGmtTimeSpan::CGmtTimeSpan(long days, int hours, int minutes, int seconds)
-    : m_span(seconds + 60 * (minutes + 60 * (hours + 24 * static_cast<__int64>(days)))) {}
+    : m_span(calendar::SpanSeconds(days, hours, minutes, seconds)) {}
 
-CGmtTime::CGmtTime(int year, int month, int day, int hour, int minute, int second, int) {
-    std::tm fields{};
-    fields.tm_year = year - 1900;
-    fields.tm_mon = month - 1;
-    fields.tm_mday = day;
-    fields.tm_hour = hour;
-    fields.tm_min = minute;
-    fields.tm_sec = second;
-    m_time = gm_mktime(&fields);
-}
+CGmtTime::CGmtTime(int year, int month, int day, int hour, int minute, int second, int)
+    : m_time(calendar::InstantOf(year, month, day, hour, minute, second, kZone)) {}
 
 CGmtTime CGmtTime::GetTickCount() { return static_cast<__int64>(std::time(nullptr)); }
-
-std::tm CGmtTime::Fields() const { return GmtFields(m_time); }
 
 struct tm* CGmtTime::GetGmtTm(struct tm* out) const { return IntoRecord(Fields(), out); }
 

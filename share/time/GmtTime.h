@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <ctime>
 
+#include "calendar.h"
 #include "w32types.h"
 
 class CGmtTimeSpan {
@@ -17,7 +18,7 @@ public:
     CGmtTimeSpan(long days, int hours, int minutes, int seconds);
 
     __int64 GetTimeSpan() const { return m_span; }
-    __int64 GetDays() const { return m_span / 86400; }
+    __int64 GetDays() const { return m_span / calendar::kSecondsPerDay; }
     __int64 GetTotalHours() const { return m_span / 3600; }
     long GetHours() const { return static_cast<long>(GetTotalHours() - 24 * GetDays()); }
     __int64 GetTotalMinutes() const { return m_span / 60; }
@@ -41,8 +42,10 @@ private:
     __int64 m_span = 0;
 };
 
-class CGmtTime {
+class CGmtTime : public calendar::FieldReaders<CGmtTime> {
 public:
+    static constexpr calendar::Zone kZone = calendar::Zone::Gmt;
+
     CGmtTime() = default;
     CGmtTime(__int64 seconds) : m_time(seconds) {}
     // The fields are read as GMT (out-of-range fields carry over as mktime does). GMT has no
@@ -54,14 +57,6 @@ public:
     static CGmtTime GetTickCount();
 
     __int64 GetTime() const { return m_time; }
-    int GetYear() const { return Fields().tm_year + 1900; }
-    int GetMonth() const { return Fields().tm_mon + 1; }
-    int GetDay() const { return Fields().tm_mday; }
-    int GetHour() const { return Fields().tm_hour; }
-    int GetMinute() const { return Fields().tm_min; }
-    int GetSecond() const { return Fields().tm_sec; }
-    int GetDayOfWeek() const { return Fields().tm_wday + 1; }  // 1 = Sunday
-
     // The GMT fields into `out`; with a null `out`, into a record of the calling thread
     // that the next call on that thread overwrites.
     struct tm* GetGmtTm(struct tm* out = nullptr) const;
@@ -81,7 +76,6 @@ public:
     bool operator>=(CGmtTime o) const { return m_time >= o.m_time; }
 
 private:
-    std::tm Fields() const;
     __int64 m_time = 0;
 };
 

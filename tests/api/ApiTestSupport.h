@@ -1,11 +1,15 @@
 #pragma once
 // Test doubles of the session object's neighbours: a window that records what it is told,
-// and a session object whose sending is recorded instead of going to a gateway.
+// a session object whose sending is recorded instead of going to a gateway, and the check of
+// the bodies its builders make.
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "api/Notification.h"
 #include "api/ViewData.h"
@@ -110,9 +114,41 @@ public:
 
     std::vector<SentRequest> sent;
 
+    // How many of the recorded requests went out under `code`.
+    size_t SentCount(int code) const
+    {
+        size_t count = 0;
+        for (const SentRequest& request : sent)
+            count += request.code == code;
+        return count;
+    }
+
 private:
     std::mutex m_mutex;
 };
+
+// One builder call and the plain body it must produce after "token=<the session's token>".
+struct WireCase {
+    const char* what;
+    std::function<void(CViewData&)> send;
+    int code;
+    const wchar_t* path;
+    std::string fields;
+};
+
+// Each case alone: exactly one request, of its code and path, with its body.
+inline void ExpectWire(RecordingViewData& view, const std::string& token, const std::vector<WireCase>& cases)
+{
+    for (const WireCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        view.sent.clear();
+        c.send(view);
+        ASSERT_EQ(view.sent.size(), 1u);
+        EXPECT_EQ(view.sent[0].code, c.code);
+        EXPECT_EQ(view.sent[0].path, c.path);
+        EXPECT_EQ(view.sent[0].body, "token=" + token + c.fields);
+    }
+}
 
 inline std::string Gbk(const wchar_t* text)
 {

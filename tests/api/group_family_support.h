@@ -13,14 +13,7 @@ namespace familytest {
 
 constexpr const char* kToken = "T0K";
 
-// One builder call and the plain body it must produce after "token=T0K".
-struct WireCase {
-    const char* name;
-    std::function<void(CViewData&)> send;
-    E_RequestCode code;
-    const wchar_t* path;
-    std::string fields;
-};
+using ::WireCase;
 
 class FamilyTest : public ::testing::Test {
 protected:
@@ -53,27 +46,10 @@ protected:
         return count;
     }
 
-    void ExpectWire(const std::vector<WireCase>& cases)
-    {
-        for (const WireCase& c : cases) {
-            SCOPED_TRACE(c.name);
-            view.sent.clear();
-            c.send(view);
-            ASSERT_EQ(view.sent.size(), 1u);
-            EXPECT_EQ(view.sent[0].code, c.code);
-            EXPECT_EQ(view.sent[0].path, c.path);
-            EXPECT_EQ(view.sent[0].body, std::string("token=") + kToken + c.fields);
-        }
-    }
+    void ExpectWire(const std::vector<WireCase>& cases) { ::ExpectWire(view, kToken, cases); }
 
     // The number of current-log refreshes sent since the last clear.
-    size_t CurrentLogRefreshes() const
-    {
-        size_t count = 0;
-        for (const SentRequest& sent : view.sent)
-            count += sent.code == REQ_LOG_QUERY_CURRENT_LOGS;
-        return count;
-    }
+    size_t CurrentLogRefreshes() const { return view.SentCount(REQ_LOG_QUERY_CURRENT_LOGS); }
 
     Json::Value Cached(Json::Value SessionData::*member)
     {

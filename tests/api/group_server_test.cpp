@@ -8,6 +8,7 @@
 #include "ApiTestSupport.h"
 #include "fixture.h"
 #include "password_cipher.h"
+#include "server_login.h"
 
 namespace {
 
@@ -19,14 +20,7 @@ protected:
     {
         for (int slot = 0; slot < WND_SLOT_COUNT; ++slot)
             view.Slot(static_cast<E_WindowSlot>(slot)).Register(&windows[slot]);
-        const std::string url = server.baseUrl();
-        view.StartClient(CString(std::wstring(url.begin(), url.end()).c_str()));
-        ASSERT_NE(view.m_pHelper, nullptr);
-        view.SetSessionKey(CCodeFile::GenerateRandmd5());
-        view.RequestSaveKey(CCodeFile::RSAEncrypt(view.SessionKey(), ""));
-        ASSERT_EQ(Await(WND_DLG_LOGIN, ID_NOTIFY_SAVE_KEY).LParam(), 0);
-        view.RequestLogin("admin", CCodeFile::md5("123456"));
-        ASSERT_EQ(Await(WND_DLG_LOGIN, ID_NOTIFY_LOGIN).LParam(), 0);
+        ASSERT_TRUE(LogInAsDemoAdministrator(view, server, windows[WND_DLG_LOGIN]));
         view.RequestQueryUserRights();
         ASSERT_EQ(Await(WND_DLG_GET_DATA, REQ_USER_QUERY_USER_RIGHTS).LParam(), 0);
         view.RequestQueryEncryptKeys();

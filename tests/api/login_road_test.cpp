@@ -8,6 +8,7 @@
 #include "ApiTestSupport.h"
 #include "api/MacAddress.h"
 #include "fixture.h"
+#include "server_login.h"
 #include "text/CodeConvert.h"
 
 namespace {
@@ -31,28 +32,12 @@ protected:
     bool ExchangeKey()
     {
         Register(WND_DLG_LOGIN);
-        const std::string url = server.baseUrl();
-        view.StartClient(CString(std::wstring(url.begin(), url.end()).c_str()));
-        if (!view.m_pHelper)
-            return false;
-        view.SetSessionKey(CCodeFile::GenerateRandmd5());
-        view.RequestSaveKey(CCodeFile::RSAEncrypt(view.SessionKey(), ""));
-        return Window(WND_DLG_LOGIN).WaitForId(ID_NOTIFY_SAVE_KEY) && LastLogin(ID_NOTIFY_SAVE_KEY) == 0;
+        return ExchangeSessionKey(view, server, Window(WND_DLG_LOGIN));
     }
 
     bool Login(const std::string& account, const std::string& password)
     {
-        view.RequestLogin(account, CCodeFile::md5(password.c_str()));
-        return Window(WND_DLG_LOGIN).WaitForId(ID_NOTIFY_LOGIN) && LastLogin(ID_NOTIFY_LOGIN) == 0;
-    }
-
-    LPARAM LastLogin(WPARAM id)
-    {
-        LPARAM value = -1;
-        for (CNotification& note : Window(WND_DLG_LOGIN).Take())
-            if (note.Id() == id)
-                value = note.Kind() == E_NotifyPayload::Integer ? note.LParam() : -2;
-        return value;
+        return LogInAs(view, Window(WND_DLG_LOGIN), account, password);
     }
 
     void SendStartupQueries()

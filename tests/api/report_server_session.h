@@ -7,6 +7,7 @@
 
 #include "ApiTestSupport.h"
 #include "fixture.h"
+#include "server_login.h"
 
 // The small data set of the server's own tests: five trade days, 2026-11-02 to 2026-11-06, of
 // which 2026-11-05 is not settled; groups 3 and 4 hold three sub-accounts.
@@ -29,16 +30,7 @@ protected:
     bool LogIn()
     {
         view.Slot(WND_DLG_LOGIN).Register(&windows[WND_DLG_LOGIN]);
-        const std::string url = server.baseUrl();
-        view.StartClient(CString(std::wstring(url.begin(), url.end()).c_str()));
-        if (!view.m_pHelper)
-            return false;
-        view.SetSessionKey(CCodeFile::GenerateRandmd5());
-        view.RequestSaveKey(CCodeFile::RSAEncrypt(view.SessionKey(), ""));
-        if (!LoginWindowHeard(ID_NOTIFY_SAVE_KEY))
-            return false;
-        view.RequestLogin("admin", CCodeFile::md5("123456"));
-        if (!LoginWindowHeard(ID_NOTIFY_LOGIN))
+        if (!LogInAsDemoAdministrator(view, server, windows[WND_DLG_LOGIN]))
             return false;
         for (int slot = 0; slot < WND_SLOT_COUNT; ++slot)
             if (slot != WND_DLG_LOGIN)
@@ -62,11 +54,5 @@ protected:
     CViewData view;
 
 private:
-    bool LoginWindowHeard(WPARAM id)
-    {
-        CNotification note = Await(WND_DLG_LOGIN, id);
-        return note.Id() == id && note.Kind() == E_NotifyPayload::Integer && note.LParam() == 0;
-    }
-
     RecordingReceiver windows[WND_SLOT_COUNT];
 };

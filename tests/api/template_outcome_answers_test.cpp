@@ -28,13 +28,7 @@ class TemplateOutcomeAnswers : public ::testing::TestWithParam<int> {
 protected:
     TemplateOutcomeAnswers() { view.SetSessionKey(CCodeFile::GenerateRandmd5()); }
 
-    size_t CurrentLogRequests() const
-    {
-        size_t count = 0;
-        for (const SentRequest& request : view.sent)
-            count += request.code == REQ_LOG_QUERY_CURRENT_LOGS;
-        return count;
-    }
+    size_t CurrentLogRequests() const { return view.SentCount(REQ_LOG_QUERY_CURRENT_LOGS); }
 
     RecordingViewData view;
     TemplateAllWindows windows{view};

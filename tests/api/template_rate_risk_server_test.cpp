@@ -7,6 +7,7 @@
 
 #include "template_fixture.h"
 #include "fixture.h"
+#include "server_login.h"
 
 namespace {
 
@@ -17,14 +18,7 @@ class TemplateFamiliesOnServer : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const std::string url = server.baseUrl();
-        view.StartClient(CString(std::wstring(url.begin(), url.end()).c_str()));
-        ASSERT_NE(view.m_pHelper, nullptr);
-        view.SetSessionKey(CCodeFile::GenerateRandmd5());
-        view.RequestSaveKey(CCodeFile::RSAEncrypt(view.SessionKey(), ""));
-        ASSERT_EQ(Await(WND_DLG_LOGIN, ID_NOTIFY_SAVE_KEY), 0);
-        view.RequestLogin("admin", CCodeFile::md5("123456"));
-        ASSERT_EQ(Await(WND_DLG_LOGIN, ID_NOTIFY_LOGIN), 0);
+        ASSERT_TRUE(LogInAsDemoAdministrator(view, server, windows[WND_DLG_LOGIN]));
     }
 
     // The server found every request it received well formed: the fields it expects, in its

@@ -27,28 +27,9 @@ TemplateRateRow SampleRow()
     return row;
 }
 
-struct WireCase {
-    const char* what;
-    std::function<void(CViewData&)> call;
-    int code;
-    const wchar_t* path;
-    std::string body;  // after "token=tk"
-};
-
 class TemplateRequests : public TemplateFamilyRequestsTest {
 protected:
-    void ExpectWire(const std::vector<WireCase>& cases)
-    {
-        for (const WireCase& c : cases) {
-            SCOPED_TRACE(c.what);
-            view.sent.clear();
-            c.call(view);
-            ASSERT_EQ(view.sent.size(), 1u);
-            EXPECT_EQ(view.sent[0].code, c.code);
-            EXPECT_EQ(view.sent[0].path, c.path);
-            EXPECT_EQ(view.sent[0].body, "token=tk" + c.body);
-        }
-    }
+    void ExpectWire(const std::vector<WireCase>& cases) { ::ExpectWire(view, "tk", cases); }
 };
 
 TEST_F(TemplateRequests, FeeAndMarginBodies)

@@ -7,6 +7,7 @@
 #include "pages/account/DlgAccountSettingsMain3_Add.h"
 #include "pages/account/Dlg_AccountSettings_Main.h"
 #include "pages/risk/DlgRiskSet.h"
+#include "pages/template/DlgLoadTemplete.h"
 
 using namespace accounttest;
 using Page = CDlg_AccountSettings_Main;
@@ -188,7 +189,8 @@ TEST_F(MasterAccountsPage, CommandsCheckTheRightAndTheSelectedRowFirst)
     } denied[] = {{Page::ID_ADD, L"没有权限添加主账号"}, {Page::ID_MODIFY, L"没有权限修改主账号"},
                   {Page::ID_DELETE, L"没有权限删除主账号"}, {Page::ID_CASH, L"没有权限出入金"},
                   {Page::ID_ALLOCATE, L"没有权限添加主账号"}, {Page::ID_DELETE_ALLOCATION, L"没有权限删除主账号"},
-                  {Page::ID_CASH_LEVEL3, L"没有权限出入金"}, {Page::ID_LOAD_RISK, L"没有权限加载风控策略"}};
+                  {Page::ID_CASH_LEVEL3, L"没有权限出入金"}, {Page::ID_LOAD_RISK, L"没有权限加载风控策略"},
+                  {Page::ID_LOAD_RATE, L"没有权限加载汇率"}};
     for (const auto& c : denied) {
         script.ExpectMessageBox(L"提示", c.text).Answer(IDOK);
         Command(PageKind::AccountMain, c.id, script);
@@ -268,4 +270,26 @@ TEST_F(MasterAccountsPage, LoadingRiskRulesOpensTheRuleDialogForTheSelectedAccou
     Command(PageKind::AccountMain, Page::ID_LOAD_RISK, script);
     EXPECT_EQ(kind, 1);
     EXPECT_EQ(id, int(m_host.FindPage(PageKind::AccountMain)->GetPageList()->GetItemData(1)));
+}
+
+TEST_F(MasterAccountsPage, LoadingAnExchangeRateTemplateOpensTheTemplateDialogForTheSelectedAccount)
+{
+    SelectGroup(2);
+    ShowFirstPage(PageKind::AccountMain, 2);
+    ui::test::SelectListRow(*m_host.FindPage(PageKind::AccountMain), 0, 0);
+    ui::test::GTestModalScript script(kServerWatchdog);
+    int kind = -1, group = 0, id = 0, type = 0;
+    script.ExpectDialog(CDlgLoadTemplete::IDD).Run([&](CDialog& d) {
+        auto& dlg = static_cast<CDlgLoadTemplete&>(d);
+        kind = dlg.m_nKind;
+        group = dlg.m_nGroupId;
+        id = dlg.m_nAccountId;
+        type = dlg.m_nAccountType;
+        ui::test::Click(d, IDCANCEL);
+    });
+    Command(PageKind::AccountMain, Page::ID_LOAD_RATE, script);
+    EXPECT_EQ(kind, CDlgLoadTemplete::KIND_RATE);
+    EXPECT_NE(group, -1) << "the dialog took the group from the navigation view";
+    EXPECT_EQ(id, 1);
+    EXPECT_EQ(type, 1);
 }

@@ -41,7 +41,7 @@ protected:
     RiskPageTest()
     {
         m_host.CreateEx(0, nullptr, L"host", WS_OVERLAPPED, CRect(0, 0, 700, 400), nullptr, 0);
-        m_page.Create(CDlg_Risk_Main::IDD, &m_host);
+        m_page.Create(ListPageTemplateId(), &m_host);
         m_page.MoveWindow(0, 0, 700, 400);
     }
     ~RiskPageTest() override

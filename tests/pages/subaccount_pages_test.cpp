@@ -7,6 +7,7 @@
 #include "pages/subaccount/DlgSubAccountCashSucc.h"
 #include "pages/subaccount/Dlg_AccountSettings_Sub.h"
 #include "pages/risk/DlgRiskSet.h"
+#include "pages/template/DlgLoadTemplete.h"
 
 using namespace accounttest;
 using Page = CDlg_AccountSettings_Sub;
@@ -162,7 +163,8 @@ TEST_F(SubAccountsPage, CommandsCheckTheRightAndTheSelectedRowFirst)
         const wchar_t* text;
     } denied[] = {{Page::ID_ADD, L"没有权限添加子账号"}, {Page::ID_MODIFY, L"没有权限修改子账号"},
                   {Page::ID_DELETE, L"没有权限删除子账号"}, {Page::ID_CASH, L"没有权限出入金"},
-                  {Page::ID_LOAD_RISK, L"没有权限加载风控策略"}};
+                  {Page::ID_LOAD_RISK, L"没有权限加载风控策略"}, {Page::ID_LOAD_MARGIN, L"没有权限加载保证金率"},
+                  {Page::ID_LOAD_FEE, L"没有权限加载手续费率"}, {Page::ID_LOAD_RATE, L"没有权限加载汇率"}};
     for (const auto& c : denied) {
         script.ExpectMessageBox(L"提示", c.text).Answer(IDOK);
         Command(PageKind::AccountSub, c.id, script);
@@ -240,4 +242,34 @@ TEST_F(SubAccountsPage, ContextMenuWithoutASelectedRowOffersOnlyAdd)
     ui::test::RightClick(list, CPoint(20, 40));
     EXPECT_TRUE(ui::test::PumpUntil([&] { return script.Pending() == 0; }, kServerWatchdog));
     EXPECT_EQ(Requests("/subaccount/change_funds"), 0u);
+}
+
+TEST_F(SubAccountsPage, LoadingTemplatesOpensTheTemplateDialogOfEachKind)
+{
+    ShowGroup5();
+    SelectRow(2);
+    const int id = int(m_host.FindPage(PageKind::AccountSub)->GetPageList()->GetItemData(2));
+    const struct {
+        UINT command;
+        int kind;
+    } cases[] = {{Page::ID_LOAD_MARGIN, CDlgLoadTemplete::KIND_MARGIN},
+                 {Page::ID_LOAD_FEE, CDlgLoadTemplete::KIND_FEE},
+                 {Page::ID_LOAD_RATE, CDlgLoadTemplete::KIND_RATE}};
+    for (const auto& c : cases) {
+        ui::test::GTestModalScript script(kServerWatchdog);
+        int kind = -1, group = 0, account = 0, type = 0;
+        script.ExpectDialog(CDlgLoadTemplete::IDD).Run([&](CDialog& d) {
+            auto& dlg = static_cast<CDlgLoadTemplete&>(d);
+            kind = dlg.m_nKind;
+            group = dlg.m_nGroupId;
+            account = dlg.m_nAccountId;
+            type = dlg.m_nAccountType;
+            ui::test::Click(d, IDCANCEL);
+        });
+        Command(PageKind::AccountSub, c.command, script);
+        EXPECT_EQ(kind, c.kind) << c.command;
+        EXPECT_NE(group, -1) << "the dialog took the group from the navigation view";
+        EXPECT_EQ(account, id);
+        EXPECT_EQ(type, 2);
+    }
 }

@@ -1,5 +1,5 @@
 // share's UI helpers: the search entry's matching rules, colour texts, Base64 image texts, image
-// loading, drawing and conversion, and the corner marker. No window system is needed: images
+// loading, drawing and conversion, the corner marker and menu columns. No window system is needed: images
 // are drawn into QImages.
 #include <algorithm>
 #include <filesystem>
@@ -228,6 +228,51 @@ TEST(ImageDrawing, CornerMarker)
     EXPECT_FALSE(IsCtrlPressed());
     EXPECT_FALSE(IsAltPressed());
     CreateToolTips(nullptr, const_cast<wchar_t*>(L"tip"), nullptr);  // no window: nothing
+}
+
+// Columns start at every n-th item; an item keeps its command, text, other flags and sub-menu.
+TEST(MenuColumns, BreakEveryNthItem)
+{
+    auto build = [](int count) {
+        auto menu = std::make_unique<CMenu>();
+        menu->CreatePopupMenu();
+        for (int i = 0; i < count; ++i)
+            menu->AppendMenu(MF_STRING, 1000 + i, CString(std::to_wstring(i).c_str()));
+        return menu;
+    };
+    auto breaks = [](const CMenu& menu) {
+        std::vector<int> at;
+        for (int i = 0; i < menu.GetMenuItemCount(); ++i)
+            if (menu.GetMenuState(i, MF_BYPOSITION) & MF_MENUBARBREAK)
+                at.push_back(i);
+        return at;
+    };
+    struct Case {
+        int items, perColumn;
+        std::vector<int> expected;
+    };
+    for (const Case& c : {Case{40, 15, {15, 30}}, Case{40, 0, {15, 30}}, Case{40, -3, {15, 30}}, Case{30, 15, {15}},
+                          Case{15, 15, {}}, Case{7, 2, {2, 4, 6}}, Case{0, 15, {}}}) {
+        auto menu = build(c.items);
+        MultiColumnMenu(*menu, c.perColumn);
+        EXPECT_EQ(breaks(*menu), c.expected) << c.items << " items, " << c.perColumn << " per column";
+    }
+
+    auto menu = build(4);
+    menu->CheckMenuItem(1002, MF_CHECKED);
+    CMenu sub;
+    sub.CreatePopupMenu();
+    sub.AppendMenu(MF_STRING, 2000, L"sub");
+    menu->AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(&sub), L"more");
+    MultiColumnMenu(*menu, 2);
+    EXPECT_EQ(breaks(*menu), (std::vector<int>{2, 4}));
+    EXPECT_EQ(menu->GetMenuItemID(2), 1002u);
+    EXPECT_TRUE(menu->GetMenuState(2, MF_BYPOSITION) & MF_CHECKED);
+    CString text;
+    menu->GetMenuString(2, text, MF_BYPOSITION);
+    EXPECT_EQ(text, CString(L"2"));
+    ASSERT_NE(menu->GetSubMenu(4), nullptr);  // the sub-menu starts the third column
+    EXPECT_EQ(menu->GetSubMenu(4)->GetMenuItemID(0), 2000u);
 }
 
 }  // namespace

@@ -56,30 +56,15 @@ Json::Value accountRow(const DemoData& data, const Json::Value& account)
 
 Answer queryAccounts(RequestContext& context)
 {
-    FieldReader in(context);
-    const long long groupId = in.integer("groupId");
-    long long pageNum = 0;
-    long long pageSize = 0;
-    in.page(pageNum, pageSize);
-    if (!in.ok())
-        return in.refusal();
-    const std::vector<long long> groups = groupSubtree(context.data, groupId);
-    Json::Value rows(Json::arrayValue);
-    for (const auto& account : context.data.section("accounts"))
-        if (listedInAny(account, groups))
-            rows.append(accountRow(context.data, account));
-    return Answer::ok(pageOf(rows, pageNum, pageSize));
+    return groupListPage(context, "accounts", listedInAny, accountRow);
 }
 
 Answer queryAccountById(RequestContext& context)
 {
-    FieldReader in(context);
-    const long long id = in.integer("id");
-    if (!in.ok())
-        return in.refusal();
-    const Json::Value* account = findById(context.data.section("accounts"), id);
+    Answer refusal;
+    const Json::Value* account = readRowById(context, "accounts", "主账号不存在", refusal);
     if (!account)
-        return notFound("主账号不存在");
+        return refusal;
     return Answer::ok(accountRow(context.data, *account));
 }
 
@@ -224,14 +209,12 @@ bool subAccountTradesThrough(const DemoData& data, long long accountId, const st
 
 Answer delAccount(RequestContext& context)
 {
-    FieldReader in(context);
-    const long long id = in.integer("id");
-    if (!in.ok())
-        return in.refusal();
-    Json::Value& accounts = table(context.data, "accounts");
-    const Json::Value* account = findById(accounts, id);
+    Answer refusal;
+    const Json::Value* account = readRowById(context, "accounts", "主账号不存在", refusal);
     if (!account)
-        return notFound("主账号不存在");
+        return refusal;
+    const long long id = (*account)["id"].asLargestInt();
+    Json::Value& accounts = table(context.data, "accounts");
     if (subAccountTradesThrough(context.data, id, {}))
         return refused("该主账号下还有子账号，不能删除");
     const std::string number = textOf(*account, "account");

@@ -135,13 +135,10 @@ Answer delGroup(RequestContext& context)
 
 Answer queryGroupById(RequestContext& context)
 {
-    FieldReader in(context);
-    const long long id = in.integer("id");
-    if (!in.ok())
-        return in.refusal();
-    const Json::Value* group = findById(context.data.section("groups"), id);
+    Answer refusal;
+    const Json::Value* group = readRowById(context, "groups", "组不存在", refusal);
     if (!group)
-        return notFound("组不存在");
+        return refusal;
     Json::Value result(Json::objectValue);
     result["groupId"] = (*group)["id"];
     result["groupName"] = (*group)["name"];
@@ -185,30 +182,15 @@ Json::Value adminRow(const DemoData& data, const Json::Value& admin)
 
 Answer queryUsers(RequestContext& context)
 {
-    FieldReader in(context);
-    const long long groupId = in.integer("groupId");
-    long long pageNum = 0;
-    long long pageSize = 0;
-    in.page(pageNum, pageSize);
-    if (!in.ok())
-        return in.refusal();
-    const std::vector<long long> groups = groupSubtree(context.data, groupId);
-    Json::Value rows(Json::arrayValue);
-    for (const auto& admin : context.data.section("admins"))
-        if (std::count(groups.begin(), groups.end(), admin["groupId"].asLargestInt()))
-            rows.append(adminRow(context.data, admin));
-    return Answer::ok(pageOf(rows, pageNum, pageSize));
+    return groupListPage(context, "admins", ownGroupIn, adminRow);
 }
 
 Answer queryUserById(RequestContext& context)
 {
-    FieldReader in(context);
-    const long long id = in.integer("id");
-    if (!in.ok())
-        return in.refusal();
-    const Json::Value* admin = findById(context.data.section("admins"), id);
+    Answer refusal;
+    const Json::Value* admin = readRowById(context, "admins", "管理员不存在", refusal);
     if (!admin)
-        return notFound("管理员不存在");
+        return refusal;
     return Answer::ok(adminRow(context.data, *admin));
 }
 
@@ -343,14 +325,12 @@ Answer modifyUser(RequestContext& context)
 
 Answer delUser(RequestContext& context)
 {
-    FieldReader in(context);
-    const long long id = in.integer("id");
-    if (!in.ok())
-        return in.refusal();
-    Json::Value& admins = table(context.data, "admins");
-    const Json::Value* admin = findById(admins, id);
+    Answer refusal;
+    const Json::Value* admin = readRowById(context, "admins", "管理员不存在", refusal);
     if (!admin)
-        return notFound("管理员不存在");
+        return refusal;
+    const long long id = (*admin)["id"].asLargestInt();
+    Json::Value& admins = table(context.data, "admins");
     const std::string account = textOf(*admin, "account");
     if (account == context.login->account)
         return refused("不能删除当前登录的管理员");

@@ -110,10 +110,12 @@ std::vector<long long> FieldReader::integerList(const std::string& name)
     return values;
 }
 
-void FieldReader::page(long long& pageNum, long long& pageSize)
+PageRequest FieldReader::page()
 {
-    pageNum = integer("pageNum", 1, 2147483647LL);
-    pageSize = integer("pageSize", 1, 1000000);
+    PageRequest page;
+    page.num = integer("pageNum", 1, 2147483647LL);
+    page.size = integer("pageSize", 1, 1000000);
+    return page;
 }
 
 void FieldReader::fail(const std::string& name, const std::string& why)
@@ -197,28 +199,63 @@ std::string textOf(const Json::Value& object, const char* key)
     return value.isString() ? value.asString() : std::string();
 }
 
-Json::Value pageOf(const std::vector<const Json::Value*>& rows, long long pageNum, long long pageSize)
+Json::Value pageOf(const std::vector<const Json::Value*>& rows, const PageRequest& page)
 {
     Json::Value result(Json::objectValue);
     result["totalSize"] = static_cast<Json::LargestInt>(rows.size());
     Json::Value& list = result["list"] = Json::Value(Json::arrayValue);
-    const long long first = (pageNum - 1) * pageSize;
-    for (long long at = first; at < static_cast<long long>(rows.size()) && at < first + pageSize; ++at)
+    const long long first = (page.num - 1) * page.size;
+    for (long long at = first; at < static_cast<long long>(rows.size()) && at < first + page.size; ++at)
         list.append(*rows[static_cast<size_t>(at)]);
     return result;
 }
 
-Json::Value pageOf(const Json::Value& rows, long long pageNum, long long pageSize)
+Json::Value pageOf(const Json::Value& rows, const PageRequest& page)
 {
     std::vector<const Json::Value*> all;
     for (const auto& row : rows)
         all.push_back(&row);
-    return pageOf(all, pageNum, pageSize);
+    return pageOf(all, page);
+}
+
+Answer groupListPage(RequestContext& context, const char* section, const RowInGroups& inGroups,
+                     const RowAnswer& answerRow)
+{
+    FieldReader in(context);
+    const long long groupId = in.integer("groupId");
+    const PageRequest page = in.page();
+    if (!in.ok())
+        return in.refusal();
+    const std::vector<long long> groups = groupSubtree(context.data, groupId);
+    Json::Value rows(Json::arrayValue);
+    for (const auto& row : context.data.section(section))
+        if (inGroups(row, groups))
+            rows.append(answerRow(context.data, row));
+    return Answer::ok(pageOf(rows, page));
+}
+
+bool ownGroupIn(const Json::Value& row, const std::vector<long long>& groups)
+{
+    return std::count(groups.begin(), groups.end(), row["groupId"].asLargestInt()) > 0;
 }
 
 Answer notFound(const std::string& message)
 {
     return Answer::error(kCodeNotFound, message);
+}
+
+Json::Value* readRowById(RequestContext& context, const char* section, const std::string& missing, Answer& refusal)
+{
+    FieldReader in(context);
+    const long long id = in.integer("id");
+    if (!in.ok()) {
+        refusal = in.refusal();
+        return nullptr;
+    }
+    Json::Value* row = findById(table(context.data, section), id);
+    if (!row)
+        refusal = notFound(missing);
+    return row;
 }
 
 Answer refused(const std::string& message)

@@ -12,6 +12,12 @@
 
 namespace testserver {
 
+// The page a list query asks for: "pageNum" (from 1) and "pageSize".
+struct PageRequest {
+    long long num = 0;
+    long long size = 0;
+};
+
 // Reads the fields of one request as a real server's binding would, keeping the first value
 // that does not fit; handlers read everything and then ask ok() once:
 //   FieldReader in(context);
@@ -36,7 +42,7 @@ public:
     // Comma-separated whole numbers (empty pieces are refused).
     std::vector<long long> integerList(const std::string& name);
     // "pageNum" (from 1) and "pageSize" (1 to 1000000).
-    void page(long long& pageNum, long long& pageSize);
+    PageRequest page();
 
     void fail(const std::string& name, const std::string& why);
     bool ok() const { return m_error.empty(); }
@@ -64,11 +70,23 @@ bool listHas(const Json::Value& list, const Json::Value& value);
 // A member's text, empty when it is absent or not a string.
 std::string textOf(const Json::Value& object, const char* key);
 
-// {"totalSize": all rows, "list": page `pageNum` of `pageSize` rows}.
-Json::Value pageOf(const std::vector<const Json::Value*>& rows, long long pageNum, long long pageSize);
-Json::Value pageOf(const Json::Value& rows, long long pageNum, long long pageSize);
+// {"totalSize": all rows, "list": the rows of the page asked for}.
+Json::Value pageOf(const std::vector<const Json::Value*>& rows, const PageRequest& page);
+Json::Value pageOf(const Json::Value& rows, const PageRequest& page);
+
+// The paged list of a group ("groupId", "pageNum", "pageSize"): the rows of the data section
+// `section` that `inGroups` places in the group or a group below it, each answered as `row` makes it.
+using RowInGroups = std::function<bool(const Json::Value& row, const std::vector<long long>& groups)>;
+using RowAnswer = std::function<Json::Value(const DemoData& data, const Json::Value& row)>;
+Answer groupListPage(RequestContext& context, const char* section, const RowInGroups& inGroups,
+                     const RowAnswer& answerRow);
+// Whether the row's own "groupId" is one of the groups.
+bool ownGroupIn(const Json::Value& row, const std::vector<long long>& groups);
 
 Answer notFound(const std::string& message);
+// The row of the data section `section` named by the request's one field "id"; null, with the
+// answer in `refusal`, when the field is bad or no row has that id (`missing`: the not-found text).
+Json::Value* readRowById(RequestContext& context, const char* section, const std::string& missing, Answer& refusal);
 Answer refused(const std::string& message);
 
 // Whether the logged-in administrator holds the right key ("*" grants every key).

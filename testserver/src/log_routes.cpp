@@ -50,9 +50,7 @@ Answer queryOperateLogs(RequestContext& context)
     for (const char* flag : kLogFlags)
         if (in.flag(flag))
             kinds.push_back(std::string(flag, std::string(flag).size() - 4));
-    long long pageNum = 0;
-    long long pageSize = 0;
-    in.page(pageNum, pageSize);
+    const PageRequest page = in.page();
     if (!in.ok())
         return in.refusal();
 
@@ -70,7 +68,7 @@ Answer queryOperateLogs(RequestContext& context)
             continue;
         rows.push_back(&entry);
     }
-    Json::Value result = pageOf(rows, pageNum, pageSize);
+    Json::Value result = pageOf(rows, page);
     for (auto& row : result["list"])
         row = publicEntry(row);
     return Answer::ok(result);

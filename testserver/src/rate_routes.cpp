@@ -59,16 +59,11 @@ Answer addRate(RequestContext& context)
     if (!in.ok())
         return in.refusal();
     Json::Value& tree = rateTree(context);
-    Json::Value* group = findTemplateGroup(tree, groupId);
+    Answer refusal;
+    Json::Value* group = groupForNewTemplate(tree, groupId, name, refusal);
     if (!group)
-        return notFound("模板组不存在");
-    if (groupHasTemplateNamed(*group, name))
-        return refused("同组已有同名的模板: " + name);
-    Json::Value item(Json::objectValue);
-    item["id"] = nextTemplateId(tree);
-    item["name"] = name;
-    item["rates"] = rates;
-    (*group)["templates"].append(item);
+        return refusal;
+    appendTemplate(*group, nextTemplateId(tree), name, "rates", rates);
     logOperation(context, LogKind::kModifyRate, "新增汇率模板", "模板: " + name);
     return Answer::ok();
 }

@@ -108,9 +108,7 @@ Answer answerReport(RequestContext& context, const ReportQuery& query)
     // The console leaves "account" out for 0 and "priId" for -1; sent, they must name one.
     const long long account = in.has("account") ? in.integer("account", 1) : 0;
     const long long masterId = in.has("priId") ? in.integer("priId", 0) : -1;
-    long long pageNum = 0;
-    long long pageSize = 0;
-    in.page(pageNum, pageSize);
+    const PageRequest page = in.page();
     const std::string date = in.has("date") ? readDate(in, "date") : std::string();
     const std::string startDate = readDate(in, "startDate");
     const std::string endDate = readDate(in, "endDate");
@@ -134,7 +132,7 @@ Answer answerReport(RequestContext& context, const ReportQuery& query)
     if (in.has("sort"))
         if (const Answer sorted = sortRows(in, rows); sorted.code != 0)
             return sorted;
-    return Answer::ok(pageOf(rows, pageNum, pageSize));
+    return Answer::ok(pageOf(rows, page));
 }
 
 }  // namespace

@@ -111,26 +111,21 @@ Answer queryList(RequestContext& context)
 {
     FieldReader in(context);
     const long long type = in.integer("type", 0, 10);
-    long long pageNum = 0;
-    long long pageSize = 0;
-    in.page(pageNum, pageSize);
+    const PageRequest page = in.page();
     if (!in.ok())
         return in.refusal();
     Json::Value rows(Json::arrayValue);
     for (const auto& rule : context.data.section("riskRules"))
         if (type == 0 || rule["type"].asLargestInt() == type)
             rows.append(listItem(rule));
-    return Answer::ok(pageOf(rows, pageNum, pageSize));
+    return Answer::ok(pageOf(rows, page));
 }
 
 Answer queryRiskById(RequestContext& context)
 {
-    FieldReader in(context);
-    const long long id = in.integer("id");
-    if (!in.ok())
-        return in.refusal();
-    const Json::Value* rule = findById(context.data.section("riskRules"), id);
-    return rule ? Answer::ok(*rule) : notFound("风控规则不存在");
+    Answer refusal;
+    const Json::Value* rule = readRowById(context, "riskRules", "风控规则不存在", refusal);
+    return rule ? Answer::ok(*rule) : refusal;
 }
 
 Answer addRisk(RequestContext& context)
@@ -171,14 +166,12 @@ Answer modifyRisk(RequestContext& context)
 
 Answer delRisk(RequestContext& context)
 {
-    FieldReader in(context);
-    const long long id = in.integer("id");
-    if (!in.ok())
-        return in.refusal();
-    Json::Value& rules = table(context.data, "riskRules");
-    const Json::Value* rule = findById(rules, id);
+    Answer refusal;
+    const Json::Value* rule = readRowById(context, "riskRules", "风控规则不存在", refusal);
     if (!rule)
-        return notFound("风控规则不存在");
+        return refusal;
+    const long long id = (*rule)["id"].asLargestInt();
+    Json::Value& rules = table(context.data, "riskRules");
     if (findById(context.data.section("loadedRisks"), id, "ruleId"))
         return refused("规则已加载到账号，请先卸载");
     const std::string name = textOf(*rule, "name");

@@ -34,30 +34,15 @@ Json::Value subAccountRow(const DemoData& data, const Json::Value& sub)
 
 Answer querySubAccounts(RequestContext& context)
 {
-    FieldReader in(context);
-    const long long groupId = in.integer("groupId");
-    long long pageNum = 0;
-    long long pageSize = 0;
-    in.page(pageNum, pageSize);
-    if (!in.ok())
-        return in.refusal();
-    const std::vector<long long> groups = groupSubtree(context.data, groupId);
-    Json::Value rows(Json::arrayValue);
-    for (const auto& sub : context.data.section("subAccounts"))
-        if (std::count(groups.begin(), groups.end(), sub["groupId"].asLargestInt()))
-            rows.append(subAccountRow(context.data, sub));
-    return Answer::ok(pageOf(rows, pageNum, pageSize));
+    return groupListPage(context, "subAccounts", ownGroupIn, subAccountRow);
 }
 
 // Reads "id" and finds the sub-account; an answer other than 0 when that fails.
 Answer readSubAccount(RequestContext& context, Json::Value*& sub)
 {
-    FieldReader in(context);
-    const long long id = in.integer("id");
-    if (!in.ok())
-        return in.refusal();
-    sub = findById(table(context.data, "subAccounts"), id);
-    return sub ? Answer::ok() : notFound("子账号不存在");
+    Answer refusal;
+    sub = readRowById(context, "subAccounts", "子账号不存在", refusal);
+    return sub ? Answer::ok() : refusal;
 }
 
 Answer querySubAccountById(RequestContext& context)

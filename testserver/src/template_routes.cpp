@@ -35,16 +35,11 @@ Answer addTemplate(RequestContext& context, const TemplateFamily& family)
     if (!in.ok())
         return in.refusal();
     Json::Value& tree = treeOf(context, family);
-    Json::Value* group = findTemplateGroup(tree, groupId);
+    Answer refusal;
+    Json::Value* group = groupForNewTemplate(tree, groupId, name, refusal);
     if (!group)
-        return notFound("模板组不存在");
-    if (groupHasTemplateNamed(*group, name))
-        return refused("同组已有同名的模板: " + name);
-    Json::Value item(Json::objectValue);
-    item["id"] = nextTemplateId(tree);
-    item["name"] = name;
-    item["rows"] = Json::Value(Json::arrayValue);
-    (*group)["templates"].append(item);
+        return refusal;
+    appendTemplate(*group, nextTemplateId(tree), name, "rows", Json::Value(Json::arrayValue));
     logOperation(context, family.logKind, std::string("新增") + family.label + "模板", "模板: " + name);
     return Answer::ok();
 }
@@ -89,15 +84,13 @@ Answer queryRows(RequestContext& context, const TemplateFamily& family)
 {
     FieldReader in(context);
     const long long id = in.integer("id");
-    long long pageNum = 0;
-    long long pageSize = 0;
-    in.page(pageNum, pageSize);
+    const PageRequest page = in.page();
     if (!in.ok())
         return in.refusal();
     const Json::Value* item = findTemplate(treeOf(context, family), id);
     if (!item)
         return notFound("模板不存在");
-    Json::Value result = pageOf((*item)["rows"], pageNum, pageSize);
+    Json::Value result = pageOf((*item)["rows"], page);
     result["tmpId"] = static_cast<Json::LargestInt>(id);
     return Answer::ok(result);
 }
@@ -241,11 +234,10 @@ Answer uploadTemplate(RequestContext& context, const TemplateFamily& family)
     if (!in.ok())
         return in.refusal();
     Json::Value& tree = treeOf(context, family);
-    Json::Value* group = findTemplateGroup(tree, groupId);
+    Answer refusal;
+    Json::Value* group = groupForNewTemplate(tree, groupId, name, refusal);
     if (!group)
-        return notFound("模板组不存在");
-    if (groupHasTemplateNamed(*group, name))
-        return refused("同组已有同名的模板: " + name);
+        return refusal;
     const int templateId = nextTemplateId(tree);
     Json::Value rows(Json::arrayValue);
     int line = 0;
@@ -279,13 +271,9 @@ Answer uploadTemplate(RequestContext& context, const TemplateFamily& family)
         applyRowChange(row, family, change);
         rows.append(row);
     }
-    Json::Value item(Json::objectValue);
-    item["id"] = templateId;
-    item["name"] = name;
-    item["rows"] = rows;
-    (*group)["templates"].append(item);
-    logOperation(context, family.logKind, std::string("导入") + family.label + "模板",
-                 "模板: " + name + ", " + std::to_string(rows.size()) + "条");
+    const std::string remark = "模板: " + name + ", " + std::to_string(rows.size()) + "条";
+    appendTemplate(*group, templateId, name, "rows", std::move(rows));
+    logOperation(context, family.logKind, std::string("导入") + family.label + "模板", remark);
     return Answer::ok();
 }
 

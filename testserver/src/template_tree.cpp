@@ -1,6 +1,7 @@
 #include "template_tree.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "demo_data.h"
 #include "handler_support.h"
@@ -40,6 +41,27 @@ bool groupHasTemplateNamed(const Json::Value& group, const std::string& name, lo
         if (textOf(item, "name") == name && item["id"].asLargestInt() != except)
             return true;
     return false;
+}
+
+Json::Value* groupForNewTemplate(Json::Value& tree, long long groupId, const std::string& name, Answer& refusal)
+{
+    Json::Value* group = findTemplateGroup(tree, groupId);
+    if (!group)
+        refusal = notFound("模板组不存在");
+    else if (groupHasTemplateNamed(*group, name))
+        refusal = refused("同组已有同名的模板: " + name);
+    else
+        return group;
+    return nullptr;
+}
+
+void appendTemplate(Json::Value& group, int id, const std::string& name, const char* contentKey, Json::Value content)
+{
+    Json::Value item(Json::objectValue);
+    item["id"] = id;
+    item["name"] = name;
+    item[contentKey] = std::move(content);
+    group["templates"].append(std::move(item));
 }
 
 Handler queryTemplatesOfGroup(std::string section)

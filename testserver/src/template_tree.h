@@ -16,6 +16,11 @@ Json::Value* findTemplateGroup(Json::Value& tree, long long groupId);
 Json::Value* findTemplate(Json::Value& tree, long long templateId, Json::Value** group = nullptr);
 int nextTemplateId(const Json::Value& tree);
 bool groupHasTemplateNamed(const Json::Value& group, const std::string& name, long long except = 0);
+// The group that is to take a new template named `name`; null, with the answer in `refusal`,
+// when the group does not exist or already holds a template of that name.
+Json::Value* groupForNewTemplate(Json::Value& tree, long long groupId, const std::string& name, Answer& refusal);
+// Appends the template {"id", "name", `contentKey`: content} to the group.
+void appendTemplate(Json::Value& group, int id, const std::string& name, const char* contentKey, Json::Value content);
 
 // "/x/query_tmps" (groupId): {"groupId", "list": [{"id", "name"}]} of one group.
 Handler queryTemplatesOfGroup(std::string section);

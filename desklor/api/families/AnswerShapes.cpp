@@ -117,3 +117,20 @@ void ParseDetailCacheOnly(CViewData& view, E_RequestCode code, bool ok, CAnswer&
         return true;
     });
 }
+
+void ParseGroupTreeAnswer(CViewData& view, E_RequestCode code, bool ok, CAnswer& answer,
+                          Json::Value SessionData::*tree)
+{
+    if (!view.m_pLeftView.IsRegistered())
+        return;
+    const int value = ok && answer.HasCode() ? answer.Code() : 1;
+    bool stored = false;
+    if (value == 0) {
+        auto lock = view.LockCache();
+        if (view.m_pSession && jsonread::Has(answer.Result(), "groups")) {
+            view.m_pSession.get()->*tree = answer.TakeResultMember("groups");
+            stored = true;
+        }
+    }
+    view.NotifyTreeAnswer(code, value, stored);
+}

@@ -7,8 +7,11 @@
 //   ParseListCacheOnly(*this, REQ_USER_QUERY_USERS, ok, answer, {&SessionData::m_userList, &SessionData::m_userTotal});
 //
 // Every shape writes under the cache lock and posts after releasing it.
+#include <vector>
+
 #include <json/value.h>
 
+#include "api/JsonRead.h"
 #include "api/RequestCode.h"
 #include "api/SessionData.h"
 
@@ -65,3 +68,25 @@ void ParseDetailWithResult(CViewData& view, E_RequestCode code, bool ok, const w
 // The detail is not emptied: after a failure it keeps the previous answer.
 void ParseDetailCacheOnly(CViewData& view, E_RequestCode code, bool ok, CAnswer& answer,
                           Json::Value SessionData::*detail, const char* key = nullptr);
+
+// A group tree of the start-up fetch (codes 6 and 73): nothing when the navigation view is
+// not registered; on code 0 the member "groups" of "result" stored in `tree` when present;
+// then the answer's code goes to the navigation view and the start-up dialog
+// (CViewData::NotifyTreeAnswer).
+void ParseGroupTreeAnswer(CViewData& view, E_RequestCode code, bool ok, CAnswer& answer,
+                          Json::Value SessionData::*tree);
+
+// Appends to `rows` every element of the "list" of `result`, in order, as
+// `read(element, totalSize)` makes it, "totalSize" (0 when absent) read once; nothing when
+// `result` has no "list".
+template <class Row, class ReadRow>
+void AppendListRows(const Json::Value& result, std::vector<Row>& rows, ReadRow read)
+{
+    if (!jsonread::Has(result, "list"))
+        return;
+    const int totalSize = jsonread::IntOr(result, "totalSize");
+    const jsonread::Elements list(jsonread::Member(result, "list"));
+    rows.reserve(rows.size() + list.size());
+    for (const Json::Value& element : list)
+        rows.push_back(read(element, totalSize));
+}

@@ -123,18 +123,7 @@ void CViewData::RequestDelUser(int id)
 
 void CViewData::ParseQueryGroups(bool ok, const wchar_t*, CAnswer& answer)
 {
-    if (!m_pLeftView.IsRegistered())
-        return;
-    const int value = ok && answer.HasCode() ? answer.Code() : 1;
-    bool stored = false;
-    if (value == 0) {
-        auto lock = LockCache();
-        if (m_pSession && jsonread::Has(answer.Result(), "groups")) {
-            m_pSession->m_groups = answer.TakeResultMember("groups");
-            stored = true;
-        }
-    }
-    NotifyTreeAnswer(REQ_USER_QUERY_GROUPS, value, stored);
+    ParseGroupTreeAnswer(*this, REQ_USER_QUERY_GROUPS, ok, answer, &SessionData::m_groups);
 }
 
 void CViewData::ParseQueryUsers(bool ok, const wchar_t*, CAnswer& answer)

@@ -171,18 +171,7 @@ void CViewData::RequestQueryOperateLogs(const LogQuery& query)
 
 void CViewData::ParseQueryReportGroups(bool ok, const wchar_t*, CAnswer& answer)
 {
-    if (!m_pLeftView.IsRegistered())
-        return;
-    const int value = ok && answer.HasCode() ? answer.Code() : 1;
-    bool stored = false;
-    if (value == 0) {
-        auto lock = LockCache();
-        if (m_pSession && jsonread::Has(answer.Result(), "groups")) {
-            m_pSession->m_reportGroups = answer.TakeResultMember("groups");
-            stored = true;
-        }
-    }
-    NotifyTreeAnswer(REQ_REPORT_QUERY_GROUPS, value, stored);
+    ParseGroupTreeAnswer(*this, REQ_REPORT_QUERY_GROUPS, ok, answer, &SessionData::m_reportGroups);
 }
 
 // Paged reports (74-78) and whole-list exports (80-84): every answer first empties the code's
@@ -275,13 +264,7 @@ void CViewData::ParseQueryOperateLogs(bool ok, const wchar_t* message, CAnswer& 
     RunResultParser(
         REQ_LOG_QUERY_OPERATE_LOGS, ok, message, answer, [this] { m_operateLogs.clear(); },
         [this](CAnswer& good) {
-            const Json::Value& result = good.Result();
-            if (!jsonread::Has(result, "list"))
-                return;
-            const int totalSize = jsonread::IntOr(result, "totalSize");
-            const jsonread::Elements rows(jsonread::Member(result, "list"));
-            m_operateLogs.reserve(rows.size());
-            for (const Json::Value& row : rows) {
+            AppendListRows(good.Result(), m_operateLogs, [](const Json::Value& row, int totalSize) {
                 OperateLogEntry entry;
                 jsonread::ReadInt(row, "id", entry.id);
                 jsonread::ReadText(row, "operator", entry.operatorName);
@@ -291,7 +274,7 @@ void CViewData::ParseQueryOperateLogs(bool ok, const wchar_t* message, CAnswer& 
                 jsonread::ReadText(row, "ip", entry.ip);
                 jsonread::ReadText(row, "macAddr", entry.macAddr);
                 entry.totalSize = totalSize;
-                m_operateLogs.push_back(std::move(entry));
-            }
+                return entry;
+            });
         });
 }

@@ -1,4 +1,5 @@
 // Codes 64-72: risk rules and the variety tree.
+#include "AnswerShapes.h"
 #include "api/RequestFamilies.h"
 #include "api/ViewData.h"
 
@@ -81,18 +82,15 @@ RiskRuleDetail ReadRule(const Json::Value& result)
 // The rules of "result"."list" in order; `withTotal` copies "result"."totalSize" into each.
 void FillRuleList(const Json::Value& result, bool withTotal, std::vector<RiskRuleItem>& rules)
 {
-    if (!jsonread::Has(result, "list"))
-        return;
-    const int totalSize = withTotal ? jsonread::IntOr(result, "totalSize") : 0;
-    for (const Json::Value& element : Elements(jsonread::Member(result, "list"))) {
+    AppendListRows(result, rules, [withTotal](const Json::Value& element, int totalSize) {
         RiskRuleItem rule;
         jsonread::ReadInt(element, "id", rule.id);
         jsonread::ReadText(element, "name", rule.name);
         jsonread::ReadInt(element, "type", rule.type);
         jsonread::ReadText(element, "remark", rule.remark);
-        rule.totalSize = totalSize;
-        rules.push_back(std::move(rule));
-    }
+        rule.totalSize = withTotal ? totalSize : 0;
+        return rule;
+    });
 }
 
 // Groups (type 0 under parentId "0") numbered in answer order, each with a copy of every

@@ -1,6 +1,7 @@
 // Codes 38-55: fee and margin templates. The two families are one set of requests driven by
 // their T_TemplateFamily; the template tree and the group refresh are shared with the
 // exchange-rate templates (RateRequests.cpp).
+#include "AnswerShapes.h"
 #include "TemplateTree.h"
 
 #include "api/RequestFamilies.h"
@@ -133,14 +134,10 @@ void CTemplateTwin::ParseRows(bool ok, const wchar_t* message, CAnswer& answer)
         m_family.queryRows, ok, message, answer, [&rows] { rows = std::vector<TemplateRateRow>(); },
         [this, &rows](CAnswer& a) {
             const Json::Value& result = a.Result();
-            if (!jsonread::Has(result, "list"))
-                return;
-            const int totalSize = jsonread::IntOr(result, "totalSize");
             const int tmpId = jsonread::IntOr(result, "tmpId");
-            const Elements list(jsonread::Member(result, "list"));
-            rows.reserve(list.size());
-            for (const Json::Value& element : list)
-                rows.push_back(ReadRow(element, totalSize, tmpId));
+            AppendListRows(result, rows, [this, tmpId](const Json::Value& element, int totalSize) {
+                return ReadRow(element, totalSize, tmpId);
+            });
         });
 }
 

@@ -1,14 +1,13 @@
 #include "AccountListPage.h"
 
+#include "pages/ListPageTemplate.h"
 #include "pages/risk/DlgRiskSet.h"
+#include "pages/template/DlgLoadTemplete.h"
 
-namespace {
-
-// The empty child page the account lists fill with their list control.
-const DlgTemplate kPageTemplate = {131, L"", 300, 200, L"MS Shell Dlg", 9, WS_CHILD, {}};
-const bool kPageRegistered = ui::RegisterDialogTemplate(kPageTemplate);
-
-}  // namespace
+CAccountListPage::CAccountListPage(const wchar_t* noRowText)
+    : CDlgCurPageNumber(ListPageTemplateId()), m_noRowText(noRowText)
+{
+}
 
 BOOL CAccountListPage::OnInitDialog()
 {
@@ -47,5 +46,15 @@ void CAccountListPage::RunRuleLoading(int kind, int id)
     CDlgRiskSet dlg(this);
     dlg.m_nAccountType = kind;
     dlg.m_nAccountId = id;
+    dlg.DoModal();
+}
+
+void CAccountListPage::RunTemplateLoading(int templateKind, int kind, int id)
+{
+    CDlgLoadTemplete dlg(this);
+    dlg.m_nKind = templateKind;
+    dlg.m_nGroupId = -1;
+    dlg.m_nAccountId = id;
+    dlg.m_nAccountType = kind;
     dlg.DoModal();
 }

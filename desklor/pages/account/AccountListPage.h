@@ -28,9 +28,8 @@ public:
     CViewData* m_pViewData = nullptr;
 
 protected:
-    enum { IDD = 131 };  // the empty child page the list fills
     // noRowText: the message of a command that needs a row when none is selected.
-    explicit CAccountListPage(const wchar_t* noRowText) : CDlgCurPageNumber(IDD), m_noRowText(noRowText) {}
+    explicit CAccountListPage(const wchar_t* noRowText);
 
     // Runs command `id` of `commands` after its checks; false when `id` is none of them.
     template <class Page, size_t N>
@@ -49,6 +48,9 @@ protected:
     enum { kMasterAccountKind = 1, kSubAccountKind = 2 };
     // The risk rules loaded on account `id` of `kind`, in the rule loading dialog (modal).
     void RunRuleLoading(int kind, int id);
+    // The fee, margin or exchange-rate template (templateKind) of account `id` of `kind`, in
+    // the template loading dialog (modal), the group taken from the navigation view.
+    void RunTemplateLoading(int templateKind, int kind, int id);
 
     // An answer that opens a dialog belongs to the account it was asked for.
     void AwaitAnswerFor(int id) { m_nAnswerId = id; }

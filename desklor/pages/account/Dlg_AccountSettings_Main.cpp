@@ -8,6 +8,7 @@
 #include "DlgAccountSettingsMain2_Modify.h"
 #include "DlgAccountSettingsMain3_Add.h"
 #include "api/ViewData.h"
+#include "pages/template/DlgLoadTemplete.h"
 #include "codepage.h"
 #include "w32crt.h"
 
@@ -83,8 +84,6 @@ CString CellText(const Json::Value& row, const T_Column& column)
 
 }  // namespace
 
-// The exchange-rate template loading (加载汇率) opens a dialog of another family that has no
-// row here yet.
 const T_AccountCommand<CDlg_AccountSettings_Main> CDlg_AccountSettings_Main::kCommands[] = {
     {ID_ADD, L"primary:list:add", L"没有权限添加主账号", false, &Page::OnAdd},
     {ID_MODIFY, L"primary:list:modify", L"没有权限修改主账号", true, &Page::OnModify},
@@ -92,6 +91,7 @@ const T_AccountCommand<CDlg_AccountSettings_Main> CDlg_AccountSettings_Main::kCo
     {ID_CASH, L"primary:list:cash", L"没有权限出入金", true, &Page::OnCash},
     {ID_CASH_LEVEL3, L"primary:list:cash", L"没有权限出入金", true, &Page::OnCash},
     {ID_LOAD_RISK, L"primary:list:risk", L"没有权限加载风控策略", true, &Page::OnLoadRisk},
+    {ID_LOAD_RATE, L"primary:list:rate", L"没有权限加载汇率", true, &Page::OnLoadRate},
     {ID_ALLOCATE, L"primary:list:add", L"没有权限添加主账号", false, &Page::OnAllocate},
     {ID_DELETE_ALLOCATION, L"primary:list:del", L"没有权限删除主账号", true, &Page::OnDeleteAllocation},
 };
@@ -188,6 +188,11 @@ void CDlg_AccountSettings_Main::OnCash(int id)
 void CDlg_AccountSettings_Main::OnLoadRisk(int id)
 {
     RunRuleLoading(kMasterAccountKind, id);
+}
+
+void CDlg_AccountSettings_Main::OnLoadRate(int id)
+{
+    RunTemplateLoading(CDlgLoadTemplete::KIND_RATE, kMasterAccountKind, id);
 }
 
 void CDlg_AccountSettings_Main::OnAllocate(int)

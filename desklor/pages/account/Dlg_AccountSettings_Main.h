@@ -42,6 +42,7 @@ private:
     void OnDelete(int id);
     void OnCash(int id);
     void OnLoadRisk(int id);
+    void OnLoadRate(int id);
     void OnAllocate(int);
     void OnDeleteAllocation(int id);
     // Deletes after the person confirmed "删除主账号<account>?".

@@ -12,8 +12,6 @@
 
 namespace {
 
-const DlgTemplate kRiskPageTemplate = {CDlg_Risk_Main::IDD, L"", 300, 200, L"MS Shell Dlg", 9, WS_CHILD, {}};
-const bool kRiskPageRegistered = ui::RegisterDialogTemplate(kRiskPageTemplate);
 
 struct T_Column {
     const wchar_t* title;

@@ -4,13 +4,13 @@
 // Unlike the other pages it pages on the client: the server is asked for the whole category
 // (page 0) and every other page is a slice of the cached list.
 #include "pages/PageBase.h"
+#include "pages/ListPageTemplate.h"
 
 class CDlg_Risk_Main : public CDlgCurPageNumber {
 public:
-    enum { IDD = 131 };
     enum { ID_MODIFY_RULE = 1127, ID_DELETE_RULE = 1128, ID_ADD_RULE = 10301 };
 
-    explicit CDlg_Risk_Main(CWnd* parent = nullptr) : CDlgCurPageNumber(IDD, parent) {}
+    explicit CDlg_Risk_Main(CWnd* parent = nullptr) : CDlgCurPageNumber(ListPageTemplateId(), parent) {}
 
     BOOL OnInitDialog() override;
     // 0 asks the server for the whole category and shows page 1; any other page is cut from

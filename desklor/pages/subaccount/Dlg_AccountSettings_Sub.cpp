@@ -6,6 +6,7 @@
 #include "DlgAccountSettingsSub3_Funds.h"
 #include "DlgSubAccountCashSucc.h"
 #include "api/ViewData.h"
+#include "pages/template/DlgLoadTemplete.h"
 #include "codepage.h"
 #include "pages/account/AccountHost.h"
 #include "shell/PasswordCipher.h"
@@ -69,14 +70,15 @@ CString CellText(const Json::Value& row, const T_Column& column)
 
 }  // namespace
 
-// Loading margin, fee and exchange-rate templates opens a dialog of another family that has
-// no row here yet.
 const T_AccountCommand<CDlg_AccountSettings_Sub> CDlg_AccountSettings_Sub::kCommands[] = {
     {ID_ADD, L"subaccount:list:add", L"没有权限添加子账号", false, &Page::OnAdd},
     {ID_MODIFY, L"subaccount:list:modify", L"没有权限修改子账号", true, &Page::OnModify},
     {ID_DELETE, L"subaccount:list:del", L"没有权限删除子账号", true, &Page::OnDelete},
     {ID_CASH, L"subaccount:list:cash", L"没有权限出入金", true, &Page::OnCash},
     {ID_LOAD_RISK, L"subaccount:list:risk", L"没有权限加载风控策略", true, &Page::OnLoadRisk},
+    {ID_LOAD_MARGIN, L"subaccount:list:margin", L"没有权限加载保证金率", true, &Page::OnLoadMargin},
+    {ID_LOAD_FEE, L"subaccount:list:fee", L"没有权限加载手续费率", true, &Page::OnLoadFee},
+    {ID_LOAD_RATE, L"subaccount:list:rate", L"没有权限加载汇率", true, &Page::OnLoadRate},
 };
 
 CDlg_AccountSettings_Sub::CDlg_AccountSettings_Sub() : CAccountListPage(L"请选择子账号") {}
@@ -172,6 +174,21 @@ void CDlg_AccountSettings_Sub::OnCash(int id)
 void CDlg_AccountSettings_Sub::OnLoadRisk(int id)
 {
     RunRuleLoading(kSubAccountKind, id);
+}
+
+void CDlg_AccountSettings_Sub::OnLoadMargin(int id)
+{
+    RunTemplateLoading(CDlgLoadTemplete::KIND_MARGIN, kSubAccountKind, id);
+}
+
+void CDlg_AccountSettings_Sub::OnLoadFee(int id)
+{
+    RunTemplateLoading(CDlgLoadTemplete::KIND_FEE, kSubAccountKind, id);
+}
+
+void CDlg_AccountSettings_Sub::OnLoadRate(int id)
+{
+    RunTemplateLoading(CDlgLoadTemplete::KIND_RATE, kSubAccountKind, id);
 }
 
 void CDlg_AccountSettings_Sub::FillList()

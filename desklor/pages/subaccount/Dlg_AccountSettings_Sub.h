@@ -36,6 +36,9 @@ private:
     void OnDelete(int id);
     void OnCash(int id);
     void OnLoadRisk(int id);
+    void OnLoadMargin(int id);
+    void OnLoadFee(int id);
+    void OnLoadRate(int id);
 
     void FillList();
     void OnSubAccountDetail();

@@ -7,29 +7,11 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QFile>
+#include <QImage>
 #include <QImageWriter>
 #include <QPainter>
 
 #include "codec/CodeFile.h"
-
-namespace Gdiplus {
-
-Status Graphics::DrawImage(const Image* image, const Rect& destination, INT srcX, INT srcY, INT srcWidth,
-                           INT srcHeight, Unit unit)
-{
-    if (!image || image->GetQImage().isNull() || unit != UnitPixel || srcWidth < 0 || srcHeight < 0)
-        m_lastStatus = InvalidParameter;
-    else if (!m_painter || !m_painter->isActive())
-        m_lastStatus = Win32Error;
-    else {
-        m_painter->drawImage(QRect(destination.X, destination.Y, destination.Width, destination.Height),
-                             image->GetQImage(), QRect(srcX, srcY, srcWidth, srcHeight));
-        m_lastStatus = Ok;
-    }
-    return m_lastStatus;
-}
-
-}  // namespace Gdiplus
 
 namespace {
 

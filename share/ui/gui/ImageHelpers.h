@@ -1,9 +1,9 @@
 #pragma once
 // Image loading, drawing and conversion for window code (share_ui: linked by the console's
-// windows, never by the gateway module). Images are Gdiplus::Image objects on QImage; the
-// caller deletes what it gets.
-#include "ShareGdiplus.h"
+// windows, never by the gateway module). Images are the window layer's Gdiplus::Image objects;
+// the caller deletes what it gets.
 #include "cstring.h"
+#include "uigdiplus.h"
 #include "uigeometry.h"
 
 // The image of resource `id` of `type`, from the Qt resource ":/<type>/<id>" (the program's

@@ -75,6 +75,18 @@ void CreateToolTips(HWND parent, wchar_t* text, RECT* rect)
     widget->installEventFilter(new RegionToolTip(widget, tip, region));
 }
 
+void MultiColumnMenu(CMenu& menu, int perColumn)
+{
+    const int column = perColumn > 0 ? perColumn : 15;
+    for (int position = column; position < menu.GetMenuItemCount(); position += column) {
+        const UINT at = static_cast<UINT>(position);
+        CString text;
+        menu.GetMenuString(at, text, MF_BYPOSITION);
+        const UINT flags = menu.GetMenuState(at, MF_BYPOSITION) | MF_MENUBARBREAK | MF_BYPOSITION;
+        menu.ModifyMenu(at, flags, menu.GetMenuItemID(position), text);
+    }
+}
+
 bool IsShiftPressed() { return ModifierDown(Qt::ShiftModifier); }
 bool IsCtrlPressed() { return ModifierDown(Qt::ControlModifier); }
 bool IsAltPressed() { return ModifierDown(Qt::AltModifier); }

@@ -1,0 +1,38 @@
+#pragma once
+// CDlg_AccountSettings_Manager: the "管理员" page of the account settings. It lists the
+// administrators of the group selected in the navigation tree, one server page at a time,
+// and adds, modifies and deletes them through CDlgAccountettingsManagement_Add. The page
+// host forwards the answers 7 and 16 (on success only) and turns the top bar's add, modify
+// and delete into the commands 32776-32778; it reloads the page after 15, 17 and 18.
+#include "pages/PageBase.h"
+#include "pages/admin/DlgAccountettingsManagementAdd.h"
+
+#include <json/value.h>
+
+class CViewData;
+
+class CDlg_AccountSettings_Manager : public CDlgCurPageNumber, public T_AdministratorFields {
+public:
+    enum { ID_MENU = 32779, ID_ADD = 32776, ID_MODIFY = 32777, ID_DELETE = 32778 };
+
+    explicit CDlg_AccountSettings_Manager(CWnd* parent = nullptr);
+
+    BOOL OnInitDialog() override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    void OnContextMenu(CWnd* pWnd, CPoint point) override;
+    void GotoPage(int nPage) override;
+
+    void FillList(Json::Value list);
+
+    CListCtrl* m_pList = nullptr;  // owned by the base (CreatePageList)
+    CViewData* m_pViewData = nullptr;
+
+private:
+    void OnAdd();
+    void OnAskModify();
+    void OnDelete();
+    BOOL OnUserAnswer(WPARAM wParam, LPARAM lParam);
+    // The selected row, or -1 after telling the user to select one.
+    int SelectedRowOrAsk();
+    CString GroupName(int groupId) const;
+};

@@ -1,0 +1,62 @@
+#pragma once
+// CDlgAccountettingsManagement_Add: the modal dialog that creates or changes an administrator
+// of the console (account, password, name, rights, allowed addresses, multi-login and the
+// monitored range of sub-account numbers). It asks the server for the rights list itself
+// (code 14) and, on OK, writes its values into the opening page's pending fields; the page
+// sends the add or modify request.
+#include "shell/NotifyTarget.h"
+#include "ui.h"
+
+// The values the dialog hands to its page on OK (the page's pending members).
+struct T_AdministratorFields {
+    CString m_strAccount;
+    CString m_strPwd;  // enciphered with the password cipher
+    CString m_strAccountName;
+    CString m_strIps;     // allowed addresses joined with ","
+    CString m_strRights;  // granted right ids joined with ","
+    CString m_strStartMonitorRange;
+    CString m_strEndMonitorRange;
+    bool m_bMultiLogin = false;
+};
+
+class CDlgAccountettingsManagement_Add : public CDialog {
+public:
+    enum { IDD = 136 };
+    enum {
+        IDC_LIST_RIGHTS = 1000,
+        IDC_CHECK_MULTI_LOGIN = 1001,
+        IDC_COMBO_GROUP = 1004,
+        IDC_EDIT_ACCOUNT = 1007,
+        IDC_EDIT_NAME = 1008,
+        IDC_EDIT_PASSWORD = 1009,
+        IDC_EDIT_IP1 = 1010,  // 1010-1014: the five allowed addresses
+        IDC_EDIT_MONITOR_START = 1015,
+        IDC_EDIT_MONITOR_END = 1016,
+    };
+    static constexpr int kAddressCount = 5;
+    static constexpr int kModifyMode = 16;
+
+    explicit CDlgAccountettingsManagement_Add(CWnd* parent = nullptr);
+
+    T_AdministratorFields* m_pParent = nullptr;  // the administrators page
+    int m_nMode = 0;                             // 0 add, 16 modify
+    int m_nUserId = 0;                           // the administrator changed; 0 when adding
+    CString m_strGroupName;
+    CCheckListBox m_listRights;
+
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    void OnDestroy() override;
+
+private:
+    void FillFromCachedAnswer();
+    void FillRights();
+    CString JoinedAddresses() const;
+    CString JoinedRights() const;
+    CString ItemText(int id) const;
+    bool Refuse(const wchar_t* text);
+
+    CNotifyTarget m_notify{*this};
+};

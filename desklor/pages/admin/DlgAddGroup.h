@@ -1,0 +1,53 @@
+#pragma once
+// CDlgAddGroup: the modal dialog that creates a group under the selected group of the
+// navigation tree, or changes the selected group: name, remark and, for groups of level 2,
+// the number of sub-accounts and the range of their account numbers. It sends its request
+// itself (add code 10, modify code 12); the navigation view receives the answer.
+//
+// Opening it (the navigation view's group commands):
+//   CDlgAddGroup dlg(this);
+//   dlg.m_bModify = true; dlg.m_nGroupId = id;        // modify mode only
+//   dlg.SetParentGroup(parentId, parentName);
+//   dlg.DoModal();
+// The quota fields follow the page host's level of its selected group at opening.
+#include "ui.h"
+
+class CViewData;
+
+class CDlgAddGroup : public CDialog {
+public:
+    enum { IDD = 135 };
+    enum {
+        IDC_EDIT_NAME = 1002,
+        IDC_EDIT_REMARK = 1003,
+        IDC_COMBO_PARENT = 1004,
+        IDC_LABEL_COUNT = 1037,
+        IDC_LABEL_RANGE = 1064,
+        IDC_LABEL_TO = 1071,
+        IDC_EDIT_COUNT = 1089,
+        IDC_EDIT_RANGE_START = 1090,
+        IDC_EDIT_RANGE_END = 1091,
+    };
+
+    explicit CDlgAddGroup(CWnd* parent = nullptr);
+
+    void SetParentGroup(int parentId, CString parentName);
+
+    CComboBox m_cbParent;
+    CViewData* m_pViewData = nullptr;
+    bool m_bModify = false;
+    int m_nParentGroupId = 0;
+    CString m_strParentGroupName;
+    int m_nGroupId = 0;
+
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+
+private:
+    void OnRangeChange();
+    void ShowQuotaFields();
+    void FillFromCachedAnswer();
+    bool QuotaShown() const;
+    int SignedItem(int id) const;
+};

@@ -1,0 +1,109 @@
+#include "pages/template/DlgLoadTemplete.h"
+
+#include <iterator>
+#include <vector>
+
+#include "api/GbkText.h"
+#include "api/ViewData.h"
+#include "pages/admin/HostLinks.h"
+#include "shell/DesklorApp.h"
+
+namespace {
+
+const DlgTemplate kLoadTemplate = {CDlgLoadTemplete::IDD, L"加载手续费率", 220, 95, L"MS Shell Dlg", 9, DS_MODALFRAME, {
+    {CDlgLoadTemplete::IDC_LABEL_TEMPLATES, DlgItemKind::Label, L"可选手续费率模板:", 12, 12, 196, 8},
+    {CDlgLoadTemplete::IDC_COMBO_TEMPLATES, DlgItemKind::ComboBox, L"", 12, 24, 196, 80, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP},
+    {CDlgLoadTemplete::IDC_LABEL_NOTE, DlgItemKind::Label, L"盘中修改费率模板,结算时才能生效。", 12, 46, 196, 8},
+    {IDOK, DlgItemKind::PushButton, L"确定", 98, 70, 52, 16, BS_DEFPUSHBUTTON | WS_TABSTOP},
+    {IDCANCEL, DlgItemKind::PushButton, L"取消", 156, 70, 52, 16, WS_TABSTOP},
+}};
+const bool kLoadRegistered = ui::RegisterDialogTemplate(kLoadTemplate);
+
+// One kind of template: the dialog's texts, the templates offered and the request that
+// loads the chosen one onto the account.
+struct T_LoadKind {
+    const wchar_t* caption;
+    const wchar_t* label;
+    std::vector<IdNameGroup> CViewData::*templates;
+    void (*send)(CViewData& view, int templateId, const CDlgLoadTemplete& dlg);
+};
+const T_LoadKind kLoadKinds[] = {
+    {L"加载手续费率", L"可选手续费率模板:", &CViewData::m_feeTemplates,
+     [](CViewData& view, int id, const CDlgLoadTemplete& dlg) { view.RequestLoadFee(id, dlg.m_nAccountId); }},
+    {L"加载保证金率", L"可选保证金率模板:", &CViewData::m_marginTemplates,
+     [](CViewData& view, int id, const CDlgLoadTemplete& dlg) { view.RequestLoadMargin(id, dlg.m_nAccountId); }},
+    {L"加载汇率", L"可选汇率模板:", &CViewData::m_rateTemplates,
+     [](CViewData& view, int id, const CDlgLoadTemplete& dlg) {
+         view.RequestLoadRate(id, dlg.m_nAccountId, dlg.m_nAccountType);
+     }},
+};
+
+const T_LoadKind* FindLoadKind(int kind)
+{
+    return kind >= 0 && kind < int(std::size(kLoadKinds)) ? &kLoadKinds[kind] : nullptr;
+}
+
+constexpr int kMasterAccount = 1;
+
+}  // namespace
+
+CDlgLoadTemplete::CDlgLoadTemplete(CWnd* parent) : CDialog(IDD, parent) {}
+
+void CDlgLoadTemplete::DoDataExchange(CDataExchange* pDX)
+{
+    CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_COMBO_TEMPLATES, m_comboTemplates);
+}
+
+// A sub-account's templates are those of the group above the selected node; a master
+// account's those of the selected node itself.
+int CDlgLoadTemplete::GroupFromNavigation() const
+{
+    T_NavigationNode node;
+    if (!SelectedNavigationNode(node))
+        return -1;
+    if (m_nAccountType != kMasterAccount && node.parent)
+        return int(node.parentData);
+    return int(node.data);
+}
+
+BOOL CDlgLoadTemplete::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    m_pViewData = TheViewData();
+    if (!m_pViewData)
+        return TRUE;
+    if (m_nGroupId == -1)
+        m_nGroupId = GroupFromNavigation();
+
+    std::vector<IdName> offered{IdName{0, GbkFromWide(L"不使用模板")}};
+    const T_LoadKind* kind = FindLoadKind(m_nKind);
+    SetWindowText(kind ? kind->caption : L"");
+    SetDlgItemText(IDC_LABEL_TEMPLATES, kind ? kind->label : L"");
+    if (kind) {
+        auto lock = m_pViewData->LockCache();
+        for (const IdNameGroup& group : m_pViewData->*kind->templates) {
+            if (group.id == m_nGroupId) {
+                offered.insert(offered.end(), group.items.begin(), group.items.end());
+                break;
+            }
+        }
+    }
+    m_comboTemplates.ResetContent();
+    for (const IdName& item : offered) {
+        const int index = m_comboTemplates.AddString(CString(item.name.c_str()));
+        m_comboTemplates.SetItemData(index, DWORD_PTR(item.id));
+    }
+    m_comboTemplates.SetCurSel(0);
+    return TRUE;
+}
+
+void CDlgLoadTemplete::OnOK()
+{
+    // Opened without a session object there is nothing to send the choice with.
+    const T_LoadKind* kind = FindLoadKind(m_nKind);
+    const int selected = m_comboTemplates.GetCurSel();
+    if (m_pViewData && kind && selected >= 0)
+        kind->send(*m_pViewData, int(m_comboTemplates.GetItemData(selected)), *this);
+    EndDialog(IDOK);
+}

@@ -1,0 +1,108 @@
+#include "pages/template/DlgRateMain.h"
+
+#include <vector>
+
+#include "api/ViewData.h"
+#include "pages/admin/HostLinks.h"
+#include "pages/ListPageTemplate.h"
+#include "pages/template/DlgModifyRate.h"
+#include "w32crt.h"
+
+namespace {
+
+const MenuTemplate kRateMenu = {CDlg_Rate_Main::ID_MENU, {
+    {0, L"_POPUP_", {{CDlg_Rate_Main::ID_MODIFY_RATE, L"修改汇率"}}},
+}};
+const bool kRateMenuRegistered = ui::RegisterMenu(kRateMenu);
+
+constexpr int kRateColumn = 1;
+
+}  // namespace
+
+CDlg_Rate_Main::CDlg_Rate_Main(CWnd* parent) : CDlgCurPageNumber(ListPageTemplateId(), parent) {}
+
+BOOL CDlg_Rate_Main::OnInitDialog()
+{
+    CDlgCurPageNumber::OnInitDialog();
+    m_pList = CreatePageList();
+    if (!m_pList)
+        return TRUE;
+    m_pList->ModifyStyle(0, LVS_SHOWSELALWAYS);
+    m_pList->InsertColumn(0, L"币种", LVCFMT_LEFT, 80);
+    m_pList->InsertColumn(kRateColumn, L"汇率", LVCFMT_LEFT, 80);
+    return TRUE;
+}
+
+void CDlg_Rate_Main::GetPageInfo(int& nCurPage, int& nPageCount)
+{
+    nCurPage = 1;
+    nPageCount = 1;
+}
+
+void CDlg_Rate_Main::GotoPage(int) {}
+
+void CDlg_Rate_Main::FillList()
+{
+    CViewData* viewData = ViewData();
+    T_NavigationNode node;
+    if (!viewData || !m_pList || !HasNavigationView())
+        return;
+    const int selectedTemplate = SelectedNavigationNode(node) ? int(node.data) : 0;
+    std::vector<RateItem> items;
+    {
+        auto lock = viewData->LockCache();
+        items = viewData->m_rateItems;
+    }
+    m_pList->DeleteAllItems();
+    for (size_t i = 0; i < items.size(); ++i) {
+        // Rates of another template: the selection moved on before this answer came.
+        if (items[i].templateId != 0 && items[i].templateId != selectedTemplate)
+            return;
+        const int item = m_pList->InsertItem(int(i), CString(items[i].currencyKey.c_str()));
+        CString rate;
+        rate.Format(L"%lf", items[i].rate);
+        m_pList->SetItemText(item, kRateColumn, rate);
+    }
+}
+
+void CDlg_Rate_Main::OnContextMenu(CWnd*, CPoint point)
+{
+    if (!m_pList || SelectedRow(*m_pList) < 0)
+        return;
+    CMenu menu;
+    if (menu.LoadMenu(ID_MENU))
+        menu.GetSubMenu(0)->TrackPopupMenu(0, point.x, point.y, this);
+}
+
+BOOL CDlg_Rate_Main::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    if (wParam == ID_MODIFY_RATE) {
+        OnModifyRate();
+        return TRUE;
+    }
+    if (wParam == REQ_RATE_QUERY_RATE_BY_ID) {
+        const auto* result = reinterpret_cast<const RequestResult*>(lParam);
+        if (result && result->code == 0)
+            FillList();
+        delete result;
+        return TRUE;
+    }
+    return CDlgCurPageNumber::OnCommand(wParam, lParam);
+}
+
+void CDlg_Rate_Main::OnModifyRate()
+{
+    if (!m_pList || m_pList->GetItemCount() != CDlgModifyRate::kRateCount)
+        return;
+    // The rows come in the order the server lists the currencies: USD, HKD, EUR, JPY, GBP, CNH.
+    double rates[CDlgModifyRate::kRateCount];
+    for (int row = 0; row < CDlgModifyRate::kRateCount; ++row)
+        rates[row] = _wtof(m_pList->GetItemText(row, kRateColumn));
+    T_NavigationNode node;
+    if (!ViewData() || !SelectedNavigationNode(node))
+        return;
+    CDlgModifyRate dlg(this);
+    dlg.m_nRequestCode = REQ_RATE_MODIFY_RATE;
+    dlg.SetRateInfo(int(node.data), node.text, rates);
+    dlg.DoModal();
+}

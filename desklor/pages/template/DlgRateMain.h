@@ -1,0 +1,25 @@
+#pragma once
+// CDlg_Rate_Main: the page of the exchange-rate section. It lists the rates of the template
+// selected in the navigation tree (code 58, one row per currency) and opens CDlgModifyRate
+// on "修改汇率". The rates are never paged: it is always page 1 of 1.
+#include "pages/PageBase.h"
+
+class CDlg_Rate_Main : public CDlgCurPageNumber {
+public:
+    enum { ID_MENU = 318, ID_MODIFY_RATE = 32788 };
+
+    explicit CDlg_Rate_Main(CWnd* parent = nullptr);
+
+    BOOL OnInitDialog() override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    void OnContextMenu(CWnd* pWnd, CPoint point) override;
+    void GetPageInfo(int& nCurPage, int& nPageCount) override;
+    void GotoPage(int nPage) override;
+
+    void FillList();
+
+    CListCtrl* m_pList = nullptr;  // owned by the base (CreatePageList)
+
+private:
+    void OnModifyRate();
+};

@@ -1,0 +1,45 @@
+#pragma once
+// The pages of the fee-rate and margin-rate sections: the per-contract rows of the template
+// selected in the navigation tree, 100 a page. The server sends a template's rows whole
+// (codes 43, 52, into the session object's row cache); GotoPage(0) asks for them again, any
+// other page is cut from the cache. "修改" opens the row editor of the selected row. The
+// two pages are one code, told apart by their T_TemplateWindows.
+#include "api/Records.h"
+#include "pages/PageBase.h"
+#include "pages/template/TemplateWindows.h"
+
+class CTemplateRatePage : public CDlgCurPageNumber {
+public:
+    // The list's columns (10: the contract id, hidden).
+    enum { COL_MARKET, COL_CODE, COL_NAME, COL_LOCAL_CURRENCY, COL_CURRENCY, COL_RATE1, COL_CHARGE = 9, COL_CONTRACT_ID };
+
+    CTemplateRatePage(const T_TemplateWindows& windows, CWnd* parent);
+
+    BOOL OnInitDialog() override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    void OnContextMenu(CWnd* pWnd, CPoint point) override;
+    void GotoPage(int nPage) override;
+
+    void FillList();
+
+    CListCtrl* m_pList = nullptr;  // owned by the base (CreatePageList)
+    const T_TemplateWindows& Windows() const { return m_windows; }
+
+private:
+    void OnModify();
+    TemplateRateRow RowOfListItem(int item) const;
+
+    const T_TemplateWindows& m_windows;
+};
+
+class CDlg_CommissionRate_Main : public CTemplateRatePage {
+public:
+    explicit CDlg_CommissionRate_Main(CWnd* parent = nullptr)
+        : CTemplateRatePage(TemplateWindows(E_TemplateKind::Fee), parent) {}
+};
+
+class CDlg_Margin_Main : public CTemplateRatePage {
+public:
+    explicit CDlg_Margin_Main(CWnd* parent = nullptr)
+        : CTemplateRatePage(TemplateWindows(E_TemplateKind::Margin), parent) {}
+};

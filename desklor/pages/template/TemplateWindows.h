@@ -1,0 +1,49 @@
+#pragma once
+// What tells the windows of the fee-rate and margin-rate templates apart: the page's column
+// captions, context menu and command, the row editor's dialog and controls, and the session
+// object's builders. The pages (TemplateRatePage.h) and the row editors
+// (DlgModifyTemplateRow.h) are one code each, driven by this description; the request codes
+// and the row cache come from the session object's own family description (TemplateFamily).
+#include <string>
+
+#include <json/value.h>
+
+#include "api/families/TemplateTree.h"
+#include "ui.h"
+
+class CViewData;
+
+struct T_TemplateWindows {
+    E_TemplateKind kind;
+    // The page: captions and widths of the columns that differ (4 currency, 5-8 the rates).
+    const wchar_t* currencyCaption;
+    const wchar_t* rateCaptions[4];
+    int rateWidths[4];
+    UINT contextMenuId;
+    UINT modifyCommand;
+    const wchar_t* modifyText;
+    void (CViewData::*queryRows)(int templateId, int pageNum, int pageSize);
+    void (CViewData::*modifyRow)(const TemplateRateRow& row, int tmpId, int isUseAllMonth, int isUserAllTemplate);
+    // The row editor.
+    UINT editorId;
+    const wchar_t* editorCaption;
+    int contractEdit;
+    int currencyCombo;
+    int rateEdits[4];
+    const wchar_t* rateLabels[4];
+    const wchar_t* relativeChargeText;
+};
+
+const T_TemplateWindows& TemplateWindows(E_TemplateKind kind);
+
+// A rate as the lists and editors show it: "%lf" (six decimals), empty when exactly 0.
+CString RateText(double rate);
+// The words of a charge type in a list: "相对" 1, "绝对" 2, empty otherwise; and back (0 for
+// any other text).
+CString ChargeTypeText(int chargeType);
+int ChargeTypeFromText(const CString& text);
+
+// The member `key` of a row of an answer as wide text (GBK through the system code page);
+// numbers and booleans as their text, anything else (missing, array, object) empty. Shared
+// with the master-accounts page's list.
+std::wstring JsonStringMember(const Json::Value& value, const char* key);

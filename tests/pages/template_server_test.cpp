@@ -1,0 +1,106 @@
+// The fee and margin pages end to end, from one table of cases: the template selected in the
+// navigation tree is asked for whole through the real gateway module, and the page shows the
+// first 100 rows of the demo data; the next page is cut from the cache.
+#include "../api/report_server_session.h"
+#include "admin_page_support.h"
+#include "pages/template/TemplateRatePage.h"
+
+namespace {
+
+constexpr int kWait = 20000;
+
+struct ServerCase {
+    E_TemplateKind kind;
+    int templateId;
+    const wchar_t* templateName;
+    const char* png;
+};
+
+// Cases print as the kind of template they stand for.
+void PrintTo(const ServerCase& c, std::ostream* out)
+{
+    *out << (c.kind == E_TemplateKind::Fee ? "fee" : "margin");
+}
+
+const ServerCase kServerCases[] = {
+    {E_TemplateKind::Fee, 101, L"标准手续费模板", "template-fee-page-demo"},
+    {E_TemplateKind::Margin, 201, L"交易所标准保证金", "template-margin-page-demo"},
+};
+
+class TemplateServerTest : public ServerSession, public testing::WithParamInterface<ServerCase> {
+protected:
+    TemplateServerTest()
+    {
+        ui::test::InitTestApplication();
+        doc.m_pViewData = &view;
+        app.m_pDocument = &doc;
+        if (GetParam().kind == E_TemplateKind::Fee)
+            page = std::make_unique<CDlg_CommissionRate_Main>();
+        else
+            page = std::make_unique<CDlg_Margin_Main>();
+    }
+    ~TemplateServerTest() override
+    {
+        view.RequestLogout();
+        app.m_pDocument = nullptr;
+    }
+
+    CDesklorDoc doc;
+    CDesklorApp app;
+    std::unique_ptr<CTemplateRatePage> page;
+};
+
+TEST_P(TemplateServerTest, ThePageShowsTheSelectedTemplatesRowsFromTheDemoData)
+{
+    const ServerCase& c = GetParam();
+    const T_TemplateFamily& family = TemplateFamily(c.kind);
+    ASSERT_TRUE(LogIn());
+    admintest::RoutingHost host(view);
+    // The page host passes a successful rows answer on to the page, which frees it.
+    host.route = [&](WPARAM code, LPARAM lParam) {
+        if (code != WPARAM(family.queryRows))
+            return false;
+        page->SendMessage(WM_COMMAND, code, lParam);
+        return true;
+    };
+    const HTREEITEM group = host.Node(L"模板组", 2);
+    host.tree.SelectItem(host.Node(c.templateName, DWORD_PTR(c.templateId), group));
+    host.Show(*page);
+
+    page->GotoPage(0);
+    ASSERT_TRUE(ui::test::PumpUntil([&] { return page->m_pList->GetItemCount() > 0; }, kWait));
+    const auto queries = server.requests().forRoute(c.kind == E_TemplateKind::Fee ? "/fee/query_fees" : "/margin/query_margins");
+    ASSERT_EQ(queries.size(), 1u);
+    EXPECT_EQ(queries[0].field("id"), std::to_string(c.templateId));
+    EXPECT_EQ(queries[0].field("pageSize"), "1000000");
+
+    size_t cached = 0;
+    TemplateRateRow first;
+    {
+        auto lock = view.LockCache();
+        const std::vector<TemplateRateRow>& rows = view.*family.rows;
+        cached = rows.size();
+        ASSERT_FALSE(rows.empty());
+        first = rows.front();
+    }
+    EXPECT_EQ(page->m_pList->GetItemCount(), int(std::min<size_t>(cached, 100)));
+    EXPECT_EQ(page->m_nTotalCount, first.totalSize);
+    EXPECT_EQ(page->m_pList->GetItemText(0, CTemplateRatePage::COL_CODE), CString(first.contractCode.c_str()));
+    EXPECT_EQ(page->m_pList->GetItemText(0, CTemplateRatePage::COL_RATE1), RateText(first.rates[0]));
+    EXPECT_FALSE(page->m_pList->GetItemText(0, CTemplateRatePage::COL_MARKET).IsEmpty());
+    ui::test::SavePng(host, c.png);
+
+    if (cached > 100) {
+        page->GotoPage(2);
+        EXPECT_EQ(page->m_pList->GetItemCount(), int(std::min<size_t>(cached - 100, 100)));
+        EXPECT_EQ(server.requests().forRoute(c.kind == E_TemplateKind::Fee ? "/fee/query_fees" : "/margin/query_margins").size(),
+                  1u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Twins, TemplateServerTest, testing::ValuesIn(kServerCases),
+                         [](const testing::TestParamInfo<ServerCase>& info) {
+                             return info.param.kind == E_TemplateKind::Fee ? std::string("Fee") : std::string("Margin");
+                         });
+
+}  // namespace
