@@ -196,7 +196,7 @@ void CLeftView::RebuildSections()
     LayoutSections();
     FillRiskTree();
     for (int i = 0; i < kSectionCount; ++i)
-        if (m_vecButtons[size_t(i)]->IsWindowVisible() || (m_vecButtons[size_t(i)]->GetStyle() & WS_VISIBLE)) {
+        if (m_vecButtons[size_t(i)]->GetStyle() & WS_VISIBLE) {
             PostToFrame(ID_SECTION_FIRST + UINT(i));
             return;
         }

@@ -95,7 +95,7 @@ private:
     void OnTemplateSelected(int section);
     void NotifyReportSelection(HTREEITEM item);
     void BindMenuCommands();
-    void OpenTemplateDialog(const wchar_t* caption, int requestCode, bool onTemplate);
+    void OpenTemplateDialog(const wchar_t* caption, int requestCode);
     void AskAndDelete(const wchar_t* question, void (CViewData::*request)(int));
     void ModifyRate();
     void OnModifyAnswer(WPARAM code, LPARAM lParam);

@@ -94,10 +94,10 @@ void CLeftView::BindMenuCommands()
         if (m_pViewData && SelectedData(GetTree(0), id))
             m_pViewData->RequestDelGroup(int(id));
     });
-    OnCommandId(ID_FEE_ADD, [this] { OpenTemplateDialog(L"添加", REQ_FEE_ADD_TEMPLATE, false); });
-    OnCommandId(ID_FEE_MODIFY, [this] { OpenTemplateDialog(L"修改", REQ_FEE_MODIFY_TEMPLATE, true); });
-    OnCommandId(ID_MARGIN_ADD, [this] { OpenTemplateDialog(L"添加", REQ_MARGIN_ADD_TEMPLATE, false); });
-    OnCommandId(ID_MARGIN_MODIFY, [this] { OpenTemplateDialog(L"修改", REQ_MARGIN_MODIFY_TEMPLATE, true); });
+    OnCommandId(ID_FEE_ADD, [this] { OpenTemplateDialog(L"添加", REQ_FEE_ADD_TEMPLATE); });
+    OnCommandId(ID_FEE_MODIFY, [this] { OpenTemplateDialog(L"修改", REQ_FEE_MODIFY_TEMPLATE); });
+    OnCommandId(ID_MARGIN_ADD, [this] { OpenTemplateDialog(L"添加", REQ_MARGIN_ADD_TEMPLATE); });
+    OnCommandId(ID_MARGIN_MODIFY, [this] { OpenTemplateDialog(L"修改", REQ_MARGIN_MODIFY_TEMPLATE); });
     OnCommandId(ID_FEE_DELETE, [this] { AskAndDelete(L"删除该手续费模板?", &CViewData::RequestDelFeeTemplate); });
     OnCommandId(ID_MARGIN_DELETE, [this] { AskAndDelete(L"删除该保证金模板?", &CViewData::RequestDelMarginTemplate); });
     OnCommandId(ID_RATE_DELETE, [this] { AskAndDelete(L"删除该汇率模板?", &CViewData::RequestDelRate); });
@@ -123,7 +123,7 @@ void CLeftView::BindMenuCommands()
     });
 }
 
-void CLeftView::OpenTemplateDialog(const wchar_t* caption, int requestCode, bool)
+void CLeftView::OpenTemplateDialog(const wchar_t* caption, int requestCode)
 {
     HTREEITEM item = m_pCurTree ? m_pCurTree->GetSelectedItem() : nullptr;
     if (!item || !TheNavigationDialogs().openTemplate)

@@ -1,6 +1,9 @@
 #pragma once
 // The families of pages, each with one registration function defined in its own file that
-// calls RegisterPageFactory for its pages. Add one line per family here and nowhere else.
+// calls RegisterPageFactory for its pages (and may set TheNavigationDialogs()'s openers).
+// Add one declaration and one entry per family here and nowhere else, e.g.
+//   void RegisterAccountPages();
+//   ... kPageFamilies = { &RegisterAccountPages, };
 #include <vector>
 
 using PageFamilyRegistration = void (*)();

@@ -758,14 +758,14 @@ void CTopView::OnTopBarCommand(UINT id, LPARAM lParam)
         if (command == kRefuseMasterModify)
             MessageBox(L"主账号不允许修改", L"提示", MB_OK);
         else if (command == kRiskRuleDialog)
-            AddRiskRule(lParam);
+            AddRiskRule();
         else if (command != 0)
             page->PostMessage(WM_COMMAND, command, lParam);
         return;
     }
 }
 
-void CTopView::AddRiskRule(LPARAM)
+void CTopView::AddRiskRule()
 {
     DWORD_PTR category = 0;
     CDlgCurPageNumber* page = FindPage(PageKind::Risk);

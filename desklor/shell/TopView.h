@@ -82,11 +82,10 @@ public:
     int m_nSelGroupId = 0;
 
 private:
-    struct PageSlot;
     // Handles a notification of the routing table; false when the code has no row.
     bool RouteNotification(WPARAM code, LPARAM lParam);
     void OnTopBarCommand(UINT id, LPARAM lParam);
-    void AddRiskRule(LPARAM lParam);
+    void AddRiskRule();
     void ShowPagesOf(CTabCtrl& tabs);
     std::vector<CString> VisibleAccountTabNames() const;
     void Reload(PageKind kind) const;

@@ -52,7 +52,8 @@ protected:
         m_host.GetPageLabel()->GetWindowText(text);
         return text;
     }
-    void Pump() { ui::test::PumpUntil([] { return false; }, 30); }
+    // Posted commands arrive through the message queue.
+    static void Pump(const std::function<bool()>& arrived) { EXPECT_TRUE(ui::test::PumpUntil(arrived, 3000)); }
 
     ShellApp m_shell;
     RecordingPages m_pages{{PageKind::AccountMain, PageKind::AccountManager, PageKind::AccountSub,
@@ -110,7 +111,10 @@ TEST_F(HostTest, AnswersReachTheOwningPageOrAreShownAndFreed)
     m_host.SendMessage(WM_COMMAND, REQ_USER_QUERY_USERS, 0);
     m_host.SendMessage(WM_COMMAND, REQ_SUBACCOUNT_QUERY_ACCOUNTS, 0);
     m_host.SendMessage(WM_COMMAND, REQ_REPORT_QUERY_FUNDS, Result(0));
-    Pump();
+    Pump([&] {
+        return !fees->commands.empty() && !manager->commands.empty() && !sub->commands.empty() &&
+               !funds->commands.empty();
+    });
     EXPECT_EQ(fees->commands, std::vector<int>{REQ_FEE_QUERY_FEES});
     EXPECT_EQ(manager->commands, std::vector<int>{REQ_USER_QUERY_USERS});
     EXPECT_EQ(sub->commands, std::vector<int>{REQ_SUBACCOUNT_QUERY_ACCOUNTS});
@@ -131,7 +135,7 @@ TEST_F(HostTest, AnswersReachTheOwningPageOrAreShownAndFreed)
     m_host.SendMessage(WM_COMMAND, REQ_RATE_LOAD_RATE, Result(0));
     EXPECT_EQ(master->gotos, std::vector<int>{-1});
     m_host.SendMessage(WM_COMMAND, REQ_ACCOUNT_QUERY_ACCOUNTS, Result(0));
-    Pump();
+    Pump([&] { return !master->commands.empty(); });
     EXPECT_EQ(master->commands, std::vector<int>{REQ_ACCOUNT_QUERY_ACCOUNTS});
     EXPECT_EQ(sub->gotos, std::vector<int>{-1});
 
@@ -140,7 +144,7 @@ TEST_F(HostTest, AnswersReachTheOwningPageOrAreShownAndFreed)
     m_host.GetSectionTabs(10005)->SetCurSel(1);
     m_host.SendMessage(WM_COMMAND, ID_NOTIFY_QUERY, 0);
     m_host.SendMessage(WM_COMMAND, ID_NOTIFY_TREE_SELECT, 42);
-    Pump();
+    Pump([&] { return funds->commands.size() >= 2; });
     EXPECT_EQ(funds->commands, (std::vector<int>{REQ_REPORT_QUERY_FUNDS, int(ID_NOTIFY_TREE_SELECT)}));
     EXPECT_EQ(script.Pending(), 0u);
 }
@@ -165,7 +169,10 @@ TEST_F(HostTest, AccountTabsFollowTheNodeKindAndTheUsersMenus)
     tabs->SetCurSel(2);
     m_host.OnTabSelChange();
     m_host.SendMessage(WM_COMMAND, ID_TOPBAR_ADD, 0);
-    Pump();
+    Pump([&] {
+        return !AsRecording(m_host.FindPage(PageKind::AccountMain))->commands.empty() &&
+               !AsRecording(m_host.FindPage(PageKind::AccountSub))->commands.empty();
+    });
     EXPECT_EQ(AsRecording(m_host.FindPage(PageKind::AccountMain))->commands, std::vector<int>{32809});
     EXPECT_EQ(AsRecording(m_host.FindPage(PageKind::AccountSub))->commands, std::vector<int>{32812});
     ui::test::SavePng(m_frame, "shell-host-account-tabs");

@@ -140,8 +140,9 @@ TEST_F(NavigationTest, TreesComeFromTheServerAndSectionsStackLikeAnAccordion)
     EXPECT_EQ(m_top.m_nNodeType, m_left.GroupLevel(id));
     EXPECT_TRUE(ui::test::PumpUntil(
         [&] { return m_server.requests().forRoute("/account/query_allocatable_accounts").size() > 0; }, kWatchdog));
-    if (m_left.GroupLevel(id) >= 1)
+    if (m_left.GroupLevel(id) >= 1) {
         EXPECT_GT(m_server.requests().forRoute("/user/query_users").size(), usersBefore);
+    }
 
     ChooseSection(6);  // the log section: no tree, every button stays on top
     EXPECT_EQ(m_left.m_pCurTree, nullptr);
@@ -308,3 +309,59 @@ TEST_F(NavigationTest, ExportedFeeTemplateImportsAsANewTemplateOfItsGroup)
     EXPECT_EQ(std::count(file.begin(), file.end(), '|'), 2);
     ui::test::SavePng(m_frame, "shell-nav-imported");
 }
+
+namespace {
+
+// Sections without a server: the buttons follow the user's top-level menus.
+class SectionButtonsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_frame.CreateEx(0, nullptr, L"frame", WS_OVERLAPPED, CRect(0, 0, 220, 400), nullptr, 0));
+        ASSERT_TRUE(m_left.Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 220, 400), &m_frame, 1));
+        m_frame.left = &m_left;
+        m_frame.top = &m_left;
+        m_frame.ShowWindow(SW_SHOW);
+    }
+    void Rights(std::vector<MenuItem> menus)
+    {
+        {
+            CViewData& viewData = m_shell.viewData();
+            auto lock = viewData.LockCache();
+            viewData.m_pSession = std::make_unique<SessionData>();
+            viewData.m_pSession->m_menus = std::move(menus);
+        }
+        m_left.SendMessage(WM_COMMAND, REQ_USER_QUERY_USER_RIGHTS, 0);
+        ui::test::PumpUntil([] { return false; }, 50);
+    }
+    static MenuItem Menu(const wchar_t* name, int parentId) { return {0, codepage::WideToGbk(name), parentId}; }
+    bool Shown(int index) { return (m_left.GetButton(index)->GetStyle() & WS_VISIBLE) != 0; }
+
+    ShellApp m_shell;
+    SectionFrame m_frame;
+    CLeftView m_left;
+};
+
+TEST_F(SectionButtonsTest, OnlyTopLevelMenusShowTheirSectionAndTheFirstShownIsChosen)
+{
+    Rights({Menu(L"账号设置", 1), Menu(L"汇率", 0), Menu(L"日志管理", 0)});  // 账号设置 below another menu
+    EXPECT_TRUE(ui::test::PumpUntil([&] { return m_left.m_pCurTree == m_left.GetTree(3); }, kWatchdog));
+    EXPECT_FALSE(Shown(0));
+    EXPECT_TRUE(Shown(3));
+    EXPECT_TRUE(Shown(6));
+    EXPECT_EQ(m_frame.current, 10003);
+    EXPECT_EQ(m_left.m_pCurTree, m_left.GetTree(3));
+    CRect rateButton;
+    m_left.GetButton(3)->GetWindowRect(&rateButton);
+    m_left.ScreenToClient(&rateButton);
+    EXPECT_EQ(rateButton.top, 0);  // hidden buttons take no room
+    ui::test::SavePng(m_frame, "shell-nav-sections");
+
+    m_frame.current = -1;
+    Rights({Menu(L"主账号", 0)});
+    for (int i = 0; i < 7; ++i)
+        EXPECT_FALSE(Shown(i)) << i;
+    EXPECT_EQ(m_frame.current, -1);
+}
+
+}  // namespace
