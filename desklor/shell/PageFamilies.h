@@ -8,11 +8,13 @@
 
 using PageFamilyRegistration = void (*)();
 
+void RegisterAccountPages();         // desklor/pages/account/AccountPages.cpp
 void RegisterAdministrationPages();  // desklor/pages/admin/AdministrationPages.cpp
 void RegisterReportPages();          // desklor/reports/ReportHost.cpp
 void RegisterRiskPages();            // desklor/pages/risk/DlgRiskMain.cpp
 
 inline const std::vector<PageFamilyRegistration> kPageFamilies = {
+    RegisterAccountPages,
     RegisterAdministrationPages,
     RegisterReportPages,
     RegisterRiskPages,

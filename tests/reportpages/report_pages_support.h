@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../shell/shell_test_support.h"
+#include "shell_test_support.h"
 #include "codec/CodeFile.h"
 #include "fixture.h"
 #include "uitestgtest.h"

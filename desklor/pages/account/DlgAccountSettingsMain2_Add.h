@@ -1,0 +1,53 @@
+#pragma once
+// CDlgAccountSettingsMain2_Add: a new master account, or in modify mode every field of an
+// existing one. It checks the input, enciphers a typed password and hands the fields to the
+// master accounts page, which sends the request.
+#include "MainAccountPending.h"
+#include "uicontrols.h"
+#include "uidialog.h"
+
+class CViewData;
+
+class CDlgAccountSettingsMain2_Add : public CDialog {
+public:
+    enum { IDD = 137 };
+    enum {
+        IDC_EDIT_ACCOUNT = 1007,
+        IDC_EDIT_PWD = 1008,
+        IDC_EDIT_INITIAL_FUNDS = 1009,
+        IDC_EDIT_INITIAL_INVESTMENT = 1010,
+        IDC_EDIT_PRIORITY_FUNDS = 1011,
+        IDC_EDIT_MANAGE_FEES = 1012,
+        IDC_EDIT_ESCROW_FEES = 1013,
+        IDC_COMBO_ACCOUNT_TYPE = 1026,
+        IDC_STATIC_QSID = 1106,
+        IDC_EDIT_QSID = 1107,
+    };
+
+    explicit CDlgAccountSettingsMain2_Add(CWnd* parent = nullptr);
+
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    void OnSelChangeAccountType();
+
+    CMainAccountPending* m_pParent = nullptr;
+    bool m_bModify = false;
+    CString m_strAccount;
+    double m_dInitialFunds = 0;
+    double m_dInitialInvestment = 0;
+    double m_dPriorityFunds = 0;
+    int m_nAccountTypeId = -1;
+    CString m_strQsid;
+    CComboBox m_cbAccountType;
+
+private:
+    void ShowModifyValues();
+    void FillAccountTypes();
+    // Shows or hides the institution id for the selected account type.
+    void ApplyQsidRule();
+    void Tell(const wchar_t* text);
+
+    CViewData* m_pViewData = nullptr;
+    bool m_bQsidShown = false;  // 1106 and 1107 are shown
+};

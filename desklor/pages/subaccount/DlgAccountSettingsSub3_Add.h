@@ -1,0 +1,62 @@
+#pragma once
+// CDlgAccountSettingsSub3_Add: a new sub-account (mode 0) or the change of an existing one
+// (mode 31, after the detail query). It checks the input, enciphers the password and hands
+// the values to the sub-accounts page, which sends the request. The master accounts a
+// sub-account of the group may trade through arrive as the answer to code 25.
+#include <utility>
+#include <vector>
+
+#include "shell/NotifyTarget.h"
+#include "SubAccountPending.h"
+#include "uicontrols.h"
+#include "uidialog.h"
+
+class CViewData;
+
+class CDlgAccountSettingsSub3_Add : public CDialog {
+public:
+    enum { IDD = 141 };
+    enum { kModeAdd = 0, kModeModify = 31 };
+    enum {
+        IDC_CHECK_HIDE_FEES = 1001,
+        IDC_EDIT_ACCOUNT = 1007,
+        IDC_EDIT_PWD = 1008,
+        IDC_EDIT_NAME = 1009,
+        IDC_EDIT_MAC = 1010,
+        IDC_EDIT_REMARK = 1011,
+        IDC_COMBO_GROUP = 1026,
+        IDC_COMBO_PRI_ACCOUNT = 1027,
+    };
+
+    explicit CDlgAccountSettingsSub3_Add(CWnd* parent = nullptr);
+
+    void SetGroup(int id, CString name);
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    void OnOK() override;
+    void OnDestroy() override;
+
+    CSubAccountPending* m_pParent = nullptr;
+    int m_nMode = kModeAdd;
+    int m_nGroupId = -1;
+    CString m_strGroupName;
+    CString m_strPriAccount;
+    CViewData* m_pViewData = nullptr;
+    CComboBox m_comboGroup;
+    CComboBox m_comboPriAccount;
+
+private:
+    void SetUpModify();
+    void FillGroupCombo(const std::vector<std::pair<CString, int>>& groups);
+    void ShowCachedDetail();
+    void FillPriAccounts();
+    void Tell(const wchar_t* text);
+
+    CNotifyTarget m_notify{*this};
+};
+
+// The groups a sub-account of the navigation tree's selected group may be moved to: the
+// selected node and its siblings in tree order (text, group id). Empty when the selected node
+// has no parent or there is no navigation view.
+std::vector<std::pair<CString, int>> SelectedGroupWithSiblings(CViewData& viewData);

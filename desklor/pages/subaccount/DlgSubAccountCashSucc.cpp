@@ -1,0 +1,108 @@
+#include "DlgSubAccountCashSucc.h"
+
+#include "SubAccountFundsGrid.h"
+#include "api/ViewData.h"
+#include "codepage.h"
+#include "shell/DesklorApp.h"
+
+namespace {
+
+using D = CDlgSubAccountCashSucc;
+
+const DlgTemplate kTemplate = {D::IDD, L"出入金成功", 491, 199, L"MS Shell Dlg", 8, DS_MODALFRAME, {
+    {D::IDC_STATIC_SUMMARY, DlgItemKind::Label, L"账号 ", 10, 10, 471, 10},
+    {IDC_STATIC, DlgItemKind::Label, L"以下为该账户最新的资金状况:", 10, 26, 200, 8},
+    {D::IDC_LIST_FUNDS, DlgItemKind::ListCtrl, L"", 10, 38, 471, 130,
+     LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP},
+    {IDOK, DlgItemKind::PushButton, L"确定", 218, 176, 55, 16, BS_DEFPUSHBUTTON | WS_TABSTOP},
+}};
+const bool kRegistered = ui::RegisterDialogTemplate(kTemplate);
+
+constexpr int kFundsRows = 10;
+
+CString OrZero(const CString& amount)
+{
+    return amount.IsEmpty() ? CString(L"0.00") : amount;
+}
+
+}  // namespace
+
+CString CashChangeSummary(const CashChangeInfo& change)
+{
+    CString line = CString(L"账号  ") + change.account + L"  ";
+    const CString allocatable = OrZero(change.allocatableFunds);
+    const CString priority = OrZero(change.priorityFunds);
+    const CString initial = OrZero(change.initialInvestment);
+    switch (change.direction) {
+    case 3:
+        return line + L"所有币种全部出金 成功";
+    case 1:
+        return line + change.currency + L"  入金  " + allocatable + L"  成功， " + L"优先资金增加  " + priority +
+               L"， 期初投入增加  " + initial;
+    case 2:
+        return line + change.currency + L"  出金 " + allocatable + L"  成功， " + L"优先资金减少  " + priority +
+               L"， 期初投入减少  " + initial;
+    default:
+        return line + change.currency;
+    }
+}
+
+CDlgSubAccountCashSucc::CDlgSubAccountCashSucc(CWnd* parent) : CDialog(IDD, parent) {}
+
+void CDlgSubAccountCashSucc::DoDataExchange(CDataExchange* pDX)
+{
+    CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_LIST_FUNDS, m_list);
+}
+
+// Registers for the funds answer before asking, so the answer cannot reach the page host.
+BOOL CDlgSubAccountCashSucc::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    m_pViewData = TheViewData();
+    m_list.SetExtendedStyle(m_list.GetExtendedStyle() | LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
+    PrepareFundsGrid(m_list, 0);
+    if (!m_pViewData)
+        return TRUE;
+    m_notify.Join(m_pViewData->m_pDlgCashSucc);
+    CashChangeInfo change;
+    {
+        auto lock = m_pViewData->LockCache();
+        change = m_pViewData->m_cashChange;
+    }
+    m_pViewData->RequestQuerySubAccountFunds(change.id);
+    SetDlgItemText(IDC_STATIC_SUMMARY, CashChangeSummary(change));
+    return TRUE;
+}
+
+void CDlgSubAccountCashSucc::OnDestroy()
+{
+    m_notify.Leave();
+    CDialog::OnDestroy();
+}
+
+// The funds answer: the list shows the cache whatever the answer was; a refusal's text is
+// shown as well, so older figures are never taken for the new ones unawares.
+BOOL CDlgSubAccountCashSucc::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    if (wParam != REQ_SUBACCOUNT_QUERY_FUNDS)
+        return CDialog::OnCommand(wParam, lParam);
+    FillFunds();
+    if (lParam != 0 && lParam != 1) {
+        char* text = reinterpret_cast<char*>(lParam);
+        const CString message(codepage::GbkToWide(text).c_str());
+        delete[] text;
+        MessageBox(message, L"提示", MB_OK);
+    }
+    return FALSE;
+}
+
+void CDlgSubAccountCashSucc::FillFunds()
+{
+    if (!m_pViewData)
+        return;
+    auto lock = m_pViewData->LockCache();
+    PrepareFundsGrid(m_list, kFundsRows);
+    if (m_pViewData->m_pSession)
+        FillFundsGridCurrencies(m_list, m_pViewData->m_pSession->m_subAccountFunds);
+}
