@@ -192,3 +192,37 @@ TEST_F(LoginTest, NoServerListIsToldAndLoginSendsNothing)
     script.ExpectDialog(CDlgLogin::IDD).Run([&](CDialog& dlg) { ui::test::Click(dlg, IDCANCEL); });
     EXPECT_EQ(login.DoModal(), IDCANCEL);
 }
+
+TEST_F(LoginTest, ASecondPressUsesTheNewlyChosenServerAndANewSessionKey)
+{
+    ShellModalScript script(kWatchdog);
+    CDlgLogin login;
+    std::string firstKey;
+    script.ExpectDialog(CDlgLogin::IDD).Run([&](CDialog& dlg) {
+        ui::test::SelectListBoxItem(dlg, CDlgLogin::IDC_LIST_SERVER, 1);
+        TypeLogin(dlg, L"admin", L"123456");
+        firstKey = m_shell.viewData().SessionKey();
+        EXPECT_TRUE(ui::test::PumpUntil([&] { return AskedMessage(script, L"提示", L"连接服务器失败！"); }, kWatchdog));
+        ui::test::SelectListBoxItem(dlg, CDlgLogin::IDC_LIST_SERVER, 0);
+        ui::test::Click(dlg, IDOK);
+    });
+    script.ExpectMessageBox(L"提示", L"连接服务器失败！").Answer(IDOK);
+    script.ExpectDialog(CDlgGetData::IDD);
+    EXPECT_EQ(login.DoModal(), IDOK);
+    EXPECT_EQ(firstKey.size(), 32u);
+    EXPECT_NE(m_shell.viewData().SessionKey(), firstKey);
+    EXPECT_EQ(m_server.requests().forRoute("/gateway/param/save_key").size(), 1u);
+}
+
+TEST_F(LoginTest, AccountAndPasswordAreReadWhenTheKeyExchangeAnswers)
+{
+    m_server.faults().add(testserver::Fault::delay(300).on("/gateway/param/save_key"));
+    ShellModalScript script(kWatchdog);
+    CDlgLogin login;
+    script.ExpectDialog(CDlgLogin::IDD).Run([&](CDialog& dlg) {
+        TypeLogin(dlg, L"admin", L"wrong");
+        ui::test::TypeText(dlg, CDlgLogin::IDC_EDIT_PASSWORD, L"123456");  // before the answer
+    });
+    script.ExpectDialog(CDlgGetData::IDD);
+    EXPECT_EQ(login.DoModal(), IDOK);
+}
