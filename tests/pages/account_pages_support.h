@@ -62,6 +62,24 @@ protected:
             << "still expected: " << script.Pending();
     }
 
+    struct DeniedCommand {
+        UINT id;
+        const wchar_t* text;
+    };
+    // Takes every right from the user, then expects each command to be refused with its text.
+    void ExpectRefusedWithoutRights(PageKind kind, std::initializer_list<DeniedCommand> denied,
+                                    ui::test::ModalScript& script)
+    {
+        {
+            auto lock = view().LockCache();
+            view().m_pSession->m_rights.clear();
+        }
+        for (const auto& c : denied) {
+            script.ExpectMessageBox(L"提示", c.text).Answer(IDOK);
+            Command(kind, c.id, script);
+        }
+    }
+
     size_t Requests(const char* route) { return m_server.requests().forRoute(route).size(); }
 
     testserver::Fixture m_server;

@@ -179,22 +179,11 @@ TEST_F(MasterAccountsPage, CommandsCheckTheRightAndTheSelectedRowFirst)
     Command(PageKind::AccountMain, Page::ID_DELETE, script);
     EXPECT_EQ(Requests("/account/del_account"), 0u);
 
-    {
-        auto lock = view().LockCache();
-        view().m_pSession->m_rights.clear();
-    }
-    const struct {
-        UINT id;
-        const wchar_t* text;
-    } denied[] = {{Page::ID_ADD, L"没有权限添加主账号"}, {Page::ID_MODIFY, L"没有权限修改主账号"},
+    ExpectRefusedWithoutRights(PageKind::AccountMain, {{Page::ID_ADD, L"没有权限添加主账号"}, {Page::ID_MODIFY, L"没有权限修改主账号"},
                   {Page::ID_DELETE, L"没有权限删除主账号"}, {Page::ID_CASH, L"没有权限出入金"},
                   {Page::ID_ALLOCATE, L"没有权限添加主账号"}, {Page::ID_DELETE_ALLOCATION, L"没有权限删除主账号"},
                   {Page::ID_CASH_LEVEL3, L"没有权限出入金"}, {Page::ID_LOAD_RISK, L"没有权限加载风控策略"},
-                  {Page::ID_LOAD_RATE, L"没有权限加载汇率"}};
-    for (const auto& c : denied) {
-        script.ExpectMessageBox(L"提示", c.text).Answer(IDOK);
-        Command(PageKind::AccountMain, c.id, script);
-    }
+                  {Page::ID_LOAD_RATE, L"没有权限加载汇率"}}, script);
     EXPECT_EQ(Requests("/account/query_funds"), 0u);
 }
 

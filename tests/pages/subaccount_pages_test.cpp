@@ -154,21 +154,10 @@ TEST_F(SubAccountsPage, CommandsCheckTheRightAndTheSelectedRowFirst)
     Command(PageKind::AccountSub, Page::ID_DELETE, script);
     EXPECT_EQ(Requests("/subaccount/del_account"), 0u);
 
-    {
-        auto lock = view().LockCache();
-        view().m_pSession->m_rights.clear();
-    }
-    const struct {
-        UINT id;
-        const wchar_t* text;
-    } denied[] = {{Page::ID_ADD, L"没有权限添加子账号"}, {Page::ID_MODIFY, L"没有权限修改子账号"},
+    ExpectRefusedWithoutRights(PageKind::AccountSub, {{Page::ID_ADD, L"没有权限添加子账号"}, {Page::ID_MODIFY, L"没有权限修改子账号"},
                   {Page::ID_DELETE, L"没有权限删除子账号"}, {Page::ID_CASH, L"没有权限出入金"},
                   {Page::ID_LOAD_RISK, L"没有权限加载风控策略"}, {Page::ID_LOAD_MARGIN, L"没有权限加载保证金率"},
-                  {Page::ID_LOAD_FEE, L"没有权限加载手续费率"}, {Page::ID_LOAD_RATE, L"没有权限加载汇率"}};
-    for (const auto& c : denied) {
-        script.ExpectMessageBox(L"提示", c.text).Answer(IDOK);
-        Command(PageKind::AccountSub, c.id, script);
-    }
+                  {Page::ID_LOAD_FEE, L"没有权限加载手续费率"}, {Page::ID_LOAD_RATE, L"没有权限加载汇率"}}, script);
 }
 
 TEST_F(SubAccountsPage, ModifySendsTheChangedEntryForTheRowItWasAskedFor)
