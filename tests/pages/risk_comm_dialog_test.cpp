@@ -257,6 +257,20 @@ TEST_F(RiskCommModifyTest, LoadedRuleFillsTheDialogAndIsSentBackUnderItsId)
                                L"&action=4&comments=[21:00-23:00]豆粕等品种 多头或空头持仓最新价达到跌停或涨停价 3 个最小变动价位内,每10分钟发送风险通知"));
 }
 
+// The pickers cannot show a stored "24:00:00": saving the rule unchanged keeps that time,
+// never "00:00:00", which would make the rule hold all day.
+TEST_F(RiskCommModifyTest, AStoredTimeThePickerCannotShowIsSentBackAsStored)
+{
+    RiskRuleDetail stored = StoredRule();
+    stored.endTime = "24:00:00";
+    EXPECT_EQ(RunModify(stored, [](CDialog& dlg) { Click(dlg, IDOK); }), IDOK);
+    const auto modified = m_session.viewData.BodiesOf(REQ_RISK_MODIFY_RISK);
+    ASSERT_EQ(modified.size(), 1u);
+    EXPECT_EQ(FieldOf(modified[0], "startTime"), "21:00:00");
+    EXPECT_EQ(FieldOf(modified[0], "endTime"), "24:00:00");
+    EXPECT_EQ(FieldOf(modified[0], "comments").rfind(Gbk(L"[21:00-24:00]"), 0), 0u) << FieldOf(modified[0], "comments");
+}
+
 // An answer about another rule leaves the dialog empty, and "确定" then has nothing to save:
 // sending would overwrite rule 42 with an empty rule.
 TEST_F(RiskCommModifyTest, AnswerForAnotherRuleLeavesTheDialogEmptyAndSavesNothing)

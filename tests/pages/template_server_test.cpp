@@ -3,6 +3,7 @@
 // first 100 rows of the demo data; the next page is cut from the cache.
 #include "../api/report_server_session.h"
 #include "admin_page_support.h"
+#include "pages/template/DlgModifyTemplateRow.h"
 #include "pages/template/TemplateRatePage.h"
 
 namespace {
@@ -96,6 +97,55 @@ TEST_P(TemplateServerTest, ThePageShowsTheSelectedTemplatesRowsFromTheDemoData)
         EXPECT_EQ(server.requests().forRoute(c.kind == E_TemplateKind::Fee ? "/fee/query_fees" : "/margin/query_margins").size(),
                   1u);
     }
+}
+
+// Editing one rate of a row sends the row's other rates exactly as the server stored them,
+// even where the list and the editor show them cut to six decimals.
+TEST_P(TemplateServerTest, EditingOneRateSendsTheOtherRatesExactlyAsStored)
+{
+    const ServerCase& c = GetParam();
+    const T_TemplateFamily& family = TemplateFamily(c.kind);
+    const T_TemplateWindows& windows = page->Windows();
+    const double stored[4] = {0.0000125, 12.3456789, 1.5, 0};
+    server.server().withData([&](testserver::DemoData& data) {
+        for (Json::Value& group : data.mutableSection(c.kind == E_TemplateKind::Fee ? "feeTemplates" : "marginTemplates")["groups"])
+            for (Json::Value& templ : group["templates"])
+                if (templ["id"].asInt() == c.templateId)
+                    for (int i = 0; i < 4; ++i)
+                        templ["rows"][0][family.rateKeys[i]] = stored[i];
+    });
+    ASSERT_TRUE(LogIn());
+    admintest::RoutingHost host(view);
+    host.route = [&](WPARAM code, LPARAM lParam) {
+        if (code != WPARAM(family.queryRows))
+            return false;
+        page->SendMessage(WM_COMMAND, code, lParam);
+        return true;
+    };
+    host.tree.SelectItem(host.Node(c.templateName, DWORD_PTR(c.templateId), host.Node(L"模板组", 2)));
+    host.Show(*page);
+    page->GotoPage(0);
+    ASSERT_TRUE(ui::test::PumpUntil([&] { return page->m_pList->GetItemCount() > 0; }, kWait));
+    EXPECT_EQ(page->m_pList->GetItemText(0, CTemplateRatePage::COL_RATE1), CString(L"0.000013"));
+
+    ui::test::GTestModalScript script(kWait);
+    CString shown;
+    script.ExpectDialog(windows.editorId).Run([&](CDialog& d) {
+        d.GetDlgItemText(windows.rateEdits[1], shown);
+        ui::test::TypeText(d, windows.rateEdits[2], L"3.5");
+        ui::test::Click(d, IDOK);
+    });
+    ui::test::SelectListRow(*page, 0, 0);
+    page->SendMessage(WM_COMMAND, windows.modifyCommand, 0);
+    const char* route = c.kind == E_TemplateKind::Fee ? "/fee/modify_fee" : "/margin/modify_margin";
+    ASSERT_TRUE(ui::test::PumpUntil([&] { return !server.requests().forRoute(route).empty(); }, kWait));
+    const auto change = server.requests().forRoute(route).front();
+    EXPECT_TRUE(change.error.empty()) << change.error;
+    EXPECT_EQ(shown, CString(L"12.345679"));
+    EXPECT_EQ(change.field(family.rateKeys[0]), "0.0000125");
+    EXPECT_EQ(change.field(family.rateKeys[1]), "12.3456789");
+    EXPECT_EQ(change.field(family.rateKeys[2]), "3.500000");
+    EXPECT_EQ(change.field(family.rateKeys[3]), "0.000000");
 }
 
 INSTANTIATE_TEST_SUITE_P(Twins, TemplateServerTest, testing::ValuesIn(kServerCases),
