@@ -261,6 +261,7 @@ TEST_F(MasterAccountsPage, ModifyOfAnAccountWithoutFundsLimitKeepsItsStoredFigur
         initial = TextOf(d, CDlgAccountSettingsMain2_Add::IDC_EDIT_INITIAL_FUNDS);
         investment = TextOf(d, CDlgAccountSettingsMain2_Add::IDC_EDIT_INITIAL_INVESTMENT);
         priority = TextOf(d, CDlgAccountSettingsMain2_Add::IDC_EDIT_PRIORITY_FUNDS);
+        ui::test::SavePng(d, "account-modify-unlimited-account");
         ui::test::TypeText(d, CDlgAccountSettingsMain2_Add::IDC_EDIT_ESCROW_FEES, L"0.3");
         ui::test::Click(d, IDOK);
     }, script);

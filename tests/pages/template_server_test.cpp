@@ -133,6 +133,7 @@ TEST_P(TemplateServerTest, EditingOneRateSendsTheOtherRatesExactlyAsStored)
     script.ExpectDialog(windows.editorId).Run([&](CDialog& d) {
         d.GetDlgItemText(windows.rateEdits[1], shown);
         ui::test::TypeText(d, windows.rateEdits[2], L"3.5");
+        ui::test::SavePng(d, std::string(c.png) + "-row-editor");
         ui::test::Click(d, IDOK);
     });
     ui::test::SelectListRow(*page, 0, 0);
