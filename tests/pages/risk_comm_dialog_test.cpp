@@ -204,11 +204,7 @@ protected:
         dlg.m_rule.type = 9;
         m_script.ExpectDialog(D::IDD).Run([&](CDialog& d) {
             EXPECT_EQ(m_session.viewData.BodiesOf(REQ_RISK_QUERY_RISK_BY_ID), std::vector<std::string>{"token=tk&id=42"});
-            {
-                auto lock = m_session.viewData.LockCache();
-                m_session.viewData.m_riskRule = stored;
-            }
-            m_session.viewData.Notify(REQ_RISK_QUERY_RISK_BY_ID);
+            m_session.AnswerRuleQuery(stored);
             ui::test::PumpUntil([&] { return static_cast<CListBox*>(d.GetDlgItem(D::IDC_RULE_LIST))->GetCount() > 0; }, 300);
             act(d);
         });

@@ -160,11 +160,7 @@ INT_PTR RunVarietyModify(RiskSession& session, ui::test::GTestModalScript& scrip
     dlg.m_rule.type = 1;
     script.ExpectDialog(CDlgRiskMerchTemplete::IDD).Run([&](CDialog& d) {
         EXPECT_EQ(session.viewData.BodiesOf(REQ_RISK_QUERY_RISK_BY_ID).back(), "token=tk&id=7");
-        {
-            auto lock = session.viewData.LockCache();
-            session.viewData.m_riskRule = stored;
-        }
-        session.viewData.Notify(REQ_RISK_QUERY_RISK_BY_ID);
+        session.AnswerRuleQuery(stored);
         CListCtrl& list = VarietyList(d, CDlgRiskMerchTemplete::IDC_VARIETY_LIST);
         ASSERT_TRUE(ui::test::PumpUntil([&] { return list.GetItemCount() == 3; }));
         act(d);

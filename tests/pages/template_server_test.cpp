@@ -46,30 +46,38 @@ protected:
         app.m_pDocument = nullptr;
     }
 
+    // Logs in and shows the case's template on the page as chosen in the navigation tree; the
+    // page host passes a successful rows answer on to the page, which frees it. True once the
+    // page shows rows.
+    bool ShowChosenTemplate()
+    {
+        if (!LogIn())
+            return false;
+        const ServerCase& c = GetParam();
+        host = std::make_unique<admintest::RoutingHost>(view);
+        host->route = [this, rows = WPARAM(TemplateFamily(c.kind).queryRows)](WPARAM code, LPARAM lParam) {
+            if (code != rows)
+                return false;
+            page->SendMessage(WM_COMMAND, code, lParam);
+            return true;
+        };
+        host->tree.SelectItem(host->Node(c.templateName, DWORD_PTR(c.templateId), host->Node(L"模板组", 2)));
+        host->Show(*page);
+        page->GotoPage(0);
+        return ui::test::PumpUntil([&] { return page->m_pList->GetItemCount() > 0; }, kWait);
+    }
+
     CDesklorDoc doc;
     CDesklorApp app;
     std::unique_ptr<CTemplateRatePage> page;
+    std::unique_ptr<admintest::RoutingHost> host;
 };
 
 TEST_P(TemplateServerTest, ThePageShowsTheSelectedTemplatesRowsFromTheDemoData)
 {
     const ServerCase& c = GetParam();
     const T_TemplateFamily& family = TemplateFamily(c.kind);
-    ASSERT_TRUE(LogIn());
-    admintest::RoutingHost host(view);
-    // The page host passes a successful rows answer on to the page, which frees it.
-    host.route = [&](WPARAM code, LPARAM lParam) {
-        if (code != WPARAM(family.queryRows))
-            return false;
-        page->SendMessage(WM_COMMAND, code, lParam);
-        return true;
-    };
-    const HTREEITEM group = host.Node(L"模板组", 2);
-    host.tree.SelectItem(host.Node(c.templateName, DWORD_PTR(c.templateId), group));
-    host.Show(*page);
-
-    page->GotoPage(0);
-    ASSERT_TRUE(ui::test::PumpUntil([&] { return page->m_pList->GetItemCount() > 0; }, kWait));
+    ASSERT_TRUE(ShowChosenTemplate());
     const auto queries = server.requests().forRoute(c.kind == E_TemplateKind::Fee ? "/fee/query_fees" : "/margin/query_margins");
     ASSERT_EQ(queries.size(), 1u);
     EXPECT_EQ(queries[0].field("id"), std::to_string(c.templateId));
@@ -89,7 +97,7 @@ TEST_P(TemplateServerTest, ThePageShowsTheSelectedTemplatesRowsFromTheDemoData)
     EXPECT_EQ(page->m_pList->GetItemText(0, CTemplateRatePage::COL_CODE), CString(first.contractCode.c_str()));
     EXPECT_EQ(page->m_pList->GetItemText(0, CTemplateRatePage::COL_RATE1), RateText(first.rates[0]));
     EXPECT_FALSE(page->m_pList->GetItemText(0, CTemplateRatePage::COL_MARKET).IsEmpty());
-    ui::test::SavePng(host, c.png);
+    ui::test::SavePng(*host, c.png);
 
     if (cached > 100) {
         page->GotoPage(2);
@@ -114,18 +122,7 @@ TEST_P(TemplateServerTest, EditingOneRateSendsTheOtherRatesExactlyAsStored)
                     for (int i = 0; i < 4; ++i)
                         templ["rows"][0][family.rateKeys[i]] = stored[i];
     });
-    ASSERT_TRUE(LogIn());
-    admintest::RoutingHost host(view);
-    host.route = [&](WPARAM code, LPARAM lParam) {
-        if (code != WPARAM(family.queryRows))
-            return false;
-        page->SendMessage(WM_COMMAND, code, lParam);
-        return true;
-    };
-    host.tree.SelectItem(host.Node(c.templateName, DWORD_PTR(c.templateId), host.Node(L"模板组", 2)));
-    host.Show(*page);
-    page->GotoPage(0);
-    ASSERT_TRUE(ui::test::PumpUntil([&] { return page->m_pList->GetItemCount() > 0; }, kWait));
+    ASSERT_TRUE(ShowChosenTemplate());
     EXPECT_EQ(page->m_pList->GetItemText(0, CTemplateRatePage::COL_RATE1), CString(L"0.000013"));
 
     ui::test::GTestModalScript script(kWait);
