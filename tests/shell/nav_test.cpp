@@ -90,8 +90,10 @@ protected:
             [this] {
                 CTreeCtrl* fees = m_left.GetTree(1);
                 CTreeCtrl* reports = m_left.GetTree(5);
+                // The section reaches the view as a posted command, which may come after the trees.
                 return m_frame.current == 10000 && m_left.GetTree(0) && m_left.GetTree(0)->GetCount() > 0 && fees &&
-                       fees->GetCount() > 1 && reports && reports->GetCount() > 0;
+                       fees->GetCount() > 1 && reports && reports->GetCount() > 0 &&
+                       m_left.m_pCurTree == m_left.GetTree(0);
             },
             kWatchdog));
     }
