@@ -144,8 +144,9 @@ TEST_F(NavigationTest, TreesComeFromTheServerAndSectionsStackLikeAnAccordion)
         EXPECT_GT(m_server.requests().forRoute("/user/query_users").size(), usersBefore);
     }
 
-    ChooseSection(6);  // the log section: no tree, every button stays on top
-    EXPECT_EQ(m_left.m_pCurTree, nullptr);
+    ChooseSection(6);  // the log section: no tree shown, every button stays on top
+    EXPECT_EQ(m_left.m_pCurTree, &groups) << "the previous tree stays the current one";
+    EXPECT_FALSE(groups.IsWindowVisible());
     CRect logButton;
     m_left.GetButton(6)->GetWindowRect(&logButton);
     m_left.ScreenToClient(&logButton);
