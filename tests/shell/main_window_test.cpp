@@ -69,10 +69,13 @@ protected:
         }
         return nullptr;
     }
-    // Chooses an entry of the top bar's 组管理 menu.
-    void ChooseGroupMenu(ShellModalScript& script, UINT command)
+    // Chooses an entry of the top bar's 组管理 menu; the group dialog it opens, if any, is run
+    // by dialogAction.
+    void ChooseGroupMenu(ShellModalScript& script, UINT command, std::function<void(CDialog&)> dialogAction = nullptr)
     {
         script.ExpectPopupMenu().Answer(int(command));
+        if (dialogAction)
+            script.ExpectDialog(CDlgAddGroup::IDD).Run(dialogAction);
         ui::test::Click(*Frame().m_pTopBar, ID_TOPBAR_GROUP);
     }
     CViewData& ViewData() { return *TheViewData(); }
@@ -306,24 +309,27 @@ TEST_F(ConsoleTest, TopBarGroupMenuRunsEachChoiceOnce)
 {
     ShellModalScript script(kWatchdog);
     ASSERT_TRUE(Start(script));
-    ASSERT_TRUE(ui::test::PumpUntil([&] { return GroupTree().GetRootItem() != nullptr; }, kWatchdog));
+    CLeftView& navigation = *Frame().GetNavigationView();
+    ASSERT_TRUE(ui::test::PumpUntil([&] { return navigation.m_pCurTree == &GroupTree() && GroupTree().GetRootItem(); }, kWatchdog));
     ui::test::ClickTreeItem(GroupTree(), GroupTree().GetRootItem());
+    ASSERT_EQ(GroupTree().GetSelectedItem(), GroupTree().GetRootItem());
 
-    script.ExpectDialog(CDlgAddGroup::IDD).Run([](CDialog& dlg) {
+    ChooseGroupMenu(script, 32771, [](CDialog& dlg) {
         ui::test::TypeText(dlg, CDlgAddGroup::IDC_EDIT_NAME, L"键盘组");
         ui::test::Click(dlg, IDOK);
     });
-    ChooseGroupMenu(script, 32771);
     ASSERT_TRUE(ui::test::PumpUntil([&] { return FindGroup(L"键盘组") != nullptr; }, kWatchdog));
 
-    ui::test::ClickTreeItem(GroupTree(), FindGroup(L"键盘组"));
-    script.ExpectDialog(CDlgAddGroup::IDD).Run([](CDialog& dlg) {
+    HTREEITEM added = FindGroup(L"键盘组");
+    ui::test::ClickTreeItem(GroupTree(), added);
+    ChooseGroupMenu(script, 32772, [](CDialog& dlg) {
         ui::test::TypeText(dlg, CDlgAddGroup::IDC_EDIT_REMARK, L"改过");
         ui::test::Click(dlg, IDOK);
     });
-    ChooseGroupMenu(script, 32772);
-    ASSERT_TRUE(ui::test::PumpUntil([&] { return Requests("/user/modify_group") >= 1; }, kWatchdog));
+    // The modify's answer rebuilds the tree, which loses the selection.
+    ASSERT_TRUE(ui::test::PumpUntil([&] { return FindGroup(L"键盘组") && FindGroup(L"键盘组") != added; }, kWatchdog));
 
+    ui::test::ClickTreeItem(GroupTree(), FindGroup(L"键盘组"));
     ChooseGroupMenu(script, 32773);
     ASSERT_TRUE(ui::test::PumpUntil([&] { return FindGroup(L"键盘组") == nullptr; }, kWatchdog));
     ui::test::PumpUntil([] { return false; }, 300);  // room for a second run to show itself

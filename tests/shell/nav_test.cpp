@@ -89,7 +89,7 @@ protected:
             [this] {
                 CTreeCtrl* fees = m_left.GetTree(1);
                 CTreeCtrl* reports = m_left.GetTree(5);
-                return m_frame.current == 10000 && m_left.GetTree(0) && m_left.GetTree(0)->GetCount() > 0 && fees &&
+                return m_left.GetCurrentSection() == 10000 && m_left.GetTree(0) && m_left.GetTree(0)->GetCount() > 0 && fees &&
                        fees->GetCount() > 1 && reports && reports->GetCount() > 0;
             },
             kWatchdog));

@@ -63,6 +63,8 @@ TEST(TopBar, TabWalksTheControlsInTheirVisibleOrder)
     CTopBarWnd bar;
     ASSERT_TRUE(bar.Create(nullptr, L"tb", WS_CHILD | WS_VISIBLE, CRect(0, 0, 800, 32), &frame, 4661));
     frame.ShowWindow(SW_SHOW);
+    frame.GetWidget()->activateWindow();
+    ASSERT_TRUE(ui::test::PumpUntil([&] { return frame.GetWidget()->isActiveWindow(); }));
     auto nameOf = [&](QWidget* focus) -> std::string {
         if (focus == bar.m_pCombo->GetWidget())
             return "combo";

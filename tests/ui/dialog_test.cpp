@@ -1,12 +1,9 @@
 // Dialogs built from template tables: controls found by id and bound to members, the keys
 // routed as Windows routes them, modeless pages, radio groups, and a rendered sample.
 #include <QAbstractItemView>
-#include <QApplication>
 #include <QComboBox>
 #include <QImage>
-#include <QMessageBox>
 #include <QTest>
-#include <QTimer>
 #include <QWidget>
 
 #include "ui_test_support.h"
@@ -147,35 +144,6 @@ TEST(UiDialog, SampleDialogRendersChineseTextIntoAPng) {
     EXPECT_GT(dark, 10);
 }
 
-// Message boxes are Qt's real ones (what the console shows), parented as in production; the
-// script still runs the dialogs. In the first box that opens, boxKey is pressed as the
-// keyboard gives it; any box opened after it is closed unanswered, so that a key that went
-// astray ends the test instead of hanging it.
-class RealMessageBoxes : public GTestModalScript {
-public:
-    UINT boxKey = 0;
-    int shown = 0;
-
-    ui::ModalAnswer Ask(const ui::ModalRequest& request) override {
-        if (request.kind != ui::ModalKind::MessageBox) return GTestModalScript::Ask(request);
-        const bool first = ++shown == 1;
-        QTimer presser;
-        QObject::connect(&presser, &QTimer::timeout, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible()) return;
-            presser.stop();
-            if (!first) {
-                box->reject();
-                return;
-            }
-            QWidget* focus = box->focusWidget() ? box->focusWidget() : box;
-            QTest::keyClick(focus, boxKey == VK_ESCAPE ? Qt::Key_Escape : Qt::Key_Return);
-        });
-        presser.start(10);
-        return ui::ProductionModalHandler().Ask(request);
-    }
-};
-
 struct KeyCase {
     const char* name;
     int focusId;  // 0: the dialog itself
@@ -209,7 +177,9 @@ TEST_P(UiDialogKeys, RoutesTheKeyAsWindowsDoes) {
     dlg.refuseOk = c.refuseOk;
     dlg.swallowEnter = c.swallowEnter;
     dlg.askOnOk = c.boxKey != 0;
+    auto hasKeyboard = [&] { return ui::test::PumpUntil([&] { return dlg.GetWidget()->isActiveWindow(); }); };
     script.ExpectDialog(9200).Run([&](CDialog&) {
+        EXPECT_TRUE(hasKeyboard()) << "a new modal dialog takes the keyboard";
         CWnd* target = c.focusId ? dlg.GetDlgItem(c.focusId) : &dlg;
         ASSERT_NE(nullptr, target);
         if (c.inOpenList) {
@@ -220,6 +190,10 @@ TEST_P(UiDialogKeys, RoutesTheKeyAsWindowsDoes) {
             EXPECT_EQ(combo.GetCurSel(), c.key == VK_RETURN ? 1 : 0) << "Enter picks the entry, Esc keeps the old one";
         } else {
             ui::test::PressKey(*target, c.key);
+        }
+        if (c.boxKey) {
+            EXPECT_TRUE(script.boxHadKeyboard) << "the message box takes the keyboard";
+            EXPECT_TRUE(hasKeyboard()) << "and gives it back to the dialog";
         }
         if (c.result == 0) dlg.EndDialog(0);  // the key left it open: close it for the next case
     });
