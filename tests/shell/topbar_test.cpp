@@ -18,15 +18,23 @@ public:
     std::vector<int> commands;
 };
 
-TEST(TopBar, ButtonsAndTheGroupMenuPostTheirCommandsToTheFrame)
-{
+// The bar in a frame that records the commands it gets, as the main frame holds it.
+class TopBar : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(frame.CreateEx(0, nullptr, L"frame", WS_OVERLAPPED, CRect(0, 0, 820, 40), nullptr, 0));
+        bar.m_pFrame = &frame;
+        ASSERT_TRUE(bar.Create(nullptr, L"tb", WS_CHILD | WS_VISIBLE, CRect(0, 0, 800, 32), &frame, 4661));
+        frame.ShowWindow(SW_SHOW);
+    }
     ShellApp shell;
     RecordingFrame frame;
-    ASSERT_TRUE(frame.CreateEx(0, nullptr, L"frame", WS_OVERLAPPED, CRect(0, 0, 820, 40), nullptr, 0));
     CTopBarWnd bar;
-    bar.m_pFrame = &frame;
-    ASSERT_TRUE(bar.Create(nullptr, L"tb", WS_CHILD | WS_VISIBLE, CRect(0, 0, 800, 32), &frame, 4661));
-    frame.ShowWindow(SW_SHOW);
+};
+
+TEST_F(TopBar, ButtonsAndTheGroupMenuPostTheirCommandsToTheFrame)
+{
     ASSERT_EQ(bar.m_vecButtons.size(), 9u);
     EXPECT_EQ(bar.m_pCombo->GetCount(), 3);
     EXPECT_EQ(bar.m_pCombo->GetCurSel(), 0);
@@ -55,14 +63,8 @@ TEST(TopBar, ButtonsAndTheGroupMenuPostTheirCommandsToTheFrame)
 
 // Tab walks the bar as it reads: the buttons, the category combo, the account box, 搜索
 // (the two labels are disabled and take no focus).
-TEST(TopBar, TabWalksTheControlsInTheirVisibleOrder)
+TEST_F(TopBar, TabWalksTheControlsInTheirVisibleOrder)
 {
-    ShellApp shell;
-    RecordingFrame frame;
-    ASSERT_TRUE(frame.CreateEx(0, nullptr, L"frame", WS_OVERLAPPED, CRect(0, 0, 820, 40), nullptr, 0));
-    CTopBarWnd bar;
-    ASSERT_TRUE(bar.Create(nullptr, L"tb", WS_CHILD | WS_VISIBLE, CRect(0, 0, 800, 32), &frame, 4661));
-    frame.ShowWindow(SW_SHOW);
     frame.GetWidget()->activateWindow();
     ASSERT_TRUE(ui::test::PumpUntil([&] { return frame.GetWidget()->isActiveWindow(); }));
     auto nameOf = [&](QWidget* focus) -> std::string {
