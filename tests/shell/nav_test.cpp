@@ -91,9 +91,9 @@ protected:
                 CTreeCtrl* fees = m_left.GetTree(1);
                 CTreeCtrl* reports = m_left.GetTree(5);
                 // The section reaches the view as a posted command, which may come after the trees.
-                return m_frame.current == 10000 && m_left.GetTree(0) && m_left.GetTree(0)->GetCount() > 0 && fees &&
-                       fees->GetCount() > 1 && reports && reports->GetCount() > 0 &&
-                       m_left.m_pCurTree == m_left.GetTree(0);
+                return m_frame.current == 10000 && m_left.GetCurrentSection() == 10000 && m_left.GetTree(0) &&
+                       m_left.GetTree(0)->GetCount() > 0 && fees && fees->GetCount() > 1 && reports &&
+                       reports->GetCount() > 0 && m_left.m_pCurTree == m_left.GetTree(0);
             },
             kWatchdog));
     }
@@ -147,8 +147,9 @@ TEST_F(NavigationTest, TreesComeFromTheServerAndSectionsStackLikeAnAccordion)
         EXPECT_GT(m_server.requests().forRoute("/user/query_users").size(), usersBefore);
     }
 
-    ChooseSection(6);  // the log section: no tree, every button stays on top
-    EXPECT_EQ(m_left.m_pCurTree, nullptr);
+    ChooseSection(6);  // the log section: no tree shown, every button stays on top
+    EXPECT_EQ(m_left.m_pCurTree, &groups) << "the previous tree stays the current one";
+    EXPECT_FALSE(groups.IsWindowVisible());
     CRect logButton;
     m_left.GetButton(6)->GetWindowRect(&logButton);
     m_left.ScreenToClient(&logButton);
