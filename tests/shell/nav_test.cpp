@@ -90,7 +90,7 @@ protected:
                 CTreeCtrl* fees = m_left.GetTree(1);
                 CTreeCtrl* reports = m_left.GetTree(5);
                 return m_frame.current == 10000 && m_left.GetTree(0) && m_left.GetTree(0)->GetCount() > 0 && fees &&
-                       fees->GetCount() > 1 && reports && reports->GetCount() > 0;
+                       fees->GetCount() > 1 && reports && (reports->GetCount() > 0 || !m_reportGroupsExpected);
             },
             kWatchdog));
     }
@@ -109,6 +109,7 @@ protected:
         return {nullptr, nullptr};
     }
 
+    bool m_reportGroupsExpected = true;  // the start-up waits for a report tree with nodes
     testserver::Fixture m_server;
     ConsoleFolder m_folder;
     ShellApp m_shell;
@@ -120,7 +121,27 @@ protected:
     CNotifyTarget m_bottomTarget{m_bottom};
 };
 
+// The server answers the report groups with success but without "groups".
+class StartUpWithoutReportGroups : public NavigationTest {
+protected:
+    void SetUp() override
+    {
+        m_server.faults().add(testserver::Fault::forceCode(0).on("/report/query_groups").times(1));
+        m_reportGroupsExpected = false;
+        NavigationTest::SetUp();
+    }
+};
+
 }  // namespace
+
+// No report groups is an empty report tree, not a failed start-up (which would end the
+// program): the fetch dialog ends with OK and the console opens.
+TEST_F(StartUpWithoutReportGroups, GoesOnWithAnEmptyReportTree)
+{
+    ASSERT_NE(m_left.GetTree(5), nullptr);
+    EXPECT_EQ(m_left.GetTree(5)->GetCount(), 0u);
+    EXPECT_GT(m_left.GetTree(0)->GetCount(), 0u);
+}
 
 TEST_F(NavigationTest, TreesComeFromTheServerAndSectionsStackLikeAnAccordion)
 {
@@ -258,6 +279,44 @@ TEST_F(NavigationTest, MenuCommandsFillTheDialogsOfTheirFamilies)
     EXPECT_EQ(rateDialogs[0].name, rates.GetItemText(rateGroup));
     for (double rate : rateDialogs[0].rates)
         EXPECT_EQ(rate, 0.0);
+}
+
+// "修改" on a group whose detail query fails tells why and opens no group dialog: an empty
+// "修改组" would offer to save an empty group over the real one.
+TEST_F(NavigationTest, AFailedGroupDetailIsToldAndOpensNoGroupDialog)
+{
+    std::vector<GroupDialogArgs> groupDialogs;
+    TheNavigationDialogs().openGroup = [&](CWnd*, const GroupDialogArgs& args) { groupDialogs.push_back(args); };
+    struct Reset {
+        ~Reset() { TheNavigationDialogs() = NavigationDialogs(); }
+    } reset;
+    CTreeCtrl& groups = *m_left.GetTree(0);
+    HTREEITEM parent = groups.GetRootItem();
+    m_left.ExpandItem(groups, parent, false);
+    HTREEITEM child = groups.GetChildItem(parent);
+    ASSERT_TRUE(child);
+    ui::test::Pump();  // the expanded tree laid out, so the right click lands on the child
+
+    const struct {
+        const char* name;
+        testserver::Fault fault;
+        const wchar_t* told;
+    } cases[] = {
+        {"refused", testserver::Fault::forceCode(2003), L"服务器返回错误"},
+        {"unreadable", testserver::Fault::garbageJson(), L"无法识别服务器的应答"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testserver::Fault fault = c.fault;
+        m_server.faults().add(fault.on("/user/query_group_by_id").times(1));
+        ShellModalScript script(kWatchdog);
+        script.ExpectPopupMenu().Answer(32772);
+        script.ExpectMessageBox(L"提示", c.told).Answer(IDOK);
+        ui::test::ClickTreeItem(groups, child, true);
+        EXPECT_TRUE(ui::test::PumpUntil([&] { return script.Pending() == 0; }, kWatchdog));
+    }
+    EXPECT_TRUE(groupDialogs.empty());
+    EXPECT_EQ(m_server.requests().forRoute("/user/query_group_by_id").size(), 2u);
 }
 
 TEST_F(NavigationTest, ExportedFeeTemplateImportsAsANewTemplateOfItsGroup)
