@@ -77,7 +77,7 @@ TEST_F(AccountAnswersTest, AFailedListQueryIsToldAndLeavesTheListEmpty)
         int page = 0, count = 0;
         Page(c.kind).GetPageInfo(page, count);
         EXPECT_EQ(count, 1);
-        ui::test::SavePng(m_frame, c.kind == PageKind::AccountManager ? "account-administrators-after-failed-query"
+        ui::test::SavePng(Page(c.kind), c.kind == PageKind::AccountManager ? "account-administrators-after-failed-query"
                                                                       : "account-subaccounts-after-failed-query");
         Page(c.kind).GotoPage(-1);
         EXPECT_TRUE(ui::test::PumpUntil([&] { return list.GetItemCount() == rows; }, kServerWatchdog));
