@@ -49,6 +49,21 @@ public:
     }
 };
 
+// The group and rate dialogs the navigation view opens, recorded instead of shown.
+struct RecordedDialogs {
+    RecordedDialogs()
+    {
+        TheNavigationDialogs().openGroup = [this](CWnd*, const GroupDialogArgs& args) { groups.push_back(args); };
+        TheNavigationDialogs().openRate = [this](CWnd*, const RateDialogArgs& args) { rates.push_back(args); };
+    }
+    ~RecordedDialogs() { TheNavigationDialogs() = NavigationDialogs(); }
+    RecordedDialogs(const RecordedDialogs&) = delete;
+    RecordedDialogs& operator=(const RecordedDialogs&) = delete;
+
+    std::vector<GroupDialogArgs> groups;
+    std::vector<RateDialogArgs> rates;
+};
+
 HTREEITEM FindChild(CTreeCtrl& tree, HTREEITEM parent, const wchar_t* text)
 {
     for (HTREEITEM item = tree.GetChildItem(parent); item; item = tree.GetNextSiblingItem(item))
@@ -98,6 +113,15 @@ protected:
     {
         ui::test::Click(m_left, int(IDC_SECTION_BUTTON) + index);
         ASSERT_TRUE(ui::test::PumpUntil([&] { return m_left.GetCurrentSection() == 10000 + index; }, kWatchdog));
+    }
+    // The first group under the top group, its branch expanded and laid out, so a right
+    // click lands on it.
+    HTREEITEM FirstSubgroup()
+    {
+        CTreeCtrl& groups = *m_left.GetTree(0);
+        m_left.ExpandItem(groups, groups.GetRootItem(), false);
+        ui::test::Pump();
+        return groups.GetChildItem(groups.GetRootItem());
     }
     // The fee tree's first group that holds a template, and that template.
     std::pair<HTREEITEM, HTREEITEM> FirstFeeTemplate()
@@ -242,19 +266,14 @@ TEST_F(NavigationTest, ContextMenusFollowTheNodeAndDeletingATemplateAsksFirst)
 
 TEST_F(NavigationTest, MenuCommandsFillTheDialogsOfTheirFamilies)
 {
-    std::vector<GroupDialogArgs> groupDialogs;
-    std::vector<RateDialogArgs> rateDialogs;
-    TheNavigationDialogs().openGroup = [&](CWnd*, const GroupDialogArgs& args) { groupDialogs.push_back(args); };
-    TheNavigationDialogs().openRate = [&](CWnd*, const RateDialogArgs& args) { rateDialogs.push_back(args); };
-    struct Reset {
-        ~Reset() { TheNavigationDialogs() = NavigationDialogs(); }
-    } reset;
+    RecordedDialogs dialogs;
+    std::vector<GroupDialogArgs>& groupDialogs = dialogs.groups;
+    std::vector<RateDialogArgs>& rateDialogs = dialogs.rates;
 
     // "修改" on a group asks for it; its answer opens the group dialog in modify mode.
     CTreeCtrl& groups = *m_left.GetTree(0);
     HTREEITEM parent = groups.GetRootItem();
-    m_left.ExpandItem(groups, parent, false);
-    HTREEITEM child = groups.GetChildItem(parent);
+    HTREEITEM child = FirstSubgroup();
     ASSERT_TRUE(child);
     ShellModalScript script(kWatchdog);
     script.ExpectPopupMenu().Answer(32772);
@@ -285,17 +304,10 @@ TEST_F(NavigationTest, MenuCommandsFillTheDialogsOfTheirFamilies)
 // "修改组" would offer to save an empty group over the real one.
 TEST_F(NavigationTest, AFailedGroupDetailIsToldAndOpensNoGroupDialog)
 {
-    std::vector<GroupDialogArgs> groupDialogs;
-    TheNavigationDialogs().openGroup = [&](CWnd*, const GroupDialogArgs& args) { groupDialogs.push_back(args); };
-    struct Reset {
-        ~Reset() { TheNavigationDialogs() = NavigationDialogs(); }
-    } reset;
+    RecordedDialogs dialogs;
     CTreeCtrl& groups = *m_left.GetTree(0);
-    HTREEITEM parent = groups.GetRootItem();
-    m_left.ExpandItem(groups, parent, false);
-    HTREEITEM child = groups.GetChildItem(parent);
+    HTREEITEM child = FirstSubgroup();
     ASSERT_TRUE(child);
-    ui::test::Pump();  // the expanded tree laid out, so the right click lands on the child
 
     const struct {
         const char* name;
@@ -315,7 +327,7 @@ TEST_F(NavigationTest, AFailedGroupDetailIsToldAndOpensNoGroupDialog)
         ui::test::ClickTreeItem(groups, child, true);
         EXPECT_TRUE(ui::test::PumpUntil([&] { return script.Pending() == 0; }, kWatchdog));
     }
-    EXPECT_TRUE(groupDialogs.empty());
+    EXPECT_TRUE(dialogs.groups.empty());
     EXPECT_EQ(m_server.requests().forRoute("/user/query_group_by_id").size(), 2u);
 }
 
