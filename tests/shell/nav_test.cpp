@@ -104,8 +104,11 @@ protected:
             [this] {
                 CTreeCtrl* fees = m_left.GetTree(1);
                 CTreeCtrl* reports = m_left.GetTree(5);
-                return m_frame.current == 10000 && m_left.GetTree(0) && m_left.GetTree(0)->GetCount() > 0 && fees &&
-                       fees->GetCount() > 1 && reports && (reports->GetCount() > 0 || !m_reportGroupsExpected);
+                // The frame passes the first section on by a posted command: the navigation
+                // view shows the group tree only once it has handled it.
+                return m_frame.current == 10000 && m_left.GetTree(0) && m_left.m_pCurTree == m_left.GetTree(0) &&
+                       m_left.GetTree(0)->GetCount() > 0 && fees && fees->GetCount() > 1 && reports &&
+                       (reports->GetCount() > 0 || !m_reportGroupsExpected);
             },
             kWatchdog));
     }
