@@ -300,21 +300,3 @@ void CViewData::RunResultParser(E_RequestCode code, bool ok, const wchar_t* mess
     }
     NotifyResult(code, std::move(result));
 }
-
-void CViewData::RunCacheOnlyParser(E_RequestCode code, bool ok, CAnswer& answer,
-                                   const std::function<void()>& emptyCache,
-                                   const std::function<bool(CAnswer&)>& fillCache)
-{
-    if (!HasReceiver(code))
-        return;
-    bool post = false;
-    {
-        auto lock = LockCache();
-        if (emptyCache)
-            emptyCache();
-        if (ok && answer.Succeeded() && m_pSession && fillCache)
-            post = fillCache(answer);
-    }
-    if (post)
-        NotifyInteger(code, 0);
-}

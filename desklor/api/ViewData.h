@@ -93,12 +93,6 @@ public:
     void RunResultParser(E_RequestCode code, bool ok, const wchar_t* message, CAnswer& answer,
                          const std::function<void()>& emptyCache = nullptr,
                          const std::function<void(CAnswer&)>& fillCache = nullptr);
-    // The common parser of the cache-only kind (lParam 0, success only): nothing when the
-    // receiver is not registered; under the cache lock `emptyCache` (if given), then, when
-    // the exchange completed, the answer's code is 0 and the session record exists,
-    // `fillCache`, whose true result posts 0 to the receiver. Nothing is posted otherwise.
-    void RunCacheOnlyParser(E_RequestCode code, bool ok, CAnswer& answer, const std::function<void()>& emptyCache,
-                            const std::function<bool(CAnswer&)>& fillCache);
 
     // ---- codes 0-5: key exchange, login and session (families/SessionRequests.cpp) ------
     void RequestLogout();

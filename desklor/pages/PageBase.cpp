@@ -39,6 +39,16 @@ void CDlgCurPageNumber::OnSize(UINT type, int cx, int cy)
     m_pList->Invalidate();
 }
 
+int CDlgCurPageNumber::RowOfAwaitedAnswer() const
+{
+    if (!m_pList)
+        return -1;
+    const int row = SelectedRow(*m_pList);
+    if (row < 0 || int(m_pList->GetItemData(row)) != m_nAnswerId)
+        return -1;
+    return row;
+}
+
 CListCtrl* CDlgCurPageNumber::CreatePageList()
 {
     if (!ViewData())

@@ -59,6 +59,15 @@ protected:
     // The session object through the application's document, or null.
     static CViewData* ViewData();
 
+    // An answer that opens a dialog (a detail, funds) belongs to the row it was asked for:
+    // the page notes the row's id when it asks.
+    void AwaitAnswerFor(int id) { m_nAnswerId = id; }
+    // The selected row of the page list when it still shows the id the answer was asked for;
+    // -1 when the person selected another row meanwhile (no dialog then opens, so a change is
+    // never entered for the wrong row).
+    int RowOfAwaitedAnswer() const;
+
 private:
     std::unique_ptr<CListCtrl> m_pList;
+    int m_nAnswerId = 0;
 };

@@ -17,6 +17,7 @@
 class CViewData;
 class CTopView;
 struct IdNameGroup;
+struct RequestResult;
 
 // The item data of a report-tree node.
 struct ReportTreeNode {
@@ -98,6 +99,8 @@ private:
     void OpenTemplateDialog(const wchar_t* caption, int requestCode);
     void AskAndDelete(const wchar_t* question, void (CViewData::*request)(int));
     void ModifyRate();
+    // True for a result of code 0; a failure's message is shown under "提示".
+    bool Succeeded(const RequestResult* result);
     void OnModifyAnswer(WPARAM code, LPARAM lParam);
     void OnGroupDetailAnswer(LPARAM lParam);
     bool SelectedData(CTreeCtrl* tree, DWORD_PTR& data, bool parent = false) const;

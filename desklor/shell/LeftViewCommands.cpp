@@ -198,16 +198,19 @@ void CLeftView::OnTreeRightClick(NMHDR*, LRESULT* result)
 
 // ---- answers -----------------------------------------------------------------------------
 
+bool CLeftView::Succeeded(const RequestResult* result)
+{
+    if (!result)
+        return false;
+    if (result->code != 0)
+        MessageBox(codepage::GbkToWide(result->message).c_str(), L"提示", MB_OK);
+    return result->code == 0;
+}
+
 void CLeftView::OnModifyAnswer(WPARAM code, LPARAM lParam)
 {
     std::unique_ptr<RequestResult> result(reinterpret_cast<RequestResult*>(lParam));
-    if (!result)
-        return;
-    if (result->code != 0) {
-        MessageBox(codepage::GbkToWide(result->message).c_str(), L"提示", MB_OK);
-        return;
-    }
-    if (!m_pViewData)
+    if (!Succeeded(result.get()) || !m_pViewData)
         return;
     for (const ModifyAnswer& answer : kModifyAnswers) {
         if (WPARAM(answer.code) != code)
@@ -227,9 +230,13 @@ void CLeftView::OnModifyAnswer(WPARAM code, LPARAM lParam)
     }
 }
 
+// "修改组" opens on a group detail that arrived; after a failure it tells why and opens
+// nothing, as an empty dialog would offer to save an empty group over the real one.
 void CLeftView::OnGroupDetailAnswer(LPARAM lParam)
 {
     std::unique_ptr<RequestResult> result(reinterpret_cast<RequestResult*>(lParam));
+    if (!Succeeded(result.get()))
+        return;
     CTreeCtrl* tree = GetTree(0);
     HTREEITEM item = tree ? tree->GetSelectedItem() : nullptr;
     if (!item || !TheNavigationDialogs().openGroup)

@@ -59,8 +59,14 @@ std::optional<std::string> EncryptTextWithKeys(const std::string& plain, const s
 std::string DecryptTextWithKeys(const std::string& cipherText, const std::string& keyText,
                                 const std::string& ivText)
 {
+    return DecipherTextWithKeys(cipherText, keyText, ivText).value_or(cipherText);
+}
+
+std::optional<std::string> DecipherTextWithKeys(const std::string& cipherText, const std::string& keyText,
+                                                const std::string& ivText)
+{
     if (!KeysUsable(keyText, ivText))
-        return cipherText;
+        return std::nullopt;
     try {
         std::string raw;
         CryptoPP::StringSource decode(cipherText, true,
@@ -74,7 +80,7 @@ std::string DecryptTextWithKeys(const std::string& cipherText, const std::string
                                                      CryptoPP::StreamTransformationFilter::PKCS_PADDING));
         return result;
     } catch (const CryptoPP::Exception&) {
-        return cipherText;
+        return std::nullopt;
     }
 }
 
@@ -88,11 +94,15 @@ std::optional<std::string> EncryptText(const char* text)
 
 std::string DecryptText(const char* text)
 {
-    const std::string cipherText = text ? text : "";
+    return DecipherText(text).value_or(text ? text : "");
+}
+
+std::optional<std::string> DecipherText(const char* text)
+{
     std::string keyText, ivText;
     if (!ReadSessionKeys(keyText, ivText))
-        return cipherText;
-    return DecryptTextWithKeys(cipherText, keyText, ivText);
+        return std::nullopt;
+    return DecipherTextWithKeys(text ? text : "", keyText, ivText);
 }
 
 const wchar_t* PasswordCipherFailureText() { return L"密码加密失败，未发送。请重新登录后再试。"; }

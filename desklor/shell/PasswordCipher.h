@@ -15,12 +15,18 @@ std::optional<std::string> EncryptText(const char* text);
 // (or that cannot be deciphered with the session keys) comes back unchanged, so a list
 // shows it as it came. A null pointer counts as empty.
 std::string DecryptText(const char* text);
+// The same for a dialog that edits the password: nothing when the text cannot be deciphered
+// (an empty text included), so the cipher text is never shown as the password and enciphered
+// again as if it had been typed.
+std::optional<std::string> DecipherText(const char* text);
 
 // The same two operations with the key texts given, for callers that hold them already.
 std::optional<std::string> EncryptTextWithKeys(const std::string& plain, const std::string& keyText,
                                                const std::string& ivText);
 std::string DecryptTextWithKeys(const std::string& cipherText, const std::string& keyText,
                                 const std::string& ivText);
+std::optional<std::string> DecipherTextWithKeys(const std::string& cipherText, const std::string& keyText,
+                                                const std::string& ivText);
 
 // The message shown when a password cannot be enciphered.
 const wchar_t* PasswordCipherFailureText();

@@ -74,8 +74,10 @@ UINT SectionOf(PageKind kind)
 
 // What the host does with a notification (the routing table below).
 enum class Route {
-    ForwardWhenZero,    // lParam 0: post (code, 0) to the page; otherwise default handling
     NotifyAfterError,   // error box; code 0: post (code, 0) to the page; the host frees the record
+    RefillAfterError,   // post (code, 0) to the page whatever the outcome, then the error box; freed.
+                        // A failure emptied the page's list cache, so the page shows no rows
+                        // that look like the answer to the query that failed.
     ForwardAny,         // post (code, lParam) to the page, which frees what it gets
     ReloadAfterError,   // error box; code 0: reload the page; freed
     ForwardIfCurrent,   // code 0: post (code, record) to the page of the current section; otherwise freed
@@ -90,13 +92,13 @@ struct RouteRow {
 const RouteRow kRoutes[] = {
     {REQ_USER_REFRESH_TOKEN, Route::Own, PageKind::Count},
     {REQ_USER_QUERY_USER_RIGHTS, Route::Own, PageKind::Count},
-    {REQ_USER_QUERY_USERS, Route::ForwardWhenZero, PageKind::AccountManager},
-    {REQ_USER_QUERY_USER_BY_ID, Route::ForwardWhenZero, PageKind::AccountManager},
+    {REQ_USER_QUERY_USERS, Route::RefillAfterError, PageKind::AccountManager},
+    {REQ_USER_QUERY_USER_BY_ID, Route::NotifyAfterError, PageKind::AccountManager},
     {REQ_ACCOUNT_QUERY_ACCOUNTS, Route::NotifyAfterError, PageKind::AccountMain},
     {REQ_ACCOUNT_QUERY_ACCOUNT_BY_ID, Route::NotifyAfterError, PageKind::AccountMain},
     {REQ_ACCOUNT_QUERY_FUNDS, Route::NotifyAfterError, PageKind::AccountMain},
-    {REQ_SUBACCOUNT_QUERY_ACCOUNTS, Route::ForwardAny, PageKind::AccountSub},
-    {REQ_SUBACCOUNT_QUERY_ACCOUNT_BY_ID, Route::ForwardAny, PageKind::AccountSub},
+    {REQ_SUBACCOUNT_QUERY_ACCOUNTS, Route::RefillAfterError, PageKind::AccountSub},
+    {REQ_SUBACCOUNT_QUERY_ACCOUNT_BY_ID, Route::NotifyAfterError, PageKind::AccountSub},
     {REQ_SUBACCOUNT_QUERY_FUNDS, Route::ForwardAny, PageKind::AccountSub},
     {REQ_USER_ADD_USER, Route::ReloadAfterError, PageKind::AccountManager},
     {REQ_USER_MODIFY_USER, Route::ReloadAfterError, PageKind::AccountManager},
@@ -139,7 +141,7 @@ const RouteRow kRoutes[] = {
     {REQ_REPORT_QUERY_NET_WORTH, Route::ForwardAny, PageKind::ReportWorth},
     {REQ_REPORT_QUERY_NET_WORTH_EXPORT, Route::ForwardAny, PageKind::ReportWorth},
     {REQ_ACCOUNT_QUERY_ALLOCATABLE_ACCOUNTS_TYPE1, Route::ForwardAny, PageKind::ReportWorth},
-    {REQ_REPORT_QUERY_HOLDS, Route::ForwardWhenZero, PageKind::ReportHolds},
+    {REQ_REPORT_QUERY_HOLDS, Route::RefillAfterError, PageKind::ReportHolds},
     {REQ_REPORT_MODIFY_HOLD, Route::ReloadAfterError, PageKind::ReportHolds},
     {REQ_REPORT_QUERY_FINAL_DATA, Route::Own, PageKind::ReportBill},
     {REQ_REPORT_QUERY_FINAL_DATA_EXPORT, Route::Own, PageKind::ReportBill},
@@ -618,16 +620,16 @@ bool CTopView::RouteNotification(WPARAM code, LPARAM lParam)
         return false;
     RequestResult* result = ResultOf(lParam);
     switch (row->route) {
-    case Route::ForwardWhenZero:
-        if (lParam != 0)
-            return false;
-        Forward(row->page, false, code, 0);
-        return true;
     case Route::NotifyAfterError:
         // The page reads the cache, never the record: it gets the code alone and the host
         // frees the record, so no page holds a pointer to freed memory.
         if (ShowErrorOf(*this, result))
             Forward(row->page, false, code, 0);
+        delete result;
+        return true;
+    case Route::RefillAfterError:
+        Forward(row->page, false, code, 0);
+        ShowErrorOf(*this, result);
         delete result;
         return true;
     case Route::ForwardAny:

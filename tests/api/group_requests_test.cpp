@@ -52,25 +52,45 @@ TEST_F(GroupRequests, WireOfEveryBuilder)
     });
 }
 
-// The rights of one administrator: kept until a good answer with "rights" replaces them, and
-// an answer that arrives after the dialog closed is dropped unread.
+// The rights of one administrator: every answer is told with a result and empties the
+// cached rights first; only a good answer with a "rights" list fills them, since the dialog
+// hands the checked ones over as the administrator's whole rights. An answer that arrives
+// after the dialog closed is dropped unread.
 TEST_F(GroupRequests, RightsOfOneAdministrator)
 {
-    view.Answer(REQ_USER_QUERY_RIGHTS, u8R"({"code":0,"result":{"rights":[{"id":1,"name":"查询","checked":true}]}})");
-    view.Answer(REQ_USER_QUERY_RIGHTS, R"({"code":0,"result":{"other":[]}})");
-    view.Answer(REQ_USER_QUERY_RIGHTS, R"({"code":4,"result":{"rights":[]}})");
-    view.Fail(REQ_USER_QUERY_RIGHTS);
-    std::vector<CNotification> notes = Notes(WND_DLG_MANAGER_ADD);
-    ASSERT_EQ(notes.size(), 1u);
-    EXPECT_EQ(notes[0].Kind(), E_NotifyPayload::Integer);
-    EXPECT_EQ(notes[0].LParam(), 0);
-    Json::Value rights = Cached(&SessionData::m_userRights);
-    ASSERT_EQ(rights.size(), 1u);
-    EXPECT_EQ(rights[0]["name"].asString(), Gbk(L"查询"));
+    const struct {
+        const char* name;
+        const char* json;  // null: a failed exchange
+        int code;
+        std::string message;
+        Json::ArrayIndex rights;
+    } outcomes[] = {
+        {"rights", u8R"({"code":0,"result":{"rights":[{"id":1,"name":"查询","checked":true}]}})", 0, "", 1},
+        {"no rights list", R"({"code":0,"result":{"other":[]}})", 1, UnreadableAnswerText(), 0},
+        {"rights not a list", R"({"code":0,"result":{"rights":"all"}})", 1, UnreadableAnswerText(), 0},
+        {"refusal", u8R"({"code":4,"message":"无权查看","result":{"rights":[{"id":1}]}})", 4, Gbk(L"无权查看"), 0},
+        {"failed exchange", nullptr, 1, Gbk(L"连接超时"), 0},
+    };
+    for (const auto& outcome : outcomes) {
+        SCOPED_TRACE(outcome.name);
+        SetCached(&SessionData::m_userRights, Json::Value("previous administrator's"));
+        if (outcome.json)
+            view.Answer(REQ_USER_QUERY_RIGHTS, outcome.json);
+        else
+            view.Fail(REQ_USER_QUERY_RIGHTS);
+        std::vector<CNotification> notes = Notes(WND_DLG_MANAGER_ADD);
+        ASSERT_EQ(notes.size(), 1u);
+        ASSERT_EQ(notes[0].Kind(), E_NotifyPayload::Result);
+        EXPECT_EQ(notes[0].Result()->code, outcome.code);
+        EXPECT_EQ(notes[0].Result()->message, outcome.message);
+        EXPECT_EQ(Cached(&SessionData::m_userRights).size(), outcome.rights);
+    }
+    EXPECT_EQ(Cached(&SessionData::m_userRights).type(), Json::nullValue);
 
     Unregister(WND_DLG_MANAGER_ADD);
+    SetCached(&SessionData::m_userRights, Json::Value("kept"));
     view.Answer(REQ_USER_QUERY_RIGHTS, R"({"code":0,"result":{"rights":[]}})");
-    EXPECT_EQ(Cached(&SessionData::m_userRights).size(), 1u);
+    EXPECT_EQ(Cached(&SessionData::m_userRights), Json::Value("kept"));
     EXPECT_EQ(NoteCount(), 0u);
 }
 

@@ -146,7 +146,7 @@ TEST_F(FamiliesOnServer, GroupsAddedModifiedAndDeleted)
 TEST_F(FamiliesOnServer, AdministratorsAddedModifiedAndDeleted)
 {
     view.RequestQueryUsers(1, 1, 100);
-    ASSERT_EQ(Await(WND_TOP_VIEW, REQ_USER_QUERY_USERS).LParam(), 0);
+    ASSERT_EQ(AwaitResult(WND_TOP_VIEW, REQ_USER_QUERY_USERS), 0);
     int total = 0;
     {
         auto lock = view.LockCache();
@@ -155,7 +155,7 @@ TEST_F(FamiliesOnServer, AdministratorsAddedModifiedAndDeleted)
     ASSERT_GT(total, 0);
 
     view.RequestQueryRights(0);
-    ASSERT_EQ(Await(WND_DLG_MANAGER_ADD, REQ_USER_QUERY_RIGHTS).LParam(), 0);
+    ASSERT_EQ(AwaitResult(WND_DLG_MANAGER_ADD, REQ_USER_QUERY_RIGHTS), 0);
     const Json::Value rights = Cached(&SessionData::m_userRights);
     ASSERT_GE(rights.size(), 2u);
     const std::string rightIds = std::to_string(rights[0]["id"].asInt()) + "," + std::to_string(rights[1]["id"].asInt());
@@ -170,7 +170,7 @@ TEST_F(FamiliesOnServer, AdministratorsAddedModifiedAndDeleted)
                                         "startMonitorRange", "endMonitorRange", "multiLoginBool"}));
 
     view.RequestQueryUsers(1, 1, 1000);
-    ASSERT_EQ(Await(WND_TOP_VIEW, REQ_USER_QUERY_USERS).LParam(), 0);
+    ASSERT_EQ(AwaitResult(WND_TOP_VIEW, REQ_USER_QUERY_USERS), 0);
     {
         auto lock = view.LockCache();
         EXPECT_EQ(view.m_pSession->m_userTotal, total + 1);
@@ -183,7 +183,7 @@ TEST_F(FamiliesOnServer, AdministratorsAddedModifiedAndDeleted)
                            CString(L"900"), false, id);
     ASSERT_EQ(AwaitResult(WND_TOP_VIEW, REQ_USER_MODIFY_USER), 0);
     view.RequestQueryUserById(id);
-    ASSERT_EQ(Await(WND_TOP_VIEW, REQ_USER_QUERY_USER_BY_ID).LParam(), 0);
+    ASSERT_EQ(AwaitResult(WND_TOP_VIEW, REQ_USER_QUERY_USER_BY_ID), 0);
     const Json::Value detail = Cached(&SessionData::m_userDetail);
     EXPECT_EQ(detail["accountName"].asString(), Gbk(L"测试员二"));
     EXPECT_EQ(detail["endMonitorRange"].asInt(), 900);
@@ -192,7 +192,7 @@ TEST_F(FamiliesOnServer, AdministratorsAddedModifiedAndDeleted)
     view.RequestDelUser(id);
     ASSERT_EQ(AwaitResult(WND_TOP_VIEW, REQ_USER_DEL_USER), 0);
     view.RequestQueryUsers(1, 1, 1000);
-    ASSERT_EQ(Await(WND_TOP_VIEW, REQ_USER_QUERY_USERS).LParam(), 0);
+    ASSERT_EQ(AwaitResult(WND_TOP_VIEW, REQ_USER_QUERY_USERS), 0);
     EXPECT_TRUE(Find(&SessionData::m_userList, "account", Json::Value("tester9")).isNull());
 }
 
@@ -256,7 +256,7 @@ TEST_F(FamiliesOnServer, SubAccountAddedAndFunded)
                               1, 1);
     ASSERT_EQ(AwaitResult(WND_TOP_VIEW, REQ_SUBACCOUNT_ADD_ACCOUNT), 0);
     view.RequestQuerySubAccounts(6, 1, 1000);
-    ASSERT_EQ(Await(WND_TOP_VIEW, REQ_SUBACCOUNT_QUERY_ACCOUNTS).LParam(), 0);
+    ASSERT_EQ(AwaitResult(WND_TOP_VIEW, REQ_SUBACCOUNT_QUERY_ACCOUNTS), 0);
     const Json::Value sub = Find(&SessionData::m_subAccountList, "account", Json::Value(80060099));
     ASSERT_TRUE(sub.isObject());
     EXPECT_EQ(sub["remark"].asString(), Gbk(L"备注&1"));
@@ -265,7 +265,7 @@ TEST_F(FamiliesOnServer, SubAccountAddedAndFunded)
     view.RequestModifySubAccount(CString(L""), CString(L"改名"), CString(L"00-1A-2B-3C-4D-5E"), CString(L""), 6, id, 1, 0);
     ASSERT_EQ(AwaitResult(WND_TOP_VIEW, REQ_SUBACCOUNT_MODIFY_ACCOUNT), 0);
     view.RequestQuerySubAccountById(id);
-    ASSERT_EQ(Await(WND_TOP_VIEW, REQ_SUBACCOUNT_QUERY_ACCOUNT_BY_ID).LParam(), 0);
+    ASSERT_EQ(AwaitResult(WND_TOP_VIEW, REQ_SUBACCOUNT_QUERY_ACCOUNT_BY_ID), 0);
     EXPECT_EQ(Cached(&SessionData::m_subAccountDetail)["name"].asString(), Gbk(L"改名"));
 
     view.RequestChangeSubAccountFunds(id, 1, 1, CString(L"HKD"), CString(L"500"), CString(L"100"), CString(L""),
@@ -287,7 +287,7 @@ TEST_F(FamiliesOnServer, SubAccountAddedAndFunded)
     // answer it follows, so one more round trip lets any refresh of the step before arrive.
     const auto roundTrip = [&] {
         view.RequestQuerySubAccountById(id);
-        ASSERT_EQ(Await(WND_TOP_VIEW, REQ_SUBACCOUNT_QUERY_ACCOUNT_BY_ID).LParam(), 0);
+        ASSERT_EQ(AwaitResult(WND_TOP_VIEW, REQ_SUBACCOUNT_QUERY_ACCOUNT_BY_ID), 0);
     };
     roundTrip();
     const size_t refreshes = server.requests().forRoute("/log/query_current_logs").size();
@@ -330,10 +330,26 @@ TEST_F(FamiliesOnServer, BrokenAnswers)
     EXPECT_EQ(AwaitResult(WND_LEFT_VIEW, REQ_USER_ADD_GROUP, &message), 1);
     EXPECT_EQ(message, UnreadableAnswerText());
     view.RequestQuerySubAccounts(6, 1, 100);  // a list of the wrong kind is kept as sent
-    EXPECT_EQ(Await(WND_TOP_VIEW, REQ_SUBACCOUNT_QUERY_ACCOUNTS).LParam(), 0);
+    EXPECT_EQ(AwaitResult(WND_TOP_VIEW, REQ_SUBACCOUNT_QUERY_ACCOUNTS), 0);
     EXPECT_EQ(Cached(&SessionData::m_subAccountList), Json::Value("x"));
     view.RequestQuerySubAccountFunds(1);
     EXPECT_EQ(Await(WND_DLG_CASH_SUCC, REQ_SUBACCOUNT_QUERY_FUNDS).LParam(), 1);
+    // A funds answer that cannot be read, or a refusal without a text, is told in our words.
+    const struct {
+        std::vector<Fault> faults;
+        std::string told;
+    } funds[] = {
+        {{Fault::garbageJson()}, UnreadableAnswerText()},
+        {{Fault::forceCode(2001), Fault::dropField("message")}, Gbk(L"查询资金失败(2001).")},
+    };
+    for (const auto& [faults, told] : funds) {
+        for (Fault fault : faults)
+            server.faults().add(fault.on("/subaccount/query_funds").times(1));
+        view.RequestQuerySubAccountFunds(1);
+        CNotification failure = Await(WND_DLG_CASH_SUCC, REQ_SUBACCOUNT_QUERY_FUNDS);
+        ASSERT_EQ(failure.Kind(), E_NotifyPayload::Text);
+        EXPECT_EQ(std::string(failure.Text()), told);
+    }
     view.RequestQueryAccounts(2, 1, 100);
     EXPECT_EQ(AwaitResult(WND_TOP_VIEW, REQ_ACCOUNT_QUERY_ACCOUNTS), 0);
 }

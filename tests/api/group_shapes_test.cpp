@@ -126,40 +126,39 @@ struct ListCode {
     E_RequestCode code;
     Json::Value SessionData::*list;
     int SessionData::*total;  // null: the cache keeps no total
-    bool postsResult;         // a RequestResult in every outcome, else 0 on success only
 };
 
 const ListCode kListCodes[] = {
-    {REQ_USER_QUERY_USERS, &SessionData::m_userList, &SessionData::m_userTotal, false},
-    {REQ_SUBACCOUNT_QUERY_ACCOUNTS, &SessionData::m_subAccountList, &SessionData::m_subAccountTotal, false},
-    {REQ_ACCOUNT_QUERY_ACCOUNTS, &SessionData::m_accountList, &SessionData::m_accountTotal, true},
-    {REQ_ACCOUNT_QUERY_FUNDS, &SessionData::m_accountFunds, nullptr, true},
+    {REQ_USER_QUERY_USERS, &SessionData::m_userList, &SessionData::m_userTotal},
+    {REQ_SUBACCOUNT_QUERY_ACCOUNTS, &SessionData::m_subAccountList, &SessionData::m_subAccountTotal},
+    {REQ_ACCOUNT_QUERY_ACCOUNTS, &SessionData::m_accountList, &SessionData::m_accountTotal},
+    {REQ_ACCOUNT_QUERY_FUNDS, &SessionData::m_accountFunds, nullptr},
 };
 
 // The list pages: every answer empties the list and its total first, a good answer fills
-// them, and the page is told as its code's kind says.
+// them, and the page is told with a result in every outcome, so a failure never leaves the
+// rows of an earlier answer looking like this one's.
 TEST_F(FamilyShapes, ListPages)
 {
     const struct {
         const char* name;
         const char* json;
-        bool success;       // posts 0 (cache-only kind) / a result of code 0
-        int resultCode;     // of the posted result
+        int resultCode;  // of the posted result
         int total;
         Json::ArrayIndex rows;
         bool listStored;
     } outcomes[] = {
-        {"page", R"({"code":0,"result":{"totalSize":250,"list":[{"id":1},{"id":2}]}})", true, 0, 250, 2, true},
-        {"total as an integral real", R"({"code":0,"result":{"totalSize":250.0,"list":[]}})", true, 0, 250, 0, true},
-        {"total as text", R"({"code":0,"result":{"totalSize":"250","list":[{"id":1}]}})", true, 0, 0, 1, true},
-        {"total with a fraction", R"({"code":0,"result":{"totalSize":2.5,"list":[{"id":1}]}})", true, 0, 0, 1, true},
-        {"list of the wrong kind", R"({"code":0,"result":{"totalSize":3,"list":{"a":{"id":1}}}})", true, 0, 3, 1, true},
-        {"no list", R"({"code":0,"result":{"totalSize":9}})", false, 0, 9, 0, false},
-        {"result not an object", R"({"code":0,"result":"none"})", false, 0, 0, 0, false},
-        {"refusal", R"({"code":3,"message":"no","result":{"totalSize":5,"list":[1]}})", false, 3, 0, 0, false},
-        {"code of the wrong type", R"({"code":"0","result":{"totalSize":5,"list":[1]}})", false, 1, 0, 0, false},
-        {"unreadable", "<html/>", false, 1, 0, 0, false},
-        {"failed exchange", nullptr, false, 1, 0, 0, false},
+        {"page", R"({"code":0,"result":{"totalSize":250,"list":[{"id":1},{"id":2}]}})", 0, 250, 2, true},
+        {"total as an integral real", R"({"code":0,"result":{"totalSize":250.0,"list":[]}})", 0, 250, 0, true},
+        {"total as text", R"({"code":0,"result":{"totalSize":"250","list":[{"id":1}]}})", 0, 0, 1, true},
+        {"total with a fraction", R"({"code":0,"result":{"totalSize":2.5,"list":[{"id":1}]}})", 0, 0, 1, true},
+        {"list of the wrong kind", R"({"code":0,"result":{"totalSize":3,"list":{"a":{"id":1}}}})", 0, 3, 1, true},
+        {"no list", R"({"code":0,"result":{"totalSize":9}})", 0, 9, 0, false},
+        {"result not an object", R"({"code":0,"result":"none"})", 0, 0, 0, false},
+        {"refusal", R"({"code":3,"message":"no","result":{"totalSize":5,"list":[1]}})", 3, 0, 0, false},
+        {"code of the wrong type", R"({"code":"0","result":{"totalSize":5,"list":[1]}})", 1, 0, 0, false},
+        {"unreadable", "<html/>", 1, 0, 0, false},
+        {"failed exchange", nullptr, 1, 0, 0, false},
     };
     for (const ListCode& c : kListCodes) {
         for (const auto& outcome : outcomes) {
@@ -178,17 +177,9 @@ TEST_F(FamilyShapes, ListPages)
                 EXPECT_EQ(view.m_pSession.get()->*c.total, outcome.total);
             }
             std::vector<CNotification> notes = Notes(WND_TOP_VIEW);
-            if (c.postsResult) {
-                ASSERT_EQ(notes.size(), 1u);
-                ASSERT_EQ(notes[0].Kind(), E_NotifyPayload::Result);
-                EXPECT_EQ(notes[0].Result()->code, outcome.resultCode);
-            } else if (outcome.success) {
-                ASSERT_EQ(notes.size(), 1u);
-                EXPECT_EQ(notes[0].Kind(), E_NotifyPayload::Integer);
-                EXPECT_EQ(notes[0].LParam(), 0);
-            } else {
-                EXPECT_TRUE(notes.empty());
-            }
+            ASSERT_EQ(notes.size(), 1u);
+            ASSERT_EQ(notes[0].Kind(), E_NotifyPayload::Result);
+            EXPECT_EQ(notes[0].Result()->code, outcome.resultCode);
             EXPECT_EQ(NoteCount(), 0u);
         }
         // Without the page host nothing is touched.
@@ -214,8 +205,9 @@ TEST_F(FamilyShapes, LargeListPage)
     EXPECT_EQ(list[0]["name"].asString(), Gbk(L"子账号"));
 }
 
-// Detail answers with a result (codes 13, 21): emptied at every answer, the whole "result"
-// kept on success, the result posted in every outcome.
+// Detail answers (codes 13, 16, 21, 31): emptied at every answer, the whole "result" kept on
+// success, the result posted in every outcome, so a failure is told and no dialog opens on
+// an older detail.
 TEST_F(FamilyShapes, DetailsWithResult)
 {
     const struct {
@@ -225,6 +217,8 @@ TEST_F(FamilyShapes, DetailsWithResult)
     } codes[] = {
         {REQ_USER_QUERY_GROUP_BY_ID, WND_LEFT_VIEW, &SessionData::m_groupDetail},
         {REQ_ACCOUNT_QUERY_ACCOUNT_BY_ID, WND_TOP_VIEW, &SessionData::m_accountDetail},
+        {REQ_USER_QUERY_USER_BY_ID, WND_TOP_VIEW, &SessionData::m_userDetail},
+        {REQ_SUBACCOUNT_QUERY_ACCOUNT_BY_ID, WND_TOP_VIEW, &SessionData::m_subAccountDetail},
     };
     for (const auto& c : codes) {
         SCOPED_TRACE(testing::Message() << "code " << c.code);
@@ -251,42 +245,6 @@ TEST_F(FamilyShapes, DetailsWithResult)
         EXPECT_TRUE(Cached(c.detail).isNull());
         EXPECT_EQ(NoteCount(), 0u);
         Register(c.window);
-    }
-}
-
-// Detail answers without a result (codes 16, 31): the whole "result" kept and 0 posted on
-// success only; after any failure the previous detail stays.
-TEST_F(FamilyShapes, DetailsOnSuccessOnly)
-{
-    const struct {
-        E_RequestCode code;
-        Json::Value SessionData::*detail;
-    } codes[] = {
-        {REQ_USER_QUERY_USER_BY_ID, &SessionData::m_userDetail},
-        {REQ_SUBACCOUNT_QUERY_ACCOUNT_BY_ID, &SessionData::m_subAccountDetail},
-    };
-    for (const auto& c : codes) {
-        SCOPED_TRACE(testing::Message() << "code " << c.code);
-        view.Answer(c.code, u8R"({"code":0,"result":{"account":801,"name":"王五","multiLoginBool":1}})");
-        for (const char* failure : {R"({"code":9,"message":"x","result":{}})", R"({"code":"0","result":{}})",
-                                    "not json", static_cast<const char*>(nullptr)})
-            Run(c.code, failure);
-        const Json::Value detail = Cached(c.detail);
-        EXPECT_EQ(detail["account"].asInt(), 801);
-        EXPECT_EQ(detail["name"].asString(), Gbk(L"王五"));
-        std::vector<CNotification> notes = Notes(WND_TOP_VIEW);
-        ASSERT_EQ(notes.size(), 1u);
-        EXPECT_EQ(notes[0].Kind(), E_NotifyPayload::Integer);
-        EXPECT_EQ(notes[0].LParam(), 0);
-
-        view.Answer(c.code, R"({"code":0})");  // no result: stored as it is
-        EXPECT_TRUE(Cached(c.detail).isNull());
-        EXPECT_EQ(Notes(WND_TOP_VIEW).size(), 1u);
-        Unregister(WND_TOP_VIEW);
-        view.Answer(c.code, R"({"code":0,"result":{"account":1}})");
-        EXPECT_TRUE(Cached(c.detail).isNull());
-        Register(WND_TOP_VIEW);
-        EXPECT_EQ(NoteCount(), 0u);
     }
 }
 

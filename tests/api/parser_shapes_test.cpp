@@ -1,5 +1,5 @@
-// The two common parser shapes of the toolkit, driven directly with the caches of code 7
-// (cache only) and code 43 (result): what is emptied, filled and posted in each outcome.
+// The common result parser of the toolkit, driven directly with the cache of code 43: what is
+// emptied, filled and posted in each outcome.
 #include <gtest/gtest.h>
 
 #include "ApiTestSupport.h"
@@ -10,24 +10,6 @@ class ParserShapes : public ::testing::Test {
 protected:
     ParserShapes() { view.m_pTopView.Register(&top); }
     ~ParserShapes() override { view.m_pTopView.Unregister(&top); }
-
-    void RunUsers(bool ok, const std::string& json)
-    {
-        CAnswer answer = CAnswer::FromUtf8(json);
-        view.RunCacheOnlyParser(
-            REQ_USER_QUERY_USERS, ok, answer,
-            [this] {
-                view.m_pSession->m_userList = Json::Value();
-                view.m_pSession->m_userTotal = 0;
-            },
-            [this](CAnswer& a) {
-                jsonread::ReadInt(a.Result(), "totalSize", view.m_pSession->m_userTotal);
-                if (!jsonread::Has(a.Result(), "list"))
-                    return false;
-                view.m_pSession->m_userList = a.TakeResultMember("list");
-                return true;
-            });
-    }
 
     void RunFees(bool ok, const std::string& json)
     {
@@ -45,30 +27,6 @@ protected:
     RecordingViewData view;
     RecordingReceiver top;
 };
-
-TEST_F(ParserShapes, CacheOnlyPostsZeroOnSuccessAlone)
-{
-    RunUsers(true, R"({"code":0,"result":{"totalSize":250,"list":[{"id":1},{"id":2}]}})");
-    EXPECT_EQ(view.m_pSession->m_userTotal, 250);
-    EXPECT_EQ(view.m_pSession->m_userList.size(), 2u);
-    RunUsers(true, R"({"code":0,"result":{"totalSize":"250"}})");  // no list: emptied, no post
-    EXPECT_EQ(view.m_pSession->m_userTotal, 0);
-    EXPECT_TRUE(view.m_pSession->m_userList.isNull());
-    RunUsers(true, R"({"code":3,"result":{"list":[1]}})");
-    RunUsers(true, "<html/>");
-    RunUsers(false, "");
-    EXPECT_TRUE(view.m_pSession->m_userList.isNull());
-    std::vector<CNotification> notes = top.Take();
-    ASSERT_EQ(notes.size(), 1u);
-    EXPECT_EQ(notes[0].Id(), static_cast<WPARAM>(REQ_USER_QUERY_USERS));
-    EXPECT_EQ(notes[0].Kind(), E_NotifyPayload::Integer);
-    EXPECT_EQ(notes[0].LParam(), 0);
-
-    view.m_pTopView.Unregister(&top);  // without its window nothing is touched
-    view.m_pSession->m_userTotal = 7;
-    RunUsers(true, R"({"code":0,"result":{"totalSize":1,"list":[]}})");
-    EXPECT_EQ(view.m_pSession->m_userTotal, 7);
-}
 
 TEST_F(ParserShapes, ResultCarriesEveryOutcome)
 {

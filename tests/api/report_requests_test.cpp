@@ -84,7 +84,7 @@ TEST_F(ReportRequests, BuildersWriteTheirFieldsInOrder)
     });
 }
 
-// The ten list codes: where their rows (and, when paged, their total) land.
+// The eleven list codes: where their rows (and, when paged, their total) land.
 struct ListCase {
     E_RequestCode code;
     Json::Value SessionData::*list;
@@ -97,6 +97,7 @@ const ListCase kListCases[] = {
     {REQ_REPORT_QUERY_DEALS, &SessionData::m_reportDeals, &SessionData::m_reportDealsTotal},
     {REQ_REPORT_QUERY_ORDERS, &SessionData::m_reportOrders, &SessionData::m_reportOrdersTotal},
     {REQ_REPORT_QUERY_NET_WORTH, &SessionData::m_reportWorth, &SessionData::m_reportWorthTotal},
+    {REQ_REPORT_QUERY_HOLDS, &SessionData::m_reportHolds, &SessionData::m_reportHoldsTotal},
     {REQ_REPORT_QUERY_FUNDS_EXPORT, &SessionData::m_exportFunds, nullptr},
     {REQ_REPORT_QUERY_CHANGE_CASHS_EXPORT, &SessionData::m_exportCashs, nullptr},
     {REQ_REPORT_QUERY_DEALS_EXPORT, &SessionData::m_exportDeals, nullptr},
@@ -181,37 +182,6 @@ TEST_F(ReportRequests, ListCodesWithoutTheTopViewTouchNothing)
     EXPECT_EQ(view.m_pSession->m_reportFundsTotal, 7);
     EXPECT_TRUE(view.m_pSession->m_reportHolds.isNull());
     EXPECT_TRUE(view.m_operateLogs.empty());
-}
-
-// Positions tell the page of a good answer only, with lParam 0; any failure leaves the cache
-// empty and the page without a word.
-TEST_F(ReportRequests, PositionsPostZeroOnSuccessAlone)
-{
-    auto holds = [this] {
-        auto lock = view.LockCache();
-        return std::make_pair(view.m_pSession->m_reportHolds.size(), view.m_pSession->m_reportHoldsTotal);
-    };
-    view.Answer(REQ_REPORT_QUERY_HOLDS, R"({"code":0,"result":{"totalSize":41,"list":[{"holdId":1},{"holdId":2}]}})");
-    EXPECT_EQ(holds(), std::make_pair(2u, 41));
-    view.Answer(REQ_REPORT_QUERY_HOLDS, R"({"code":0,"result":{}})");  // no list, no total: still a success
-    EXPECT_EQ(holds(), std::make_pair(0u, 0));
-    view.Answer(REQ_REPORT_QUERY_HOLDS, R"({"code":0,"result":{"totalSize":5,"list":[{}]}})");
-    view.Answer(REQ_REPORT_QUERY_HOLDS, R"({"code":3,"message":"x","result":{"totalSize":5,"list":[{}]}})");
-    EXPECT_EQ(holds(), std::make_pair(0u, 0));
-    view.Answer(REQ_REPORT_QUERY_HOLDS, R"({"code":0,"result":{"list":[{}]}})");
-    view.OnResponse(true, L"", "not even base64", REQ_REPORT_QUERY_HOLDS);
-    EXPECT_EQ(holds(), std::make_pair(0u, 0));
-    view.Answer(REQ_REPORT_QUERY_HOLDS, R"({"code":0,"result":{"list":[{}]}})");
-    view.Fail(REQ_REPORT_QUERY_HOLDS);
-    EXPECT_EQ(holds(), std::make_pair(0u, 0));
-
-    std::vector<CNotification> notes = top.Take();
-    ASSERT_EQ(notes.size(), 5u);  // the five good answers
-    for (const CNotification& note : notes) {
-        EXPECT_EQ(note.Id(), static_cast<WPARAM>(REQ_REPORT_QUERY_HOLDS));
-        EXPECT_EQ(note.Kind(), E_NotifyPayload::Integer);
-        EXPECT_EQ(note.LParam(), 0);
-    }
 }
 
 TEST_F(ReportRequests, OperationLogEntriesInOrderWithTheirTotal)

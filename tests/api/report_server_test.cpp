@@ -77,9 +77,7 @@ TEST_F(ReportServer, PagesAndWholeListsOfANode)
               (std::vector<std::string>{"token", "id", "type", "pageNum", "pageSize", "startDate", "endDate"}));
 
     view.RequestQueryHolds(L"", kGroup, 1, 0, 1, 50);
-    CNotification holds = Await(WND_TOP_VIEW, REQ_REPORT_QUERY_HOLDS);
-    EXPECT_EQ(holds.Kind(), E_NotifyPayload::Integer);
-    EXPECT_EQ(holds.LParam(), 0);
+    EXPECT_EQ(AwaitResult(REQ_REPORT_QUERY_HOLDS)->code, 0);
     {
         auto lock = view.LockCache();
         EXPECT_GT(view.m_pSession->m_reportHoldsTotal, 0);

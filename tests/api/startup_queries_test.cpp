@@ -37,25 +37,37 @@ protected:
 };
 
 // A failed or unreadable tree answer reaches the start-up dialog as a failure, never as 0.
+// A good answer without "groups" keeps the group tree and counts as a failure; for the report
+// groups it is an empty tree and a success, so the start-up goes on.
 TEST_F(StartupQueries, TreeAnswersReportEveryOutcome)
 {
-    for (int code : {REQ_USER_QUERY_GROUPS, REQ_REPORT_QUERY_GROUPS}) {
-        SCOPED_TRACE(code);
-        view.Answer(code, R"({"code":0,"result":{"groups":[{"id":1,"name":"g","parentId":0,"Level":1}]}})");
-        view.Answer(code, R"({"code":1001,"message":"refused"})");
-        view.Answer(code, R"({"code":0,"result":{}})");
-        view.Answer(code, R"({"result":{"groups":[]}})");
-        view.OnResponse(true, L"", "<html>502 Bad Gateway</html>", code);
-        view.Fail(code);
-        EXPECT_EQ(StartupValues(), (std::vector<LPARAM>{0, 1001, 1, 1, 1, 1}));
+    const struct {
+        int code;
+        Json::Value SessionData::*tree;
+        LPARAM withoutGroups;        // what the start-up dialog hears of a good answer without "groups"
+        Json::ArrayIndex treeAfter;  // groups the cache holds after all the answers
+    } codes[] = {
+        {REQ_USER_QUERY_GROUPS, &SessionData::m_groups, 1, 1},
+        {REQ_REPORT_QUERY_GROUPS, &SessionData::m_reportGroups, 0, 0},
+    };
+    for (const auto& c : codes) {
+        SCOPED_TRACE(c.code);
+        view.Answer(c.code, R"({"code":0,"result":{"groups":[{"id":1,"name":"g","parentId":0,"Level":1}]}})");
+        view.Answer(c.code, R"({"code":1001,"message":"refused"})");
+        view.Answer(c.code, R"({"code":0,"result":{}})");
+        view.Answer(c.code, R"({"result":{"groups":[]}})");
+        view.OnResponse(true, L"", "<html>502 Bad Gateway</html>", c.code);
+        view.Fail(c.code);
+        EXPECT_EQ(StartupValues(), (std::vector<LPARAM>{0, 1001, c.withoutGroups, 1, 1, 1}));
         std::vector<LPARAM> leftValues;
         for (CNotification& note : left.Take())
             leftValues.push_back(note.LParam());
         EXPECT_EQ(leftValues, (std::vector<LPARAM>{0, 1001, 0, 1, 1, 1}));
+        auto lock = view.LockCache();
+        const Json::Value& tree = view.m_pSession.get()->*c.tree;
+        EXPECT_TRUE(tree.isArray());
+        EXPECT_EQ(tree.size(), c.treeAfter) << "kept through the failures";
     }
-    auto lock = view.LockCache();
-    EXPECT_EQ(view.m_pSession->m_groups.size(), 1u);  // kept through the failures
-    EXPECT_EQ(view.m_pSession->m_reportGroups[0]["name"].asString(), "g");
 }
 
 TEST_F(StartupQueries, TreeAnswersNeedTheLeftView)

@@ -49,8 +49,9 @@ TEST_F(SubAccountRequests, WireOfEveryBuilder)
 }
 
 // The funds of a sub-account go to the cash-change dialog while it is open, else to the page
-// host: 0 with the funds cached, 1 after a failed exchange, a text copy of a refusal; an
-// unreadable answer or a refusal without a text posts nothing and keeps the previous funds.
+// host: 0 with the funds cached, 1 after a failed exchange, a text copy of a refusal, and our
+// text for an unreadable answer or a refusal without a text; a failure keeps the previous
+// funds.
 TEST_F(SubAccountRequests, FundsAnswer)
 {
     const char* const good = R"({"code":0,"result":{"depositFunds":100,"list":[{"currency":"BASE","currentEquity":5.5}]}})";
@@ -60,17 +61,16 @@ TEST_F(SubAccountRequests, FundsAnswer)
         E_NotifyPayload kind;
         LPARAM value;      // for an integer
         std::string text;  // for a text copy
-        bool posted;
     } outcomes[] = {
-        {"success", good, E_NotifyPayload::Integer, 0, "", true},
-        {"failed exchange", nullptr, E_NotifyPayload::Integer, 1, "", true},
+        {"success", good, E_NotifyPayload::Integer, 0, ""},
+        {"failed exchange", nullptr, E_NotifyPayload::Integer, 1, ""},
         {"refusal", u8R"({"code":2001,"message":"子账号不存在","result":{}})", E_NotifyPayload::Text, 0,
-         Gbk(L"子账号不存在"), true},
-        {"refusal without a text", R"({"code":2001})", E_NotifyPayload::Integer, 0, "", false},
-        {"refusal with a message of the wrong type", R"({"code":2001,"message":[1]})", E_NotifyPayload::Integer, 0, "",
-         false},
-        {"code of the wrong type", R"({"code":"0","result":{}})", E_NotifyPayload::Integer, 0, "", false},
-        {"unreadable", "</>", E_NotifyPayload::Integer, 0, "", false},
+         Gbk(L"子账号不存在")},
+        {"refusal without a text", R"({"code":2001})", E_NotifyPayload::Text, 0, Gbk(L"查询资金失败(2001).")},
+        {"refusal with a message of the wrong type", R"({"code":2002,"message":[1]})", E_NotifyPayload::Text, 0,
+         Gbk(L"查询资金失败(2002).")},
+        {"code of the wrong type", R"({"code":"0","result":{}})", E_NotifyPayload::Text, 0, UnreadableAnswerText()},
+        {"unreadable", "</>", E_NotifyPayload::Text, 0, UnreadableAnswerText()},
     };
     for (E_WindowSlot target : {WND_DLG_CASH_SUCC, WND_TOP_VIEW}) {
         for (const auto& outcome : outcomes) {
@@ -81,9 +81,7 @@ TEST_F(SubAccountRequests, FundsAnswer)
                 view.Fail(REQ_SUBACCOUNT_QUERY_FUNDS);
             std::vector<CNotification> notes = Notes(target);
             EXPECT_EQ(NoteCount(), 0u) << "posted to a second window";
-            ASSERT_EQ(notes.size(), outcome.posted ? 1u : 0u);
-            if (!outcome.posted)
-                continue;
+            ASSERT_EQ(notes.size(), 1u);
             EXPECT_EQ(notes[0].Id(), static_cast<WPARAM>(REQ_SUBACCOUNT_QUERY_FUNDS));
             ASSERT_EQ(notes[0].Kind(), outcome.kind);
             if (outcome.kind == E_NotifyPayload::Text)

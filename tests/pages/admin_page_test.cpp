@@ -36,6 +36,16 @@ protected:
         }
     }
 
+    // Inside the administrator dialog: the server's rights arrive (one of them checked).
+    void AnswerRights(CDialog& d)
+    {
+        console.view.Answer(REQ_USER_QUERY_RIGHTS,
+                            u8R"({"code":0,"result":{"rights":[{"id":11,"name":"查询","checked":true},)"
+                            u8R"({"id":12,"name":"添加","checked":false}]}})");
+        auto& dlg = static_cast<Dlg&>(d);
+        EXPECT_TRUE(ui::test::PumpUntil([&] { return dlg.m_listRights.GetCount() == 2; }));
+    }
+
     // The server's page of administrators arrives and reaches the page through the host.
     void ShowUsers()
     {
@@ -125,7 +135,8 @@ TEST_F(AdminPageTest, DeletingAsksFirstAndOnlyYesSends)
 
 TEST_F(AdminPageTest, AddingOpensTheDialogOnTheHostsGroupAndSendsWhatItHandsOver)
 {
-    script.ExpectDialog(Dlg::IDD).Run([](CDialog& d) {
+    script.ExpectDialog(Dlg::IDD).Run([&](CDialog& d) {
+        AnswerRights(d);
         CString group;
         d.GetDlgItemText(Dlg::IDC_COMBO_GROUP, group);
         EXPECT_EQ(group, CString(L"华东分公司")) << "the last group of that id names it";
@@ -137,7 +148,7 @@ TEST_F(AdminPageTest, AddingOpensTheDialogOnTheHostsGroupAndSendsWhatItHandsOver
     page.SendMessage(WM_COMMAND, Page::ID_ADD, 0);
     EXPECT_EQ(console.Bodies(REQ_USER_ADD_USER),
               std::vector<std::string>{"&account=zhou&pwd=" + admintest::CipherField("777777") + "&accountName=" + Gbk(L"周") +
-                                       "&orgId=2&ips=&rights=&startMonitorRange=0&endMonitorRange=0&multiLoginBool=1"});
+                                       "&orgId=2&ips=&rights=11&startMonitorRange=0&endMonitorRange=0&multiLoginBool=1"});
 }
 
 TEST_F(AdminPageTest, TheAnswerToModifyOpensTheDialogForTheSelectedRow)
@@ -156,14 +167,15 @@ TEST_F(AdminPageTest, TheAnswerToModifyOpensTheDialogForTheSelectedRow)
     EXPECT_EQ(console.Bodies(REQ_USER_QUERY_USER_BY_ID), std::vector<std::string>{"&id=4"});
     script.ExpectDialog(Dlg::IDD).Run([](CDialog& d) { ui::test::Click(d, IDCANCEL); });
     page.SendMessage(WM_COMMAND, REQ_USER_QUERY_USER_BY_ID, 0);
-    script.ExpectDialog(Dlg::IDD).Run([](CDialog& d) {
+    script.ExpectDialog(Dlg::IDD).Run([&](CDialog& d) {
+        AnswerRights(d);
         ui::test::TypeText(d, Dlg::IDC_EDIT_MONITOR_START, L"5");
         ui::test::Click(d, IDOK);
     });
     page.SendMessage(WM_COMMAND, REQ_USER_QUERY_USER_BY_ID, 0);
     EXPECT_EQ(console.Bodies(REQ_USER_MODIFY_USER),
               std::vector<std::string>{"&pwd=" + admintest::CipherField("222222") +
-                                       "&accountName=w&userId=4&ips=&rights=&startMonitorRange=5&endMonitorRange=0"
+                                       "&accountName=w&userId=4&ips=&rights=11&startMonitorRange=5&endMonitorRange=0"
                                        "&multiLoginBool=0"});
 }
 

@@ -55,19 +55,17 @@ TEST_F(AdminServerTest, AnAdministratorAddedThroughThePageIsListed)
     // What the page host does for the administrators page: the list on success, a reload
     // after an add that the server took.
     host.route = [&](WPARAM code, LPARAM lParam) {
-        if (code == REQ_USER_QUERY_USERS && lParam == 0) {
+        if (code != REQ_USER_QUERY_USERS && code != REQ_USER_ADD_USER)
+            return false;
+        std::unique_ptr<RequestResult> result(reinterpret_cast<RequestResult*>(lParam));
+        EXPECT_EQ(result->code, 0) << result->message;
+        if (result->code != 0)
+            return true;
+        if (code == REQ_USER_QUERY_USERS)
             page.SendMessage(WM_COMMAND, code, 0);
-            return true;
-        }
-        if (code == REQ_USER_ADD_USER) {
-            auto* result = reinterpret_cast<RequestResult*>(lParam);
-            EXPECT_EQ(result->code, 0) << result->message;
-            if (result->code == 0)
-                page.GotoPage(-1);
-            delete result;
-            return true;
-        }
-        return false;
+        else
+            page.GotoPage(-1);
+        return true;
     };
     host.selectedGroupId = 2;
     host.Show(page);

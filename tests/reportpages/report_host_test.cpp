@@ -1,7 +1,8 @@
 // The report pages inside the real page host: the reports section holds them in its tab
-// order, and the end of a batch export reaches the statement page whatever section is in
-// front, with what failed told.
+// order, the end of a batch export reaches the statement page whatever section is in front,
+// with what failed told, and a failed positions query is told and leaves no positions.
 #include "api/Records.h"
+#include "report_host_standin.h"
 #include "report_pages_support.h"
 #include "reports/Dlg_Log_Manager.h"
 #include "reports/Dlg_Report_Bill.h"
@@ -62,6 +63,56 @@ TEST_F(ReportHostTest, EveryBatchEndReachesTheStatementPageFromAnySection)
     script.ExpectMessageBox(L"提示", L"批量导出完成.").Answer(IDOK);
     m_host.SendMessage(WM_COMMAND, REQ_REPORT_QUERY_FINAL_DATA_EXPORT, 0);
     EXPECT_TRUE(bill->GetDlgItem(CDlg_Report_Bill::IDC_BTN_BATCH)->IsWindowEnabled());
+}
+
+// Logged in to the loopback server, with the real page host built from the rights and the
+// report tree's node chosen.
+class PositionsInHostTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_console.LogIn());
+        ASSERT_TRUE(m_frame.CreateEx(0, nullptr, L"frame", WS_OVERLAPPED, CRect(0, 0, 1000, 500), nullptr, 0));
+        ASSERT_TRUE(m_host.Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 1000, 500), &m_frame, 1));
+        m_frame.ShowWindow(SW_SHOW);
+        m_host.SendMessage(WM_COMMAND, REQ_USER_QUERY_USER_RIGHTS, 0);
+        m_host.OnSelectSection(10005);
+        SelectNode(3, 1);
+    }
+    void TearDown() override { SetTreeSelectionReader(nullptr); }
+
+    // Asks for the positions of one day, as a person does with the picker and "查询".
+    void Query(CReportPage& page, int day)
+    {
+        ui::test::SetPickerTime(page, CReportPage::IDC_DATE_START, CTime(2026, 11, day, 0, 0, 0));
+        ui::test::Click(page, CReportPage::IDC_BTN_QUERY);
+    }
+
+    LoggedInConsole m_console;
+    CWnd m_frame;
+    CTopView m_host;
+};
+
+// The previous day's positions would pass for the answer to the new day, and "修改" would
+// change them: a failed query is told, and the list is emptied.
+TEST_F(PositionsInHostTest, AFailedQueryIsToldAndLeavesNoPositionsToChange)
+{
+    auto* page = dynamic_cast<CDlg_Report_Holds*>(m_host.FindPage(PageKind::ReportHolds));
+    ASSERT_NE(page, nullptr);
+    page->ShowWindow(SW_SHOW);
+    Query(*page, 2);
+    ASSERT_TRUE(ui::test::PumpUntil([&] { return page->List().GetItemCount() >= 2; }, 15000));
+
+    m_console.server.faults().add(testserver::Fault::forceCode(2001).on("/report/query_holds").times(1));
+    GTestModalScript script(15000);
+    script.ExpectMessageBox(L"提示", L"服务器返回错误").Answer(IDOK);
+    Query(*page, 3);
+    EXPECT_TRUE(ui::test::PumpUntil([&] { return script.Pending() == 0 && page->List().GetItemCount() == 0; }, 15000))
+        << "rows: " << page->List().GetItemCount();
+    ui::test::SavePng(*page, "reportpages-holds-after-failed-query");
+    script.ExpectMessageBox(L"提示", L"请先选中要修改 的持仓，按住 Ctrl 键可进行多选。").Answer(IDOK);
+    ui::test::Click(*page, CReportPage::IDC_BTN_SECOND);
+    EXPECT_TRUE(m_console.Sent("/report/modify_hold").empty());
 }
 
 }  // namespace

@@ -50,6 +50,21 @@ public:
     }
 };
 
+// The group and rate dialogs the navigation view opens, recorded instead of shown.
+struct RecordedDialogs {
+    RecordedDialogs()
+    {
+        TheNavigationDialogs().openGroup = [this](CWnd*, const GroupDialogArgs& args) { groups.push_back(args); };
+        TheNavigationDialogs().openRate = [this](CWnd*, const RateDialogArgs& args) { rates.push_back(args); };
+    }
+    ~RecordedDialogs() { TheNavigationDialogs() = NavigationDialogs(); }
+    RecordedDialogs(const RecordedDialogs&) = delete;
+    RecordedDialogs& operator=(const RecordedDialogs&) = delete;
+
+    std::vector<GroupDialogArgs> groups;
+    std::vector<RateDialogArgs> rates;
+};
+
 HTREEITEM FindChild(CTreeCtrl& tree, HTREEITEM parent, const wchar_t* text)
 {
     for (HTREEITEM item = tree.GetChildItem(parent); item; item = tree.GetNextSiblingItem(item))
@@ -90,10 +105,11 @@ protected:
             [this] {
                 CTreeCtrl* fees = m_left.GetTree(1);
                 CTreeCtrl* reports = m_left.GetTree(5);
-                // The section reaches the view as a posted command, which may come after the trees.
+                // The frame passes the first section on by a posted command: the navigation
+                // view shows the group tree only once it has handled it.
                 return m_frame.current == 10000 && m_left.GetCurrentSection() == 10000 && m_left.GetTree(0) &&
-                       m_left.GetTree(0)->GetCount() > 0 && fees && fees->GetCount() > 1 && reports &&
-                       reports->GetCount() > 0 && m_left.m_pCurTree == m_left.GetTree(0);
+                       m_left.m_pCurTree == m_left.GetTree(0) && m_left.GetTree(0)->GetCount() > 0 && fees &&
+                       fees->GetCount() > 1 && reports && (reports->GetCount() > 0 || !m_reportGroupsExpected);
             },
             kWatchdog));
     }
@@ -101,6 +117,15 @@ protected:
     {
         ui::test::Click(m_left, int(IDC_SECTION_BUTTON) + index);
         ASSERT_TRUE(ui::test::PumpUntil([&] { return m_left.GetCurrentSection() == 10000 + index; }, kWatchdog));
+    }
+    // The first group under the top group, its branch expanded and laid out, so a right
+    // click lands on it.
+    HTREEITEM FirstSubgroup()
+    {
+        CTreeCtrl& groups = *m_left.GetTree(0);
+        m_left.ExpandItem(groups, groups.GetRootItem(), false);
+        ui::test::Pump();
+        return groups.GetChildItem(groups.GetRootItem());
     }
     // The fee tree's first group that holds a template, and that template.
     std::pair<HTREEITEM, HTREEITEM> FirstFeeTemplate()
@@ -112,6 +137,7 @@ protected:
         return {nullptr, nullptr};
     }
 
+    bool m_reportGroupsExpected = true;  // the start-up waits for a report tree with nodes
     testserver::Fixture m_server;
     ConsoleFolder m_folder;
     ShellApp m_shell;
@@ -123,7 +149,27 @@ protected:
     CNotifyTarget m_bottomTarget{m_bottom};
 };
 
+// The server answers the report groups with success but without "groups".
+class StartUpWithoutReportGroups : public NavigationTest {
+protected:
+    void SetUp() override
+    {
+        m_server.faults().add(testserver::Fault::forceCode(0).on("/report/query_groups").times(1));
+        m_reportGroupsExpected = false;
+        NavigationTest::SetUp();
+    }
+};
+
 }  // namespace
+
+// No report groups is an empty report tree, not a failed start-up (which would end the
+// program): the fetch dialog ends with OK and the console opens.
+TEST_F(StartUpWithoutReportGroups, GoesOnWithAnEmptyReportTree)
+{
+    ASSERT_NE(m_left.GetTree(5), nullptr);
+    EXPECT_EQ(m_left.GetTree(5)->GetCount(), 0u);
+    EXPECT_GT(m_left.GetTree(0)->GetCount(), 0u);
+}
 
 TEST_F(NavigationTest, TreesComeFromTheServerAndSectionsStackLikeAnAccordion)
 {
@@ -225,19 +271,14 @@ TEST_F(NavigationTest, ContextMenusFollowTheNodeAndDeletingATemplateAsksFirst)
 
 TEST_F(NavigationTest, MenuCommandsFillTheDialogsOfTheirFamilies)
 {
-    std::vector<GroupDialogArgs> groupDialogs;
-    std::vector<RateDialogArgs> rateDialogs;
-    TheNavigationDialogs().openGroup = [&](CWnd*, const GroupDialogArgs& args) { groupDialogs.push_back(args); };
-    TheNavigationDialogs().openRate = [&](CWnd*, const RateDialogArgs& args) { rateDialogs.push_back(args); };
-    struct Reset {
-        ~Reset() { TheNavigationDialogs() = NavigationDialogs(); }
-    } reset;
+    RecordedDialogs dialogs;
+    std::vector<GroupDialogArgs>& groupDialogs = dialogs.groups;
+    std::vector<RateDialogArgs>& rateDialogs = dialogs.rates;
 
     // "修改" on a group asks for it; its answer opens the group dialog in modify mode.
     CTreeCtrl& groups = *m_left.GetTree(0);
     HTREEITEM parent = groups.GetRootItem();
-    m_left.ExpandItem(groups, parent, false);
-    HTREEITEM child = groups.GetChildItem(parent);
+    HTREEITEM child = FirstSubgroup();
     ASSERT_TRUE(child);
     ShellModalScript script(kWatchdog);
     script.ExpectPopupMenu().Answer(32772);
@@ -262,6 +303,37 @@ TEST_F(NavigationTest, MenuCommandsFillTheDialogsOfTheirFamilies)
     EXPECT_EQ(rateDialogs[0].name, rates.GetItemText(rateGroup));
     for (double rate : rateDialogs[0].rates)
         EXPECT_EQ(rate, 0.0);
+}
+
+// "修改" on a group whose detail query fails tells why and opens no group dialog: an empty
+// "修改组" would offer to save an empty group over the real one.
+TEST_F(NavigationTest, AFailedGroupDetailIsToldAndOpensNoGroupDialog)
+{
+    RecordedDialogs dialogs;
+    CTreeCtrl& groups = *m_left.GetTree(0);
+    HTREEITEM child = FirstSubgroup();
+    ASSERT_TRUE(child);
+
+    const struct {
+        const char* name;
+        testserver::Fault fault;
+        const wchar_t* told;
+    } cases[] = {
+        {"refused", testserver::Fault::forceCode(2003), L"服务器返回错误"},
+        {"unreadable", testserver::Fault::garbageJson(), L"无法识别服务器的应答"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testserver::Fault fault = c.fault;
+        m_server.faults().add(fault.on("/user/query_group_by_id").times(1));
+        ShellModalScript script(kWatchdog);
+        script.ExpectPopupMenu().Answer(32772);
+        script.ExpectMessageBox(L"提示", c.told).Answer(IDOK);
+        ui::test::ClickTreeItem(groups, child, true);
+        EXPECT_TRUE(ui::test::PumpUntil([&] { return script.Pending() == 0; }, kWatchdog));
+    }
+    EXPECT_TRUE(dialogs.groups.empty());
+    EXPECT_EQ(m_server.requests().forRoute("/user/query_group_by_id").size(), 2u);
 }
 
 TEST_F(NavigationTest, ExportedFeeTemplateImportsAsANewTemplateOfItsGroup)

@@ -109,6 +109,23 @@ TEST_F(TestServerFaults, WrongTypeChangesTheChosenField)
     EXPECT_TRUE(seen.answer["result"]["groups"][0]["parentId"].isInt());
 }
 
+TEST_F(TestServerFaults, DropFieldLeavesOutTheChosenMember)
+{
+    server.faults().add(Fault::forceCode(2001).times(1));
+    server.faults().add(Fault::dropField("message").times(1));
+    Seen seen = send();
+    ASSERT_TRUE(seen.parsed);
+    EXPECT_EQ(seen.answer["code"], 2001);
+    EXPECT_FALSE(seen.answer.isMember("message")) << "a refusal without a text";
+
+    server.faults().add(Fault::dropField("result.groups.*.name").times(1));
+    seen = send();
+    ASSERT_GT(seen.answer["result"]["groups"].size(), 0u);
+    EXPECT_FALSE(seen.answer["result"]["groups"][0].isMember("name"));
+    EXPECT_TRUE(seen.answer["result"]["groups"][0].isMember("id"));
+    EXPECT_TRUE(send().answer["result"]["groups"][0].isMember("name")) << "for the given number of requests only";
+}
+
 TEST_F(TestServerFaults, ForcedCodeReplacesTheAnswer)
 {
     server.faults().add(Fault::forceCode(testserver::kCodeTokenExpired).on("/user/refresh_token"));

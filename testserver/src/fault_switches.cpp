@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 
 namespace testserver {
 namespace {
@@ -41,27 +42,43 @@ Json::Value otherTypeFor(const Json::Value& value)
     }
 }
 
-void applyAt(Json::Value& node, const std::vector<std::string>& parts, size_t index, const Json::Value& replacement)
+// Runs `change` on the value(s) at the end of `parts`, from `index` on.
+void applyAt(Json::Value& node, const std::vector<std::string>& parts, size_t index,
+             const std::function<void(Json::Value&)>& change)
 {
     if (index == parts.size()) {
-        node = replacement.isNull() ? otherTypeFor(node) : replacement;
+        change(node);
         return;
     }
     const std::string& part = parts[index];
     if (node.isArray()) {
         if (part == "*") {
             for (Json::ArrayIndex i = 0; i < node.size(); ++i)
-                applyAt(node[i], parts, index + 1, replacement);
+                applyAt(node[i], parts, index + 1, change);
             return;
         }
         char* end = nullptr;
         const unsigned long element = std::strtoul(part.c_str(), &end, 10);
         if (!part.empty() && *end == '\0' && element < node.size())
-            applyAt(node[static_cast<Json::ArrayIndex>(element)], parts, index + 1, replacement);
+            applyAt(node[static_cast<Json::ArrayIndex>(element)], parts, index + 1, change);
         return;
     }
     if (node.isObject() && node.isMember(part))
-        applyAt(node[part], parts, index + 1, replacement);
+        applyAt(node[part], parts, index + 1, change);
+}
+
+std::vector<std::string> pathParts(const std::string& path)
+{
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t dot = path.find('.', start);
+        if (dot == std::string::npos)
+            dot = path.size();
+        parts.push_back(path.substr(start, dot - start));
+        start = dot + 1;
+    }
+    return parts;
 }
 
 }  // namespace
@@ -73,6 +90,13 @@ Fault Fault::badBase64() { return make(FaultKind::BadBase64); }
 Fault Fault::wrongKey() { return make(FaultKind::WrongKey); }
 Fault Fault::garbageJson() { return make(FaultKind::GarbageJson); }
 Fault Fault::forceCode(int code) { return make(FaultKind::ForceCode, code); }
+
+Fault Fault::dropField(const std::string& field)
+{
+    Fault fault = make(FaultKind::DropField);
+    fault.field = field;
+    return fault;
+}
 
 Fault Fault::wrongType(const std::string& field, Json::Value replacement)
 {
@@ -125,16 +149,19 @@ std::vector<Fault> FaultSwitches::take(const std::string& route)
 
 void applyWrongType(Json::Value& answer, const std::string& path, const Json::Value& replacement)
 {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (start <= path.size()) {
-        size_t dot = path.find('.', start);
-        if (dot == std::string::npos)
-            dot = path.size();
-        parts.push_back(path.substr(start, dot - start));
-        start = dot + 1;
-    }
-    applyAt(answer, parts, 0, replacement);
+    applyAt(answer, pathParts(path), 0,
+            [&](Json::Value& value) { value = replacement.isNull() ? otherTypeFor(value) : replacement; });
+}
+
+void applyDropField(Json::Value& answer, const std::string& path)
+{
+    std::vector<std::string> parts = pathParts(path);
+    const std::string name = parts.back();
+    parts.pop_back();
+    applyAt(answer, parts, 0, [&](Json::Value& holder) {
+        if (holder.isObject())
+            holder.removeMember(name);
+    });
 }
 
 }  // namespace testserver

@@ -17,6 +17,7 @@ enum class FaultKind {
     GarbageJson,    // the answer's text is not JSON
     WrongType,      // the value at `field` (dotted path in the answer) gets another JSON type
     ForceCode,      // the answer carries "code" `value` (-9999: token expired) and no result
+    DropField,      // the member at `field` (dotted path in the answer) is left out
 };
 
 // One fault switch. Built with the factory functions and narrowed with on() and times():
@@ -25,7 +26,7 @@ struct Fault {
     FaultKind kind = FaultKind::Delay;
     std::string route;       // "/user/login" (with or without "/manage"); empty: every request
     int value = 0;           // milliseconds, HTTP status or answer code, by kind
-    std::string field;       // WrongType: "result.token", "result.list.*.id", "code"
+    std::string field;       // WrongType, DropField: "result.token", "result.list.*.id", "code"
     Json::Value replacement; // WrongType: the value to put there; null: one of another type
     int remaining = -1;      // requests still to hit; -1: until cleared
 
@@ -37,6 +38,7 @@ struct Fault {
     static Fault garbageJson();
     static Fault wrongType(const std::string& field, Json::Value replacement = Json::Value());
     static Fault forceCode(int code);
+    static Fault dropField(const std::string& field);
 
     Fault& on(const std::string& route);
     Fault& times(int count);
@@ -59,5 +61,7 @@ private:
 // Changes the value(s) at a dotted path ("result.list.*.id": "*" is every array element, a
 // number one element) to `replacement`, or to a value of another type when that is null.
 void applyWrongType(Json::Value& answer, const std::string& path, const Json::Value& replacement);
+// Removes the object member(s) at a dotted path, as applyWrongType finds them.
+void applyDropField(Json::Value& answer, const std::string& path);
 
 }  // namespace testserver

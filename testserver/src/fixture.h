@@ -13,8 +13,8 @@
 //
 // requests(): RequestLog of every request (path, headers, decrypted fields in order, refusal).
 // faults(): FaultSwitches (delay, HTTP error page, cut connection, bad Base64, wrong key,
-// garbage JSON, wrong JSON type at a field, forced code), each optionally for one route and a
-// number of requests. Construction throws std::runtime_error when the data or key cannot load.
+// garbage JSON, wrong JSON type at a field, a field left out, forced code), each optionally
+// for one route and a number of requests. Construction throws std::runtime_error when the data or key cannot load.
 
 #include <memory>
 #include <string>

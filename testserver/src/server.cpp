@@ -307,9 +307,12 @@ Server::Reply Server::managed(const httplib::Request& request, RecordedRequest& 
 std::string Server::sealBody(const Reply& reply, const std::vector<Fault>& faults) const
 {
     Json::Value json = reply.json;
-    for (const auto& fault : faults)
+    for (const auto& fault : faults) {
         if (fault.kind == FaultKind::WrongType)
             applyWrongType(json, fault.field, fault.replacement);
+        else if (fault.kind == FaultKind::DropField)
+            applyDropField(json, fault.field);
+    }
     const std::string text = findFault(faults, FaultKind::GarbageJson) ? "<html>服务器繁忙</html>{\"code\":0,"
                                                                         : jsonText(json);
     if (!reply.sessionKey)

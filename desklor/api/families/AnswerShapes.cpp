@@ -64,17 +64,15 @@ void EmptyList(CViewData& view, SessionListCache cache)
         view.m_pSession.get()->*cache.total = 0;
 }
 
-// The total, then the list; false when the answer has no "list" (the list stays empty).
-bool FillList(CViewData& view, CAnswer& answer, SessionListCache cache)
+// The total, then the list; without a "list" in the answer the list stays empty.
+void FillList(CViewData& view, CAnswer& answer, SessionListCache cache)
 {
     if (!view.m_pSession)
-        return false;
+        return;
     if (cache.total)
         ReadIntegral(answer.Result(), "totalSize", view.m_pSession.get()->*cache.total);
-    if (!jsonread::Has(answer.Result(), "list"))
-        return false;
-    view.m_pSession.get()->*cache.list = answer.TakeResultMember("list");
-    return true;
+    if (jsonread::Has(answer.Result(), "list"))
+        view.m_pSession.get()->*cache.list = answer.TakeResultMember("list");
 }
 
 }  // namespace
@@ -84,12 +82,6 @@ void ParseListWithResult(CViewData& view, E_RequestCode code, bool ok, const wch
 {
     view.RunResultParser(
         code, ok, message, answer, [&] { EmptyList(view, cache); }, [&](CAnswer& a) { FillList(view, a, cache); });
-}
-
-void ParseListCacheOnly(CViewData& view, E_RequestCode code, bool ok, CAnswer& answer, SessionListCache cache)
-{
-    view.RunCacheOnlyParser(
-        code, ok, answer, [&] { EmptyList(view, cache); }, [&](CAnswer& a) { return FillList(view, a, cache); });
 }
 
 void ParseDetailWithResult(CViewData& view, E_RequestCode code, bool ok, const wchar_t* message, CAnswer& answer,
@@ -107,19 +99,8 @@ void ParseDetailWithResult(CViewData& view, E_RequestCode code, bool ok, const w
         });
 }
 
-void ParseDetailCacheOnly(CViewData& view, E_RequestCode code, bool ok, CAnswer& answer,
-                          Json::Value SessionData::*detail, const char* key)
-{
-    view.RunCacheOnlyParser(code, ok, answer, nullptr, [&](CAnswer& a) {
-        if (key && !jsonread::Has(a.Result(), key))
-            return false;
-        view.m_pSession.get()->*detail = key ? a.TakeResultMember(key) : a.TakeResult();
-        return true;
-    });
-}
-
 void ParseGroupTreeAnswer(CViewData& view, E_RequestCode code, bool ok, CAnswer& answer,
-                          Json::Value SessionData::*tree)
+                          Json::Value SessionData::*tree, E_MissingGroups missing)
 {
     if (!view.m_pLeftView.IsRegistered())
         return;
@@ -129,6 +110,9 @@ void ParseGroupTreeAnswer(CViewData& view, E_RequestCode code, bool ok, CAnswer&
         auto lock = view.LockCache();
         if (view.m_pSession && jsonread::Has(answer.Result(), "groups")) {
             view.m_pSession.get()->*tree = answer.TakeResultMember("groups");
+            stored = true;
+        } else if (view.m_pSession && missing == E_MissingGroups::EmptyTree) {
+            view.m_pSession.get()->*tree = Json::Value(Json::arrayValue);
             stored = true;
         }
     }

@@ -43,38 +43,31 @@ Json::Value UsableAccountEntries(Json::Value list);
 void SendGroupPageQuery(CViewData& view, E_RequestCode code, const wchar_t* rightKey, int groupId, int pageNum,
                         int pageSize);
 
-// A list answer posted as a RequestResult in every outcome (codes 8 and 28; the report pages
-// and exports have the same shape): nothing when the receiver is not registered; the list
+// A list answer posted as a RequestResult in every outcome (codes 7, 8, 9 and 28; the report
+// pages, positions included, and the exports have the same shape): nothing when the receiver is not registered; the list
 // emptied and the total set to 0 first; on code 0 "totalSize" (when integral) and "list"
 // (null when absent) stored.
 void ParseListWithResult(CViewData& view, E_RequestCode code, bool ok, const wchar_t* message, CAnswer& answer,
                          SessionListCache cache);
 
-// A list answer posted as 0 on success only (codes 7 and 9; the positions report too):
-// nothing when the receiver is not registered; the list emptied and the total set to 0
-// first; on code 0 "totalSize" (when integral) stored and, when the answer has a "list", the
-// list stored and 0 posted. A failure posts nothing.
-void ParseListCacheOnly(CViewData& view, E_RequestCode code, bool ok, CAnswer& answer, SessionListCache cache);
-
-// A detail answer posted as a RequestResult in every outcome (codes 13 and 21): nothing when
+// A detail answer posted as a RequestResult in every outcome (codes 13, 16, 21 and 31): nothing when
 // the receiver is not registered; the detail emptied first; on code 0 the whole "result"
 // stored.
 void ParseDetailWithResult(CViewData& view, E_RequestCode code, bool ok, const wchar_t* message, CAnswer& answer,
                            Json::Value SessionData::*detail);
 
-// A detail answer posted as 0 on success only (codes 14, 16 and 31): nothing when the
-// receiver is not registered; on code 0 the member `key` of "result" (the whole "result"
-// when `key` is null) stored and 0 posted, but nothing when "result" has no such member.
-// The detail is not emptied: after a failure it keeps the previous answer.
-void ParseDetailCacheOnly(CViewData& view, E_RequestCode code, bool ok, CAnswer& answer,
-                          Json::Value SessionData::*detail, const char* key = nullptr);
+// What a good answer without "groups" means for a group tree.
+enum class E_MissingGroups {
+    KeepTree,   // the tree keeps its groups and the start-up fetch counts a failure (code 6)
+    EmptyTree,  // there are no groups: the tree is emptied and the fetch counts a success (73)
+};
 
 // A group tree of the start-up fetch (codes 6 and 73): nothing when the navigation view is
-// not registered; on code 0 the member "groups" of "result" stored in `tree` when present;
-// then the answer's code goes to the navigation view and the start-up dialog
-// (CViewData::NotifyTreeAnswer).
+// not registered; on code 0 the member "groups" of "result" stored in `tree` when present
+// (see E_MissingGroups when not); then the answer's code goes to the navigation view and the
+// start-up dialog (CViewData::NotifyTreeAnswer).
 void ParseGroupTreeAnswer(CViewData& view, E_RequestCode code, bool ok, CAnswer& answer,
-                          Json::Value SessionData::*tree);
+                          Json::Value SessionData::*tree, E_MissingGroups missing);
 
 // Appends to `rows` every element of the "list" of `result`, in order, as
 // `read(element, totalSize)` makes it, "totalSize" (0 when absent) read once; nothing when

@@ -123,12 +123,13 @@ void CViewData::RequestDelUser(int id)
 
 void CViewData::ParseQueryGroups(bool ok, const wchar_t*, CAnswer& answer)
 {
-    ParseGroupTreeAnswer(*this, REQ_USER_QUERY_GROUPS, ok, answer, &SessionData::m_groups);
+    ParseGroupTreeAnswer(*this, REQ_USER_QUERY_GROUPS, ok, answer, &SessionData::m_groups, E_MissingGroups::KeepTree);
 }
 
-void CViewData::ParseQueryUsers(bool ok, const wchar_t*, CAnswer& answer)
+void CViewData::ParseQueryUsers(bool ok, const wchar_t* message, CAnswer& answer)
 {
-    ParseListCacheOnly(*this, REQ_USER_QUERY_USERS, ok, answer, {&SessionData::m_userList, &SessionData::m_userTotal});
+    ParseListWithResult(*this, REQ_USER_QUERY_USERS, ok, message, answer,
+                        {&SessionData::m_userList, &SessionData::m_userTotal});
 }
 
 void CViewData::ParseAddGroup(bool ok, const wchar_t* message, CAnswer& answer)
@@ -151,9 +152,26 @@ void CViewData::ParseQueryGroupById(bool ok, const wchar_t* message, CAnswer& an
     ParseDetailWithResult(*this, REQ_USER_QUERY_GROUP_BY_ID, ok, message, answer, &SessionData::m_groupDetail);
 }
 
-void CViewData::ParseQueryRights(bool ok, const wchar_t*, CAnswer& answer)
+// The rights the administrator dialog offers, in every outcome a RequestResult. The dialog
+// hands the checked ones over as the administrator's whole rights, so a good answer without
+// a "rights" list counts as unreadable: taken as "no rights", it would strip them all.
+void CViewData::ParseQueryRights(bool ok, const wchar_t* message, CAnswer& answer)
 {
-    ParseDetailCacheOnly(*this, REQ_USER_QUERY_RIGHTS, ok, answer, &SessionData::m_userRights, "rights");
+    if (!HasReceiver(REQ_USER_QUERY_RIGHTS))
+        return;
+    std::unique_ptr<RequestResult> result = MakeResult(ok, message, answer);
+    {
+        auto lock = LockCache();
+        if (m_pSession)
+            m_pSession->m_userRights = Json::Value();
+        if (result->code == 0 && m_pSession && jsonread::Member(answer.Result(), "rights").isArray()) {
+            m_pSession->m_userRights = answer.TakeResultMember("rights");
+        } else if (result->code == 0) {
+            result->code = 1;
+            result->message = UnreadableAnswerText();
+        }
+    }
+    NotifyResult(REQ_USER_QUERY_RIGHTS, std::move(result));
 }
 
 void CViewData::ParseAddUser(bool ok, const wchar_t* message, CAnswer& answer)
@@ -161,9 +179,9 @@ void CViewData::ParseAddUser(bool ok, const wchar_t* message, CAnswer& answer)
     RunResultParser(REQ_USER_ADD_USER, ok, message, answer);
 }
 
-void CViewData::ParseQueryUserById(bool ok, const wchar_t*, CAnswer& answer)
+void CViewData::ParseQueryUserById(bool ok, const wchar_t* message, CAnswer& answer)
 {
-    ParseDetailCacheOnly(*this, REQ_USER_QUERY_USER_BY_ID, ok, answer, &SessionData::m_userDetail);
+    ParseDetailWithResult(*this, REQ_USER_QUERY_USER_BY_ID, ok, message, answer, &SessionData::m_userDetail);
 }
 
 void CViewData::ParseModifyUser(bool ok, const wchar_t* message, CAnswer& answer)

@@ -171,7 +171,8 @@ void CViewData::RequestQueryOperateLogs(const LogQuery& query)
 
 void CViewData::ParseQueryReportGroups(bool ok, const wchar_t*, CAnswer& answer)
 {
-    ParseGroupTreeAnswer(*this, REQ_REPORT_QUERY_GROUPS, ok, answer, &SessionData::m_reportGroups);
+    ParseGroupTreeAnswer(*this, REQ_REPORT_QUERY_GROUPS, ok, answer, &SessionData::m_reportGroups,
+                         E_MissingGroups::EmptyTree);
 }
 
 // Paged reports (74-78) and whole-list exports (80-84): every answer first empties the code's
@@ -238,25 +239,12 @@ void CViewData::ParseExportNetWorth(bool ok, const wchar_t* message, CAnswer& an
                         {&SessionData::m_exportWorth, nullptr});
 }
 
-// Positions: the page is told of a good answer only (lParam 0), its rows and total in the
-// cache. Unlike the other cache-only lists, a good answer without "list" is posted as well:
-// the cache was emptied, and the page must not keep showing rows that are no longer there.
-// Any failure leaves the cache empty and posts nothing.
-void CViewData::ParseQueryHolds(bool ok, const wchar_t*, CAnswer& answer)
+// Positions: the shape of the paged reports. A failure empties the cache and is told with
+// the record, so the page never shows another day's positions as the answer, nor changes them.
+void CViewData::ParseQueryHolds(bool ok, const wchar_t* message, CAnswer& answer)
 {
-    RunCacheOnlyParser(
-        REQ_REPORT_QUERY_HOLDS, ok, answer,
-        [this] {
-            if (!m_pSession)
-                return;
-            m_pSession->m_reportHolds = Json::Value();
-            m_pSession->m_reportHoldsTotal = 0;
-        },
-        [this](CAnswer& good) {
-            ReadIntegral(good.Result(), "totalSize", m_pSession->m_reportHoldsTotal);
-            m_pSession->m_reportHolds = good.TakeResultMember("list");
-            return true;
-        });
+    ParseListWithResult(*this, REQ_REPORT_QUERY_HOLDS, ok, message, answer,
+                        {&SessionData::m_reportHolds, &SessionData::m_reportHoldsTotal});
 }
 
 void CViewData::ParseQueryOperateLogs(bool ok, const wchar_t* message, CAnswer& answer)

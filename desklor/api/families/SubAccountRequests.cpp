@@ -1,6 +1,7 @@
 // Codes 9 and 30-37: sub-accounts, their funds, deposits and withdrawals and their highest
 // values.
 #include "AnswerShapes.h"
+#include "api/GbkText.h"
 #include "api/RequestFamilies.h"
 #include "api/ViewData.h"
 
@@ -101,10 +102,10 @@ void CViewData::RequestResetHisHighest(int id)
 
 // ---- parsers -------------------------------------------------------------------------------
 
-void CViewData::ParseQuerySubAccounts(bool ok, const wchar_t*, CAnswer& answer)
+void CViewData::ParseQuerySubAccounts(bool ok, const wchar_t* message, CAnswer& answer)
 {
-    ParseListCacheOnly(*this, REQ_SUBACCOUNT_QUERY_ACCOUNTS, ok, answer,
-                       {&SessionData::m_subAccountList, &SessionData::m_subAccountTotal});
+    ParseListWithResult(*this, REQ_SUBACCOUNT_QUERY_ACCOUNTS, ok, message, answer,
+                        {&SessionData::m_subAccountList, &SessionData::m_subAccountTotal});
 }
 
 void CViewData::ParseAddSubAccount(bool ok, const wchar_t* message, CAnswer& answer)
@@ -112,9 +113,10 @@ void CViewData::ParseAddSubAccount(bool ok, const wchar_t* message, CAnswer& ans
     RunResultParser(REQ_SUBACCOUNT_ADD_ACCOUNT, ok, message, answer);
 }
 
-void CViewData::ParseQuerySubAccountById(bool ok, const wchar_t*, CAnswer& answer)
+void CViewData::ParseQuerySubAccountById(bool ok, const wchar_t* message, CAnswer& answer)
 {
-    ParseDetailCacheOnly(*this, REQ_SUBACCOUNT_QUERY_ACCOUNT_BY_ID, ok, answer, &SessionData::m_subAccountDetail);
+    ParseDetailWithResult(*this, REQ_SUBACCOUNT_QUERY_ACCOUNT_BY_ID, ok, message, answer,
+                          &SessionData::m_subAccountDetail);
 }
 
 void CViewData::ParseModifySubAccount(bool ok, const wchar_t* message, CAnswer& answer)
@@ -128,8 +130,9 @@ void CViewData::ParseDelSubAccount(bool ok, const wchar_t* message, CAnswer& ans
 }
 
 // To the cash-change result dialog while it is open, else to the page host: 0 with the funds
-// in the cache, 1 after a failed exchange, or a new[] copy of the server's refusal text.
-// An unreadable answer, or a refusal without a text, posts nothing.
+// in the cache, 1 after a failed exchange, or a new[] text of the failure: the server's
+// refusal text, or one of ours for an unreadable answer or a refusal without a text, so a
+// deposit or withdrawal never waits on an answer that will not come.
 void CViewData::ParseQuerySubAccountFunds(bool ok, const wchar_t*, CAnswer& answer)
 {
     if (!HasReceiver(REQ_SUBACCOUNT_QUERY_FUNDS))
@@ -138,8 +141,10 @@ void CViewData::ParseQuerySubAccountFunds(bool ok, const wchar_t*, CAnswer& answ
         NotifyInteger(REQ_SUBACCOUNT_QUERY_FUNDS, 1);
         return;
     }
-    if (!answer.HasCode())
+    if (!answer.HasCode()) {
+        NotifyText(REQ_SUBACCOUNT_QUERY_FUNDS, REQ_SUBACCOUNT_QUERY_FUNDS, UnreadableAnswerText());
         return;
+    }
     if (answer.Code() == 0) {
         {
             auto lock = LockCache();
@@ -151,8 +156,12 @@ void CViewData::ParseQuerySubAccountFunds(bool ok, const wchar_t*, CAnswer& answ
         return;
     }
     std::string refusal;
-    if (answer.ReadMessage(refusal))
-        NotifyText(REQ_SUBACCOUNT_QUERY_FUNDS, REQ_SUBACCOUNT_QUERY_FUNDS, refusal);
+    if (!answer.ReadMessage(refusal) || refusal.empty()) {
+        CString text;
+        text.Format(L"查询资金失败(%d).", answer.Code());
+        refusal = GbkFromWide(text.GetString());
+    }
+    NotifyText(REQ_SUBACCOUNT_QUERY_FUNDS, REQ_SUBACCOUNT_QUERY_FUNDS, refusal);
 }
 
 void CViewData::ParseChangeSubAccountFunds(bool ok, const wchar_t* message, CAnswer& answer)

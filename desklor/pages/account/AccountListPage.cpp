@@ -31,16 +31,6 @@ std::optional<int> CAccountListPage::CheckCommand(const wchar_t* rightKey, const
     return int(m_pList->GetItemData(row));
 }
 
-int CAccountListPage::RowOfAwaitedAnswer() const
-{
-    if (!m_pList)
-        return -1;
-    const int row = SelectedRow(*m_pList);
-    if (row < 0 || int(m_pList->GetItemData(row)) != m_nAnswerId)
-        return -1;
-    return row;
-}
-
 void CAccountListPage::RunRuleLoading(int kind, int id)
 {
     CDlgRiskSet dlg(this);

@@ -2,7 +2,7 @@
 // CAccountListPage: what the master-account and sub-account pages share. Each fills the page
 // with one list control whose rows carry the account's id, checks a command's right and
 // selected row before it acts, and opens the dialog of an answer (detail, funds) only on the
-// row the answer was asked for.
+// row the answer was asked for (CDlgCurPageNumber::RowOfAwaitedAnswer).
 #include <optional>
 
 #include "pages/PageBase.h"
@@ -52,18 +52,10 @@ protected:
     // the template loading dialog (modal), the group taken from the navigation view.
     void RunTemplateLoading(int templateKind, int kind, int id);
 
-    // An answer that opens a dialog belongs to the account it was asked for.
-    void AwaitAnswerFor(int id) { m_nAnswerId = id; }
-    // The selected row when it still shows the account the answer was asked for; -1 when the
-    // person selected another one meanwhile (no dialog then opens, so a change is never
-    // entered for the wrong account).
-    int RowOfAwaitedAnswer() const;
-
 private:
     // The id of the row the command acts on (0 when it needs none); nothing, after its
     // message, when the right or the needed row is missing.
     std::optional<int> CheckCommand(const wchar_t* rightKey, const wchar_t* deniedText, bool needsRow);
 
     const wchar_t* m_noRowText;
-    int m_nAnswerId = 0;
 };

@@ -148,8 +148,9 @@ BOOL CDlg_AccountSettings_Manager::OnUserAnswer(WPARAM wParam, LPARAM lParam)
         FillList(std::move(list));
         return TRUE;
     }
-    // One administrator arrived for "修改": the dialog opens on the row still selected.
-    const int row = m_pList ? SelectedRow(*m_pList) : -1;
+    // One administrator arrived for "修改": the dialog opens only while the row it was asked
+    // for is still the selected one, so OK never writes it onto another administrator.
+    const int row = RowOfAwaitedAnswer();
     if (row < 0)
         return CDlgCurPageNumber::OnCommand(wParam, lParam);
     const int userId = int(m_pList->GetItemData(row));
@@ -207,8 +208,11 @@ void CDlg_AccountSettings_Manager::OnAdd()
 void CDlg_AccountSettings_Manager::OnAskModify()
 {
     const int row = SelectedRowOrAsk();
-    if (row >= 0 && m_pViewData)
-        m_pViewData->RequestQueryUserById(int(m_pList->GetItemData(row)));
+    if (row < 0 || !m_pViewData)
+        return;
+    const int userId = int(m_pList->GetItemData(row));
+    AwaitAnswerFor(userId);
+    m_pViewData->RequestQueryUserById(userId);
 }
 
 void CDlg_AccountSettings_Manager::OnDelete()

@@ -2,8 +2,9 @@
 // CDlg_AccountSettings_Manager: the "管理员" page of the account settings. It lists the
 // administrators of the group selected in the navigation tree, one server page at a time,
 // and adds, modifies and deletes them through CDlgAccountettingsManagement_Add. The page
-// host forwards the answers 7 and 16 (on success only) and turns the top bar's add, modify
-// and delete into the commands 32776-32778; it reloads the page after 15, 17 and 18.
+// host forwards the answers 7 (whatever the outcome: a failure leaves the list empty) and 16
+// (on success only) and turns the top bar's add, modify and delete into the commands
+// 32776-32778; it reloads the page after 15, 17 and 18.
 #include "pages/PageBase.h"
 #include "pages/admin/DlgAccountettingsManagementAdd.h"
 

@@ -1,5 +1,7 @@
 #include "pages/admin/DlgAccountettingsManagementAdd.h"
 
+#include <memory>
+
 #include "api/ViewData.h"
 #include "codepage.h"
 #include "shell/DesklorApp.h"
@@ -104,7 +106,11 @@ void CDlgAccountettingsManagement_Add::FillFromCachedAnswer()
     SetWindowText(L"修改");
     SetDlgItemText(IDC_EDIT_ACCOUNT, GbkText(detail, "account"));
     GetDlgItem(IDC_EDIT_ACCOUNT)->EnableWindow(FALSE);
-    SetDlgItemText(IDC_EDIT_PASSWORD, CString(DecryptText(jsonread::TextOr(detail, "pwd").c_str()).c_str()));
+    // A password that does not decipher is not shown: its cipher text would go back
+    // enciphered again as the new password.
+    const std::optional<std::string> password = DecipherText(jsonread::TextOr(detail, "pwd").c_str());
+    m_bKeepStoredPassword = !password;
+    SetDlgItemText(IDC_EDIT_PASSWORD, CString(password.value_or("").c_str()));
     SetDlgItemText(IDC_EDIT_NAME, GbkText(detail, "accountName"));
     m_strGroupName = GbkText(detail, "groupName");
 
@@ -129,8 +135,34 @@ BOOL CDlgAccountettingsManagement_Add::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     if (wParam != REQ_USER_QUERY_RIGHTS)
         return CDialog::OnCommand(wParam, lParam);
-    FillRights();
+    OnRightsAnswer(lParam);
     return TRUE;
+}
+
+void CDlgAccountettingsManagement_Add::OnRightsAnswer(LPARAM lParam)
+{
+    std::unique_ptr<RequestResult> result(reinterpret_cast<RequestResult*>(lParam));
+    if (result && result->code == 0) {
+        FillRights();
+        m_rights = E_Rights::Shown;
+        return;
+    }
+    m_rights = E_Rights::Failed;
+    const CString reason = result ? CString(codepage::GbkToWide(result->message).c_str()) : CString();
+    MessageBox(CString(L"获取权限列表失败: ") + reason, L"提示", MB_OK);
+}
+
+const wchar_t* CDlgAccountettingsManagement_Add::RightsRefusal() const
+{
+    switch (m_rights) {
+    case E_Rights::Awaited:
+        return L"权限列表尚未取得，请稍候再确定。";
+    case E_Rights::Failed:
+        return L"未能取得权限列表，不能保存，以免清除已有的权限。请关闭后重试。";
+    case E_Rights::Shown:
+        break;
+    }
+    return nullptr;
 }
 
 void CDlgAccountettingsManagement_Add::FillRights()
@@ -144,6 +176,7 @@ void CDlgAccountettingsManagement_Add::FillRights()
         if (viewData->m_pSession)
             rights = viewData->m_pSession->m_userRights;
     }
+    m_listRights.ResetContent();
     for (const Json::Value& right : jsonread::Elements(rights)) {
         if (!jsonread::Has(right, "checked"))
             continue;
@@ -196,15 +229,19 @@ CString CDlgAccountettingsManagement_Add::JoinedRights() const
 
 void CDlgAccountettingsManagement_Add::OnOK()
 {
+    if (const wchar_t* refusal = RightsRefusal())
+        return void(Refuse(refusal));
     const CString account = ItemText(IDC_EDIT_ACCOUNT);
     if (account.IsEmpty())
         return void(Refuse(L"管理员不能为空。"));
     const CString password = ItemText(IDC_EDIT_PASSWORD);
-    if (password.IsEmpty())
+    if (password.IsEmpty() && !m_bKeepStoredPassword)
         return void(Refuse(L"密码不能为空。"));
     // The password never leaves in plain text: without a cipher text nothing is sent. The box
-    // keeps what was typed, so a second OK does not encipher the cipher text again.
-    const std::optional<std::string> cipher = EncryptText(codepage::WideToGbk(password.str()).c_str());
+    // keeps what was typed, so a second OK does not encipher the cipher text again. An empty
+    // password is sent empty: the server keeps the stored one.
+    const std::optional<std::string> cipher =
+        password.IsEmpty() ? std::optional<std::string>("") : EncryptText(codepage::WideToGbk(password.str()).c_str());
     if (!cipher)
         return void(Refuse(PasswordCipherFailureText()));
     const CString name = ItemText(IDC_EDIT_NAME);

@@ -3,7 +3,8 @@
 // of the console (account, password, name, rights, allowed addresses, multi-login and the
 // monitored range of sub-account numbers). It asks the server for the rights list itself
 // (code 14) and, on OK, writes its values into the opening page's pending fields; the page
-// sends the add or modify request.
+// sends the add or modify request. The checked rights become the administrator's whole
+// rights, so OK waits for the rights answer and refuses after a failed one.
 #include "shell/NotifyTarget.h"
 #include "ui.h"
 
@@ -51,12 +52,20 @@ public:
     void OnDestroy() override;
 
 private:
+    enum class E_Rights { Awaited, Shown, Failed };
+
     void FillFromCachedAnswer();
+    void OnRightsAnswer(LPARAM lParam);
     void FillRights();
+    // Why OK cannot hand the rights over yet; null once they are shown.
+    const wchar_t* RightsRefusal() const;
     CString JoinedAddresses() const;
     CString JoinedRights() const;
     CString ItemText(int id) const;
     bool Refuse(const wchar_t* text);
 
+    E_Rights m_rights = E_Rights::Awaited;
+    // The stored password could not be deciphered and is not shown: an empty box keeps it.
+    bool m_bKeepStoredPassword = false;
     CNotifyTarget m_notify{*this};
 };

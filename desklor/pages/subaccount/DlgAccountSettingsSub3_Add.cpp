@@ -132,7 +132,11 @@ void CDlgAccountSettingsSub3_Add::ShowCachedDetail()
     int account = 0;
     if (jsonread::ReadInt(detail, "account", account))
         SetDlgItemInt(IDC_EDIT_ACCOUNT, UINT(account));
-    SetDlgItemText(IDC_EDIT_PWD, WideOf(DecryptText(jsonread::TextOr(detail, "pwd").c_str())));
+    // A password that does not decipher is not shown: its cipher text would go back
+    // enciphered again as the new password.
+    const std::optional<std::string> password = DecipherText(jsonread::TextOr(detail, "pwd").c_str());
+    m_bKeepStoredPassword = !password;
+    SetDlgItemText(IDC_EDIT_PWD, WideOf(password.value_or("")));
     SetDlgItemText(IDC_EDIT_NAME, WideOf(jsonread::TextOr(detail, "name")));
     SetDlgItemText(IDC_EDIT_MAC, WideOf(jsonread::TextOr(detail, "macAddr")));
     SetDlgItemText(IDC_EDIT_REMARK, WideOf(jsonread::TextOr(detail, "remark")));
@@ -186,8 +190,9 @@ void CDlgAccountSettingsSub3_Add::OnOK()
         return Tell(L"子账号须为不超过2147483647的数字。");
     CString typedPwd;
     GetDlgItemText(IDC_EDIT_PWD, typedPwd);
-    if (typedPwd.IsEmpty())
+    if (typedPwd.IsEmpty() && !m_bKeepStoredPassword)
         return Tell(L"请填写密码。");
+    // An empty password goes empty: the server keeps the stored one.
     const std::optional<CString> pwd = ReadEncipheredPassword(*this, IDC_EDIT_PWD);
     if (!pwd)
         return;

@@ -53,6 +53,8 @@ private:
     void FillPriAccounts();
     void Tell(const wchar_t* text);
 
+    // The stored password could not be deciphered and is not shown: an empty box keeps it.
+    bool m_bKeepStoredPassword = false;
     CNotifyTarget m_notify{*this};
 };
 

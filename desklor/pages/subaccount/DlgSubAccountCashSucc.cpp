@@ -1,8 +1,8 @@
 #include "DlgSubAccountCashSucc.h"
 
+#include "FundsAnswer.h"
 #include "SubAccountFundsGrid.h"
 #include "api/ViewData.h"
-#include "codepage.h"
 #include "shell/DesklorApp.h"
 
 namespace {
@@ -81,19 +81,15 @@ void CDlgSubAccountCashSucc::OnDestroy()
     CDialog::OnDestroy();
 }
 
-// The funds answer: the list shows the cache whatever the answer was; a refusal's text is
-// shown as well, so older figures are never taken for the new ones unawares.
+// The funds answer: the list shows the cache whatever the answer was; a failure is told as
+// well, so older figures are never taken for the new ones unawares.
 BOOL CDlgSubAccountCashSucc::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     if (wParam != REQ_SUBACCOUNT_QUERY_FUNDS)
         return CDialog::OnCommand(wParam, lParam);
     FillFunds();
-    if (lParam != 0 && lParam != 1) {
-        char* text = reinterpret_cast<char*>(lParam);
-        const CString message(codepage::GbkToWide(text).c_str());
-        delete[] text;
-        MessageBox(message, L"提示", MB_OK);
-    }
+    if (const std::optional<CString> failure = FundsAnswerFailure(lParam))
+        MessageBox(*failure, L"提示", MB_OK);
     return FALSE;
 }
 

@@ -5,6 +5,7 @@
 #include "DlgAccountSettingsSub3_Add.h"
 #include "DlgAccountSettingsSub3_Funds.h"
 #include "DlgSubAccountCashSucc.h"
+#include "FundsAnswer.h"
 #include "api/ViewData.h"
 #include "pages/template/DlgLoadTemplete.h"
 #include "codepage.h"
@@ -228,16 +229,11 @@ void CDlg_AccountSettings_Sub::OnSubAccountDetail()
                                              m_nPriAccountId, m_nIsShowFees);
 }
 
-// A refused funds query shows the server's text instead of a dialog over older figures.
+// A failed funds query is told instead of opening a dialog over older figures.
 void CDlg_AccountSettings_Sub::OnSubAccountFunds(LPARAM lParam)
 {
-    if (lParam != 0) {
-        if (lParam != 1) {
-            char* text = reinterpret_cast<char*>(lParam);
-            const CString message(codepage::GbkToWide(text).c_str());
-            delete[] text;
-            MessageBox(message, L"提示", MB_OK);
-        }
+    if (const std::optional<CString> failure = FundsAnswerFailure(lParam)) {
+        MessageBox(*failure, L"提示", MB_OK);
         return;
     }
     const int row = RowOfAwaitedAnswer();
