@@ -39,8 +39,10 @@ public:
         return m_arrived.wait_for(lock, timeout, [&] { return m_notes.size() >= count; });
     }
 
-    // Waits until a notification with `id` arrived; false when the time ran out.
-    bool WaitForId(WPARAM id, std::chrono::milliseconds timeout = std::chrono::seconds(10))
+    // Waits until a notification with `id` arrived; false when the time ran out. The default is
+    // generous: the first change of funds makes the demo server build its whole report set,
+    // which takes seconds in a sanitizer build on a loaded machine.
+    bool WaitForId(WPARAM id, std::chrono::milliseconds timeout = std::chrono::seconds(30))
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         return m_arrived.wait_for(lock, timeout, [&] {
