@@ -21,3 +21,25 @@ bool WriteText(const CString& path, const CString& text, const char* mode) {
 bool WriteLogTitle(const CString& path, const CString& text) { return WriteText(path, text, "wt"); }
 
 bool WriteLog(const CString& path, const CString& text) { return WriteText(path, text, "at"); }
+
+CExportFile::~CExportFile() { Close(); }
+
+bool CExportFile::Open(const CString& path) {
+    Close();
+    m_file = w32_fopen(path.GetString(), "wt");
+    m_ok = m_file != nullptr;
+    return m_ok;
+}
+
+bool CExportFile::Write(const std::string& gbk) {
+    if (!m_file) return false;
+    m_ok = m_ok && fwrite(gbk.data(), 1, gbk.size(), m_file) == gbk.size();
+    return m_ok;
+}
+
+bool CExportFile::Close() {
+    if (!m_file) return false;
+    m_ok = fclose(m_file) == 0 && m_ok;
+    m_file = nullptr;
+    return m_ok;
+}

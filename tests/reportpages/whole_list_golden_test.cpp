@@ -109,16 +109,16 @@ struct ExportCase {
     const char* answer;  // file under tests/data/exports
     E_RequestCode code;
     const ReportColumns& (*columns)();
-    Json::Value SessionData::*list;
+    wholelist::CListRows SessionData::*list;
 };
 
 // What the report page does with the export answer: the cached list written as the file.
 std::string ExportFileOf(Session& session, const ExportCase& c)
 {
-    Json::Value list;
+    wholelist::CListRows list;
     {
         auto lock = session.view.LockCache();
-        list.swap(session.view.m_pSession.get()->*c.list);
+        std::swap(list, session.view.m_pSession.get()->*c.list);
     }
     const fs::path path = TempFile(std::string(c.answer) + ".csv");
     EXPECT_TRUE(WriteReportCsv(CString(path.wstring()), c.columns(), list)) << c.answer;
