@@ -244,6 +244,17 @@ TEST_F(ReportPagesTest, AnExportFileThatCannotBeWrittenIsNotReportedAsDone)
     EXPECT_FALSE(console.Sent("/report/query_net_worth").back().hasField("priId"));
 }
 
+// The export dialog as an administrator fills it: 2026-11-02 to 2026-11-04 into `path`.
+void ExpectExportDialog(GTestModalScript& script, const fs::path& path)
+{
+    script.ExpectDialog(CDlg_Report_Export::IDD).Run([path](CDialog& dlg) {
+        ui::test::SetPickerTime(dlg, CDlg_Report_Export::IDC_DATE_START, CTime(2026, 11, 2, 0, 0, 0));
+        ui::test::SetPickerTime(dlg, CDlg_Report_Export::IDC_DATE_END, CTime(2026, 11, 4, 0, 0, 0));
+        ui::test::TypeText(dlg, CDlg_Report_Export::IDC_EDIT_PATH, CString(path.wstring()));
+        ui::test::Click(dlg, IDOK);
+    });
+}
+
 // The export answer holds fewer rows than the report has ("totalSize"): the file is written,
 // and the administrator is told how many of how many rows it holds.
 TEST_F(ReportPagesTest, AnExportCutShortByTheServerSaysHowManyRowsItHolds)
@@ -255,12 +266,7 @@ TEST_F(ReportPagesTest, AnExportCutShortByTheServerSaysHowManyRowsItHolds)
     CDlg_Report_Deals page(&host);
     Open(page);
     GTestModalScript script;
-    script.ExpectDialog(CDlg_Report_Export::IDD).Run([&](CDialog& dlg) {
-        ui::test::SetPickerTime(dlg, CDlg_Report_Export::IDC_DATE_START, CTime(2026, 11, 2, 0, 0, 0));
-        ui::test::SetPickerTime(dlg, CDlg_Report_Export::IDC_DATE_END, CTime(2026, 11, 4, 0, 0, 0));
-        ui::test::TypeText(dlg, CDlg_Report_Export::IDC_EDIT_PATH, CString(path.wstring()));
-        ui::test::Click(dlg, IDOK);
-    });
+    ExpectExportDialog(script, path);
     script.ExpectMessageBox(L"提示").Answer(IDOK);
     ui::test::Click(page, CReportPage::IDC_BTN_SECOND);
     Await(REQ_REPORT_QUERY_DEALS_EXPORT);
@@ -286,12 +292,7 @@ TEST_F(ReportPagesTest, ASecondExportWaitsUntilTheFirstIsWritten)
     CDlg_Report_Deals page(&host);
     Open(page);
     GTestModalScript script;
-    script.ExpectDialog(CDlg_Report_Export::IDD).Run([&](CDialog& dlg) {
-        ui::test::SetPickerTime(dlg, CDlg_Report_Export::IDC_DATE_START, CTime(2026, 11, 2, 0, 0, 0));
-        ui::test::SetPickerTime(dlg, CDlg_Report_Export::IDC_DATE_END, CTime(2026, 11, 4, 0, 0, 0));
-        ui::test::TypeText(dlg, CDlg_Report_Export::IDC_EDIT_PATH, CString(path.wstring()));
-        ui::test::Click(dlg, IDOK);
-    });
+    ExpectExportDialog(script, path);
     script.ExpectMessageBox(L"提示", L"导出成交记录成功.").Answer(IDOK);
     ui::test::Click(page, CReportPage::IDC_BTN_SECOND);
     EXPECT_FALSE(page.GetDlgItem(CReportPage::IDC_BTN_SECOND)->IsWindowEnabled());
