@@ -303,6 +303,12 @@ const std::string& Sealed(const WholeListCase& c, int64_t rows, size_t* jsonSize
     return entry.first;
 }
 
+// The sizes the whole lists are measured at.
+void WholeListSizes(benchmark::internal::Benchmark* b)
+{
+    b->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+}
+
 void Count(benchmark::State& state, size_t jsonSize)
 {
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
@@ -360,18 +366,18 @@ void BM_AccountTypeAnswerPipeline(benchmark::State& state)
 BENCHMARK(BM_AccountTypeAnswerPipeline)->Apply(RowRange);
 
 // The session object's handling of the whole lists, beside the floor of the same reading.
-BENCHMARK_CAPTURE(SessionHandling, DealExport, kDeals)->Apply(RowRange);
-BENCHMARK_CAPTURE(Floor, Deals, kDeals)->Apply(RowRange);
-BENCHMARK_CAPTURE(SessionHandling, OrderExport, kOrders)->Apply(RowRange);
-BENCHMARK_CAPTURE(Floor, Orders, kOrders)->Apply(RowRange);
-BENCHMARK_CAPTURE(SessionHandling, OperateLog, kLogs)->Apply(RowRange);
-BENCHMARK_CAPTURE(Floor, OperateLog, kLogs)->Apply(RowRange);
+BENCHMARK_CAPTURE(SessionHandling, DealExport, kDeals)->Apply(WholeListSizes);
+BENCHMARK_CAPTURE(Floor, Deals, kDeals)->Apply(WholeListSizes);
+BENCHMARK_CAPTURE(SessionHandling, OrderExport, kOrders)->Apply(WholeListSizes);
+BENCHMARK_CAPTURE(Floor, Orders, kOrders)->Apply(WholeListSizes);
+BENCHMARK_CAPTURE(SessionHandling, OperateLog, kLogs)->Apply(WholeListSizes);
+BENCHMARK_CAPTURE(Floor, OperateLog, kLogs)->Apply(WholeListSizes);
 
 // The whole path of an export to its file, beside the floor writing the same lines.
-BENCHMARK_CAPTURE(WholePathToFile, Deals, kDeals)->Apply(RowRange);
-BENCHMARK_CAPTURE(FloorToFile, Deals, kDeals)->Apply(RowRange);
-BENCHMARK_CAPTURE(WholePathToFile, Orders, kOrders)->Apply(RowRange);
-BENCHMARK_CAPTURE(FloorToFile, Orders, kOrders)->Apply(RowRange);
+BENCHMARK_CAPTURE(WholePathToFile, Deals, kDeals)->Apply(WholeListSizes);
+BENCHMARK_CAPTURE(FloorToFile, Deals, kDeals)->Apply(WholeListSizes);
+BENCHMARK_CAPTURE(WholePathToFile, Orders, kOrders)->Apply(WholeListSizes);
+BENCHMARK_CAPTURE(FloorToFile, Orders, kOrders)->Apply(WholeListSizes);
 
 // Baselines: jsoncpp alone parsing the plain JSON text of the group and the deal answers.
 void BM_BareJsoncppParse(benchmark::State& state)
@@ -384,7 +390,7 @@ void BM_BareJsoncppParseDeals(benchmark::State& state)
 {
     BareParse(state, DealAnswer(state.range(0)));
 }
-BENCHMARK(BM_BareJsoncppParseDeals)->Apply(RowRange);
+BENCHMARK(BM_BareJsoncppParseDeals)->Apply(WholeListSizes);
 
 // ---- resident peak, one case per process ---------------------------------------------------
 

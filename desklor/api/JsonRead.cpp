@@ -1,12 +1,14 @@
 #include "JsonRead.h"
 
 #include <climits>
+#include <cstring>
 #include <cmath>
 #include <memory>
 #include <utility>
 
 #include <json/reader.h>
 
+#include "codepage.h"
 #include "text/CodeConvert.h"
 
 namespace jsonread {
@@ -236,9 +238,24 @@ std::string ToGbk(const char* begin, const char* end)
 
 }  // namespace
 
-std::string GbkOfAnswerText(const char* begin, const char* end)
+void GbkOfAnswerText(const char* begin, const char* end, std::string& out)
 {
-    return IsAscii(begin, end) ? std::string(begin, end) : ToGbk(begin, end);
+    if (IsAscii(begin, end)) {
+        out.assign(begin, end);
+        return;
+    }
+    // Texts of a cell's length are converted at once through one wide buffer of the thread
+    // (the whole-list reader converts millions of them); longer ones in slices.
+    constexpr size_t kShortText = 64 * 1024;
+    if (const void* zero = std::memchr(begin, '\0', static_cast<size_t>(end - begin)))
+        end = static_cast<const char*>(zero);
+    if (static_cast<size_t>(end - begin) >= kShortText) {
+        out = ToGbk(begin, end);
+        return;
+    }
+    thread_local std::wstring wide;
+    codepage::ToWide(CP_UTF8, begin, static_cast<size_t>(end - begin), wide);
+    codepage::FromWide(936, wide.data(), wide.size(), out);
 }
 
 namespace {
@@ -276,8 +293,11 @@ void ConvertJsonToGbk(Json::Value& value)
         const char* begin = nullptr;
         const char* end = nullptr;
         value.getString(&begin, &end);
-        if (!IsAscii(begin, end))
-            value = Json::Value(GbkOfAnswerText(begin, end));
+        if (!IsAscii(begin, end)) {
+            std::string gbk;
+            GbkOfAnswerText(begin, end, gbk);
+            value = Json::Value(gbk);
+        }
         break;
     }
     case Json::arrayValue:

@@ -113,9 +113,9 @@ private:
     int m_code = 0;
 };
 
-// A UTF-8 text of an answer as the console keeps it: ASCII as it is, anything else
-// converted to GBK (up to an embedded NUL).
-std::string GbkOfAnswerText(const char* begin, const char* end);
+// A UTF-8 text of an answer as the console keeps it, into `out`: ASCII as it is, anything
+// else converted to GBK (up to an embedded NUL).
+void GbkOfAnswerText(const char* begin, const char* end, std::string& out);
 
 // Converts every string of `value` (and every member name) from UTF-8 to GBK in place.
 // ASCII strings are left as they are without a conversion.

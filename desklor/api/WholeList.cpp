@@ -117,7 +117,7 @@ error_code ReadValue(ondemand::value value, Scalar& out, std::string* gbk)
             return e;
         out.kind = Scalar::Kind::Text;
         if (gbk)
-            *gbk = GbkOfAnswerText(text.data(), text.data() + text.size());
+            GbkOfAnswerText(text.data(), text.data() + text.size(), *gbk);
         return simdjson::SUCCESS;
     }
     case ondemand::json_type::boolean:
@@ -143,12 +143,57 @@ void ReadTotal(const Scalar& total, ListHead& head)
     head.totalIsIntegral = jsonread::AsIntegral(total, head.totalIntegral);
 }
 
+// The list's array walked: every value of every row checked and the rows counted; then
+// where its text lies (from its "[" to the next token of the document).
+error_code WalkList(ondemand::document& document, ondemand::value member, const CPlainText& text, ListHead& head)
+{
+    const char* start = nullptr;
+    if (error_code e = member.current_location().get(start))
+        return e;
+    ondemand::array array;
+    if (error_code e = member.get_array().get(array))
+        return e;
+    size_t rows = 0;
+    for (auto element : array) {
+        ondemand::value row;
+        Scalar ignored;
+        if (error_code e = element.get(row))
+            return e;
+        if (error_code e = ReadValue(row, ignored, nullptr))
+            return e;
+        ++rows;
+    }
+    const char* end = nullptr;
+    if (error_code e = document.current_location().get(end))
+        return e;  // a list is never the end of an answer ("result" and the root close it)
+    head.rows = rows;
+    head.listOffset = static_cast<size_t>(start - text.Data());
+    head.listLength = static_cast<size_t>(end - start);
+    return simdjson::SUCCESS;
+}
+
+// The list's array skipped (its rows are read by a CRowReader): only where its text lies.
+error_code SkipList(ondemand::value member, const CPlainText& text, ListHead& head)
+{
+    ondemand::array array;
+    std::string_view raw;
+    if (error_code e = member.get_array().get(array))
+        return e;
+    if (error_code e = array.raw_json().get(raw))
+        return e;
+    head.listOffset = static_cast<size_t>(raw.data() - text.Data());
+    head.listLength = raw.size();
+    return simdjson::SUCCESS;
+}
+
 // "result": "totalSize", "tmpId" and where "list" lies; every other member checked.
-error_code ReadResult(ondemand::value value, const CPlainText& text, ListHead& head)
+error_code ReadResult(ondemand::document& document, ondemand::value value, const CPlainText& text, bool walkList,
+                      ListHead& head)
 {
     head.totalKind = Scalar::Kind::Missing;
     head.totalInt = head.totalIntegral = head.tmpId = 0;
     head.totalIsIntegral = head.hasList = head.listIsNull = head.listIsArray = false;
+    head.rows = 0;
     ondemand::json_type type;
     if (error_code e = value.type().get(type))
         return e;
@@ -168,6 +213,7 @@ error_code ReadResult(ondemand::value value, const CPlainText& text, ListHead& h
         if (key == "list") {
             head.hasList = true;
             head.listIsArray = false;
+            head.rows = 0;
             if (error_code e = member.type().get(type))
                 return e;
             head.listIsNull = type == ondemand::json_type::null;
@@ -176,15 +222,9 @@ error_code ReadResult(ondemand::value value, const CPlainText& text, ListHead& h
                     return e;
                 continue;
             }
-            ondemand::array array;
-            std::string_view raw;
-            if (error_code e = member.get_array().get(array))
-                return e;
-            if (error_code e = array.raw_json().get(raw))
+            if (error_code e = walkList ? WalkList(document, member, text, head) : SkipList(member, text, head))
                 return e;
             head.listIsArray = true;
-            head.listOffset = static_cast<size_t>(raw.data() - text.Data());
-            head.listLength = raw.size();
             continue;
         }
         if (error_code e = ReadValue(member, scalar, nullptr))
@@ -199,7 +239,7 @@ error_code ReadResult(ondemand::value value, const CPlainText& text, ListHead& h
     return simdjson::SUCCESS;
 }
 
-error_code ReadRoot(ondemand::document& document, const CPlainText& text, ListHead& head)
+error_code ReadRoot(ondemand::document& document, const CPlainText& text, bool walkList, ListHead& head)
 {
     ondemand::object root;
     if (error_code e = document.get_object().get(root))
@@ -209,7 +249,7 @@ error_code ReadRoot(ondemand::document& document, const CPlainText& text, ListHe
         if (error_code e = field.unescaped_key().get(key))
             return e;
         if (key == "result") {
-            if (error_code e = ReadResult(field.value(), text, head))
+            if (error_code e = ReadResult(document, field.value(), text, walkList, head))
                 return e;
             continue;
         }
@@ -230,7 +270,7 @@ error_code ReadRoot(ondemand::document& document, const CPlainText& text, ListHe
 
 }  // namespace
 
-bool ReadHead(const CPlainText& text, ListHead& head)
+bool ReadHead(const CPlainText& text, ListHead& head, bool walkList)
 {
     if (text.Empty())
         return false;
@@ -239,7 +279,7 @@ bool ReadHead(const CPlainText& text, ListHead& head)
     ondemand::document document;
     if (parser.iterate(Padded(text, 0, text.View().size())).get(document) != simdjson::SUCCESS)
         return false;
-    return ReadRoot(document, text, head) == simdjson::SUCCESS;
+    return ReadRoot(document, text, walkList, head) == simdjson::SUCCESS;
 }
 
 bool CRowReader::Read(const CPlainText& text, const ListHead& head, const std::function<bool(const CRow&)>& row) const
@@ -263,6 +303,7 @@ bool CRowReader::Read(const CPlainText& text, const ListHead& head, const std::f
             return false;
         std::fill(current.m_values.begin(), current.m_values.end(), Scalar());
         current.m_texts.clear();
+        size_t hint = 0;
         ondemand::json_type type;
         if (value.type().get(type) != simdjson::SUCCESS)
             return false;
@@ -274,9 +315,12 @@ bool CRowReader::Read(const CPlainText& text, const ListHead& head, const std::f
                 std::string_view key;
                 if (field.unescaped_key().get(key) != simdjson::SUCCESS)
                     return false;
-                size_t index = 0;
+                // Rows name their members in one order as a rule: the key after the last one
+                // found is tried first.
+                size_t index = hint < m_keys.size() && key == m_keys[hint] ? hint : 0;
                 while (index < m_keys.size() && key != m_keys[index])
                     ++index;
+                hint = index + 1;
                 Scalar scalar;
                 if (ReadValue(field.value(), scalar, index < m_keys.size() ? &gbk : nullptr) != simdjson::SUCCESS)
                     return false;
@@ -301,15 +345,6 @@ bool CRowReader::Read(const CPlainText& text, const ListHead& head, const std::f
             return true;
     }
     return AtEnd(document);
-}
-
-bool CountRows(const CPlainText& text, const ListHead& head, size_t& rows)
-{
-    rows = 0;
-    return CRowReader({}).Read(text, head, [&rows](const CRow&) {
-        ++rows;
-        return true;
-    });
 }
 
 CRow CRow::FromTree(const Json::Value& element, const std::vector<const char*>& keys)

@@ -58,10 +58,13 @@ struct ListHead {
     bool listIsArray = false;
     size_t listOffset = 0;     // the text of the array, when it is one
     size_t listLength = 0;
+    size_t rows = 0;           // its elements, when the list was walked
 };
 
-// Reads the top level; false when simdjson cannot read the text whole as a JSON object.
-bool ReadHead(const CPlainText& text, ListHead& head);
+// Reads the top level; false when simdjson cannot read the text whole as a JSON object. With
+// `walkList` the list is read too (every field of every row checked, the rows counted), in
+// the same pass; without, it is only skipped, for a CRowReader to read.
+bool ReadHead(const CPlainText& text, ListHead& head, bool walkList);
 
 // The members `keys` of one row, by the rules of jsonread (Missing when absent, the last of
 // a repeated key wins); an element that is no object has none of them.
@@ -99,9 +102,6 @@ struct KeptList {
     ListHead head;
     size_t rows = 0;
 };
-
-// Counts the rows of the list (every field of every row read); false as Read.
-bool CountRows(const CPlainText& text, const ListHead& head, size_t& rows);
 
 // A whole list as a cache keeps it for a writer: the rows read in one pass (the opened answer
 // kept as it is), or the "list" of an answer only jsoncpp could read. Copies share the rows.

@@ -2,8 +2,6 @@
 
 #include <charconv>
 #include <functional>
-#include <map>
-#include <mutex>
 #include <string>
 
 #include "api/JsonRead.h"
@@ -94,16 +92,28 @@ const wchar_t* const kStatusTexts[] = {L"未成", L"部成", L"已成", L"部成
 
 using jsonread::Scalar;
 
-const std::string& GbkOf(const wchar_t* text)
+// The fixed texts of the cells in GBK, converted once.
+struct GbkTexts {
+    std::string buy = codepage::WideToGbk(L"买");
+    std::string sell = codepage::WideToGbk(L"卖");
+    std::vector<std::string> isOpen = Converted(kIsOpenTexts);
+    std::vector<std::string> priceType = Converted(kPriceTypeTexts);
+    std::vector<std::string> status = Converted(kStatusTexts);
+
+    template <size_t N>
+    static std::vector<std::string> Converted(const wchar_t* const (&texts)[N])
+    {
+        std::vector<std::string> gbk;
+        for (const wchar_t* text : texts)
+            gbk.push_back(text ? codepage::WideToGbk(text) : std::string());
+        return gbk;
+    }
+};
+
+const GbkTexts& Texts()
 {
-    // The few fixed texts of the cells, converted once.
-    static std::mutex lock;
-    static std::map<const wchar_t*, std::string> converted;
-    std::lock_guard<std::mutex> guard(lock);
-    auto found = converted.find(text);
-    if (found == converted.end())
-        found = converted.emplace(text, codepage::WideToGbk(text)).first;
-    return found->second;
+    static const GbkTexts texts;
+    return texts;
 }
 
 void AppendInteger(std::string& out, long long value)
@@ -121,12 +131,11 @@ void AppendReal(std::string& out, double value)
     out.append(buffer, result.ptr);
 }
 
-template <size_t N>
-void AppendCoded(std::string& out, const Scalar& value, const wchar_t* const (&texts)[N])
+void AppendCoded(std::string& out, const Scalar& value, const std::vector<std::string>& texts)
 {
     int code = -1;
-    if (jsonread::AsInt(value, code) && code >= 0 && code < static_cast<int>(N) && texts[code])
-        out += GbkOf(texts[code]);
+    if (jsonread::AsInt(value, code) && code >= 0 && code < static_cast<int>(texts.size()))
+        out += texts[static_cast<size_t>(code)];
 }
 
 // The cell of `value` as the column shows it: an integer of any width (0 for anything
@@ -151,21 +160,21 @@ void AppendCell(std::string& out, const Scalar& value, E_CellFormat format)
     case F::Direction:
         if (value.kind == Scalar::Kind::Text) {
             if (value.text == "B")
-                out += GbkOf(L"买");
+                out += Texts().buy;
             else if (value.text == "S")
-                out += GbkOf(L"卖");
+                out += Texts().sell;
             else
                 out.append(value.text.data(), value.text.size());
         }
         break;
     case F::IsOpen:
-        AppendCoded(out, value, kIsOpenTexts);
+        AppendCoded(out, value, Texts().isOpen);
         break;
     case F::PriceType:
-        AppendCoded(out, value, kPriceTypeTexts);
+        AppendCoded(out, value, Texts().priceType);
         break;
     case F::Status:
-        AppendCoded(out, value, kStatusTexts);
+        AppendCoded(out, value, Texts().status);
         break;
     }
 }

@@ -28,4 +28,5 @@ public:
 private:
     FILE* m_file = nullptr;
     bool m_ok = false;
+    std::string m_translated;
 };

@@ -17,13 +17,18 @@ std::string GoldenAnswer(const char* name)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// True when the one-pass reader reads the whole text (head and every row).
+// True when the one-pass reader reads the whole text (head and every row), both as an export
+// reads it (the list walked with the head) and as the typed lists do (rows read after).
 bool ReadsWhole(const std::string& json)
 {
     const wholelist::CPlainText text = wholelist::CPlainText::Copy(json);
-    wholelist::ListHead head;
-    size_t rows = 0;
-    return wholelist::ReadHead(text, head) && wholelist::CountRows(text, head, rows);
+    wholelist::ListHead walked;
+    wholelist::ListHead skipped;
+    const bool exportReads = wholelist::ReadHead(text, walked, true);
+    const bool rowsRead = wholelist::ReadHead(text, skipped, false) &&
+                          wholelist::CRowReader({"id"}).Read(text, skipped, [](const wholelist::CRow&) { return true; });
+    EXPECT_EQ(exportReads, rowsRead);
+    return exportReads && rowsRead;
 }
 
 }  // namespace
@@ -43,7 +48,7 @@ TEST(WholeList, HeadAndRowsAsTheReadersRulesSayAndTheLastOfARepeatedKeyWins)
         u8R"({"code":7,"code":0.0,"message":"成功","result":{"totalSize":12.0,"tmpId":true,"list":[
             {"a":1,"b":"上期所","a":"x","c":{"d":[1,{"e":null}]}},5,{"b":2.5}]}})");
     wholelist::ListHead head;
-    ASSERT_TRUE(wholelist::ReadHead(text, head));
+    ASSERT_TRUE(wholelist::ReadHead(text, head, false));
     EXPECT_TRUE(head.hasCode);
     EXPECT_EQ(head.code, 0);
     EXPECT_EQ(head.message, Gbk(L"成功"));

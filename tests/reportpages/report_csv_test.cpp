@@ -132,10 +132,9 @@ TEST(ReportCsv, AKeptListIsWrittenWithProgressAndStopsWhenTold)
     json += "]}}";
     wholelist::CPlainText text = wholelist::CPlainText::Copy(json);
     wholelist::ListHead head;
-    size_t rows = 0;
-    ASSERT_TRUE(wholelist::ReadHead(text, head) && wholelist::CountRows(text, head, rows));
-    ASSERT_EQ(rows, size_t(kRows));
-    const wholelist::CListRows list = wholelist::CListRows::Keep({std::move(text), head, rows}, 60000);
+    ASSERT_TRUE(wholelist::ReadHead(text, head, true));
+    ASSERT_EQ(head.rows, size_t(kRows));
+    const wholelist::CListRows list = wholelist::CListRows::Keep({std::move(text), head, head.rows}, 60000);
 
     const auto path = std::filesystem::temp_directory_path() / "desklor-report-csv-kept.csv";
     std::vector<size_t> told;

@@ -106,7 +106,7 @@ bool ReadListRowsInOnePass(CViewData& view, E_RequestCode code, wholelist::CPlai
     if (!view.HasReceiver(code))
         return true;
     wholelist::ListHead head;
-    if (!wholelist::ReadHead(text, head))
+    if (!wholelist::ReadHead(text, head, false))
         return false;
     const bool fill = head.hasCode && head.code == 0 && head.hasList;
     std::vector<Row> readRows;

@@ -83,8 +83,7 @@ bool ReadExportList(CViewData& view, wholelist::CPlainText& text)
     if (!view.HasReceiver(code))
         return true;  // nothing is read for a page that is not there
     wholelist::ListHead head;
-    size_t rows = 0;
-    if (!wholelist::ReadHead(text, head) || !wholelist::CountRows(text, head, rows))
+    if (!wholelist::ReadHead(text, head, true))
         return false;
     std::unique_ptr<RequestResult> result = CViewData::MakeResult(head);
     {
@@ -94,7 +93,7 @@ bool ReadExportList(CViewData& view, wholelist::CPlainText& text)
             kept = wholelist::CListRows();
             if (result->code == 0 && head.hasList && !head.listIsNull) {
                 const int total = head.totalIsIntegral ? head.totalIntegral : -1;
-                kept = wholelist::CListRows::Keep(wholelist::KeptList{std::move(text), head, rows}, total);
+                kept = wholelist::CListRows::Keep(wholelist::KeptList{std::move(text), head, head.rows}, total);
             }
         }
     }
