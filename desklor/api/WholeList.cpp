@@ -1,6 +1,5 @@
 #include "WholeList.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include <simdjson.h>
@@ -301,7 +300,8 @@ bool CRowReader::Read(const CPlainText& text, const ListHead& head, const std::f
         ondemand::value value;
         if (element.get(value) != simdjson::SUCCESS)
             return false;
-        std::fill(current.m_values.begin(), current.m_values.end(), Scalar());
+        for (Scalar& member : current.m_values)
+            member.kind = Scalar::Kind::Missing;  // the kind alone says what a value holds
         current.m_texts.clear();
         size_t hint = 0;
         ondemand::json_type type;
