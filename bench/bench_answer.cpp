@@ -1,14 +1,51 @@
-// The answer pipeline of the session object for list answers of 1,000 to 1,000,000 rows:
-// Base64, AES decryption, JSON parsing, the UTF-8 to GBK conversion of every string and the
-// cache fill, through CViewData::OnResponse; beside bare jsoncpp parsing the same JSON text
-// in the same run, the floor that any answer handling stands on. The largest answers are the
-// whole-list report exports (one page of up to 1,000,000 rows); each run reports the peak
-// resident memory of the process (run one benchmark per process to read it for that case).
+// The answer pipeline of the session object for list answers of 1,000 to 1,000,000 rows.
+//
+// Timings (Google Benchmark), each beside its floor in the same run:
+//  - *Pipeline: the sealed answer through CViewData::OnResponse (Base64, AES, parsing, the
+//    cache fill), for the group tree and account types (jsoncpp) and the whole lists (deal
+//    and order exports, the operation log: the one-pass reader);
+//  - *ToFile: the whole path of an export, from the sealed answer to the CSV file on disk
+//    (OnResponse, then the report page's writer);
+//  - Floor*: the bare work of the same: OpenSSL's Base64 and AES, one simdjson On-Demand pass
+//    over every field of every row, and for the file the same CSV lines (GBK through iconv)
+//    written with fwrite;
+//  - BareJsoncpp*: jsoncpp alone parsing the plain text, the former path's floor.
+//
+// Peak resident memory of one case in a process of its own:
+//   bench_answer --rss [rows]     (default 1,000,000 rows)
+// For each case a child process reads the sealed answer from a file, so its resident peak
+// (VmHWM) counts from the moment the sealed answer is in memory and includes it; the table
+// gives it beside the size of the answer's JSON text.
+#include <fcntl.h>
+#include <iconv.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <openssl/evp.h>
+#include <simdjson.h>
+
 #include "answer_pipeline.h"
+#include "codepage.h"
+#include "reports/ReportColumns.h"
 
 namespace {
 
 using namespace answerbench;
+
+// ---- answers -------------------------------------------------------------------------------
 
 // The group tree answer (code 6) with `rows` groups; every name holds Chinese text, so every
 // row costs a conversion.
@@ -77,6 +114,245 @@ std::string LogAnswer(int64_t rows)
     return ListAnswer(rows, 200, AppendLogRow);
 }
 
+// ---- the console's path --------------------------------------------------------------------
+
+const std::string& OutputPath()
+{
+    static const std::string path =
+        (std::filesystem::temp_directory_path() / ("desklor-bench-export-" + std::to_string(::getpid()) + ".csv"))
+            .string();
+    return path;
+}
+
+// A session object with every window slot taken by a window that drops what it is told.
+class BenchSession {
+public:
+    BenchSession()
+    {
+        view.SetSessionKey(kSessionKey);
+        for (int slot = 0; slot < WND_SLOT_COUNT; ++slot)
+            view.Slot(static_cast<E_WindowSlot>(slot)).Register(&window);
+    }
+    ~BenchSession()
+    {
+        for (int slot = 0; slot < WND_SLOT_COUNT; ++slot)
+            view.Slot(static_cast<E_WindowSlot>(slot)).Unregister(&window);
+    }
+
+    // The sealed answer through OnResponse, then (for an export) the page's writer.
+    bool Run(int code, const std::string& sealed, wholelist::CListRows SessionData::*exportList,
+             const ReportColumns& (*columns)())
+    {
+        view.OnResponse(true, L"", sealed.c_str(), code);
+        if (!exportList)
+            return true;
+        wholelist::CListRows list;
+        {
+            auto lock = view.LockCache();
+            std::swap(list, view.m_pSession.get()->*exportList);
+        }
+        return WriteReportCsv(CString(codepage::GbkToWide(OutputPath())), columns(), list);
+    }
+
+    CViewData view;
+    NullReceiver window;
+};
+
+// ---- the floor -----------------------------------------------------------------------------
+
+struct CipherCtxFree {
+    void operator()(EVP_CIPHER_CTX* c) const { EVP_CIPHER_CTX_free(c); }
+};
+
+// OpenSSL's Base64 and AES-128-CBC into one padded buffer; the plain text's length.
+size_t BareOpen(const std::string& sealed, std::string& buffer)
+{
+    buffer.resize(sealed.size() / 4 * 3 + simdjson::SIMDJSON_PADDING);
+    auto* out = reinterpret_cast<unsigned char*>(buffer.data());
+    int decoded = EVP_DecodeBlock(out, reinterpret_cast<const unsigned char*>(sealed.data()),
+                                  static_cast<int>(sealed.size()));
+    // The decoded length counts the "=" padding as bytes; the cipher text is its whole blocks.
+    size_t size = static_cast<size_t>(decoded) / 16 * 16;
+    std::unique_ptr<EVP_CIPHER_CTX, CipherCtxFree> ctx(EVP_CIPHER_CTX_new());
+    const auto* key = reinterpret_cast<const unsigned char*>(kSessionKey);
+    int len = 0;
+    EVP_DecryptInit_ex(ctx.get(), EVP_aes_128_cbc(), nullptr, key, key + 16);
+    EVP_CIPHER_CTX_set_padding(ctx.get(), 0);
+    EVP_DecryptUpdate(ctx.get(), out, &len, out, static_cast<int>(size));
+    const void* zero = std::memchr(out, 0, size);
+    size = zero ? static_cast<size_t>(static_cast<const unsigned char*>(zero) - out) : size;
+    std::memset(out + size, 0, simdjson::SIMDJSON_PADDING);
+    return size;
+}
+
+// UTF-8 to GBK through iconv, ASCII as it is.
+class BareGbk {
+public:
+    BareGbk() : m_cd(iconv_open("GBK", "UTF-8")) {}
+    ~BareGbk() { iconv_close(m_cd); }
+    void Append(std::string& out, std::string_view text)
+    {
+        bool ascii = true;
+        for (unsigned char ch : text)
+            ascii = ascii && ch < 0x80;
+        if (ascii) {
+            out.append(text.data(), text.size());
+            return;
+        }
+        char buffer[1024];
+        char* in = const_cast<char*>(text.data());
+        size_t inLeft = text.size();
+        char* to = buffer;
+        size_t toLeft = sizeof buffer;
+        iconv(m_cd, &in, &inLeft, &to, &toLeft);
+        out.append(buffer, to);
+    }
+
+private:
+    iconv_t m_cd;
+};
+
+// One simdjson pass over every field of every row; with `file`, each row written as its CSV
+// line (numbers as the report shows them, texts in GBK), in blocks with fwrite.
+bool BareFloor(const std::string& sealed, FILE* file)
+{
+    std::string buffer;
+    const size_t size = BareOpen(sealed, buffer);
+    simdjson::ondemand::parser parser;
+    simdjson::ondemand::document document =
+        parser.iterate(simdjson::padded_string_view(buffer.data(), size, buffer.size()));
+    BareGbk gbk;
+    std::string block;
+    char number[64];
+    size_t fields = 0;
+    for (auto list : document["result"]["list"].get_array()) {
+        for (auto field : list.get_object()) {
+            simdjson::ondemand::value value = field.value();
+            ++fields;
+            switch (value.type()) {
+            case simdjson::ondemand::json_type::number: {
+                simdjson::ondemand::number n = value.get_number();
+                const auto end = n.is_double()
+                                     ? std::to_chars(number, number + sizeof number, n.get_double(),
+                                                     std::chars_format::fixed, 6)
+                                     : std::to_chars(number, number + sizeof number, n.get_int64());
+                if (file)
+                    block.append(number, end.ptr);
+                break;
+            }
+            case simdjson::ondemand::json_type::string: {
+                std::string_view text = value.get_string();
+                if (file)
+                    gbk.Append(block, text);
+                break;
+            }
+            default:
+                break;
+            }
+            if (file)
+                block += ',';
+        }
+        if (file) {
+            block += "\r\n";
+            if (block.size() >= (1 << 20)) {
+                std::fwrite(block.data(), 1, block.size(), file);
+                block.clear();
+            }
+        }
+    }
+    if (file)
+        std::fwrite(block.data(), 1, block.size(), file);
+    return fields > 0;
+}
+
+bool BareFloorToFile(const std::string& sealed)
+{
+    FILE* file = std::fopen(OutputPath().c_str(), "wb");
+    const bool read = BareFloor(sealed, file);
+    return std::fclose(file) == 0 && read;
+}
+
+// ---- the cases -----------------------------------------------------------------------------
+
+struct WholeListCase {
+    const char* name;
+    std::string (*answer)(int64_t rows);
+    int code;
+    wholelist::CListRows SessionData::*exportList;  // null: no file (the operation log)
+    const ReportColumns& (*columns)();
+};
+
+const WholeListCase kDeals = {"deals", DealAnswer, REQ_REPORT_QUERY_DEALS_EXPORT, &SessionData::m_exportDeals,
+                              DealsReportColumns};
+const WholeListCase kOrders = {"orders", OrderAnswer, REQ_REPORT_QUERY_ORDERS_EXPORT, &SessionData::m_exportOrders,
+                               OrdersReportColumns};
+const WholeListCase kLogs = {"log", LogAnswer, REQ_LOG_QUERY_OPERATE_LOGS, nullptr, nullptr};
+
+// The sealed answer of a case, made once per size.
+const std::string& Sealed(const WholeListCase& c, int64_t rows, size_t* jsonSize = nullptr)
+{
+    static std::map<std::pair<std::string, int64_t>, std::pair<std::string, size_t>> made;
+    auto& entry = made[{c.name, rows}];
+    if (entry.first.empty()) {
+        const std::string json = c.answer(rows);
+        entry.first = CCodeFile::AESEncrypt(json.c_str(), kSessionKey);
+        entry.second = json.size();
+    }
+    if (jsonSize)
+        *jsonSize = entry.second;
+    return entry.first;
+}
+
+// The sizes the whole lists are measured at.
+void WholeListSizes(benchmark::internal::Benchmark* b)
+{
+    b->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+}
+
+void Count(benchmark::State& state, size_t jsonSize)
+{
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(jsonSize));
+}
+
+void SessionHandling(benchmark::State& state, const WholeListCase& c)
+{
+    size_t jsonSize = 0;
+    const std::string& sealed = Sealed(c, state.range(0), &jsonSize);
+    BenchSession session;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(session.Run(c.code, sealed, nullptr, nullptr));
+    Count(state, jsonSize);
+}
+
+void WholePathToFile(benchmark::State& state, const WholeListCase& c)
+{
+    size_t jsonSize = 0;
+    const std::string& sealed = Sealed(c, state.range(0), &jsonSize);
+    BenchSession session;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(session.Run(c.code, sealed, c.exportList, c.columns));
+    Count(state, jsonSize);
+}
+
+void Floor(benchmark::State& state, const WholeListCase& c)
+{
+    size_t jsonSize = 0;
+    const std::string& sealed = Sealed(c, state.range(0), &jsonSize);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(BareFloor(sealed, nullptr));
+    Count(state, jsonSize);
+}
+
+void FloorToFile(benchmark::State& state, const WholeListCase& c)
+{
+    size_t jsonSize = 0;
+    const std::string& sealed = Sealed(c, state.range(0), &jsonSize);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(BareFloorToFile(sealed));
+    Count(state, jsonSize);
+}
+
 void BM_GroupAnswerPipeline(benchmark::State& state)
 {
     RunPipeline(state, REQ_USER_QUERY_GROUPS, GroupAnswer(state.range(0)));
@@ -89,25 +365,19 @@ void BM_AccountTypeAnswerPipeline(benchmark::State& state)
 }
 BENCHMARK(BM_AccountTypeAnswerPipeline)->Apply(RowRange);
 
-// The whole-list exports, kept as one JSON value in the cache (codes 82 and 83), and the
-// operation log read into typed entries (code 90).
-void BM_DealExportPipeline(benchmark::State& state)
-{
-    RunPipeline(state, REQ_REPORT_QUERY_DEALS_EXPORT, DealAnswer(state.range(0)));
-}
-BENCHMARK(BM_DealExportPipeline)->Apply(RowRange);
+// The session object's handling of the whole lists, beside the floor of the same reading.
+BENCHMARK_CAPTURE(SessionHandling, DealExport, kDeals)->Apply(WholeListSizes);
+BENCHMARK_CAPTURE(Floor, Deals, kDeals)->Apply(WholeListSizes);
+BENCHMARK_CAPTURE(SessionHandling, OrderExport, kOrders)->Apply(WholeListSizes);
+BENCHMARK_CAPTURE(Floor, Orders, kOrders)->Apply(WholeListSizes);
+BENCHMARK_CAPTURE(SessionHandling, OperateLog, kLogs)->Apply(WholeListSizes);
+BENCHMARK_CAPTURE(Floor, OperateLog, kLogs)->Apply(WholeListSizes);
 
-void BM_OrderExportPipeline(benchmark::State& state)
-{
-    RunPipeline(state, REQ_REPORT_QUERY_ORDERS_EXPORT, OrderAnswer(state.range(0)));
-}
-BENCHMARK(BM_OrderExportPipeline)->Apply(RowRange);
-
-void BM_OperateLogPipeline(benchmark::State& state)
-{
-    RunPipeline(state, REQ_LOG_QUERY_OPERATE_LOGS, LogAnswer(state.range(0)));
-}
-BENCHMARK(BM_OperateLogPipeline)->Apply(RowRange);
+// The whole path of an export to its file, beside the floor writing the same lines.
+BENCHMARK_CAPTURE(WholePathToFile, Deals, kDeals)->Apply(WholeListSizes);
+BENCHMARK_CAPTURE(FloorToFile, Deals, kDeals)->Apply(WholeListSizes);
+BENCHMARK_CAPTURE(WholePathToFile, Orders, kOrders)->Apply(WholeListSizes);
+BENCHMARK_CAPTURE(FloorToFile, Orders, kOrders)->Apply(WholeListSizes);
 
 // Baselines: jsoncpp alone parsing the plain JSON text of the group and the deal answers.
 void BM_BareJsoncppParse(benchmark::State& state)
@@ -120,8 +390,114 @@ void BM_BareJsoncppParseDeals(benchmark::State& state)
 {
     BareParse(state, DealAnswer(state.range(0)));
 }
-BENCHMARK(BM_BareJsoncppParseDeals)->Apply(RowRange);
+BENCHMARK(BM_BareJsoncppParseDeals)->Apply(WholeListSizes);
+
+// ---- resident peak, one case per process ---------------------------------------------------
+
+long StatusKilobytes(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const size_t length = std::strlen(field);
+    while (std::getline(status, line))
+        if (line.compare(0, length, field) == 0)
+            return std::strtol(line.c_str() + length, nullptr, 10);
+    return -1;
+}
+
+// In the child: the sealed answer read from `path`, then `work`; the resident peak above the
+// process's size before the answer was read (the answer included), in kilobytes.
+long PeakOf(const std::string& path, const std::function<void(const std::string&)>& work)
+{
+    const long before = StatusKilobytes("VmRSS:");
+    std::ifstream in(path, std::ios::binary);
+    const std::string sealed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    work(sealed);
+    return StatusKilobytes("VmHWM:") - before;
+}
+
+long InChild(const std::string& path, const std::function<void(const std::string&)>& work)
+{
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return -1;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(pipeEnds[0]);
+        const long peak = PeakOf(path, work);
+        (void)!write(pipeEnds[1], &peak, sizeof peak);
+        _exit(0);
+    }
+    close(pipeEnds[1]);
+    long peak = -1;
+    if (read(pipeEnds[0], &peak, sizeof peak) != sizeof peak)
+        peak = -1;
+    close(pipeEnds[0]);
+    waitpid(child, nullptr, 0);
+    return peak;
+}
+
+int RunResidentPeaks(int64_t rows)
+{
+    std::printf("resident peak from the sealed answer in memory (including it), %lld rows\n",
+                static_cast<long long>(rows));
+    std::printf("%-8s %-26s %10s %10s %8s\n", "list", "case", "JSON MB", "peak MB", "x JSON");
+    for (const WholeListCase* c : {&kDeals, &kOrders, &kLogs}) {
+        size_t jsonSize = 0;
+        const std::string path = OutputPath() + ".sealed";
+        {
+            const std::string& sealed = Sealed(*c, rows, &jsonSize);
+            std::ofstream(path, std::ios::binary) << sealed;
+        }
+        const std::string json = c->answer(rows);
+        std::ofstream(path + ".json", std::ios::binary) << json;
+        struct Run {
+            const char* name;
+            std::function<void(const std::string&)> work;
+        };
+        std::vector<Run> runs = {
+            {"session object", [c](const std::string& sealed) { BenchSession().Run(c->code, sealed, nullptr, nullptr); }},
+            {"floor (read every field)", [](const std::string& sealed) { BareFloor(sealed, nullptr); }},
+            {"jsoncpp parse (plain text)",
+             [path](const std::string&) {
+                 std::ifstream in(path + ".json", std::ios::binary);
+                 const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+                 Json::CharReaderBuilder builder;
+                 const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+                 Json::Value root;
+                 reader->parse(text.data(), text.data() + text.size(), &root, nullptr);
+             }},
+        };
+        if (c->exportList) {
+            runs.push_back({"whole path to file", [c](const std::string& sealed) {
+                                BenchSession().Run(c->code, sealed, c->exportList, c->columns);
+                            }});
+            runs.push_back({"floor to file", [](const std::string& sealed) { BareFloorToFile(sealed); }});
+        }
+        for (const Run& run : runs) {
+            const long peak = InChild(path, run.work);
+            std::printf("%-8s %-26s %10.1f %10.1f %8.2f\n", c->name, run.name, jsonSize / 1048576.0, peak / 1024.0,
+                        peak * 1024.0 / static_cast<double>(jsonSize));
+            std::fflush(stdout);
+        }
+        std::filesystem::remove(path);
+        std::filesystem::remove(path + ".json");
+    }
+    std::filesystem::remove(OutputPath());
+    return 0;
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    if (argc >= 2 && std::string(argv[1]) == "--rss")
+        return RunResidentPeaks(argc >= 3 ? std::atoll(argv[2]) : 1000000);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::filesystem::remove(OutputPath());
+    return 0;
+}

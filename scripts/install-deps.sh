@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
-  libssl-dev openssl libcrypto++-dev libjsoncpp-dev libtinyxml-dev
+  libssl-dev openssl libcrypto++-dev libjsoncpp-dev libsimdjson-dev libtinyxml-dev
   zlib1g-dev libminizip-dev libcurl4-openssl-dev libicu-dev
   qt6-base-dev libqt6svg6
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev

@@ -1,11 +1,14 @@
 #include "JsonRead.h"
 
 #include <climits>
+#include <cstring>
+#include <cmath>
 #include <memory>
 #include <utility>
 
 #include <json/reader.h>
 
+#include "codepage.h"
 #include "text/CodeConvert.h"
 
 namespace jsonread {
@@ -31,42 +34,143 @@ bool Has(const Json::Value& object, const char* key)
     return object.isObject() && object.find(key, key + std::char_traits<char>::length(key)) != nullptr;
 }
 
-bool AsInt(const Json::Value& value, int& out)
+Scalar ScalarOf(const Json::Value& value)
 {
+    Scalar scalar;
     switch (value.type()) {
+    case Json::nullValue:
+        scalar.kind = Scalar::Kind::Null;
+        break;
     case Json::intValue:
+        scalar.kind = Scalar::Kind::Int;
+        scalar.integer = value.asInt64();
+        break;
     case Json::uintValue:
-        if (!value.isInt())
-            return false;  // out of the int range
-        out = value.asInt();
-        return true;
+        if (value.isInt64()) {
+            scalar.kind = Scalar::Kind::Int;
+            scalar.integer = value.asInt64();
+        } else {
+            scalar.kind = Scalar::Kind::UInt;
+            scalar.unsignedInteger = value.asUInt64();
+        }
+        break;
+    case Json::realValue:
+        scalar.kind = Scalar::Kind::Real;
+        scalar.real = value.asDouble();
+        break;
+    case Json::stringValue: {
+        const char* begin = nullptr;
+        const char* end = nullptr;
+        value.getString(&begin, &end);
+        scalar.kind = Scalar::Kind::Text;
+        scalar.text = std::string_view(begin, static_cast<size_t>(end - begin));
+        break;
+    }
     case Json::booleanValue:
-        out = value.asBool() ? 1 : 0;
+        scalar.kind = Scalar::Kind::Bool;
+        scalar.boolean = value.asBool();
+        break;
+    default:
+        scalar.kind = Scalar::Kind::Container;
+        break;
+    }
+    return scalar;
+}
+
+bool AsInt(const Scalar& value, int& out)
+{
+    switch (value.kind) {
+    case Scalar::Kind::Int:
+        if (value.integer < INT_MIN || value.integer > INT_MAX)
+            return false;
+        out = static_cast<int>(value.integer);
+        return true;
+    case Scalar::Kind::Bool:
+        out = value.boolean ? 1 : 0;
+        return true;
+    default:
+        return false;  // a real, a wider number or no number
+    }
+}
+
+bool AsDouble(const Scalar& value, double& out)
+{
+    switch (value.kind) {
+    case Scalar::Kind::Int:
+        out = static_cast<double>(value.integer);
+        return true;
+    case Scalar::Kind::UInt:
+        out = static_cast<double>(value.unsignedInteger);
+        return true;
+    case Scalar::Kind::Real:
+        out = value.real;
         return true;
     default:
         return false;
     }
+}
+
+bool AsText(const Scalar& value, std::string& out)
+{
+    if (value.kind != Scalar::Kind::Text)
+        return false;
+    out.assign(value.text.data(), value.text.size());
+    return true;
+}
+
+bool AsIntegral(const Scalar& value, int& out)
+{
+    double number = 0;
+    if (!AsDouble(value, number) || number != std::floor(number) || number < INT_MIN || number > INT_MAX)
+        return false;
+    out = static_cast<int>(number);
+    return true;
+}
+
+bool AsInteger64(const Scalar& value, long long& out)
+{
+    constexpr double kTwo63 = 9223372036854775808.0;
+    constexpr double kTwo64 = 18446744073709551616.0;
+    switch (value.kind) {
+    case Scalar::Kind::Bool:
+        out = value.boolean ? 1 : 0;
+        return true;
+    case Scalar::Kind::Int:
+        out = value.integer;
+        return true;
+    case Scalar::Kind::UInt:
+        out = static_cast<long long>(value.unsignedInteger);
+        return true;
+    case Scalar::Kind::Real:
+        if (value.real != std::floor(value.real))
+            return false;
+        if (value.real >= -kTwo63 && value.real < kTwo63) {
+            out = static_cast<long long>(value.real);
+            return true;
+        }
+        if (value.real >= 0 && value.real < kTwo64) {
+            out = static_cast<long long>(static_cast<uint64_t>(value.real));
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+bool AsInt(const Json::Value& value, int& out)
+{
+    return AsInt(ScalarOf(value), out);
 }
 
 bool AsDouble(const Json::Value& value, double& out)
 {
-    switch (value.type()) {
-    case Json::intValue:
-    case Json::uintValue:
-    case Json::realValue:
-        out = value.asDouble();
-        return true;
-    default:
-        return false;
-    }
+    return AsDouble(ScalarOf(value), out);
 }
 
 bool AsText(const Json::Value& value, std::string& out)
 {
-    if (!value.isString())
-        return false;
-    out = value.asString();
-    return true;
+    return AsText(ScalarOf(value), out);
 }
 
 bool ReadInt(const Json::Value& object, const char* key, int& out)
@@ -132,6 +236,30 @@ std::string ToGbk(const char* begin, const char* end)
     return gbk;
 }
 
+}  // namespace
+
+void GbkOfAnswerText(const char* begin, const char* end, std::string& out)
+{
+    if (IsAscii(begin, end)) {
+        out.assign(begin, end);
+        return;
+    }
+    // Texts of a cell's length are converted at once through one wide buffer of the thread
+    // (the whole-list reader converts millions of them); longer ones in slices.
+    constexpr size_t kShortText = 64 * 1024;
+    if (const void* zero = std::memchr(begin, '\0', static_cast<size_t>(end - begin)))
+        end = static_cast<const char*>(zero);
+    if (static_cast<size_t>(end - begin) >= kShortText) {
+        out = ToGbk(begin, end);
+        return;
+    }
+    thread_local std::wstring wide;
+    codepage::ToWide(CP_UTF8, begin, static_cast<size_t>(end - begin), wide);
+    codepage::FromWide(936, wide.data(), wide.size(), out);
+}
+
+namespace {
+
 bool ObjectHasNonAsciiName(const Json::Value& object)
 {
     for (auto it = object.begin(); it != object.end(); ++it) {
@@ -165,8 +293,11 @@ void ConvertJsonToGbk(Json::Value& value)
         const char* begin = nullptr;
         const char* end = nullptr;
         value.getString(&begin, &end);
-        if (!IsAscii(begin, end))
-            value = Json::Value(ToGbk(begin, end));
+        if (!IsAscii(begin, end)) {
+            std::string gbk;
+            GbkOfAnswerText(begin, end, gbk);
+            value = Json::Value(gbk);
+        }
         break;
     }
     case Json::arrayValue:
@@ -181,7 +312,7 @@ void ConvertJsonToGbk(Json::Value& value)
     }
 }
 
-CAnswer CAnswer::FromUtf8(const std::string& utf8Text)
+CAnswer CAnswer::FromUtf8(std::string_view utf8Text)
 {
     CAnswer answer;
     if (utf8Text.empty())
@@ -201,11 +332,7 @@ CAnswer CAnswer::FromUtf8(const std::string& utf8Text)
     ConvertJsonToGbk(root);
     answer.m_root = std::move(root);
     answer.m_parsed = true;
-    const Json::Value& code = jsonread::Member(answer.m_root, "code");
-    if (code.isInt()) {  // an integer, or a real of integral value, within the int range
-        answer.m_hasCode = true;
-        answer.m_code = code.asInt();
-    }
+    answer.m_hasCode = jsonread::AsIntegral(jsonread::ScalarOf(jsonread::Member(answer.m_root, "code")), answer.m_code);
     return answer;
 }
 

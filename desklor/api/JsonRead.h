@@ -9,11 +9,39 @@
 //   double - from any JSON number (a rate sent as 5 reads as 5.0, not as 0);
 //   text   - only from a JSON string (already GBK, see OpenAnswer);
 //   code   - the answer's "code": a JSON number with an integral value within the int range.
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include <json/value.h>
 
 namespace jsonread {
+
+// One JSON value as the readers see it, whichever parser read it: the kind and the value of
+// a scalar (a text already GBK), only the kind of a container. The rules below are written
+// once, on this, so the jsoncpp tree and the one-pass reader of the whole lists
+// (WholeList.h) read every value alike.
+struct Scalar {
+    enum class Kind { Missing, Null, Bool, Int, UInt, Real, Text, Container };
+    Kind kind = Kind::Missing;
+    bool boolean = false;
+    int64_t integer = 0;    // Int: any value of int64
+    uint64_t unsignedInteger = 0;  // UInt: above the int64 range
+    double real = 0;
+    std::string_view text;  // Text: GBK bytes
+};
+
+Scalar ScalarOf(const Json::Value& value);
+
+bool AsInt(const Scalar& value, int& out);
+bool AsDouble(const Scalar& value, double& out);
+bool AsText(const Scalar& value, std::string& out);
+// The answer's "code" and the lists' "totalSize": a number of integral value within the int
+// range (5 and 5.0, not 5.5, "5" or true).
+bool AsIntegral(const Scalar& value, int& out);
+// Any integral number of 64 bits (an integral real too) or a boolean, as the report cells
+// show integers; false for anything else.
+bool AsInteger64(const Scalar& value, long long& out);
 
 // The member `key` of `object`; a shared null value when `object` is not an object or has no
 // such member (jsoncpp's operator[] would throw on a non-object).
@@ -57,7 +85,7 @@ class CAnswer {
 public:
     CAnswer() = default;
     // Parses a UTF-8 JSON text; an empty or broken text gives an unparsed answer.
-    static CAnswer FromUtf8(const std::string& utf8Text);
+    static CAnswer FromUtf8(std::string_view utf8Text);
 
     // The text was JSON whose top level is an object.
     bool Parsed() const { return m_parsed; }
@@ -84,6 +112,10 @@ private:
     bool m_hasCode = false;
     int m_code = 0;
 };
+
+// A UTF-8 text of an answer as the console keeps it, into `out`: ASCII as it is, anything
+// else converted to GBK (up to an embedded NUL).
+void GbkOfAnswerText(const char* begin, const char* end, std::string& out);
 
 // Converts every string of `value` (and every member name) from UTF-8 to GBK in place.
 // ASCII strings are left as they are without a conversion.

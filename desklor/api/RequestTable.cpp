@@ -125,3 +125,16 @@ ParserFn CParserTable::Find(int code) const
         return nullptr;
     return m_parsers[code];
 }
+
+void CParserTable::AddWholeList(E_RequestCode code, WholeListParserFn reader)
+{
+    if (code >= 0 && code < REQ_CODE_COUNT && !m_wholeListReaders[code])
+        m_wholeListReaders[code] = reader;
+}
+
+WholeListParserFn CParserTable::FindWholeList(int code) const
+{
+    if (code < 0 || code >= REQ_CODE_COUNT)
+        return nullptr;
+    return m_wholeListReaders[code];
+}

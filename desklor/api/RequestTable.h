@@ -67,6 +67,14 @@ const wchar_t* RequestPath(E_RequestCode code);
 // The parser of one code: (the exchange completed, the gateway's failure text, the answer).
 using ParserFn = void (CViewData::*)(bool ok, const wchar_t* message, CAnswer& answer);
 
+namespace wholelist {
+class CPlainText;
+}
+// The one-pass reader of a whole-list code (WholeList.h), tried before the parser on a
+// completed exchange: true when it handled the answer, false to hand the text, untouched, to
+// the code's parser.
+using WholeListParserFn = bool (*)(CViewData& view, wholelist::CPlainText& text);
+
 // Parsers by code, filled once by the request families.
 class CParserTable {
 public:
@@ -74,7 +82,11 @@ public:
     // error and replaces nothing (the first stays).
     void Add(E_RequestCode code, ParserFn parser);
     ParserFn Find(int code) const;
+    // The same for the one-pass readers.
+    void AddWholeList(E_RequestCode code, WholeListParserFn reader);
+    WholeListParserFn FindWholeList(int code) const;
 
 private:
     std::array<ParserFn, REQ_CODE_COUNT> m_parsers{};
+    std::array<WholeListParserFn, REQ_CODE_COUNT> m_wholeListReaders{};
 };

@@ -8,6 +8,7 @@
 #include <json/value.h>
 
 #include "Records.h"
+#include "WholeList.h"
 #include "cstring.h"
 
 struct SessionData {
@@ -47,10 +48,11 @@ struct SessionData {
     int m_reportWorthTotal = 0;
     Json::Value m_reportHolds;      // code 79
     int m_reportHoldsTotal = 0;
-    Json::Value m_exportFunds;      // code 80
-    Json::Value m_exportCashs;      // code 81
-    Json::Value m_exportDeals;      // code 82
-    Json::Value m_exportOrders;     // code 83
-    Json::Value m_exportWorth;      // code 84
+    // The whole-list exports, kept as WholeList.h reads them (the answer's text, not a tree).
+    wholelist::CListRows m_exportFunds;   // code 80
+    wholelist::CListRows m_exportCashs;   // code 81
+    wholelist::CListRows m_exportDeals;   // code 82
+    wholelist::CListRows m_exportOrders;  // code 83
+    wholelist::CListRows m_exportWorth;   // code 84
     Json::Value m_allocatableAccountsOfGroup;  // code 85
 };

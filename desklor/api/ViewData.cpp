@@ -112,13 +112,13 @@ void CViewData::SendRequest(int code, std::string body, std::wstring path)
     gateway->PostRequest(std::move(request));
 }
 
-std::string CViewData::OpenAnswerText(const char* data, int requestId) const
+wholelist::CPlainText CViewData::OpenAnswerText(const char* data, int requestId) const
 {
     if (!data)
-        return std::string();
+        return wholelist::CPlainText();
     if (requestId == REQ_GATEWAY_PARAM_SAVE_KEY)
-        return data;  // the key exchange answers in plain JSON
-    return CCodeFile::AESDecrypt(data, SessionKey().c_str());
+        return wholelist::CPlainText::Copy(data);  // the key exchange answers in plain JSON
+    return wholelist::CPlainText::Open(data, SessionKey());
 }
 
 void CViewData::OnResponse(bool ok, const wchar_t* message, const char* data, int requestId)
@@ -130,8 +130,12 @@ void CViewData::OnResponse(bool ok, const wchar_t* message, const char* data, in
     // answer only.
     try {
         if (ParserFn parser = Parsers().Find(requestId)) {
-            CAnswer answer = ok ? CAnswer::FromUtf8(OpenAnswerText(data, requestId)) : CAnswer();
-            (this->*parser)(ok, message ? message : L"", answer);
+            wholelist::CPlainText text = ok ? OpenAnswerText(data, requestId) : wholelist::CPlainText();
+            const WholeListParserFn onePass = ok ? Parsers().FindWholeList(requestId) : nullptr;
+            if (!onePass || !onePass(*this, text)) {
+                CAnswer answer = ok ? CAnswer::FromUtf8(text.View()) : CAnswer();
+                (this->*parser)(ok, message ? message : L"", answer);
+            }
         }
     } catch (...) {
     }
@@ -270,16 +274,32 @@ void CViewData::NotifyTreeAnswer(E_RequestCode code, int value, bool stored)
 
 std::unique_ptr<RequestResult> CViewData::MakeResult(bool ok, const wchar_t* message, const CAnswer& answer)
 {
-    auto result = std::make_unique<RequestResult>();
     if (!ok) {
+        auto result = std::make_unique<RequestResult>();
         result->code = 1;
         UnicodeToGbk32(message ? message : L"", result->message);
-    } else if (!answer.HasCode()) {
+        return result;
+    }
+    std::string answerMessage;
+    const bool hasMessage = answer.ReadMessage(answerMessage);
+    return AnswerResult(answer.HasCode(), answer.Code(), hasMessage ? &answerMessage : nullptr);
+}
+
+std::unique_ptr<RequestResult> CViewData::MakeResult(const wholelist::ListHead& head)
+{
+    return AnswerResult(head.hasCode, head.code, head.hasMessage ? &head.message : nullptr);
+}
+
+std::unique_ptr<RequestResult> CViewData::AnswerResult(bool hasCode, int code, const std::string* message)
+{
+    auto result = std::make_unique<RequestResult>();
+    if (!hasCode) {
         result->code = 1;  // an HTML page or a wrongly keyed answer is no success
         result->message = UnreadableAnswerText();
     } else {
-        result->code = answer.Code();
-        answer.ReadMessage(result->message);
+        result->code = code;
+        if (message)
+            result->message = *message;
     }
     return result;
 }

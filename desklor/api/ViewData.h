@@ -26,6 +26,7 @@
 #include "RequestResult.h"
 #include "RequestTable.h"
 #include "SessionData.h"
+#include "WholeList.h"
 #include "cstring.h"
 #include "reports/core/SettlementStatement.h"
 #include "wardel/Wardel.h"
@@ -87,6 +88,8 @@ public:
     // failed; code 1 and a fixed text when the answer could not be read (no JSON object or
     // no integral "code"); otherwise the answer's "code" and its "message" when a string.
     static std::unique_ptr<RequestResult> MakeResult(bool ok, const wchar_t* message, const CAnswer& answer);
+    // The same for an answer the one-pass reader read (a completed exchange).
+    static std::unique_ptr<RequestResult> MakeResult(const wholelist::ListHead& head);
     // The common parser of the result kind: nothing when the receiver is not registered;
     // otherwise make the result, then under the cache lock run `emptyCache` (if given) and,
     // when the result's code is 0, `fillCache` (if given); then post the result.
@@ -385,7 +388,9 @@ private:
 
     // The target of a result: the first registered receiver of the code's row.
     const CWindowSlot* TargetOf(E_RequestCode code) const;
-    std::string OpenAnswerText(const char* data, int requestId) const;
+    // The answer's plain text in one buffer (WholeList.h); empty when it cannot be opened.
+    wholelist::CPlainText OpenAnswerText(const char* data, int requestId) const;
+    static std::unique_ptr<RequestResult> AnswerResult(bool hasCode, int code, const std::string* message);
 };
 
 // The GBK text of a RequestResult for an answer that could not be read.

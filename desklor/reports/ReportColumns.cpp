@@ -1,6 +1,8 @@
 #include "ReportColumns.h"
 
 #include <charconv>
+#include <functional>
+#include <string>
 
 #include "api/JsonRead.h"
 #include "codepage.h"
@@ -86,113 +88,152 @@ const wchar_t* const kIsOpenTexts[] = {nullptr, L"开仓", L"平仓"};
 const wchar_t* const kPriceTypeTexts[] = {nullptr, L"限价", L"市价"};
 const wchar_t* const kStatusTexts[] = {L"未成", L"部成", L"已成", L"部成部撤", L"已撤"};
 
-// ---- cells ---------------------------------------------------------------------------------
+// ---- cells (GBK bytes) -----------------------------------------------------------------------
 
-void AppendAscii(std::wstring& out, const char* first, const char* last)
+using jsonread::Scalar;
+
+// The fixed texts of the cells in GBK, converted once.
+struct GbkTexts {
+    std::string buy = codepage::WideToGbk(L"买");
+    std::string sell = codepage::WideToGbk(L"卖");
+    std::vector<std::string> isOpen = Converted(kIsOpenTexts);
+    std::vector<std::string> priceType = Converted(kPriceTypeTexts);
+    std::vector<std::string> status = Converted(kStatusTexts);
+
+    template <size_t N>
+    static std::vector<std::string> Converted(const wchar_t* const (&texts)[N])
+    {
+        std::vector<std::string> gbk;
+        for (const wchar_t* text : texts)
+            gbk.push_back(text ? codepage::WideToGbk(text) : std::string());
+        return gbk;
+    }
+};
+
+const GbkTexts& Texts()
 {
-    out.append(first, last);
+    static const GbkTexts texts;
+    return texts;
 }
 
-// An integral number (any width) or a boolean; 0 for anything else.
-long long IntegerOf(const Json::Value& value)
-{
-    if (value.isBool())
-        return value.asBool() ? 1 : 0;
-    if (value.isInt64())
-        return value.asInt64();
-    if (value.isUInt64())
-        return static_cast<long long>(value.asUInt64());
-    return 0;
-}
-
-void AppendInteger(std::wstring& out, long long value)
+void AppendInteger(std::string& out, long long value)
 {
     char buffer[24];
     const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-    AppendAscii(out, buffer, end);
+    out.append(buffer, end);
 }
 
 // "%f": six decimals, point, no locale.
-void AppendReal(std::wstring& out, double value)
+void AppendReal(std::string& out, double value)
 {
     char buffer[400];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
-    AppendAscii(out, buffer, result.ptr);
+    out.append(buffer, result.ptr);
 }
 
-void AppendGbk(std::wstring& out, const std::string& gbk)
-{
-    bool ascii = true;
-    for (unsigned char ch : gbk)
-        ascii = ascii && ch < 0x80;
-    if (ascii)
-        out.append(gbk.begin(), gbk.end());
-    else
-        out += codepage::GbkToWide(gbk);
-}
-
-template <size_t N>
-void AppendCoded(std::wstring& out, const Json::Value& value, const wchar_t* const (&texts)[N])
+void AppendCoded(std::string& out, const Scalar& value, const std::vector<std::string>& texts)
 {
     int code = -1;
-    if (jsonread::AsInt(value, code) && code >= 0 && code < static_cast<int>(N) && texts[code])
-        out += texts[code];
+    if (jsonread::AsInt(value, code) && code >= 0 && code < static_cast<int>(texts.size()))
+        out += texts[static_cast<size_t>(code)];
 }
 
-void AppendCell(std::wstring& out, const Json::Value& row, const ReportColumn& column)
+// The cell of `value` as the column shows it: an integer of any width (0 for anything
+// else), a real with six decimals (0.000000), a text as it is (nothing), the mappings.
+void AppendCell(std::string& out, const Scalar& value, E_CellFormat format)
 {
-    const Json::Value& value = jsonread::Member(row, column.key);
-    std::string text;
+    long long integer = 0;
     double real = 0;
-    switch (column.format) {
+    switch (format) {
     case F::Integer:
-        AppendInteger(out, IntegerOf(value));
+        jsonread::AsInteger64(value, integer);
+        AppendInteger(out, integer);
         break;
     case F::Real:
         jsonread::AsDouble(value, real);
         AppendReal(out, real);
         break;
     case F::Text:
-        if (jsonread::AsText(value, text))
-            AppendGbk(out, text);
+        if (value.kind == Scalar::Kind::Text)
+            out.append(value.text.data(), value.text.size());
         break;
     case F::Direction:
-        if (jsonread::AsText(value, text))
-            out += text == "B" ? L"买" : text == "S" ? L"卖" : codepage::GbkToWide(text);
+        if (value.kind == Scalar::Kind::Text) {
+            if (value.text == "B")
+                out += Texts().buy;
+            else if (value.text == "S")
+                out += Texts().sell;
+            else
+                out.append(value.text.data(), value.text.size());
+        }
         break;
     case F::IsOpen:
-        AppendCoded(out, value, kIsOpenTexts);
+        AppendCoded(out, value, Texts().isOpen);
         break;
     case F::PriceType:
-        AppendCoded(out, value, kPriceTypeTexts);
+        AppendCoded(out, value, Texts().priceType);
         break;
     case F::Status:
-        AppendCoded(out, value, kStatusTexts);
+        AppendCoded(out, value, Texts().status);
         break;
     }
 }
 
-// Appends the cell, quoted when it holds a separator, a quote or a line break.
-void AppendCsvCell(std::wstring& out, std::wstring& cell, const Json::Value& row, const ReportColumn& column)
+// Appends the cell, quoted when it holds a separator, a quote or a line break (GBK trail
+// bytes are never one of these).
+void AppendCsvCell(std::string& out, std::string& cell, const Scalar& value, E_CellFormat format)
 {
     cell.clear();
-    AppendCell(cell, row, column);
-    if (cell.find_first_of(L",\"\r\n") == std::wstring::npos) {
+    AppendCell(cell, value, format);
+    if (cell.find_first_of(",\"\r\n") == std::string::npos) {
         out += cell;
         return;
     }
-    out += L'"';
-    for (wchar_t ch : cell) {
-        if (ch == L'"')
-            out += L'"';
+    out += '"';
+    for (char ch : cell) {
+        if (ch == '"')
+            out += '"';
         out += ch;
     }
-    out += L'"';
+    out += '"';
 }
 
-// Lines are handed to WriteLog in blocks of about this many characters: one open and close
-// per block instead of per line.
-constexpr size_t kBlockCharacters = 1 << 20;
+// One data line of the file: every cell followed by ",".
+template <typename CellOf>
+void AppendCsvLine(std::string& out, std::string& cell, const ReportColumns& columns, CellOf cellOf)
+{
+    for (size_t c = 0; c < columns.size(); ++c) {
+        AppendCsvCell(out, cell, cellOf(c), columns[c].format);
+        out += ',';
+    }
+    out += '\n';
+}
+
+std::vector<const char*> KeysOf(const ReportColumns& columns)
+{
+    std::vector<const char*> keys;
+    for (const ReportColumn& column : columns)
+        keys.push_back(column.key);
+    return keys;
+}
+
+// Lines go to the file in blocks of about this many bytes.
+constexpr size_t kBlockBytes = 1 << 20;
+
+// The file: the header, then the lines `appendLines` hands to `flush` block by block.
+bool WriteCsvFile(const CString& path, const ReportColumns& columns,
+                  const std::function<bool(const std::function<bool(std::string&)>&)>& appendLines)
+{
+    CExportFile file;
+    if (!file.Open(path) || !file.Write(codepage::WideToGbk(ReportCsvHeader(columns).str())))
+        return false;
+    const bool whole = appendLines([&file](std::string& block) {
+        const bool written = file.Write(block);
+        block.clear();
+        return written;
+    });
+    return file.Close() && whole;
+}
 
 }  // namespace
 
@@ -205,9 +246,9 @@ const ReportColumns& HoldsReportColumns() { return kHolds; }
 
 CString FormatReportCell(const Json::Value& row, const ReportColumn& column)
 {
-    std::wstring text;
-    AppendCell(text, row, column);
-    return CString(std::move(text));
+    std::string cell;
+    AppendCell(cell, jsonread::ScalarOf(jsonread::Member(row, column.key)), column.format);
+    return CString(codepage::GbkToWide(cell));
 }
 
 CString ReportCsvHeader(const ReportColumns& columns)
@@ -222,29 +263,44 @@ CString ReportCsvHeader(const ReportColumns& columns)
     return CString(std::move(header));
 }
 
-void AppendReportCsvLine(CString& out, const ReportColumns& columns, const Json::Value& row)
-{
-    std::wstring cell;
-    for (const ReportColumn& column : columns) {
-        AppendCsvCell(out.str(), cell, row, column);
-        out.str() += L',';
-    }
-    out.str() += L'\n';
-}
-
 bool WriteReportCsv(const CString& path, const ReportColumns& columns, const Json::Value& list)
 {
-    if (!WriteLogTitle(path, ReportCsvHeader(columns)))
-        return false;
-    CString block;
-    block.str().reserve(kBlockCharacters + 4096);
-    for (const Json::Value& row : jsonread::Elements(list)) {
-        AppendReportCsvLine(block, columns, row);
-        if (block.str().size() >= kBlockCharacters) {
-            if (!WriteLog(path, block))
+    return WriteCsvFile(path, columns, [&](const std::function<bool(std::string&)>& flush) {
+        std::string block;
+        std::string cell;
+        for (const Json::Value& row : jsonread::Elements(list)) {
+            AppendCsvLine(block, cell, columns,
+                          [&](size_t c) { return jsonread::ScalarOf(jsonread::Member(row, columns[c].key)); });
+            if (block.size() >= kBlockBytes && !flush(block))
                 return false;
-            block.str().clear();
         }
-    }
-    return block.IsEmpty() || WriteLog(path, block);
+        return flush(block);
+    });
+}
+
+bool WriteReportCsv(const CString& path, const ReportColumns& columns, const wholelist::CListRows& list,
+                    const std::function<bool(size_t)>& progress)
+{
+    if (const Json::Value* tree = list.Tree())
+        return WriteReportCsv(path, columns, *tree);
+    return WriteCsvFile(path, columns, [&](const std::function<bool(std::string&)>& flush) {
+        const wholelist::KeptList* kept = list.Kept();
+        if (!kept)
+            return true;
+        std::string block;
+        std::string cell;
+        size_t written = 0;
+        bool flushed = true;
+        const bool read = wholelist::CRowReader(KeysOf(columns)).Read(
+            kept->text, kept->head, [&](const wholelist::CRow& row) {
+                AppendCsvLine(block, cell, columns, [&row](size_t c) { return row[c]; });
+                ++written;
+                if (block.size() >= kBlockBytes) {
+                    flushed = flush(block) && (!progress || progress(written));
+                    return flushed;
+                }
+                return true;
+            });
+        return read && flushed && flush(block);
+    });
 }

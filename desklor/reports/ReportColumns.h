@@ -3,10 +3,12 @@
 // width, JSON key, how the value is shown), the text of one cell, and the CSV file of a
 // whole exported list. Widget-free: the pages fill their lists from it and the exports write
 // their files with it.
+#include <functional>
 #include <vector>
 
 #include <json/value.h>
 
+#include "api/WholeList.h"
 #include "cstring.h"
 
 enum class E_CellFormat {
@@ -42,10 +44,13 @@ CString FormatReportCell(const Json::Value& row, const ReportColumn& column);
 
 // The CSV file of an exported report: the titles joined by "," and, per element of `list`,
 // each cell followed by ",". A value holding ",", a quote or a line break is quoted, so a
-// remark never shifts the columns after it. Written with WriteLogTitle and WriteLog (GBK,
-// CR LF) a block of lines at a time; false when any part of the file was not written.
+// remark never shifts the columns after it. GBK, CR LF, written through one stream a block
+// of lines at a time; false when any part of the file was not written.
 bool WriteReportCsv(const CString& path, const ReportColumns& columns, const Json::Value& list);
+// The same for a list as the session object keeps an export. `progress` (if given) hears the
+// number of lines written after each block and stops the writing by answering false.
+bool WriteReportCsv(const CString& path, const ReportColumns& columns, const wholelist::CListRows& list,
+                    const std::function<bool(size_t)>& progress = nullptr);
 
-// The same lines, for callers and tests that want the text itself.
+// The header line, for callers and tests that want the text itself.
 CString ReportCsvHeader(const ReportColumns& columns);
-void AppendReportCsvLine(CString& out, const ReportColumns& columns, const Json::Value& row);

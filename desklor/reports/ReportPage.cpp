@@ -31,6 +31,15 @@ CReportPage::CReportPage(const ReportPageSpec& spec, CWnd* parent) : CDlgCurPage
     OnCommandId(IDC_BTN_SECOND, [this] { OnSecondButton(); });
 }
 
+CReportPage::~CReportPage()
+{
+    // A writer still running stops at its next block; the page waits for it, never leaves it
+    // writing into a page that is gone.
+    if (m_exportCancel)
+        *m_exportCancel = true;
+    JoinExportWriter();
+}
+
 BOOL CReportPage::OnInitDialog()
 {
     CDlgCurPageNumber::OnInitDialog();
@@ -63,6 +72,15 @@ BOOL CReportPage::OnCommand(WPARAM wParam, LPARAM lParam)
     }
     if (m_spec.exportCode != 0 && wParam == WPARAM(m_spec.exportCode)) {
         WriteExport(lParam);
+        return TRUE;
+    }
+    if (wParam == ID_EXPORT_PROGRESS) {
+        ShowExportProgress(static_cast<size_t>(lParam));
+        return TRUE;
+    }
+    if (wParam == ID_EXPORT_WRITTEN) {
+        JoinExportWriter();
+        ReportExportWritten(lParam != 0);
         return TRUE;
     }
     if (wParam == WPARAM(ID_NOTIFY_TREE_SELECT)) {
@@ -164,37 +182,110 @@ void CReportPage::OnSecondButton()
 
 void CReportPage::ExportToCsv()
 {
+    if (m_exporting) {
+        // One export a page at a time: a second one would share the first one's file and
+        // answer, and neither file could be trusted.
+        MessageBox(L"上一次导出尚未完成，请稍候再导出。", L"提示", MB_OK);
+        return;
+    }
     CDlg_Report_Export dialog(this);
     if (dialog.DoModal() != IDOK)
         return;
     m_strExportPath = dialog.m_strPath;
     m_strExportStartDate = dialog.m_strStartDate;
     m_strExportEndDate = dialog.m_strEndDate;
-    if (m_pViewData)
-        SendExport(ReadScope());
+    if (!m_pViewData)
+        return;
+    BeginExport();
+    SendExport(ReadScope());
+}
+
+void CReportPage::BeginExport()
+{
+    m_exporting = true;
+    if (CWnd* button = GetDlgItem(IDC_BTN_SECOND))
+        button->EnableWindow(FALSE);
+}
+
+void CReportPage::ShowExportProgress(size_t written)
+{
+    if (!m_exporting || m_exportRows == 0)
+        return;
+    CString text;
+    text.Format(L"导出中 %d%%", static_cast<int>(written * 100 / m_exportRows));
+    SetDlgItemText(IDC_BTN_SECOND, text);
+}
+
+void CReportPage::EndExport()
+{
+    m_exporting = false;
+    SetDlgItemText(IDC_BTN_SECOND, L"导出");
+    if (CWnd* button = GetDlgItem(IDC_BTN_SECOND))
+        button->EnableWindow(TRUE);
+}
+
+void CReportPage::JoinExportWriter()
+{
+    if (m_exportWriter.joinable())
+        m_exportWriter.join();
 }
 
 // The answer of the export: the whole report, written to the file the dialog chose. The
-// list leaves the cache (it can hold a million rows) and is written without the cache lock.
+// list leaves the cache and is written without the cache lock; a long one on a worker, which
+// tells the page its progress and the end, so the page stays usable meanwhile.
 void CReportPage::WriteExport(LPARAM lParam)
 {
     std::unique_ptr<RequestResult> result(reinterpret_cast<RequestResult*>(lParam));
     if (!result)
         return;
     if (result->code != 0) {
+        EndExport();
         MessageBox(Widen(result->message), L"提示", MB_OK);
         return;
     }
-    if (!m_pViewData)
+    if (!m_pViewData) {
+        EndExport();
         return;
-    Json::Value list;
+    }
+    wholelist::CListRows list;
     {
         auto lock = m_pViewData->LockCache();
         if (SessionData* session = m_pViewData->m_pSession.get())
-            list.swap(session->*m_spec.exportList);
+            std::swap(list, session->*m_spec.exportList);
     }
-    if (!WriteReportCsv(m_strExportPath, m_spec.columns(), list)) {
+    m_exporting = true;
+    m_exportRows = list.size();
+    m_exportTotal = list.Total();
+    if (m_exportRows < kRowsWrittenInPlace) {
+        ReportExportWritten(WriteReportCsv(m_strExportPath, m_spec.columns(), list));
+        return;
+    }
+    JoinExportWriter();
+    auto cancel = std::make_shared<std::atomic<bool>>(false);
+    m_exportCancel = cancel;
+    const HWND page = GetSafeHwnd();
+    m_exportWriter = std::thread([page, cancel, list, path = m_strExportPath, columns = m_spec.columns]() {
+        const bool written = WriteReportCsv(path, columns(), list, [&](size_t lines) {
+            ::PostMessage(page, WM_COMMAND, ID_EXPORT_PROGRESS, static_cast<LPARAM>(lines));
+            return !*cancel;
+        });
+        ::PostMessage(page, WM_COMMAND, ID_EXPORT_WRITTEN, written ? 1 : 0);
+    });
+}
+
+// Success only for a file written whole; a list the server cut short is told as such.
+void CReportPage::ReportExportWritten(bool written)
+{
+    EndExport();
+    if (!written) {
         MessageBox(L"文件未能写入，导出失败:\n" + m_strExportPath, L"提示", MB_OK | MB_ICONERROR);
+        return;
+    }
+    if (m_exportTotal > 0 && static_cast<size_t>(m_exportTotal) > m_exportRows) {
+        CString text;
+        text.Format(L"%s\n服务器共有 %d 行，只导出了其中的 %d 行。", m_spec.doneMessage, m_exportTotal,
+                    static_cast<int>(m_exportRows));
+        MessageBox(text, L"提示", MB_OK | MB_ICONWARNING);
         return;
     }
     MessageBox(m_spec.doneMessage, L"提示", MB_OK);

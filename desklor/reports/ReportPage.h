@@ -5,6 +5,10 @@
 // answer arrives, follows the navigation tree's selection, and (all but the positions page)
 // exports the whole report as a CSV file. A page differs only in its table row
 // (ReportPageSpec), its query and its export request.
+#include <atomic>
+#include <memory>
+#include <thread>
+
 #include <json/value.h>
 
 #include "ReportColumns.h"
@@ -22,7 +26,7 @@ struct ReportPageSpec {
     int exportCode;                       // 0: the page has no export
     Json::Value SessionData::*list;       // the page's cached list
     int SessionData::*total;              // and its "totalSize"
-    Json::Value SessionData::*exportList; // the cached export (null without export)
+    wholelist::CListRows SessionData::*exportList; // the cached export (null without export)
     const ReportColumns& (*columns)();
     const wchar_t* doneMessage;           // shown after the export file was written
     const char* itemDataKey;              // each row's item data (null: none)
@@ -51,6 +55,15 @@ public:
     };
 
     CReportPage(const ReportPageSpec& spec, CWnd* parent);
+    ~CReportPage() override;
+
+    // Commands the export's writer posts to the page (wParam; lParam as told).
+    enum {
+        ID_EXPORT_PROGRESS = 0x7A10,  // lParam: lines written so far
+        ID_EXPORT_WRITTEN = 0x7A11,   // lParam: 1 when the file was written whole
+    };
+    // An export of this many rows or more is written on a worker thread.
+    static constexpr size_t kRowsWrittenInPlace = 20000;
 
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
@@ -100,6 +113,20 @@ private:
     void FillList(LPARAM lParam);
     void WriteExport(LPARAM lParam);
     void InsertColumns();
+    // An export is under way from the request until its file is written or refused: the
+    // export button is disabled and shows the progress, and no second export starts.
+    void BeginExport();
+    void ShowExportProgress(size_t written);
+    void EndExport();
+    void ReportExportWritten(bool written);
+    void JoinExportWriter();
+
+    // The export under way: the rows being written (for the closing message) and the writer.
+    bool m_exporting = false;
+    size_t m_exportRows = 0;
+    int m_exportTotal = -1;
+    std::thread m_exportWriter;
+    std::shared_ptr<std::atomic<bool>> m_exportCancel;
 
     const ReportPageSpec& m_spec;
     CListCtrl m_list;

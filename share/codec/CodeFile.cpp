@@ -592,15 +592,29 @@ std::string CCodeFile::AESEncrypt(const char* plain, const char* key) {
 }
 
 std::string CCodeFile::AESDecrypt(const char* base64Cipher, const char* key) {
-    if (!base64Cipher) return {};
+    std::string text;
+    text.resize(AESDecryptInto(base64Cipher, key, text, 0));
+    text.shrink_to_fit();
+    return text;
+}
+
+size_t CCodeFile::AESDecryptInto(const char* base64Cipher, const char* key, std::string& out, size_t padding) {
+    out.clear();
+    if (!base64Cipher) return 0;
     const size_t n = std::strlen(base64Cipher);
-    std::vector<unsigned char> data(MaxDecodedLength(n));
-    const size_t decoded = DecodeGroups(base64Cipher, n, true, data.data());
+    out.resize(MaxDecodedLength(n) + padding);
+    auto* data = reinterpret_cast<unsigned char*>(out.data());
+    const size_t decoded = DecodeGroups(base64Cipher, n, true, data);
     // Only whole blocks are a cipher text; anything else is not ours to decrypt.
-    if (decoded == 0 || decoded % kAesBlock != 0 || !AesCbc(data.data(), decoded, key, false)) return {};
-    const auto* text = reinterpret_cast<const char*>(data.data());
-    const void* zero = std::memchr(text, '\0', decoded);
-    return std::string(text, zero ? static_cast<const char*>(zero) - text : decoded);
+    if (decoded == 0 || decoded % kAesBlock != 0 || !AesCbc(data, decoded, key, false)) {
+        out.clear();
+        return 0;
+    }
+    const void* zero = std::memchr(data, '\0', decoded);
+    const size_t length = zero ? static_cast<size_t>(static_cast<const unsigned char*>(zero) - data) : decoded;
+    out.resize(length + padding);
+    std::memset(data + length, 0, padding);
+    return length;
 }
 
 std::string CCodeFile::md5(const char* text) {

@@ -70,6 +70,11 @@ public:
     // not decode to a whole, non-zero number of blocks. A single pad byte (value 1) is not
     // removed: texts of 15 bytes modulo 16 come back with a trailing '\x01'.
     static std::string AESDecrypt(const char* base64Cipher, const char* key);
+    // The same decryption in one buffer: `out` receives the decrypted text (up to its first
+    // zero byte) followed by `padding` zero bytes, for readers that look past the end; the
+    // Base64 text is decoded into it and decrypted in place, so a large answer is held once.
+    // Returns the text's length; 0 (and `out` empty) on failure.
+    static size_t AESDecryptInto(const char* base64Cipher, const char* key, std::string& out, size_t padding);
 
     // 32 lower-case hexadecimal characters; empty for null.
     static std::string md5(const char* text);

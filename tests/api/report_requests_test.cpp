@@ -84,25 +84,36 @@ TEST_F(ReportRequests, BuildersWriteTheirFieldsInOrder)
     });
 }
 
-// The eleven list codes: where their rows (and, when paged, their total) land.
+// The eleven list codes: where their rows (and, when paged, their total) land. The pages keep
+// JSON values, the exports the lists the one-pass reader keeps.
 struct ListCase {
     E_RequestCode code;
     Json::Value SessionData::*list;
+    wholelist::CListRows SessionData::*exportList;
     int SessionData::*total;  // null for the exports
+
+    bool IsNull(const SessionData& session) const
+    {
+        return list ? (session.*list).isNull() : (session.*exportList).isNull();
+    }
+    size_t Size(const SessionData& session) const
+    {
+        return list ? (session.*list).size() : (session.*exportList).size();
+    }
 };
 
 const ListCase kListCases[] = {
-    {REQ_REPORT_QUERY_FUNDS, &SessionData::m_reportFunds, &SessionData::m_reportFundsTotal},
-    {REQ_REPORT_QUERY_CHANGE_CASHS, &SessionData::m_reportCashs, &SessionData::m_reportCashsTotal},
-    {REQ_REPORT_QUERY_DEALS, &SessionData::m_reportDeals, &SessionData::m_reportDealsTotal},
-    {REQ_REPORT_QUERY_ORDERS, &SessionData::m_reportOrders, &SessionData::m_reportOrdersTotal},
-    {REQ_REPORT_QUERY_NET_WORTH, &SessionData::m_reportWorth, &SessionData::m_reportWorthTotal},
-    {REQ_REPORT_QUERY_HOLDS, &SessionData::m_reportHolds, &SessionData::m_reportHoldsTotal},
-    {REQ_REPORT_QUERY_FUNDS_EXPORT, &SessionData::m_exportFunds, nullptr},
-    {REQ_REPORT_QUERY_CHANGE_CASHS_EXPORT, &SessionData::m_exportCashs, nullptr},
-    {REQ_REPORT_QUERY_DEALS_EXPORT, &SessionData::m_exportDeals, nullptr},
-    {REQ_REPORT_QUERY_ORDERS_EXPORT, &SessionData::m_exportOrders, nullptr},
-    {REQ_REPORT_QUERY_NET_WORTH_EXPORT, &SessionData::m_exportWorth, nullptr},
+    {REQ_REPORT_QUERY_FUNDS, &SessionData::m_reportFunds, nullptr, &SessionData::m_reportFundsTotal},
+    {REQ_REPORT_QUERY_CHANGE_CASHS, &SessionData::m_reportCashs, nullptr, &SessionData::m_reportCashsTotal},
+    {REQ_REPORT_QUERY_DEALS, &SessionData::m_reportDeals, nullptr, &SessionData::m_reportDealsTotal},
+    {REQ_REPORT_QUERY_ORDERS, &SessionData::m_reportOrders, nullptr, &SessionData::m_reportOrdersTotal},
+    {REQ_REPORT_QUERY_NET_WORTH, &SessionData::m_reportWorth, nullptr, &SessionData::m_reportWorthTotal},
+    {REQ_REPORT_QUERY_HOLDS, &SessionData::m_reportHolds, nullptr, &SessionData::m_reportHoldsTotal},
+    {REQ_REPORT_QUERY_FUNDS_EXPORT, nullptr, &SessionData::m_exportFunds, nullptr},
+    {REQ_REPORT_QUERY_CHANGE_CASHS_EXPORT, nullptr, &SessionData::m_exportCashs, nullptr},
+    {REQ_REPORT_QUERY_DEALS_EXPORT, nullptr, &SessionData::m_exportDeals, nullptr},
+    {REQ_REPORT_QUERY_ORDERS_EXPORT, nullptr, &SessionData::m_exportOrders, nullptr},
+    {REQ_REPORT_QUERY_NET_WORTH_EXPORT, nullptr, &SessionData::m_exportWorth, nullptr},
 };
 
 // Every answer empties the cache first; only a good one fills it; the page always hears.
@@ -139,9 +150,8 @@ TEST_F(ReportRequests, ListCodesEmptyThenFillAndAlwaysPostAResult)
                 view.Fail(c.code);
             {
                 auto lock = view.LockCache();
-                const Json::Value& list = (*view.m_pSession).*c.list;
-                EXPECT_EQ(list.isNull(), step.listNull);
-                EXPECT_EQ(list.size(), step.rows);
+                EXPECT_EQ(c.IsNull(*view.m_pSession), step.listNull);
+                EXPECT_EQ(c.Size(*view.m_pSession), step.rows);
                 if (c.total)
                     EXPECT_EQ((*view.m_pSession).*c.total, step.total);
             }
@@ -154,7 +164,7 @@ TEST_F(ReportRequests, ListCodesEmptyThenFillAndAlwaysPostAResult)
         }
         auto lock = view.LockCache();  // no code wrote into another's cache
         for (const ListCase& other : kListCases)
-            EXPECT_TRUE(((*view.m_pSession).*other.list).isNull()) << other.code;
+            EXPECT_TRUE(other.IsNull(*view.m_pSession)) << other.code;
     }
 }
 

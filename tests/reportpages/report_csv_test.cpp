@@ -1,4 +1,5 @@
 // The report cells and the CSV file of an export, byte for byte.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -117,5 +118,38 @@ TEST(ReportCsv, ALongListArrivesWholeAcrossBlocks)
     EXPECT_EQ(lines, size_t(kRows) + 1);
     const std::string last = codepage::WideToGbk(L"59999,,,,,0.000000,0.000000,0.000000,0.000000,,,备注,\r\n");
     EXPECT_EQ(bytes.substr(bytes.size() - last.size()), last);
+    std::filesystem::remove(path);
+}
+
+// An export as the session object keeps it (the opened answer): the writer tells its progress
+// block by block, and a writer told to stop leaves a file that is not reported as written.
+TEST(ReportCsv, AKeptListIsWrittenWithProgressAndStopsWhenTold)
+{
+    std::string json = R"({"code":0,"result":{"totalSize":60000,"list":[)";
+    constexpr int kRows = 60000;
+    for (int i = 0; i < kRows; ++i)
+        json += (i ? "," : "") + std::string(R"({"account":)") + std::to_string(i) + R"(,"remark":"备注"})";
+    json += "]}}";
+    wholelist::CPlainText text = wholelist::CPlainText::Copy(json);
+    wholelist::ListHead head;
+    ASSERT_TRUE(wholelist::ReadHead(text, head, true));
+    ASSERT_EQ(head.rows, size_t(kRows));
+    const wholelist::CListRows list = wholelist::CListRows::Keep({std::move(text), head, head.rows}, 60000);
+
+    const auto path = std::filesystem::temp_directory_path() / "desklor-report-csv-kept.csv";
+    std::vector<size_t> told;
+    ASSERT_TRUE(WriteReportCsv(CString(path.wstring()), CashsReportColumns(), list, [&](size_t lines) {
+        told.push_back(lines);
+        return true;
+    }));
+    ASSERT_FALSE(told.empty());
+    EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+    EXPECT_LT(told.back(), size_t(kRows));
+    const std::string bytes = Bytes(path);
+    EXPECT_EQ(static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')), size_t(kRows) + 1);
+    const std::string last = codepage::WideToGbk(L"59999,,,,,0.000000,0.000000,0.000000,0.000000,,,备注,\r\n");
+    EXPECT_EQ(bytes.substr(bytes.size() - last.size()), last);
+
+    EXPECT_FALSE(WriteReportCsv(CString(path.wstring()), CashsReportColumns(), list, [](size_t) { return false; }));
     std::filesystem::remove(path);
 }

@@ -1,6 +1,7 @@
 // The report pages against the loopback server with the real gateway module: queries with
 // the tree's node and the page, the list fill, the export file byte for byte against the
 // server's own rows, the positions page's edit, and the operation-log page.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -241,6 +242,70 @@ TEST_F(ReportPagesTest, AnExportFileThatCannotBeWrittenIsNotReportedAsDone)
     ui::test::Click(page, CReportPage::IDC_BTN_SECOND);
     Await(REQ_REPORT_QUERY_NET_WORTH_EXPORT);
     EXPECT_FALSE(console.Sent("/report/query_net_worth").back().hasField("priId"));
+}
+
+// The export dialog as an administrator fills it: 2026-11-02 to 2026-11-04 into `path`.
+void ExpectExportDialog(GTestModalScript& script, const fs::path& path)
+{
+    script.ExpectDialog(CDlg_Report_Export::IDD).Run([path](CDialog& dlg) {
+        ui::test::SetPickerTime(dlg, CDlg_Report_Export::IDC_DATE_START, CTime(2026, 11, 2, 0, 0, 0));
+        ui::test::SetPickerTime(dlg, CDlg_Report_Export::IDC_DATE_END, CTime(2026, 11, 4, 0, 0, 0));
+        ui::test::TypeText(dlg, CDlg_Report_Export::IDC_EDIT_PATH, CString(path.wstring()));
+        ui::test::Click(dlg, IDOK);
+    });
+}
+
+// The export answer holds fewer rows than the report has ("totalSize"): the file is written,
+// and the administrator is told how many of how many rows it holds.
+TEST_F(ReportPagesTest, AnExportCutShortByTheServerSaysHowManyRowsItHolds)
+{
+    console.server.faults().add(
+        testserver::Fault::wrongType("result.totalSize", Json::Value(5000000)).on("/report/query_deals").times(1));
+    SelectNode(80030001, 2, L"80030001");
+    const fs::path path = fs::temp_directory_path() / ("desklor-deals-cut-" + std::to_string(::getpid()) + ".csv");
+    CDlg_Report_Deals page(&host);
+    Open(page);
+    GTestModalScript script;
+    ExpectExportDialog(script, path);
+    script.ExpectMessageBox(L"提示").Answer(IDOK);
+    ui::test::Click(page, CReportPage::IDC_BTN_SECOND);
+    Await(REQ_REPORT_QUERY_DEALS_EXPORT);
+
+    const std::string bytes = ReadFileBytes(path.string());
+    const long rows = static_cast<long>(std::count(bytes.begin(), bytes.end(), '\n')) - 1;
+    ASSERT_GT(rows, 0);
+    CString told;
+    told.Format(L"导出成交记录成功.\n服务器共有 5000000 行，只导出了其中的 %ld 行。", rows);
+    ASSERT_FALSE(script.Asked().empty());
+    EXPECT_EQ(std::wstring(script.Asked().back().text.GetString()), std::wstring(told.GetString()));
+    fs::remove(path);
+}
+
+// A second export asked for while the first is on its way must not share its file and its
+// answer: the button waits for the first, which alone is written and told.
+TEST_F(ReportPagesTest, ASecondExportWaitsUntilTheFirstIsWritten)
+{
+    console.server.faults().add(testserver::Fault::delay(700).on("/report/query_deals").times(1));
+    SelectNode(80030001, 2, L"80030001");
+    const fs::path path = fs::temp_directory_path() / ("desklor-deals-twice-" + std::to_string(::getpid()) + ".csv");
+    fs::remove(path);
+    CDlg_Report_Deals page(&host);
+    Open(page);
+    GTestModalScript script;
+    ExpectExportDialog(script, path);
+    script.ExpectMessageBox(L"提示", L"导出成交记录成功.").Answer(IDOK);
+    ui::test::Click(page, CReportPage::IDC_BTN_SECOND);
+    EXPECT_FALSE(page.GetDlgItem(CReportPage::IDC_BTN_SECOND)->IsWindowEnabled());
+    ui::test::Click(page, CReportPage::IDC_BTN_SECOND);  // the administrator presses again
+    ui::test::SavePng(page, "reportpages-export-waiting");
+    Await(REQ_REPORT_QUERY_DEALS_EXPORT);
+
+    EXPECT_EQ(console.Sent("/report/query_deals").size(), 1u);
+    EXPECT_TRUE(page.GetDlgItem(CReportPage::IDC_BTN_SECOND)->IsWindowEnabled());
+    const std::string bytes = ReadFileBytes(path.string());
+    EXPECT_GT(std::count(bytes.begin(), bytes.end(), '\n'), 1);
+    EXPECT_EQ(script.Pending(), 0u);
+    fs::remove(path);
 }
 
 // ---- net worth's master accounts ------------------------------------------------------------------

@@ -1,7 +1,5 @@
 #include "AnswerShapes.h"
 
-#include <climits>
-#include <cmath>
 #include <string>
 #include <utility>
 
@@ -9,13 +7,7 @@
 
 bool ReadIntegral(const Json::Value& object, const char* key, int& out)
 {
-    double value = 0;
-    if (!jsonread::ReadDouble(object, key, value))
-        return false;
-    if (value != std::floor(value) || value < INT_MIN || value > INT_MAX)
-        return false;
-    out = static_cast<int>(value);
-    return true;
+    return jsonread::AsIntegral(jsonread::ScalarOf(jsonread::Member(object, key)), out);
 }
 
 namespace {

@@ -12,6 +12,8 @@
 #include <json/value.h>
 
 #include "api/JsonRead.h"
+#include "api/ViewData.h"
+#include "api/WholeList.h"
 #include "api/RequestCode.h"
 #include "api/SessionData.h"
 
@@ -70,10 +72,12 @@ void ParseGroupTreeAnswer(CViewData& view, E_RequestCode code, bool ok, CAnswer&
                           Json::Value SessionData::*tree, E_MissingGroups missing);
 
 // Appends to `rows` every element of the "list" of `result`, in order, as
-// `read(element, totalSize)` makes it, "totalSize" (0 when absent) read once; nothing when
-// `result` has no "list".
+// `read(row, totalSize)` makes it from the members `keys` of the element (a
+// wholelist::CRow), "totalSize" (0 when absent) read once; nothing when `result` has no
+// "list".
 template <class Row, class ReadRow>
-void AppendListRows(const Json::Value& result, std::vector<Row>& rows, ReadRow read)
+void AppendListRows(const Json::Value& result, std::vector<Row>& rows, const std::vector<const char*>& keys,
+                    ReadRow read)
 {
     if (!jsonread::Has(result, "list"))
         return;
@@ -81,5 +85,42 @@ void AppendListRows(const Json::Value& result, std::vector<Row>& rows, ReadRow r
     const jsonread::Elements list(jsonread::Member(result, "list"));
     rows.reserve(rows.size() + list.size());
     for (const Json::Value& element : list)
-        rows.push_back(read(element, totalSize));
+        rows.push_back(read(wholelist::CRow::FromTree(element, keys), totalSize));
+}
+
+// The same list read in one pass (WholeList.h) with the shape of CViewData::RunResultParser:
+// nothing when the receiver is not registered; `rows` emptied; on code 0 every row of
+// "list" appended as `read(row, head)` makes it; `tmpId`, when given, set with the rows to the
+// answer's "tmpId" on code 0 and -1 otherwise; the result posted. False, touching nothing,
+// when simdjson cannot read the text whole (the code's parser then reads it).
+template <class Row, class ReadRow>
+bool ReadListRowsInOnePass(CViewData& view, E_RequestCode code, wholelist::CPlainText& text,
+                           const std::vector<const char*>& keys, std::vector<Row>& rows, ReadRow read,
+                           int* tmpId = nullptr)
+{
+    if (!view.HasReceiver(code))
+        return true;
+    wholelist::ListHead head;
+    if (!wholelist::ReadHead(text, head, false))
+        return false;
+    const bool fill = head.hasCode && head.code == 0 && head.hasList;
+    std::vector<Row> readRows;
+    const bool whole = wholelist::CRowReader(keys).Read(text, head, [&](const wholelist::CRow& row) {
+        if (fill)
+            readRows.push_back(read(row, head));
+        return true;
+    });
+    if (!whole)
+        return false;
+    std::unique_ptr<RequestResult> result = CViewData::MakeResult(head);
+    {
+        auto lock = view.LockCache();
+        rows = std::vector<Row>();
+        if (result->code == 0)
+            rows = std::move(readRows);
+        if (tmpId)
+            *tmpId = result->code == 0 ? head.tmpId : -1;
+    }
+    view.NotifyResult(code, std::move(result));
+    return true;
 }

@@ -54,6 +54,78 @@ CRequestBody RangeExportBody(CRequestBody body, const CString& startDate, const 
     return body;
 }
 
+// An export as jsoncpp reads it: the cache emptied first, and on success the answer's "list"
+// kept (null when absent) with its "totalSize".
+void ParseExportList(CViewData& view, E_RequestCode code, bool ok, const wchar_t* message, CAnswer& answer,
+                     wholelist::CListRows SessionData::*cache)
+{
+    view.RunResultParser(
+        code, ok, message, answer,
+        [&] {
+            if (view.m_pSession)
+                view.m_pSession.get()->*cache = wholelist::CListRows();
+        },
+        [&](CAnswer& good) {
+            if (!view.m_pSession || !jsonread::Has(good.Result(), "list"))
+                return;
+            int total = -1;
+            ReadIntegral(good.Result(), "totalSize", total);
+            view.m_pSession.get()->*cache = wholelist::CListRows::FromTree(good.TakeResultMember("list"), total);
+        });
+}
+
+// The same in one pass (WholeList.h): every field of every row is read, then the opened
+// answer itself is kept for the writer. False, touching nothing, when simdjson cannot read
+// the text whole; ParseExportList then decides as it always did.
+template <E_RequestCode code, wholelist::CListRows SessionData::*cache>
+bool ReadExportList(CViewData& view, wholelist::CPlainText& text)
+{
+    if (!view.HasReceiver(code))
+        return true;  // nothing is read for a page that is not there
+    wholelist::ListHead head;
+    if (!wholelist::ReadHead(text, head, true))
+        return false;
+    std::unique_ptr<RequestResult> result = CViewData::MakeResult(head);
+    {
+        auto lock = view.LockCache();
+        if (view.m_pSession) {
+            wholelist::CListRows& kept = view.m_pSession.get()->*cache;
+            kept = wholelist::CListRows();
+            if (result->code == 0 && head.hasList && !head.listIsNull) {
+                const int total = head.totalIsIntegral ? head.totalIntegral : -1;
+                kept = wholelist::CListRows::Keep(wholelist::KeptList{std::move(text), head, head.rows}, total);
+            }
+        }
+    }
+    view.NotifyResult(code, std::move(result));
+    return true;
+}
+
+// The members of an operation-log row, as ReadOperateLogEntry reads them.
+const std::vector<const char*> kOperateLogKeys = {"id", "operator", "operate", "remark", "dateTime", "ip", "macAddr"};
+
+OperateLogEntry ReadOperateLogEntry(const wholelist::CRow& row, int totalSize)
+{
+    OperateLogEntry entry;
+    jsonread::AsInt(row[0], entry.id);
+    jsonread::AsText(row[1], entry.operatorName);
+    jsonread::AsText(row[2], entry.operate);
+    jsonread::AsText(row[3], entry.remark);
+    jsonread::AsText(row[4], entry.dateTime);
+    jsonread::AsText(row[5], entry.ip);
+    jsonread::AsText(row[6], entry.macAddr);
+    entry.totalSize = totalSize;
+    return entry;
+}
+
+bool ReadOperateLogsInOnePass(CViewData& view, wholelist::CPlainText& text)
+{
+    return ReadListRowsInOnePass(view, REQ_LOG_QUERY_OPERATE_LOGS, text, kOperateLogKeys, view.m_operateLogs,
+                                 [](const wholelist::CRow& row, const wholelist::ListHead& head) {
+                                     return ReadOperateLogEntry(row, head.totalInt);
+                                 });
+}
+
 }  // namespace
 
 void RegisterReportRequests(CParserTable& table)
@@ -71,6 +143,17 @@ void RegisterReportRequests(CParserTable& table)
     table.Add(REQ_REPORT_QUERY_ORDERS_EXPORT, &CViewData::ParseExportOrders);
     table.Add(REQ_REPORT_QUERY_NET_WORTH_EXPORT, &CViewData::ParseExportNetWorth);
     table.Add(REQ_LOG_QUERY_OPERATE_LOGS, &CViewData::ParseQueryOperateLogs);
+    table.AddWholeList(REQ_LOG_QUERY_OPERATE_LOGS, ReadOperateLogsInOnePass);
+    table.AddWholeList(REQ_REPORT_QUERY_FUNDS_EXPORT,
+                       ReadExportList<REQ_REPORT_QUERY_FUNDS_EXPORT, &SessionData::m_exportFunds>);
+    table.AddWholeList(REQ_REPORT_QUERY_CHANGE_CASHS_EXPORT,
+                       ReadExportList<REQ_REPORT_QUERY_CHANGE_CASHS_EXPORT, &SessionData::m_exportCashs>);
+    table.AddWholeList(REQ_REPORT_QUERY_DEALS_EXPORT,
+                       ReadExportList<REQ_REPORT_QUERY_DEALS_EXPORT, &SessionData::m_exportDeals>);
+    table.AddWholeList(REQ_REPORT_QUERY_ORDERS_EXPORT,
+                       ReadExportList<REQ_REPORT_QUERY_ORDERS_EXPORT, &SessionData::m_exportOrders>);
+    table.AddWholeList(REQ_REPORT_QUERY_NET_WORTH_EXPORT,
+                       ReadExportList<REQ_REPORT_QUERY_NET_WORTH_EXPORT, &SessionData::m_exportWorth>);
 }
 
 // ---- builders ----------------------------------------------------------------------------
@@ -176,8 +259,8 @@ void CViewData::ParseQueryReportGroups(bool ok, const wchar_t*, CAnswer& answer)
 }
 
 // Paged reports (74-78) and whole-list exports (80-84): every answer first empties the code's
-// cache, a good one fills it (the list moved out of the answer: an export holds up to a
-// million rows), and the page gets a RequestResult whatever the outcome.
+// cache, a good one fills it, and the page gets a RequestResult whatever the outcome. An
+// export (up to a million rows) is read in one pass where simdjson reads it whole.
 
 void CViewData::ParseQueryReportFunds(bool ok, const wchar_t* message, CAnswer& answer)
 {
@@ -211,32 +294,27 @@ void CViewData::ParseQueryNetWorth(bool ok, const wchar_t* message, CAnswer& ans
 
 void CViewData::ParseExportReportFunds(bool ok, const wchar_t* message, CAnswer& answer)
 {
-    ParseListWithResult(*this, REQ_REPORT_QUERY_FUNDS_EXPORT, ok, message, answer,
-                        {&SessionData::m_exportFunds, nullptr});
+    ParseExportList(*this, REQ_REPORT_QUERY_FUNDS_EXPORT, ok, message, answer, &SessionData::m_exportFunds);
 }
 
 void CViewData::ParseExportChangeCashs(bool ok, const wchar_t* message, CAnswer& answer)
 {
-    ParseListWithResult(*this, REQ_REPORT_QUERY_CHANGE_CASHS_EXPORT, ok, message, answer,
-                        {&SessionData::m_exportCashs, nullptr});
+    ParseExportList(*this, REQ_REPORT_QUERY_CHANGE_CASHS_EXPORT, ok, message, answer, &SessionData::m_exportCashs);
 }
 
 void CViewData::ParseExportDeals(bool ok, const wchar_t* message, CAnswer& answer)
 {
-    ParseListWithResult(*this, REQ_REPORT_QUERY_DEALS_EXPORT, ok, message, answer,
-                        {&SessionData::m_exportDeals, nullptr});
+    ParseExportList(*this, REQ_REPORT_QUERY_DEALS_EXPORT, ok, message, answer, &SessionData::m_exportDeals);
 }
 
 void CViewData::ParseExportOrders(bool ok, const wchar_t* message, CAnswer& answer)
 {
-    ParseListWithResult(*this, REQ_REPORT_QUERY_ORDERS_EXPORT, ok, message, answer,
-                        {&SessionData::m_exportOrders, nullptr});
+    ParseExportList(*this, REQ_REPORT_QUERY_ORDERS_EXPORT, ok, message, answer, &SessionData::m_exportOrders);
 }
 
 void CViewData::ParseExportNetWorth(bool ok, const wchar_t* message, CAnswer& answer)
 {
-    ParseListWithResult(*this, REQ_REPORT_QUERY_NET_WORTH_EXPORT, ok, message, answer,
-                        {&SessionData::m_exportWorth, nullptr});
+    ParseExportList(*this, REQ_REPORT_QUERY_NET_WORTH_EXPORT, ok, message, answer, &SessionData::m_exportWorth);
 }
 
 // Positions: the shape of the paged reports. A failure empties the cache and is told with
@@ -251,18 +329,5 @@ void CViewData::ParseQueryOperateLogs(bool ok, const wchar_t* message, CAnswer& 
 {
     RunResultParser(
         REQ_LOG_QUERY_OPERATE_LOGS, ok, message, answer, [this] { m_operateLogs.clear(); },
-        [this](CAnswer& good) {
-            AppendListRows(good.Result(), m_operateLogs, [](const Json::Value& row, int totalSize) {
-                OperateLogEntry entry;
-                jsonread::ReadInt(row, "id", entry.id);
-                jsonread::ReadText(row, "operator", entry.operatorName);
-                jsonread::ReadText(row, "operate", entry.operate);
-                jsonread::ReadText(row, "remark", entry.remark);
-                jsonread::ReadText(row, "dateTime", entry.dateTime);
-                jsonread::ReadText(row, "ip", entry.ip);
-                jsonread::ReadText(row, "macAddr", entry.macAddr);
-                entry.totalSize = totalSize;
-                return entry;
-            });
-        });
+        [this](CAnswer& good) { AppendListRows(good.Result(), m_operateLogs, kOperateLogKeys, ReadOperateLogEntry); });
 }

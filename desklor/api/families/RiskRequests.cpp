@@ -5,6 +5,10 @@
 
 using jsonread::Elements;
 
+namespace {
+bool ReadRuleListInOnePass(CViewData& view, wholelist::CPlainText& text);
+}
+
 void RegisterRiskRequests(CParserTable& table)
 {
     table.Add(REQ_RISK_QUERY_LIST, &CViewData::ParseQueryRiskList);
@@ -16,6 +20,7 @@ void RegisterRiskRequests(CParserTable& table)
     table.Add(REQ_RISK_UNLOAD_RISKS, &CViewData::ParseUnloadRisks);
     table.Add(REQ_RISK_QUERY_VARIETYS, &CViewData::ParseQueryVarietys);
     table.Add(REQ_RISK_QUERY_LOADED_RISKS, &CViewData::ParseQueryLoadedRisks);
+    table.AddWholeList(REQ_RISK_QUERY_LIST, ReadRuleListInOnePass);
 }
 
 namespace {
@@ -79,18 +84,35 @@ RiskRuleDetail ReadRule(const Json::Value& result)
     return rule;
 }
 
+// The members of a rule of a list, as ReadRule reads them.
+const std::vector<const char*> kRuleListKeys = {"id", "name", "type", "remark"};
+
+RiskRuleItem ReadRuleItem(const wholelist::CRow& row, int totalSize)
+{
+    RiskRuleItem rule;
+    jsonread::AsInt(row[0], rule.id);
+    jsonread::AsText(row[1], rule.name);
+    jsonread::AsInt(row[2], rule.type);
+    jsonread::AsText(row[3], rule.remark);
+    rule.totalSize = totalSize;
+    return rule;
+}
+
 // The rules of "result"."list" in order; `withTotal` copies "result"."totalSize" into each.
 void FillRuleList(const Json::Value& result, bool withTotal, std::vector<RiskRuleItem>& rules)
 {
-    AppendListRows(result, rules, [withTotal](const Json::Value& element, int totalSize) {
-        RiskRuleItem rule;
-        jsonread::ReadInt(element, "id", rule.id);
-        jsonread::ReadText(element, "name", rule.name);
-        jsonread::ReadInt(element, "type", rule.type);
-        jsonread::ReadText(element, "remark", rule.remark);
-        rule.totalSize = withTotal ? totalSize : 0;
-        return rule;
+    AppendListRows(result, rules, kRuleListKeys, [withTotal](const wholelist::CRow& row, int totalSize) {
+        return ReadRuleItem(row, withTotal ? totalSize : 0);
     });
+}
+
+// The rule list (asked whole) in one pass (WholeList.h); false hands the text to its parser.
+bool ReadRuleListInOnePass(CViewData& view, wholelist::CPlainText& text)
+{
+    return ReadListRowsInOnePass(view, REQ_RISK_QUERY_LIST, text, kRuleListKeys, view.m_riskRules,
+                                 [](const wholelist::CRow& row, const wholelist::ListHead& head) {
+                                     return ReadRuleItem(row, head.totalInt);
+                                 });
 }
 
 // Groups (type 0 under parentId "0") numbered in answer order, each with a copy of every

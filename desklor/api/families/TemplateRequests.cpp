@@ -86,8 +86,24 @@ public:
         m_view.RunResultParser(m_family.*code, ok, message, answer);
     }
 
+    // The rows in one pass (WholeList.h); false hands the text to ParseRows.
+    bool ReadRowsInOnePass(wholelist::CPlainText& text)
+    {
+        return ReadListRowsInOnePass(m_view, m_family.queryRows, text, RowKeys(), m_view.*m_family.rows,
+                                     [this](const wholelist::CRow& row, const wholelist::ListHead& head) {
+                                         return ReadRow(row, head.totalInt, head.tmpId);
+                                     },
+                                     &(m_view.*m_family.rowsTmpId));
+    }
+
 private:
-    TemplateRateRow ReadRow(const Json::Value& element, int totalSize, int tmpId) const;
+    // The members of a row, in the order ReadRow reads them.
+    std::vector<const char*> RowKeys() const
+    {
+        return {"id", "market", "contractId", "contractCode", "contractName", "localCurrency", m_family.currencyKey,
+                m_family.rateKeys[0], m_family.rateKeys[1], m_family.rateKeys[2], m_family.rateKeys[3], "chargeType"};
+    }
+    TemplateRateRow ReadRow(const wholelist::CRow& row, int totalSize, int tmpId) const;
 
     CViewData& m_view;
     const T_TemplateFamily& m_family;
@@ -109,22 +125,22 @@ void CTemplateTwin::ModifyRow(const TemplateRateRow& row, int tmpId, int isUseAl
     m_view.Send(m_family.modifyRow, body);
 }
 
-TemplateRateRow CTemplateTwin::ReadRow(const Json::Value& element, int totalSize, int tmpId) const
+TemplateRateRow CTemplateTwin::ReadRow(const wholelist::CRow& row, int totalSize, int tmpId) const
 {
-    TemplateRateRow row;
-    jsonread::ReadInt(element, "id", row.id);
-    jsonread::ReadText(element, "market", row.market);
-    jsonread::ReadInt(element, "contractId", row.contractId);
-    jsonread::ReadText(element, "contractCode", row.contractCode);
-    jsonread::ReadText(element, "contractName", row.contractName);
-    jsonread::ReadText(element, "localCurrency", row.localCurrency);
-    jsonread::ReadText(element, m_family.currencyKey, row.currency);
+    TemplateRateRow rate;
+    jsonread::AsInt(row[0], rate.id);
+    jsonread::AsText(row[1], rate.market);
+    jsonread::AsInt(row[2], rate.contractId);
+    jsonread::AsText(row[3], rate.contractCode);
+    jsonread::AsText(row[4], rate.contractName);
+    jsonread::AsText(row[5], rate.localCurrency);
+    jsonread::AsText(row[6], rate.currency);
     for (int i = 0; i < 4; ++i)
-        jsonread::ReadDouble(element, m_family.rateKeys[i], row.rates[i]);
-    jsonread::ReadInt(element, "chargeType", row.chargeType);
-    row.totalSize = totalSize;
-    row.tmpId = tmpId;
-    return row;
+        jsonread::AsDouble(row[7 + i], rate.rates[i]);
+    jsonread::AsInt(row[11], rate.chargeType);
+    rate.totalSize = totalSize;
+    rate.tmpId = tmpId;
+    return rate;
 }
 
 // Rows of one template: emptied at every answer (the storage of a large template released);
@@ -144,8 +160,8 @@ void CTemplateTwin::ParseRows(bool ok, const wchar_t* message, CAnswer& answer)
             const Json::Value& result = a.Result();
             const int tmpId = jsonread::IntOr(result, "tmpId");
             rowsTmpId = tmpId;
-            AppendListRows(result, rows, [this, tmpId](const Json::Value& element, int totalSize) {
-                return ReadRow(element, totalSize, tmpId);
+            AppendListRows(result, rows, RowKeys(), [this, tmpId](const wholelist::CRow& row, int totalSize) {
+                return ReadRow(row, totalSize, tmpId);
             });
         });
 }
@@ -262,6 +278,11 @@ void RegisterTemplateRequests(CParserTable& table)
     table.Add(REQ_MARGIN_MODIFY_MARGIN, &CViewData::ParseModifyMargin);
     table.Add(REQ_MARGIN_LOAD_MARGIN, &CViewData::ParseLoadMargin);
     table.Add(REQ_MARGIN_UPLOAD_TMPS, &CViewData::ParseUploadMarginTmps);
+    table.AddWholeList(REQ_FEE_QUERY_FEES,
+                       [](CViewData& view, wholelist::CPlainText& text) { return Fee(view).ReadRowsInOnePass(text); });
+    table.AddWholeList(REQ_MARGIN_QUERY_MARGINS, [](CViewData& view, wholelist::CPlainText& text) {
+        return Margin(view).ReadRowsInOnePass(text);
+    });
 }
 
 // ---- fee templates (codes 38-46) -----------------------------------------------------------
