@@ -18,13 +18,13 @@ void WindowsShaped(UINT codePage, const std::string& bytes, int shortBy)
     const int needed = MultiByteToWideChar(codePage, 0, bytes.c_str(), -1, nullptr, 0);
     if (needed <= 0)
         return;
-    std::vector<wchar_t> wide(size_t(needed));
+    std::vector<wchar_t> wide(static_cast<size_t>(needed));
     MultiByteToWideChar(codePage, 0, bytes.c_str(), -1, wide.data(), needed);
     MultiByteToWideChar(codePage, 0, bytes.c_str(), -1, wide.data(), std::max(1, needed - shortBy));
     const int back = WideCharToMultiByte(codePage, 0, wide.data(), -1, nullptr, 0);
     if (back <= 0)
         return;
-    std::vector<char> narrow(size_t(back));
+    std::vector<char> narrow(static_cast<size_t>(back));
     WideCharToMultiByte(codePage, 0, wide.data(), -1, narrow.data(), back);
     WideCharToMultiByte(codePage, 0, wide.data(), -1, narrow.data(), std::max(1, back - shortBy));
 }

@@ -2,6 +2,7 @@
 // the server sends it (converted to GBK as the session object does). Read back as RFC 4180,
 // each line must give exactly the cells' texts: no remark may shift the columns after it.
 // The whole list is also written as a file.
+#include <cstdio>
 #include <vector>
 
 #include "api/JsonRead.h"
@@ -55,11 +56,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (const Json::Value& row : list) {
             CString line;
             AppendReportCsvLine(line, columns, row);
-            if (!SplitCsvLine(line.GetString(), fields) || fields.size() != columns.size() + 1 || !fields.back().empty())
+            // Texts may hold zero characters: compare whole strings, never up to a terminator.
+            if (!SplitCsvLine(line.str(), fields) || fields.size() != columns.size() + 1 || !fields.back().empty())
                 __builtin_trap();
             for (size_t i = 0; i < columns.size(); ++i)
-                if (fields[i] != FormatReportCell(row, columns[i]).GetString())
+                if (fields[i] != FormatReportCell(row, columns[i]).str()) {
+                    std::fprintf(stderr, "column \"%s\" shifted or changed in its line\n", columns[i].key);
                     __builtin_trap();
+                }
         }
     }
     WriteReportCsv(CString(fuzz::WriteFile("report.csv", "").wstring()), FundsReportColumns(), list);

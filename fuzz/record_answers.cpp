@@ -89,16 +89,35 @@ std::string AnswerSeed(const std::string& text, int flags, int code)
     return text + char(flags) + char(code);
 }
 
-std::string ResultMember(const std::string& answer)
+constexpr Json::ArrayIndex kRowsKept = 3;
+
+std::string Compact(const Json::Value& value)
+{
+    Json::StreamWriterBuilder writer;
+    writer["indentation"] = "";
+    writer["emitUTF8"] = true;
+    return Json::writeString(writer, value);
+}
+
+// The answer with every list of its "result" cut to a few rows (the trees stay whole), so
+// the seeds stay small; a text that is no JSON object as it came.
+std::string Trimmed(const std::string& answer, Json::Value* result = nullptr)
 {
     Json::Value root;
     Json::CharReaderBuilder builder;
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     if (!reader->parse(answer.data(), answer.data() + answer.size(), &root, nullptr) || !root.isObject())
-        return std::string();
-    Json::StreamWriterBuilder writer;
-    writer["indentation"] = "";
-    return Json::writeString(writer, root["result"]);
+        return answer;
+    Json::Value& body = root["result"];
+    if (body.isArray() && body.size() > kRowsKept)
+        body.resize(kRowsKept);
+    if (body.isObject())
+        for (const std::string& key : body.getMemberNames())
+            if (key != "groups" && body[key].isArray() && body[key].size() > kRowsKept)
+                body[key].resize(kRowsKept);
+    if (result)
+        *result = body;
+    return Compact(root);
 }
 
 void SendQueries(RecordingView& view)
@@ -152,15 +171,15 @@ void SendQueries(RecordingView& view)
     view.Ask(REQ_REPORT_QUERY_HOLDS, [&] { view.RequestQueryHolds(day, 5, 1, 0, 1, 3); });
     view.Ask(REQ_REPORT_QUERY_TRADE_DAYS, [&] { view.RequestQueryTradeDays(L"2026-11-02", L"2026-11-06"); });
     raw(REQ_REPORT_QUERY_FUNDS, CRequestBody(token).Int("id", 5).Int("type", 1).Text("account", std::string())
-                                    .Int("pageNum", 1).Int("pageSize", 3).Text("date", "2026-11-03")
+                                    .Int("pageNum", 1).Int("pageSize", 3).Text("date", std::string("2026-11-03"))
                                     .Text("sort", std::string()).Text("sortOrder", std::string()));
     raw(REQ_REPORT_QUERY_CHANGE_CASHS, CRequestBody(token).Int("id", 5).Int("type", 1).Text("account", std::string())
-                                           .Int("pageNum", 1).Int("pageSize", 3).Text("startDate", "2026-10-12")
-                                           .Text("endDate", "2026-11-30"));
+                                           .Int("pageNum", 1).Int("pageSize", 3).Text("startDate", std::string("2026-10-12"))
+                                           .Text("endDate", std::string("2026-11-30")));
     raw(REQ_REPORT_QUERY_NET_WORTH, CRequestBody(token).Int("id", 5).Int("type", 1).Int("pageNum", 1)
-                                        .Int("pageSize", 3).Text("startDate", "2026-11-02").Text("endDate", "2026-11-06"));
+                                        .Int("pageSize", 3).Text("startDate", std::string("2026-11-02")).Text("endDate", std::string("2026-11-06")));
     raw(REQ_REPORT_QUERY_FINAL_DATA, CRequestBody(token).Int("id", 5).Int("type", 1).Int("sType", 1)
-                                         .Text("tradeDay", "2026-11-03"));
+                                         .Text("tradeDay", std::string("2026-11-03")));
     view.Ask(REQ_LOG_QUERY_OPERATE_LOGS, [&] { view.RequestQueryOperateLogs(LogQuery{}); });
     view.Ask(REQ_LOG_QUERY_CURRENT_LOGS, [&] { view.RequestQueryCurrentLogs(); });
     // Changes: refused ones (unknown ids, a name in use) and accepted ones.
@@ -194,7 +213,8 @@ int main()
                              REQ_MARGIN_QUERY_TEMPLATES, REQ_RATE_QUERY_TEMPLATES};
     for (const auto& [code, answers] : view.Answers()) {
         for (size_t n = 0; n < answers.size(); ++n) {
-            const std::string& text = answers[n];
+            Json::Value result;
+            const std::string text = Trimmed(answers[n], &result);
             const std::string name = std::to_string(code) + "-" + std::to_string(n);
             if (code == REQ_GATEWAY_PARAM_SAVE_KEY) {
                 Write("fuzz_answer", name + "-plain", AnswerSeed(text, 1, code));
@@ -205,10 +225,10 @@ int main()
             for (int i = 0; i < int(std::size(treeCodes)); ++i)
                 if (treeCodes[i] == code)
                     Write("fuzz_nav_tree", name, AnswerSeed(text, 3, i));
-            if (code == REQ_REPORT_QUERY_FINAL_DATA)
-                Write("fuzz_statement", name, ResultMember(text) + char(0));
+            if (code == REQ_REPORT_QUERY_FINAL_DATA || code == REQ_REPORT_QUERY_FINAL_DATA_EXPORT)
+                Write("fuzz_statement", name, Compact(result) + char(n == 0 ? 0 : 7));
             if (code >= REQ_REPORT_QUERY_FUNDS && code <= REQ_REPORT_QUERY_HOLDS)
-                Write("fuzz_report_cells", name, ResultMember(text));
+                Write("fuzz_report_cells", name, Compact(result));
             if (code == REQ_RISK_QUERY_VARIETYS)
                 Write("fuzz_risk_rule", name, "SHFE,CU\\ 09:00:00\\ 15:00:00\\ " + text);
         }

@@ -13,7 +13,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 SECONDS_EACH="${1:-900}"
-BUILD_DIR="${FUZZ_BUILD_DIR:-build-fuzz}"
+BUILD_DIR="$(realpath -m "${FUZZ_BUILD_DIR:-build-fuzz}")"  # absolute: targets change their folder
+SOURCE_DIR="$PWD"
 NICE="${FUZZ_NICE:-10}"
 
 launcher=()
@@ -33,25 +34,33 @@ JOBS="${2:-${#targets[@]}}"
 # The dictionary of a target: JSON for the answer and list readers, XML for the files.
 dictionary_of() {
   case "$1" in
-    fuzz_answer|fuzz_nav_tree|fuzz_statement|fuzz_report_cells|fuzz_mark_list|fuzz_risk_rule) echo fuzz/dict/json.dict ;;
-    fuzz_login_files|fuzz_xml_config) echo fuzz/dict/xml.dict ;;
+    fuzz_answer|fuzz_nav_tree|fuzz_statement|fuzz_report_cells|fuzz_mark_list|fuzz_risk_rule) echo "$SOURCE_DIR/fuzz/dict/json.dict" ;;
+    fuzz_login_files|fuzz_xml_config) echo "$SOURCE_DIR/fuzz/dict/xml.dict" ;;
   esac
 }
 
+# Runs a target until its time is up; after a finding it starts again from the grown corpus,
+# so one known fault does not end the target's campaign.
 run_target() {
   local target="$1" corpus="$BUILD_DIR/corpus/$1" findings="$BUILD_DIR/findings/$1"
-  mkdir -p "$corpus" "$findings" "fuzz/corpus/$target"
-  local options=(-max_total_time="$SECONDS_EACH" -timeout=20 -rss_limit_mb=2048 -max_len=65536
-                 -print_final_stats=1 -artifact_prefix="$findings/")
+  mkdir -p "$corpus" "$findings" "$SOURCE_DIR/fuzz/corpus/$target"
+  local options=(-timeout=20 -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1
+                 -artifact_prefix="$findings/")
   local dict
   dict="$(dictionary_of "$target")"
   [ -n "$dict" ] && options+=(-dict="$dict")
-  # New inputs go to the first folder; the committed seeds are only read.
-  nice -n "$NICE" env QT_QPA_PLATFORM=offscreen "$BUILD_DIR/bin/$target" "${options[@]}" \
-    "$corpus" "fuzz/corpus/$target" >"$BUILD_DIR/findings/$target.log" 2>&1 || true
+  local deadline=$(( $(date +%s) + SECONDS_EACH )) left started
+  while left=$(( deadline - $(date +%s) )); [ "$left" -gt 0 ]; do
+    started=$(date +%s)
+    # New inputs go to the first folder; the committed seeds are only read.
+    nice -n "$NICE" env QT_QPA_PLATFORM=offscreen "$BUILD_DIR/bin/$target" "${options[@]}" -max_total_time="$left" \
+      "$corpus" "$SOURCE_DIR/fuzz/corpus/$target" >>"$BUILD_DIR/findings/$target.log" 2>&1 || true
+    # A run that fails within seconds fails on its seeds: starting again would repeat it.
+    [ $(( $(date +%s) - started )) -ge 10 ] || break
+  done
 }
 export -f run_target dictionary_of
-export SECONDS_EACH BUILD_DIR NICE
+export SECONDS_EACH BUILD_DIR SOURCE_DIR NICE
 rm -rf "$BUILD_DIR/findings"
 printf '%s\n' "${targets[@]}" | xargs -P "$JOBS" -I{} bash -c 'run_target {}'
 
@@ -60,15 +69,15 @@ failed=0
 printf '%-22s %12s %8s %8s %8s  %s\n' target executions cov ft corpus findings
 for target in "${targets[@]}"; do
   log="$BUILD_DIR/findings/$target.log"
-  runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' | tail -1)
-  cov=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | grep -o '[0-9]*')
-  ft=$(grep -o 'ft: [0-9]*' "$log" | tail -1 | grep -o '[0-9]*')
+  runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' | awk '{ sum += $1 } END { if (NR) print sum }' || true)
+  cov=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | grep -o '[0-9]*' || true)
+  ft=$(grep -o 'ft: [0-9]*' "$log" | tail -1 | grep -o '[0-9]*' || true)
   corpus=$(find "$BUILD_DIR/corpus/$target" "fuzz/corpus/$target" -type f | wc -l)
   found=$(find "$BUILD_DIR/findings/$target" -type f | wc -l)
   status="${found}"
   if [ "$found" -ne 0 ] || [ -z "$runs" ]; then
     failed=1
-    status="$found: $(find "$BUILD_DIR/findings/$target" -type f -printf '%f ' ) (log: $log)"
+    status="$found ($(grep -a '^SUMMARY' "$log" | sort | uniq -c | sed 's/ *SUMMARY: //' | cut -c1-90 | paste -sd';'); log: $log)"
   fi
   printf '%-22s %12s %8s %8s %8s  %s\n' "$target" "${runs:-?}" "${cov:-?}" "${ft:-?}" "$corpus" "$status"
 done
