@@ -16,9 +16,8 @@
 
 #include <json/json.h>
 
-#include "answer_input.h"
-#include "api/ViewData.h"
 #include "fixture.h"
+#include "fuzz_session.h"
 
 namespace {
 
@@ -68,11 +67,6 @@ private:
     std::map<int, std::vector<std::string>> m_answers;
     std::map<int, int> m_count;
     int m_last = -1;
-};
-
-class DroppingReceiver : public INotifyReceiver {
-public:
-    void PostCommand(CNotification) override {}
 };
 
 void Write(const std::string& target, const std::string& name, const std::string& bytes)
@@ -196,18 +190,13 @@ void SendQueries(RecordingView& view)
 int main()
 {
     testserver::Fixture server;
-    RecordingView view;
-    DroppingReceiver windows[WND_SLOT_COUNT];
-    for (int slot = 0; slot < WND_SLOT_COUNT; ++slot)
-        view.Slot(E_WindowSlot(slot)).Register(&windows[slot]);
+    fuzz::SessionWithWindows<RecordingView> session(CCodeFile::GenerateRandmd5());
+    RecordingView& view = session.view;
     const std::string url = server.baseUrl();
     view.StartClient(CString(std::wstring(url.begin(), url.end())));
-    view.SetSessionKey(CCodeFile::GenerateRandmd5());
     view.Ask(REQ_GATEWAY_PARAM_SAVE_KEY, [&] { view.RequestSaveKey(CCodeFile::RSAEncrypt(view.SessionKey(), "")); });
     view.Ask(REQ_USER_LOGIN, [&] { view.RequestLogin("admin", CCodeFile::md5("123456")); });
     SendQueries(view);
-    for (int slot = 0; slot < WND_SLOT_COUNT; ++slot)
-        view.Slot(E_WindowSlot(slot)).Unregister(&windows[slot]);
 
     const int treeCodes[] = {REQ_USER_QUERY_GROUPS, REQ_REPORT_QUERY_GROUPS, REQ_FEE_QUERY_TEMPLATES,
                              REQ_MARGIN_QUERY_TEMPLATES, REQ_RATE_QUERY_TEMPLATES};

@@ -73,11 +73,13 @@ for target in "${targets[@]}"; do
   cov=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | grep -o '[0-9]*' || true)
   ft=$(grep -o 'ft: [0-9]*' "$log" | tail -1 | grep -o '[0-9]*' || true)
   corpus=$(find "$BUILD_DIR/corpus/$target" "fuzz/corpus/$target" -type f | wc -l)
-  found=$(find "$BUILD_DIR/findings/$target" -type f | wc -l)
+  # A slow unit is no failure (a first use builds its tables); crashes, leaks, time-outs and
+  # running out of memory are.
+  found=$(find "$BUILD_DIR/findings/$target" -type f ! -name 'slow-unit-*' | wc -l)
   status="${found}"
   if [ "$found" -ne 0 ] || [ -z "$runs" ]; then
     failed=1
-    status="$found ($(grep -a '^SUMMARY' "$log" | sort | uniq -c | sed 's/ *SUMMARY: //' | cut -c1-90 | paste -sd';'); log: $log)"
+    status="$found ($(grep -a '^SUMMARY' "$log" | sort | uniq -c | sed 's/ *SUMMARY: //' | cut -c1-90 | paste -sd';' || true); log: $log)"
   fi
   printf '%-22s %12s %8s %8s %8s  %s\n' "$target" "${runs:-?}" "${cov:-?}" "${ft:-?}" "$corpus" "$status"
 done
