@@ -1,6 +1,6 @@
 // The two files of the login dialog as it reads them: the server list "server_info.xml"
 // (UTF-8) and the remembered user "config.xml" (read byte for byte), whose stored password
-// is opened under the dialog's key. The first byte picks the file.
+// is opened under the dialog's key. The last byte picks the file.
 #include "cstring.h"
 #include "fuzz_support.h"
 #include "shell/LoginFiles.h"

@@ -1,6 +1,6 @@
 // The settlement statement: the record read from the "result" object of an answer (here the
 // input itself, converted to GBK as the session object does) and both layouts of it, in the
-// kind the first byte picks (group or client, by trade or mark-to-market, one day or more).
+// kind the last byte picks (group or client, by trade or mark-to-market, one day or more).
 #include "api/JsonRead.h"
 #include "cstring.h"
 #include "fuzz_support.h"

@@ -1,8 +1,11 @@
 // share's XML configuration as the console reads it from disk: the two layers of
 // etcConfig.xml (public ./CONFIG/, private ./private/<user>/CONFIG/) with a read, a write
-// from the input and a reload, and ./CONFIG/urlconfig.xml. The first byte picks the file.
+// from the input and a reload, and ./CONFIG/urlconfig.xml. The last byte picks the file.
 //
-// A write that reports success must leave a file the store loads again.
+// A write that reports success must read back after a reload (for values whose text XML
+// keeps as it is), and must not turn a private file that loaded into one that does not.
+#include <algorithm>
+
 #include <tinyxml.h>
 
 #include "config/EtcXmlConfig.h"
@@ -16,6 +19,38 @@ namespace {
 const char* const kUser = "fuzz";
 const std::filesystem::path kPublic = "CONFIG/etcConfig.xml";
 const std::filesystem::path kPrivate = std::filesystem::path("private") / kUser / "CONFIG/etcConfig.xml";
+
+// Missing, or there and readable.
+bool PrivateFileLoads()
+{
+    const std::filesystem::path path = fuzz::WorkFolder() / kPrivate;
+    TiXmlDocument document;
+    return !std::filesystem::exists(path) || LoadTiXmlDoc(document, path.wstring().c_str(), TIXML_ENCODING_UTF8);
+}
+
+bool IsPlainAscii(const std::string& text)
+{
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+}
+
+void Check(bool condition)
+{
+    if (!condition)
+        __builtin_trap();
+}
+
+// After a write that reported success: the file still loads when it did before, and a
+// plain value reads back from the reloaded store.
+void CheckWritten(CEtcXmlConfig& config, bool loadedBefore, const std::string& section, const std::string& key,
+                  const std::string& value)
+{
+    Check(!loadedBefore || PrivateFileLoads());
+    if (!IsPlainAscii(value))
+        return;
+    config.Initialize();
+    std::string back;
+    Check(config.ReadEtcConfig(section.c_str(), key.c_str(), nullptr, back) == 1 && back == value);
+}
 
 void ExerciseEtcConfig(bool privateLayer, FuzzedDataProvider& input)
 {
@@ -34,11 +69,11 @@ void ExerciseEtcConfig(bool privateLayer, FuzzedDataProvider& input)
     config.ReadEtcConfig(section.c_str(), key.c_str(), "", narrow);
     CString wide;
     config.ReadEtcConfig(CString(section.c_str()), CString(key.c_str()), L"", wide);
-    if (config.WriteEtcConfig(section.c_str(), key.c_str(), value.c_str()) == 1 && config.Initialize() != 1)
-        __builtin_trap();  // reported as saved, but the file no longer loads
-    if (config.WriteEtcConfig(CString(section.c_str()), CString(key.c_str()), CString(value.c_str())) == 1 &&
-        config.Initialize() != 1)
-        __builtin_trap();
+    const bool loaded = PrivateFileLoads();
+    if (config.WriteEtcConfig(section.c_str(), key.c_str(), value.c_str()) == 1)
+        CheckWritten(config, loaded, section, key, value);
+    if (config.WriteEtcConfig(CString(section.c_str()), CString(key.c_str()), CString(value.c_str())) == 1)
+        CheckWritten(config, loaded, section, key, value);
 }
 
 void ExerciseUrlConfig(const std::string& file)
