@@ -33,6 +33,10 @@ struct Console {
 
 }  // namespace
 
+// Font configuration keeps caches for the life of the process that the leak checker cannot
+// see as reachable; they are not ours to free.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);

@@ -40,13 +40,13 @@ void Check(bool condition)
 }
 
 // After a write that reported success: the file still loads when it did before, and a
-// plain value reads back from the reloaded store.
+// plain value stored under a key reads back from the reloaded store.
 void CheckWritten(CEtcXmlConfig& config, bool loadedBefore, const std::string& section, const std::string& key,
                   const std::string& value)
 {
     Check(!loadedBefore || PrivateFileLoads());
-    if (!IsPlainAscii(value))
-        return;
+    if (key.empty() || !IsPlainAscii(value))
+        return;  // an empty key removes a section: nothing to read back
     config.Initialize();
     std::string back;
     Check(config.ReadEtcConfig(section.c_str(), key.c_str(), nullptr, back) == 1 && back == value);

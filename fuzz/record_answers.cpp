@@ -164,11 +164,9 @@ void SendQueries(RecordingView& view)
     view.Ask(REQ_REPORT_QUERY_ORDERS, [&] { view.RequestQueryOrders(day, 5, 1, 0, 1, 3); });
     view.Ask(REQ_REPORT_QUERY_HOLDS, [&] { view.RequestQueryHolds(day, 5, 1, 0, 1, 3); });
     view.Ask(REQ_REPORT_QUERY_TRADE_DAYS, [&] { view.RequestQueryTradeDays(L"2026-11-02", L"2026-11-06"); });
-    raw(REQ_REPORT_QUERY_FUNDS, CRequestBody(token).Int("id", 5).Int("type", 1).Text("account", std::string())
-                                    .Int("pageNum", 1).Int("pageSize", 3).Text("date", std::string("2026-11-03"))
+    raw(REQ_REPORT_QUERY_FUNDS, CRequestBody(token).Int("id", 5).Int("type", 1).Int("pageNum", 1).Int("pageSize", 3).Text("date", std::string("2026-11-03"))
                                     .Text("sort", std::string()).Text("sortOrder", std::string()));
-    raw(REQ_REPORT_QUERY_CHANGE_CASHS, CRequestBody(token).Int("id", 5).Int("type", 1).Text("account", std::string())
-                                           .Int("pageNum", 1).Int("pageSize", 3).Text("startDate", std::string("2026-10-12"))
+    raw(REQ_REPORT_QUERY_CHANGE_CASHS, CRequestBody(token).Int("id", 5).Int("type", 1).Int("pageNum", 1).Int("pageSize", 3).Text("startDate", std::string("2026-10-12"))
                                            .Text("endDate", std::string("2026-11-30")));
     raw(REQ_REPORT_QUERY_NET_WORTH, CRequestBody(token).Int("id", 5).Int("type", 1).Int("pageNum", 1)
                                         .Int("pageSize", 3).Text("startDate", std::string("2026-11-02")).Text("endDate", std::string("2026-11-06")));

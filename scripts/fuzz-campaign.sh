@@ -21,7 +21,9 @@ launcher=()
 if command -v ccache >/dev/null; then
   launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDESKLOR_FUZZ=ON \
+# Optimised, with assertions on and line tables only (enough for the stack traces).
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_C_FLAGS="-O2 -gline-tables-only" \
+  -DCMAKE_CXX_FLAGS="-O2 -gline-tables-only" -DDESKLOR_FUZZ=ON \
   -DDESKLOR_TESTS=OFF -DDESKLOR_BENCH=OFF -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ "${launcher[@]}" >/dev/null
 cmake --build "$BUILD_DIR" -j "${FUZZ_BUILD_JOBS:-3}" -t fuzz_all
 
