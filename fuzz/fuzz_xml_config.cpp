@@ -54,9 +54,10 @@ void CheckWritten(CEtcXmlConfig& config, bool loadedBefore, const std::string& s
 
 void ExerciseEtcConfig(bool privateLayer, FuzzedDataProvider& input)
 {
-    const std::string section = input.ConsumeRandomLengthString(24);
-    const std::string key = input.ConsumeRandomLengthString(24);
-    const std::string value = input.ConsumeRandomLengthString(48);
+    // The store takes zero-terminated texts: a name is what stands before its first zero.
+    const std::string section = input.ConsumeRandomLengthString(24).c_str();
+    const std::string key = input.ConsumeRandomLengthString(24).c_str();
+    const std::string value = input.ConsumeRandomLengthString(48).c_str();
     const std::string file = input.ConsumeRemainingBytesAsString();
     std::filesystem::remove(fuzz::WorkFolder() / kPublic);
     std::filesystem::remove(fuzz::WorkFolder() / kPrivate);
