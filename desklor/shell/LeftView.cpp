@@ -1,7 +1,10 @@
 #include "shell/LeftView.h"
 
 #include <algorithm>
+#include <map>
+#include <set>
 
+#include "api/JsonRead.h"
 #include "api/ViewData.h"
 #include "codepage.h"
 #include "shell/DesklorApp.h"
@@ -25,16 +28,49 @@ enum TreeImage { kImageOpenFolder = 0, kImageClosedFolder = 1, kImagePerson = 2 
 
 std::wstring Wide(const std::string& gbk) { return codepage::GbkToWide(gbk); }
 
-int IntOf(const Json::Value& value, const char* key)
-{
-    const Json::Value& v = value[key];
-    return v.isIntegral() || v.isBool() ? v.asInt() : (v.isDouble() ? int(v.asDouble()) : 0);
-}
+int IntOf(const Json::Value& value, const char* key) { return jsonread::IntOr(value, key); }
 
-std::wstring TextOf(const Json::Value& value, const char* key)
+std::wstring TextOf(const Json::Value& value, const char* key) { return Wide(jsonread::TextOr(value, key)); }
+
+// Builds a tree from a server list of groups linked by "parentId", the root's children having
+// parent id 0. The list is read once into a map of children; a group is visited once, and
+// only the first node of an id is searched for children, so a cycle of parent links or ids
+// repeated along a chain end instead of recursing without end or multiplying the nodes.
+// The walk keeps its own stack: a deep chain of groups cannot overflow the program's stack.
+// `insert(group, id, parent)` inserts the group's node under `parent` (null at the root) and
+// answers whether its children are wanted; nodes come in the list's order within each parent.
+template <class Insert>
+void BuildLinkedTree(const Json::Value& groups, Insert insert)
 {
-    const Json::Value& v = value[key];
-    return v.isString() ? Wide(v.asString()) : std::wstring();
+    std::map<int, std::vector<const Json::Value*>> children;
+    for (const Json::Value& group : jsonread::Elements(groups))
+        if (group.isObject())
+            children[IntOf(group, "parentId")].push_back(&group);
+    struct Level {
+        const std::vector<const Json::Value*>* groups;
+        size_t next;
+        HTREEITEM item;
+    };
+    std::set<int> searched{0};
+    std::vector<Level> stack;
+    auto descend = [&](int id, HTREEITEM item) {
+        auto found = children.find(id);
+        if (found != children.end())
+            stack.push_back({&found->second, 0, item});
+    };
+    descend(0, nullptr);
+    while (!stack.empty()) {
+        Level& level = stack.back();
+        if (level.next == level.groups->size()) {
+            stack.pop_back();
+            continue;
+        }
+        const Json::Value& group = *(*level.groups)[level.next++];
+        const int id = IntOf(group, "id");
+        HTREEITEM item = nullptr;
+        if (insert(group, id, level.item, item) && searched.insert(id).second)
+            descend(id, item);  // may move the stack: `level` is not used after this
+    }
 }
 
 // The tree pictures, drawn once: an open and a closed yellow folder and a person figure.
@@ -279,40 +315,28 @@ void CLeftView::LayoutSections()
 
 // ---- trees -------------------------------------------------------------------------------
 
-void CLeftView::BuildGroupTree(const Json::Value& groups, int parentId, CTreeCtrl& tree, HTREEITEM parent)
+void CLeftView::BuildGroupTree(const Json::Value& groups, CTreeCtrl& tree)
 {
-    if (!groups.isArray())
-        return;
-    for (const Json::Value& group : groups) {
-        if (!group.isObject() || IntOf(group, "parentId") != parentId)
-            continue;
-        const int id = IntOf(group, "id");
-        if (id == parentId)
-            continue;  // a group that is its own parent would never end
+    BuildLinkedTree(groups, [&](const Json::Value& group, int id, HTREEITEM parent, HTREEITEM& item) {
         switch (IntOf(group, "Level")) {
         case 1: m_vecLevel1Ids.push_back(id); break;
         case 2: m_vecLevel2Ids.push_back(id); break;
         case 3: m_vecLevel3Ids.push_back(id); break;
         default: break;
         }
-        HTREEITEM item = tree.InsertItem(TextOf(group, "name").c_str(), kImageClosedFolder, kImageOpenFolder,
-                                         parent ? parent : TVI_ROOT);
+        item = tree.InsertItem(TextOf(group, "name").c_str(), kImageClosedFolder, kImageOpenFolder,
+                               parent ? parent : TVI_ROOT);
         tree.SetItemData(item, DWORD_PTR(id));
-        BuildGroupTree(groups, id, tree, item);
-    }
+        return true;
+    });
 }
 
-void CLeftView::BuildReportTree(const Json::Value& groups, int parentId, CTreeCtrl& tree, HTREEITEM parent)
+void CLeftView::BuildReportTree(const Json::Value& groups, CTreeCtrl& tree)
 {
-    if (!groups.isArray())
-        return;
-    for (const Json::Value& group : groups) {
-        if (!group.isObject() || IntOf(group, "parentId") != parentId)
-            continue;
-        const int id = IntOf(group, "id");
+    BuildLinkedTree(groups, [&](const Json::Value& group, int id, HTREEITEM parent, HTREEITEM& item) {
         const int type = IntOf(group, "type");
-        HTREEITEM item;
-        if (parent && type == 2) {
+        const bool person = parent && type == 2;  // an account below a group: its id, no children
+        if (person) {
             CString text;
             text.Format(L"%d", id);
             item = tree.InsertItem(text, kImagePerson, kImagePerson, parent);
@@ -322,10 +346,8 @@ void CLeftView::BuildReportTree(const Json::Value& groups, int parentId, CTreeCt
         }
         m_vecReportNodes.push_back(std::make_unique<ReportTreeNode>(ReportTreeNode{type, id}));
         tree.SetItemData(item, DWORD_PTR(m_vecReportNodes.back().get()));
-        if ((parent && type == 2) || id == parentId)
-            continue;
-        BuildReportTree(groups, id, tree, item);
-    }
+        return !person;
+    });
 }
 
 void CLeftView::ExpandItem(CTreeCtrl& tree, HTREEITEM item, bool recursive)
@@ -372,7 +394,7 @@ void CLeftView::OnGroupsAnswer()
     m_vecLevel2Ids.clear();
     m_vecLevel3Ids.clear();
     tree->DeleteAllItems();
-    BuildGroupTree(groups, 0, *tree, nullptr);
+    BuildGroupTree(groups, *tree);
     ExpandItem(*tree, tree->GetRootItem(), false);
     if (!m_pViewData->m_pDlgGetData.IsRegistered()) {
         m_pViewData->RequestQueryFeeTemplates();
@@ -434,7 +456,7 @@ void CLeftView::RefreshReportTree()
         if (m_pViewData->m_pSession)
             groups = m_pViewData->m_pSession->m_reportGroups;
     }
-    BuildReportTree(groups, 0, *tree, nullptr);
+    BuildReportTree(groups, *tree);
     ExpandItem(*tree, tree->GetRootItem(), false);
 }
 

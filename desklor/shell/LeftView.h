@@ -59,8 +59,8 @@ public:
     void OnTreeClick();
     void OnTreeRightClick(NMHDR* header, LRESULT* result);
 
-    void BuildGroupTree(const Json::Value& groups, int parentId, CTreeCtrl& tree, HTREEITEM parent);
-    void BuildReportTree(const Json::Value& groups, int parentId, CTreeCtrl& tree, HTREEITEM parent);
+    void BuildGroupTree(const Json::Value& groups, CTreeCtrl& tree);
+    void BuildReportTree(const Json::Value& groups, CTreeCtrl& tree);
     void RefreshReportTree();
     void ExpandItem(CTreeCtrl& tree, HTREEITEM item, bool recursive);
     void DeleteChildItems(CTreeCtrl& tree, HTREEITEM item);

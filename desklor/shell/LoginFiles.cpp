@@ -8,6 +8,7 @@
 #include <tinyxml.h>
 
 #include "codec/CodeFile.h"
+#include "config/XmlConfig.h"
 #include "codepage.h"
 
 namespace {
@@ -29,6 +30,17 @@ std::string WithCrLf(const std::string& text)
         out += c;
     }
     return out;
+}
+
+// Parses the file named by the narrow `path` (opened as TinyXML's LoadFile opens it).
+bool LoadXmlFile(TiXmlDocument& doc, const std::string& path, TiXmlEncoding encoding)
+{
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return false;
+    const bool loaded = LoadTiXmlStream(doc, file, encoding);
+    std::fclose(file);
+    return loaded;
 }
 
 bool WriteAll(int fd, const std::string& bytes)
@@ -77,7 +89,7 @@ std::vector<ServerEntry> ReadServerList(const std::string& path)
 {
     std::vector<ServerEntry> servers;
     TiXmlDocument doc;
-    if (!doc.LoadFile(path.c_str(), TIXML_ENCODING_UTF8))
+    if (!LoadXmlFile(doc, path, TIXML_ENCODING_UTF8))
         return servers;
     const TiXmlElement* root = doc.RootElement();
     const TiXmlElement* info = root ? root->FirstChildElement("ServerInfo") : nullptr;
@@ -101,7 +113,7 @@ std::vector<ServerEntry> ReadServerList(const std::string& path)
 bool ReadUserConfig(const std::string& path, RememberedUser& out)
 {
     TiXmlDocument doc;
-    if (!doc.LoadFile(path.c_str(), TIXML_ENCODING_LEGACY))
+    if (!LoadXmlFile(doc, path, TIXML_ENCODING_LEGACY))
         return false;
     const TiXmlElement* root = doc.RootElement();
     const TiXmlElement* info = root ? root->FirstChildElement("UserInfo") : nullptr;

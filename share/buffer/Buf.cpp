@@ -1,6 +1,7 @@
 #include "Buf.h"
 
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -45,8 +46,15 @@ bool CBuf::AllotBuffer(int size) {
 bool CBuf::WriteBuf(const void* data, int length) {
     if (!data || length < 1) return false;
     if (length > INT_MAX - m_dataLen) return false;  // the total would not fit the length field
+    // The bytes may come from this buffer itself, which growing frees: keep their offset.
+    const auto* source = static_cast<const char*>(data);
+    const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(source);
+    const std::uintptr_t begin = reinterpret_cast<std::uintptr_t>(m_buffer);
+    const bool own = m_buffer && at >= begin && at < begin + static_cast<std::uintptr_t>(m_capacity);
+    const std::uintptr_t offset = at - begin;
     if (m_dataLen + length > m_capacity && !ReSize(m_dataLen + length)) return false;
-    std::memcpy(m_buffer + m_dataLen, data, static_cast<size_t>(length));
+    if (own) source = m_buffer + offset;
+    std::memmove(m_buffer + m_dataLen, source, static_cast<size_t>(length));
     m_dataLen += length;
     return true;
 }

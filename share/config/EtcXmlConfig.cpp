@@ -2,10 +2,12 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "codepage.h"
 #include "config/PathFactory.h"
 #include "config/XmlConfig.h"
+#include "w32file.h"
 
 namespace {
 
@@ -26,13 +28,58 @@ bool IsElementName(const char* name) {
     return true;
 }
 
-// Loads `path` into `document` (emptied first) and returns its root; a missing or unreadable
-// file gets a fresh header in memory.
-TiXmlElement* LoadLayer(TiXmlDocument& document, const CString& path) {
+// Whether `text` is well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
+bool IsWellFormedUtf8(const std::string& text) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* end = p + text.size();
+    while (p < end) {
+        const unsigned char lead = *p++;
+        if (lead < 0x80) continue;
+        int trail = 0;
+        unsigned char low = 0x80, high = 0xBF;  // the range of the byte after the lead
+        if (lead >= 0xC2 && lead <= 0xDF) trail = 1;
+        else if (lead >= 0xE0 && lead <= 0xEF) trail = 2, low = lead == 0xE0 ? 0xA0 : 0x80, high = lead == 0xED ? 0x9F : 0xBF;
+        else if (lead >= 0xF0 && lead <= 0xF4) trail = 3, low = lead == 0xF0 ? 0x90 : 0x80, high = lead == 0xF4 ? 0x8F : 0xBF;
+        else return false;
+        if (end - p < trail || *p < low || *p > high) return false;
+        for (int i = 1; i < trail; ++i)
+            if (p[i] < 0x80 || p[i] > 0xBF) return false;
+        p += trail;
+    }
+    return true;
+}
+
+// The file holds UTF-8, which the wide forms pass on; other narrow text of the program is GBK,
+// so a narrow text that is not UTF-8 is converted from GBK. Stored as it came, a GBK value
+// could swallow its closing quote when read back as UTF-8 and make the whole file unreadable.
+std::string StoredText(const char* text) {
+    std::string stored = text;
+    if (!IsWellFormedUtf8(stored)) stored = codepage::WideToUtf8(codepage::GbkToWide(stored));
+    return stored;
+}
+
+enum class LayerFile { Missing, Loaded, Damaged };
+
+// Loads `path` into `document` and sets `root`; a missing or unreadable file gets a fresh
+// header in memory, never the part of a damaged file that TinyXML read before its error.
+LayerFile LoadLayer(TiXmlDocument& document, const CString& path, TiXmlElement*& root) {
     document.Clear();
-    LoadTiXmlDoc(document, path, TIXML_ENCODING_UTF8);
-    if (TiXmlElement* root = document.FirstChildElement()) return root;
-    return ConstructKorvelAppXmlDocHeader(document, "EtcConfig", nullptr, nullptr, nullptr);
+    const bool exists = PathFileExistsW(path);
+    if (exists && LoadTiXmlDoc(document, path, TIXML_ENCODING_UTF8) && (root = document.FirstChildElement()))
+        return LayerFile::Loaded;
+    root = ConstructKorvelAppXmlDocHeader(document, "EtcConfig", nullptr, nullptr, nullptr);
+    return exists ? LayerFile::Damaged : LayerFile::Missing;
+}
+
+// Moves a damaged file to a free name beside it ("etcConfig.xml.damaged", then ".damaged1",
+// ...), so the next save does not overwrite what it held; false when it could not be moved.
+bool SetAside(const CString& path) {
+    for (int n = 0; n < 100; ++n) {
+        CString aside = path + L".damaged";
+        if (n > 0) aside += std::to_wstring(n).c_str();
+        if (!PathFileExistsW(aside)) return MoveFileW(path, aside) != FALSE;
+    }
+    return false;
 }
 
 using NarrowText = std::unique_ptr<char[]>;
@@ -72,13 +119,17 @@ unsigned long CEtcXmlConfig::SetUserName(const CString& user) {
 
 unsigned long CEtcXmlConfig::Initialize() {
     std::lock_guard<std::recursive_mutex> hold(m_lock);
-    m_privateRoot = LoadLayer(m_privateDoc, GetPrivateFileName(m_userName));
-    m_publicRoot = LoadLayer(m_publicDoc, GetPublicFileName());
+    const CString privatePath = GetPrivateFileName(m_userName);
+    // While a damaged private file cannot be moved aside, saves would overwrite it: refused.
+    m_privateSavable = LoadLayer(m_privateDoc, privatePath, m_privateRoot) != LayerFile::Damaged || SetAside(privatePath);
+    LoadLayer(m_publicDoc, GetPublicFileName(), m_publicRoot);
     return m_privateRoot ? 1 : 0;
 }
 
 CString CEtcXmlConfig::GetPrivateFileName(const CString& user) const {
-    return CPathFactory::GetPrivateConfigPath(user) + kEtcConfigFile;
+    // A refused user name has no private folder, and so no private file (the empty path).
+    const CString folder = CPathFactory::GetPrivateConfigPath(user);
+    return folder.IsEmpty() ? CString() : folder + kEtcConfigFile;
 }
 
 CString CEtcXmlConfig::GetPublicFileName() const { return CPathFactory::GetPublicConfigPath() + kEtcConfigFile; }
@@ -100,7 +151,7 @@ unsigned long CEtcXmlConfig::ReadEtcConfig(const char* section, const char* key,
                                            std::string& value) {
     std::lock_guard<std::recursive_mutex> hold(m_lock);
     if (!m_privateRoot || !key || !*key) return 0;
-    if (ReadXmlContent(SectionOrDefault(section), key, value)) return 1;
+    if (ReadXmlContent(StoredText(SectionOrDefault(section)).c_str(), StoredText(key).c_str(), value)) return 1;
     if (!defaultValue) return 0;
     value = defaultValue;
     return 1;
@@ -123,14 +174,19 @@ unsigned long CEtcXmlConfig::ReadEtcConfig(const wchar_t* section, const wchar_t
 unsigned long CEtcXmlConfig::WriteEtcConfig(const char* section, const char* key, const char* value) {
     std::lock_guard<std::recursive_mutex> hold(m_lock);
     if (!m_privateRoot) return 0;
-    section = SectionOrDefault(section);
-    if (!key || !*key) {
+    const std::string section8 = StoredText(SectionOrDefault(section));
+    const std::string key8 = StoredText(key ? key : "");
+    const std::string value8 = StoredText(value ? value : "");
+    section = section8.c_str();
+    key = key8.c_str();
+    value = value8.c_str();
+    if (!*key) {
         TiXmlElement* sectionElement = m_privateRoot->FirstChildElement(section);
         if (!sectionElement) return 1;
         m_privateRoot->RemoveChild(sectionElement);
         return SavePrivate();
     }
-    if (!value || !*value) return RemovePrivateKey(section, key);
+    if (!*value) return RemovePrivateKey(section, key);
 
     std::string publicValue;
     if (ReadXmlContent(m_publicRoot, section, key, publicValue) && publicValue == value)
@@ -167,7 +223,9 @@ unsigned long CEtcXmlConfig::RemovePrivateKey(const char* section, const char* k
     return SavePrivate();
 }
 
-unsigned long CEtcXmlConfig::SavePrivate() { return SaveTiXmlDoc(m_privateDoc, GetPrivateFileName(m_userName)) ? 1 : 0; }
+unsigned long CEtcXmlConfig::SavePrivate() {
+    return m_privateSavable && SaveTiXmlDoc(m_privateDoc, GetPrivateFileName(m_userName)) ? 1 : 0;
+}
 
 char* CEtcXmlConfig::WideToMulti(const wchar_t* text, unsigned int codePage) {
     return NewConverted<char>(text, [codePage](const wchar_t* from, char* to, int size) {

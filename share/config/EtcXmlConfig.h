@@ -12,6 +12,10 @@
 // write gives 0. Writes change the private file only; a write whose file could not be saved
 // gives 0 (the change stays in memory). Section and key names that XML cannot hold as
 // element names are refused with 0, so a write never makes the file unreadable.
+// Narrow texts are UTF-8, as stored; a narrow text that is not well-formed UTF-8 is taken as
+// GBK (the program's narrow text) and converted. A file that cannot be read acts as an empty
+// store; a damaged private file is moved aside to "etcConfig.xml.damaged" (or .damaged1, ...)
+// so no save overwrites it, and while it cannot be moved every write gives 0.
 // Calls may come from any thread; one lock serialises them.
 #include <mutex>
 #include <string>
@@ -66,5 +70,6 @@ private:
     TiXmlElement* m_publicRoot = nullptr;
     CString m_userName;
     bool m_userNameSet = false;
+    bool m_privateSavable = true;
     std::recursive_mutex m_lock;
 };

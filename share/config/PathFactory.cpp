@@ -1,6 +1,7 @@
 #include "config/PathFactory.h"
 
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 #include "codepage.h"
@@ -26,8 +27,11 @@ constexpr size_t kAnsiPathBufferSize = 260;
 using AnsiPathBuffer = char[kAnsiPathBufferSize];
 
 // Puts the GBK form of `path` into `buffer`; a path that does not fit gives the empty text
-// rather than a cut one, which would name another file.
+// rather than a cut one, which would name another file. The buffer belongs to one getter
+// for the whole process: writers take turns, so a text is never a mix of two.
 char* ToAnsiBuffer(const CString& path, AnsiPathBuffer& buffer) {
+    static std::mutex writing;
+    const std::lock_guard<std::mutex> hold(writing);
     const std::string ansi = codepage::WideToGbk(path.str());
     if (ansi.size() >= kAnsiPathBufferSize) {
         buffer[0] = '\0';
@@ -71,6 +75,14 @@ CString CollapseDotSegments(const CString& path) {
 
 bool EntryExists(const CString& path) { return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES; }
 
+// A name that could climb out of ./private/ or name a folder below another user's.
+bool LeavesPrivateArea(const CString& user) {
+    return user.Find(L'/') >= 0 || user.Find(L'\\') >= 0 || user.Find(L"..") >= 0;
+}
+
+// `folder` + `rest`, or the empty text for a refused private area (an empty folder).
+CString InFolder(const CString& folder, const CString& rest) { return folder.IsEmpty() ? CString() : folder + rest; }
+
 }  // namespace
 
 // ---- tables ---------------------------------------------------------------------------
@@ -80,18 +92,18 @@ bool EntryExists(const CString& path) { return GetFileAttributesW(path) != INVAL
 #define SHARE_DEFINE_PUBLIC_CONFIG(name, file) \
     CString CPathFactory::name() { return GetPublicConfigPath() + file; }
 #define SHARE_DEFINE_PRIVATE_CONFIG(name, file) \
-    CString CPathFactory::name(const CString& user) { return GetPrivateConfigPath(user) + file; }
+    CString CPathFactory::name(const CString& user) { return InFolder(GetPrivateConfigPath(user), file); }
 #define SHARE_DEFINE_IMAGE(name, file) \
     CString CPathFactory::name() { return GetImagePath() + file; }
 #define SHARE_DEFINE_PUBLIC_CONFIG_ANSI(name, file)       \
     char* CPathFactory::name() {                          \
-        static thread_local AnsiPathBuffer buffer;        \
+        static AnsiPathBuffer buffer;        \
         return ToAnsiBuffer(GetPublicConfigPath() + file, buffer); \
     }
 #define SHARE_DEFINE_PRIVATE_CONFIG_ANSI(name, file)      \
     char* CPathFactory::name(const CString& user) {       \
-        static thread_local AnsiPathBuffer buffer;        \
-        return ToAnsiBuffer(GetPrivateConfigPath(user) + file, buffer); \
+        static AnsiPathBuffer buffer;        \
+        return ToAnsiBuffer(InFolder(GetPrivateConfigPath(user), file), buffer); \
     }
 SHARE_BARE_FILE_NAMES(SHARE_DEFINE_BARE)
 SHARE_PUBLIC_CONFIG_FILES(SHARE_DEFINE_PUBLIC_CONFIG)
@@ -113,25 +125,26 @@ CString CPathFactory::GetDumpPathName() { return GetRootPath() + kDump; }
 CString CPathFactory::GetMarketDataDir() { return CString(kMarketData); }
 
 CString CPathFactory::GetPrivateRootPath(const CString& user) {
+    if (LeavesPrivateArea(user)) return CString();
     CString path = GetRootPath() + kPrivate + L"/";
     if (!user.IsEmpty()) path += user + L"/";
     return path;
 }
-CString CPathFactory::GetPrivateConfigPath(const CString& user) { return GetPrivateRootPath(user) + kConfig + L"/"; }
-CString CPathFactory::GetPrivateWorkspacePath(const CString& user) { return GetPrivateRootPath(user) + kWorkspace + L"/"; }
-CString CPathFactory::GetPrivateTradePath(const CString& user) { return GetPrivateRootPath(user) + kTrade + L"/"; }
-CString CPathFactory::GetPrivateExcelPath(const CString& user) { return GetPrivateRootPath(user) + kExcel + L"/"; }
-CString CPathFactory::GetPrivateKLinePath(const CString& user) { return GetPrivateRootPath(user) + kChart + L"/"; }
+CString CPathFactory::GetPrivateConfigPath(const CString& user) { return InFolder(GetPrivateRootPath(user), CString(kConfig) + L"/"); }
+CString CPathFactory::GetPrivateWorkspacePath(const CString& user) { return InFolder(GetPrivateRootPath(user), CString(kWorkspace) + L"/"); }
+CString CPathFactory::GetPrivateTradePath(const CString& user) { return InFolder(GetPrivateRootPath(user), CString(kTrade) + L"/"); }
+CString CPathFactory::GetPrivateExcelPath(const CString& user) { return InFolder(GetPrivateRootPath(user), CString(kExcel) + L"/"); }
+CString CPathFactory::GetPrivateKLinePath(const CString& user) { return InFolder(GetPrivateRootPath(user), CString(kChart) + L"/"); }
 
 // ---- files with an argument of their own ------------------------------------------------
 
 CString CPathFactory::GetMarketDataFlagName(unsigned long kind) {
     return CString(kind == 0 ? L"dataflag.xml" : L"historyflag.xml");
 }
-CString CPathFactory::GetUserTradeCfgFileFullName(const CString& user) { return GetPrivateTradePath(user) + L"tradeCfg.xml"; }
-CString CPathFactory::GetUserNoteInfoFilePath(const CString& user) { return GetPrivateRootPath(user) + L"note/"; }
+CString CPathFactory::GetUserTradeCfgFileFullName(const CString& user) { return InFolder(GetPrivateTradePath(user), L"tradeCfg.xml"); }
+CString CPathFactory::GetUserNoteInfoFilePath(const CString& user) { return InFolder(GetPrivateRootPath(user), L"note/"); }
 CString CPathFactory::GetUserPrivateConfig(const CString& user) {
-    return (user.IsEmpty() ? GetPublicConfigPath() : GetPrivateConfigPath(user)) + L"userConfig.json";
+    return InFolder(user.IsEmpty() ? GetPublicConfigPath() : GetPrivateConfigPath(user), L"userConfig.json");
 }
 CString CPathFactory::GetFundHoldFileFullName() { return GetOfflineDataPath() + L"FundHold.dat"; }
 CString CPathFactory::GetImageMainFrameTitlePath(bool active) {
@@ -139,13 +152,13 @@ CString CPathFactory::GetImageMainFrameTitlePath(bool active) {
 }
 
 char* CPathFactory::GetMarketDataFlagPath(unsigned long kind) {
-    static thread_local AnsiPathBuffer buffer;
+    static AnsiPathBuffer buffer;
     return ToAnsiBuffer(GetMarketDataDir() + L"\\" + GetMarketDataFlagName(kind), buffer);
 }
 
 char* CPathFactory::GetOptStrategyInfoFileName(const CString& user, const CString& name) {
-    static thread_local AnsiPathBuffer buffer;
-    return ToAnsiBuffer(GetPrivateConfigPath(user) + L"opt_strategy/" + name + L".dat", buffer);
+    static AnsiPathBuffer buffer;
+    return ToAnsiBuffer(InFolder(GetPrivateConfigPath(user), L"opt_strategy/" + name + L".dat"), buffer);
 }
 
 // ---- operations -------------------------------------------------------------------------
@@ -170,8 +183,9 @@ bool CPathFactory::GetExistConfigFileName(CString& found, const CString& fileNam
     found.Empty();
     // A candidate counts only under its exact name, so that `found` opens on a file system
     // that tells case apart.
-    if (!user.IsEmpty() && EntryExists(GetPrivateConfigPath(user) + fileName)) {
-        found = GetPrivateConfigPath(user) + fileName;
+    const CString privateCopy = InFolder(GetPrivateConfigPath(user), fileName);
+    if (!user.IsEmpty() && !privateCopy.IsEmpty() && EntryExists(privateCopy)) {
+        found = privateCopy;
         return true;
     }
     if (EntryExists(GetPublicConfigPath() + fileName)) {
@@ -183,7 +197,7 @@ bool CPathFactory::GetExistConfigFileName(CString& found, const CString& fileNam
 
 CString CPathFactory::GetSaveConfigFileName(const CString& fileName, CString user) {
     if (fileName.IsEmpty()) return CString();
-    return (user.IsEmpty() ? GetPublicConfigPath() : GetPrivateConfigPath(user)) + fileName;
+    return InFolder(user.IsEmpty() ? GetPublicConfigPath() : GetPrivateConfigPath(user), fileName);
 }
 
 void CPathFactory::FileCopyTo(CString source, CString target, CString pattern, int failIfExists) {
@@ -197,7 +211,8 @@ void CPathFactory::FileCopyTo(CString source, CString target, CString pattern, i
 }
 
 CString CPathFactory::GetProfitLossDbPath(const CString& user) {
-    const CString db = GetPrivateConfigPath(user) + kProfitLossDb;
+    const CString db = InFolder(GetPrivateConfigPath(user), kProfitLossDb);
+    if (db.IsEmpty()) return CString();
     if (!EntryExists(db)) FileCopyTo(GetPublicConfigPath(), GetPrivateConfigPath(user), kProfitLossDb, 0);
     return EntryExists(db) ? db : CString();
 }

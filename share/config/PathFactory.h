@@ -6,11 +6,14 @@
 // Public area, shared by the users of an installation: ./CONFIG/, ./image/, ./font/,
 // ./template/, ./offlinedata/, ./workspace/, ./dump. Private area of one user: ./private/,
 // then the user name and "/" when the name is not empty (an empty name falls into
-// ./private/ itself). User names are inserted as given. Folder results end with "/".
+// ./private/ itself). User names are inserted as given, but a name holding "/", "\\" or
+// ".." could lead out of ./private/: it has no private area, and every private path of it
+// is the empty text. Folder results end with "/".
 //
 // The char* getters return the path as GBK (the ANSI code page) in a 260-byte buffer of
-// their own, per calling thread; the next call of the same getter on that thread overwrites
-// it. A path that does not fit (259 bytes and the terminator) gives the empty text.
+// their own that lives as long as the process; the next call of the same getter overwrites
+// it, so a caller copies the text before that. A path that does not fit (259 bytes and the
+// terminator) gives the empty text.
 #include "cstring.h"
 
 // The file tables: getter name and file name. Each getter joins its folder and the name.

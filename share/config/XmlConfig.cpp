@@ -10,6 +10,9 @@
 
 namespace {
 
+// The longest UTF-8 character TinyXML reads (a lead byte announces at most four bytes).
+constexpr size_t kTextEndPadding = 4;
+
 const char* OrDefault(const char* text, const char* fallback) { return text && *text ? text : fallback; }
 
 struct FileCloser {
@@ -39,9 +42,37 @@ TiXmlElement* ConstructKorvelAppXmlDocHeader(TiXmlDocument& document, const char
     return static_cast<TiXmlElement*>(document.LinkEndChild(root));
 }
 
+bool LoadTiXmlStream(TiXmlDocument& document, FILE* file, TiXmlEncoding encoding) {
+    if (!file) return false;
+    std::string text;
+    char chunk[16384];
+    size_t count;
+    while ((count = fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, count);
+    if (ferror(file)) return false;
+    // Line ends as TinyXML's own loading leaves them: CR LF and a lone CR become LF, and the
+    // text ends at its first NUL.
+    text.resize(std::char_traits<char>::length(text.c_str()));
+    size_t out = 0;
+    for (size_t in = 0; in < text.size(); ++in) {
+        if (text[in] == '\r') {
+            text[out++] = '\n';
+            if (in + 1 < text.size() && text[in + 1] == '\n') ++in;
+        } else {
+            text[out++] = text[in];
+        }
+    }
+    // TinyXML steps over a UTF-8 character by the length its lead byte announces, so a text
+    // that ends inside one would be read past its end: NULs after it stop every such step.
+    text.resize(out);
+    text.append(kTextEndPadding, '\0');
+    document.Clear();
+    document.Parse(text.c_str(), nullptr, encoding);
+    return !document.Error();
+}
+
 bool LoadTiXmlDoc(TiXmlDocument& document, const wchar_t* path, TiXmlEncoding encoding) {
     std::unique_ptr<FILE, FileCloser> file(path ? w32_fopen(path, "rb") : nullptr);
-    return file && document.LoadFile(file.get(), encoding);
+    return file && LoadTiXmlStream(document, file.get(), encoding);
 }
 
 bool SaveTiXmlDoc(const TiXmlDocument& document, const wchar_t* path) {

@@ -5,6 +5,8 @@
 //
 // Saving replaces a file only once its new content is complete (see w32replace.h), so a
 // failed save leaves the former file as it was.
+#include <cstdio>
+
 #include <tinyxml.h>
 
 #include "cstring.h"
@@ -27,6 +29,9 @@ TiXmlElement* ConstructKorvelAppXmlDocHeader(TiXmlDocument& document, const char
 
 // False when the file cannot be opened or TinyXML cannot parse it.
 bool LoadTiXmlDoc(TiXmlDocument& document, const wchar_t* path, TiXmlEncoding encoding);
+// Parses the rest of an open stream as TinyXML's LoadFile would (line ends made LF), but
+// safely for a text that ends inside a multi-byte character. False on a read or parse error.
+bool LoadTiXmlStream(TiXmlDocument& document, FILE* file, TiXmlEncoding encoding);
 // Prints the document in text mode (CR LF line ends); false when it could not be written.
 bool SaveTiXmlDoc(const TiXmlDocument& document, const wchar_t* path);
 // Writes `text` as UTF-8 (no byte-order mark) to the file named by the GBK `fileName`,

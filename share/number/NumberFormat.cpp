@@ -280,9 +280,16 @@ CString Float2TessmarString2(unsigned long suffixes, double value, long decimals
 
 CString GetAmountString(const CString& digits)
 {
-    CString text = digits;
-    for (int pos = digits.GetLength() - 3; pos > 0; pos -= 3) text.Insert(pos, L',');
-    return text;
+    // Only the integer digits are grouped: a sign before them and a decimal part after them
+    // stay as they are.
+    const std::wstring& text = digits.str();
+    const size_t first = text.find_first_of(L"0123456789");
+    if (first == std::wstring::npos) return digits;
+    size_t end = text.find_first_not_of(L"0123456789", first);
+    if (end == std::wstring::npos) end = text.size();
+    CString grouped = digits;
+    for (size_t pos = end; pos > first + 3; pos -= 3) grouped.Insert(int(pos - 3), L',');
+    return grouped;
 }
 
 unsigned long Float2StringLimitMaxLength(CString& out, double value, long decimals, long maxLength, unsigned long cut,

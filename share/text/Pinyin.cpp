@@ -195,20 +195,36 @@ bool MatchPy(const CString& text, const CString& pattern) {
     return MatchPy(gbkText.c_str(), gbkPattern.c_str(), static_cast<int>(gbkPattern.size()));
 }
 
-CString ConvertHZToPY(const CString& text) {
-    std::wstring simplified = trim_all(text.str(), L" ");
-    const int length = static_cast<int>(simplified.size());
-    const int needed = length ? LCMapStringW(0x20804, LCMAP_SIMPLIFIED_CHINESE, simplified.data(), length, nullptr, 0) : 0;
-    if (needed > 0) {
-        std::wstring mapped(static_cast<size_t>(needed), L'\0');
-        if (LCMapStringW(0x20804, LCMAP_SIMPLIFIED_CHINESE, simplified.data(), length, mapped.data(), needed) == needed)
-            simplified.swap(mapped);
-    }
-    // Dropped and replaced on characters, never on GBK bytes, where "S" can be a trail byte.
-    simplified = trim_all(trim_all(simplified, L"-"), L"*");
-    string_replace(simplified, L"SS", L"s");
+namespace {
 
-    const std::string gbk = codepage::WideToGbk(simplified);
+// Maps to Simplified Chinese only the characters GB2312 cannot hold: ICU's mapping also
+// changes some GB2312 characters (苎 to 苧, 姊 to 姐), whose initials would then come out
+// wrong or not at all.
+std::wstring SimplifiedOutsideGb2312(const std::wstring& text) {
+    std::wstring out;
+    out.reserve(text.size());
+    for (const wchar_t ch : text) {
+        const std::string gbk = codepage::WideToGbk(std::wstring(1, ch));
+        const bool inGb2312 = gbk.size() == 2 && static_cast<unsigned char>(gbk[0]) >= 0xA1 &&
+                              static_cast<unsigned char>(gbk[0]) <= 0xF7 && static_cast<unsigned char>(gbk[1]) >= 0xA1 &&
+                              static_cast<unsigned char>(gbk[1]) <= 0xFE;
+        wchar_t mapped[4] = {};
+        const int count = ch < 0x80 || inGb2312 ? 0 : LCMapStringW(0x20804, LCMAP_SIMPLIFIED_CHINESE, &ch, 1, mapped, 4);
+        if (count > 0) out.append(mapped, static_cast<size_t>(count));
+        else out += ch;
+    }
+    return out;
+}
+
+}  // namespace
+
+CString ConvertHZToPY(const CString& text) {
+    const std::wstring simplified = SimplifiedOutsideGb2312(trim_all(text.str(), L" "));
+    // Dropped and replaced on characters, never on GBK bytes, where "S" can be a trail byte.
+    std::wstring kept = trim_all(trim_all(simplified, L"-"), L"*");
+    string_replace(kept, L"SS", L"s");
+
+    const std::string gbk = codepage::WideToGbk(kept);
     std::string initials;
     initials.reserve(gbk.size());
     for (size_t i = 0; i < gbk.size();) {

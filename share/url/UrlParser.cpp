@@ -58,7 +58,12 @@ void UrlParser::Parse(const CString& text, int aliasDepth) {
     int fragment = text.Find(L'#', start);
     while (fragment >= 0 && query >= 0 && fragment < query) fragment = text.Find(L'#', fragment + 1);  // no delimiter before "?"
     int parameters = text.Find(L';', start);
-    if (fragment >= 0 && parameters > fragment) parameters = -1;  // part of the fragment
+    if (fragment >= 0 && parameters > fragment) {
+        // A ";" inside the fragment belongs to it: this URL has no parameters, and those of
+        // an earlier parse must not pass for its own.
+        parameters = -1;
+        m_parameters.Empty();
+    }
     const int firstDelimiter = GetMinPos(query, parameters, fragment);
     int hostEnd = GetMinPos(text.Find(L'/', start), firstDelimiter, -1);
     if (hostEnd < 0) hostEnd = length;

@@ -390,6 +390,17 @@ ZipResult ReadItemInfo(ZipArchiveReader& reader, int index, ZipItemInfo& info)
 }
 
 // Copies the open entry into `file`; the result names the first failure.
+// Inflating multiplies an entry up to about a thousandfold. Past its first MiB an entry may
+// declare at most a hundred times its compressed size, so a small archive cannot fill the disk.
+constexpr ZPOS64_T kUnlimitedSize = ZPOS64_T(1) << 20;
+constexpr ZPOS64_T kMaxInflateRatio = 100;
+
+bool PlausibleSize(const unz_file_info64& header)
+{
+    return header.uncompressed_size <= kUnlimitedSize ||
+           header.uncompressed_size / kMaxInflateRatio <= header.compressed_size;
+}
+
 ZipResult CopyEntry(ZipArchiveReader& reader, FILE* file, bool encrypted, ZPOS64_T expectedSize)
 {
     std::vector<unsigned char> buffer(kChunkSize);
@@ -398,6 +409,8 @@ ZipResult CopyEntry(ZipArchiveReader& reader, FILE* file, bool encrypted, ZPOS64
         const int count = unzReadCurrentFile(reader.archive, buffer.data(), kChunkSize);
         if (count < 0) return encrypted ? ZR_PASSWORD : ZR_FLATE;
         if (count == 0) break;
+        // Data beyond the declared size is never written: the entry is damaged or hostile.
+        if (static_cast<ZPOS64_T>(count) > expectedSize - total) return ZR_FLATE;
         if (std::fwrite(buffer.data(), 1, static_cast<size_t>(count), file) != static_cast<size_t>(count))
             return ZR_WRITE;
         total += static_cast<ZPOS64_T>(count);
@@ -414,6 +427,7 @@ ZipResult ExtractFile(ZipArchiveReader& reader, int index, const std::wstring& p
         return ZR_CORRUPT;
     const bool encrypted = (header.flag & 1) != 0;
     if (encrypted && !reader.hasPassword) return ZR_PASSWORD;
+    if (!PlausibleSize(header)) return ZR_FLATE;
     FILE* file = w32_fopen(path.c_str(), "wb");
     if (!file) return ZR_NOFILE;
     // minizip decrypts whenever it is given a password, so only an encrypted entry gets one.
@@ -742,6 +756,8 @@ ZipResult ZipAddItem(ZipArchiveHandle* handle, const std::wstring& storedName, c
     const bool folder = kind == ZIP_FOLDER;
     if (folder && (name.empty() || name.back() != L'/')) name += L'/';
     const int method = folder || ZipIsStoredExtension(name) ? 0 : Z_DEFLATED;
+    // minizip marks the level in the general-purpose flags; a stored entry has none.
+    const int level = method == Z_DEFLATED ? kDeflateLevel : 0;
 
     EntryStamp stamp;
     std::unique_ptr<FILE, FileCloser> input;
@@ -763,7 +779,7 @@ ZipResult ZipAddItem(ZipArchiveHandle* handle, const std::wstring& storedName, c
     const std::vector<unsigned char> centralExtra = CentralExtraField(stamp);
     if (zipOpenNewFileInZip4_64(writer.archive, nameBytes.c_str(), &fileInfo, localExtra.data(),
                                 static_cast<uInt>(localExtra.size()), centralExtra.data(),
-                                static_cast<uInt>(centralExtra.size()), nullptr, method, kDeflateLevel, 0, -MAX_WBITS,
+                                static_cast<uInt>(centralExtra.size()), nullptr, method, level, 0, -MAX_WBITS,
                                 DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, kVersionMadeBy, flags, 0) != ZIP_OK) {
         writer.error = ZR_WRITE;
         return WriterResult(ZR_WRITE);

@@ -62,6 +62,20 @@ TEST(CBufGrowth, ManySmallWritesKeepEveryByte) {
     EXPECT_EQ(Data(buf), expected);
 }
 
+TEST(CBufWrite, CopiesFromItsOwnBytesWhenItMustGrow) {
+    CBuf buf(1);
+    ASSERT_TRUE(buf.WriteBuf("abcd", 4));
+    ASSERT_TRUE(buf.WriteBuf(buf.GetBuffer(), 4));  // the growth frees the bytes being copied
+    EXPECT_EQ(Data(buf), "abcdabcd");
+    ASSERT_TRUE(buf.WriteBuf(buf.GetBuffer() + 2, 6));
+    EXPECT_EQ(Data(buf), "abcdabcdcdabcd");
+
+    CBuf roomy;
+    ASSERT_TRUE(roomy.WriteBuf("xyz", 3));
+    ASSERT_TRUE(roomy.WriteBuf(roomy.GetBuffer() + 1, 2));  // fits: no growth
+    EXPECT_EQ(Data(roomy), "xyzyz");
+}
+
 TEST(CBufWrite, RefusesNullDataAndNonPositiveLengths) {
     CBuf buf;
     EXPECT_FALSE(buf.WriteBuf(nullptr, 5));

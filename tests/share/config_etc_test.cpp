@@ -121,6 +121,50 @@ TEST_F(EtcConfigTest, RefusesNamesThatWouldBreakTheFileAndReportsFailedSaves) {
     EXPECT_EQ(Config().WriteEtcConfig("Good", "k", "new"), 0u) << "no private folder: the value was not saved";
 }
 
+TEST_F(EtcConfigTest, NarrowGbkTextIsStoredAsUtf8AndTheFileStaysReadable) {
+    // 甬 in GBK: its lead byte announces a four-byte UTF-8 character, which would swallow the
+    // value's closing quote when the file is read back.
+    const char yongGbk[] = "\xF0\xAE";
+    const char yongUtf8[] = "\xE7\x94\xAC";
+    const char sectionGbk[] = "\xBD\xE7\xC3\xE6";  // 界面
+    ASSERT_EQ(Config().WriteEtcConfig("Trade", "city", yongGbk), 1u);
+    ASSERT_EQ(Config().WriteEtcConfig(sectionGbk, "font", yongGbk), 1u);
+    ASSERT_EQ(Config().WriteEtcConfig("Trade", "after", "x"), 1u);
+    ASSERT_EQ(Config().Initialize(), 1u);
+    EXPECT_EQ(Read("Trade", "city"), yongUtf8);
+    EXPECT_EQ(Read("Trade", "after"), "x") << "later keys survive the reload";
+    EXPECT_EQ(Read(sectionGbk, "font"), yongUtf8) << "a GBK name finds what it wrote";
+    CString wide;
+    ASSERT_EQ(Config().ReadEtcConfig(L"界面", L"font", nullptr, wide), 1u);
+    EXPECT_EQ(wide, L"甬");
+
+    ASSERT_EQ(Config().WriteEtcConfig("Trade", "city", yongUtf8), 1u) << "UTF-8 is stored as it is";
+    EXPECT_TRUE(PrivateHas(std::string("<city v=\"") + yongUtf8 + "\" />"));
+}
+
+TEST_F(EtcConfigTest, ADamagedPrivateFileIsSetAsideAndActsAsEmpty) {
+    const std::string damaged = "<XMLDATA><Trade><lots v=\"5\"/><more v=\"6\"/></Trade><Broken a=";
+    WriteFile(kPrivateFile, damaged);
+    ASSERT_EQ(Config().Initialize(), 1u);
+    EXPECT_EQ(Read("Trade", "lots"), "1") << "nothing of the damaged file is used";
+    EXPECT_EQ(Read("Trade", "more"), "<0:<unchanged>>");
+    EXPECT_EQ(ReadFile(std::string(kPrivateFile) + ".damaged"), damaged) << "kept aside whole";
+
+    ASSERT_EQ(Config().WriteEtcConfig("Trade", "lots", "3"), 1u);
+    ASSERT_EQ(Config().Initialize(), 1u);
+    EXPECT_EQ(Read("Trade", "lots"), "3") << "what a write reports saved reads back";
+
+    WriteFile(kPrivateFile, "not xml");
+    ASSERT_EQ(Config().Initialize(), 1u);
+    EXPECT_EQ(ReadFile(std::string(kPrivateFile) + ".damaged"), damaged) << "an earlier copy is not replaced";
+    EXPECT_EQ(ReadFile(std::string(kPrivateFile) + ".damaged1"), "not xml");
+
+    WriteFile("CONFIG/etcConfig.xml", "<XMLDATA><Trade><lots v=\"9\"/></Trade><Broken");
+    ASSERT_EQ(Config().Initialize(), 1u);
+    EXPECT_EQ(Read("Trade", "lots"), "<0:<unchanged>>") << "a damaged public file acts as empty";
+    EXPECT_TRUE(Exists("CONFIG/etcConfig.xml")) << "the installation's file is left where it is";
+}
+
 TEST_F(EtcConfigTest, SecondUserNameChangesNothing) {
     EXPECT_EQ(Config().SetUserName(L"bob"), 1u) << "answers for the first name";
     ASSERT_EQ(Config().WriteEtcConfig("S", "k", "v"), 1u);

@@ -64,6 +64,26 @@ TEST_F(XmlConfigFiles, SavesAndLoadsUnderAChinesePath) {
     EXPECT_FALSE(SaveTiXmlDoc(document, nullptr));
 }
 
+TEST_F(XmlConfigFiles, LoadingReadsNothingPastTheFileAndMakesLineEndsLf) {
+    // A file that ends inside a multi-byte character: the lead byte announces more bytes
+    // than the file holds.
+    const char* const cut[] = {"<Config><ServerInfo><Server ServerName=\"\xE4\xB8\x8A\xd5",
+                               "<a v=\"\xF0", "<a>\xE4\xB8"};
+    for (const char* bytes : cut) {
+        WriteFile("cut.xml", bytes);
+        TiXmlDocument document;
+        EXPECT_FALSE(LoadTiXmlDoc(document, L"cut.xml", TIXML_ENCODING_UTF8)) << bytes;
+    }
+
+    WriteFile("lines.xml", "<a v=\"one\r\ntwo\rthree\nfour\"/>\r\n");
+    TiXmlDocument document;
+    ASSERT_TRUE(LoadTiXmlDoc(document, L"lines.xml", TIXML_ENCODING_UTF8));
+    EXPECT_STREQ(document.FirstChildElement()->Attribute("v"), "one\ntwo\nthree\nfour");
+    WriteFile("empty.xml", "");
+    EXPECT_FALSE(LoadTiXmlDoc(document, L"empty.xml", TIXML_ENCODING_UTF8));
+    EXPECT_EQ(document.FirstChild(), nullptr) << "a failed load leaves no former content";
+}
+
 TEST_F(XmlConfigFiles, AFailedSaveLeavesTheFormerFileAndASaveKeepsItsPermissions) {
     WriteFile("keep.xml", "<former/>");
     chmod("keep.xml", 0640);

@@ -154,11 +154,13 @@ TEST(NumberTessmarString, Suffixes)
 
 TEST(NumberAmountString, Separators)
 {
-    EXPECT_EQ(S(GetAmountString(L"1234567")), L"1,234,567");
-    EXPECT_EQ(S(GetAmountString(L"123")), L"123");
-    EXPECT_EQ(S(GetAmountString(L"")), L"");
-    EXPECT_EQ(S(GetAmountString(L"-123")), L"-,123");
-    EXPECT_EQ(S(GetAmountString(L"123456")), L"123,456");
+    const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+        {L"1234567", L"1,234,567"}, {L"123", L"123"},           {L"", L""},
+        {L"123456", L"123,456"},    {L"-123", L"-123"},         {L"-1234", L"-1,234"},
+        {L"1234.56", L"1,234.56"},  {L"-1234567.891", L"-1,234,567.891"}, {L"0.12345", L"0.12345"},
+        {L".", L"."},
+    };
+    for (const auto& c : cases) EXPECT_EQ(S(GetAmountString(c.first)), c.second) << c.first;
 }
 
 TEST(NumberLimitMaxLength, FitsIntoCells)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "codepage.h"
@@ -72,6 +73,28 @@ TEST(PathFactory, EightBitGettersKeepTheirOwnBuffers) {
     EXPECT_STREQ(P::GetSelectStockPrivatePath(L"张三"), "./private/\xD5\xC5\xC8\xFD/CONFIG/sel_stock.xml");
 }
 
+TEST(PathFactory, EightBitBuffersOutliveTheThreadThatFilledThem) {
+    const char* fromThread = nullptr;
+    std::thread([&] { fromThread = P::GetSelectStockPrivatePath(L"alice"); }).join();
+    EXPECT_STREQ(fromThread, "./private/alice/CONFIG/sel_stock.xml");
+    EXPECT_EQ(P::GetSelectStockPrivatePath(L"bob"), fromThread) << "one buffer per getter for the process";
+}
+
+TEST(PathFactory, UserNamesThatLeadOutOfThePrivateAreaHaveNone) {
+    for (const wchar_t* user : {L"..", L"../alice", L"a/b", L"a\\b", L"a..b", L"/etc", L"x/.."}) {
+        const CString name(user);
+        SCOPED_TRACE(name.GetString());
+        for (const CString& path : {P::GetPrivateRootPath(name), P::GetPrivateConfigPath(name),
+                                    P::GetPrivateTradePath(name), P::GetUserTradeCfgFileFullName(name),
+                                    P::GetUserNoteInfoFilePath(name), P::GetUserPrivateConfig(name),
+                                    P::GetAlarmMerchPath(name), P::GetSaveConfigFileName(L"a.xml", name)})
+            EXPECT_EQ(path, L"");
+        EXPECT_STREQ(P::GetSelectStockPrivatePath(name), "");
+        EXPECT_STREQ(P::GetOptStrategyInfoFileName(name, L"s1"), "");
+    }
+    EXPECT_EQ(P::GetPrivateRootPath(L"a.b"), L"./private/a.b/") << "a single dot is a plain name";
+}
+
 TEST(PathFactory, EightBitPathThatDoesNotFitIsEmptyNotCut) {
     // "./private/" + user + "/CONFIG/opt_strategy/" + name + ".dat": 35 bytes around the parts.
     const CString name(std::wstring(259 - 35 - 1, L'n'));
@@ -132,6 +155,12 @@ TEST_F(PathFactoryFiles, ExistingConfigFilePrivateBeforePublic) {
 
     // Only a name that opens as written counts.
     EXPECT_FALSE(P::GetExistConfigFileName(found, L"A.XML", L"bob"));
+
+    // A user name that would leave ./private/ finds only the public copy.
+    WriteFile("private/CONFIG/c.xml", "outside alice's area");
+    EXPECT_FALSE(P::GetExistConfigFileName(found, L"c.xml", L"alice/.."));
+    ASSERT_TRUE(P::GetExistConfigFileName(found, L"a.xml", L"../private/alice"));
+    EXPECT_EQ(found, L"./CONFIG/a.xml");
 }
 
 TEST_F(PathFactoryFiles, CopiesMatchingEntriesOfOneFolder) {
@@ -169,4 +198,9 @@ TEST_F(PathFactoryFiles, ProfitLossDatabaseIsSeededFromThePublicCopy) {
     WriteFile("private/alice/CONFIG/TradeLoacate.mdb", "mine");
     EXPECT_EQ(P::GetProfitLossDbPath(L"alice"), L"./private/alice/CONFIG/TradeLoacate.mdb");
     EXPECT_EQ(ReadFile("private/alice/CONFIG/TradeLoacate.mdb"), "mine") << "an existing copy is kept";
+
+    // A user name that leads out of ./private/ gets no database, and nothing is copied there.
+    std::filesystem::create_directories("elsewhere/CONFIG");
+    EXPECT_EQ(P::GetProfitLossDbPath(L"../elsewhere"), L"");
+    EXPECT_FALSE(Exists("elsewhere/CONFIG/TradeLoacate.mdb"));
 }

@@ -100,6 +100,7 @@ TEST(Pinyin, ConvertsTextToInitials) {
     } cases[] = {
         {L"中国 银行", L"ZGYX"},          // the exception list is not used here
         {L"中國銀行", L"ZGYX"},           // traditional characters are mapped first
+        {L"苎姊", L"ZZ"},                 // GB2312 characters are never mapped to others
         {L"重庆", L"ZQ"},
         {L"１号-Ａ*b", L"1HAB"},          // full-width digit and capital; "-", "*" dropped
         {L"亍丌兀丐佟齄", L"CJWGTZ"},    // level 2

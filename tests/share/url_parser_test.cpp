@@ -69,6 +69,12 @@ TEST(UrlParser, BlankTextsAndWhatAParseLeavesAlone) {
     edited.SetQuery(L"b=2", true);
     edited.SetQuery(nullptr, false);
     EXPECT_EQ(edited.GetUrl(), L"http://other/y?a=1&b=2;p#f");
+
+    UrlParser reused(L"http://h/x;old=1");
+    reused.Parser(L"http://h/y#frag;not=params");
+    EXPECT_EQ(reused.GetParameters(), L"") << "a \";\" inside the fragment: no parameters, none kept";
+    EXPECT_EQ(reused.GetFragment(), L"frag;not=params");
+    EXPECT_EQ(reused.GetUrl(), L"http://h/y#frag;not=params");
 }
 
 TEST(UrlParser, QueryValues) {

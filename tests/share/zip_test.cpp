@@ -201,6 +201,21 @@ TEST_F(ZipTest, CompressedExtensionsAreStored)
     EXPECT_TRUE(stored[L"data.tgz"]);
     EXPECT_FALSE(stored[L"report.txt"]);
     EXPECT_FALSE(stored[L"noextension"]);
+
+    // The headers as written: general-purpose flags 0 on stored entries, 2 (maximum
+    // compression, level 8) on deflated ones, in the local and the central header alike.
+    const std::string bytes = ReadFile("m.zip");
+    auto word = [&](size_t at) { return unsigned(static_cast<unsigned char>(bytes[at])) | unsigned(static_cast<unsigned char>(bytes[at + 1])) << 8; };
+    std::map<std::string, std::vector<unsigned>> flags;  // name -> {local, central}
+    for (size_t at = 0; at + 46 <= bytes.size(); ++at) {
+        if (bytes.compare(at, 4, "PK\x03\x04") == 0)
+            flags[bytes.substr(at + 30, word(at + 26))].push_back(word(at + 6));
+        else if (bytes.compare(at, 4, "PK\x01\x02") == 0)
+            flags[bytes.substr(at + 46, word(at + 28))].push_back(word(at + 8));
+    }
+    const std::map<std::string, std::vector<unsigned>> expected = {
+        {"report.ZIP", {0, 0}}, {"data.tgz", {0, 0}}, {"report.txt", {2, 2}}, {"noextension", {2, 2}}};
+    EXPECT_EQ(flags, expected);
     EXPECT_TRUE(ZipIsStoredExtension(L"a.Gz"));
     EXPECT_FALSE(ZipIsStoredExtension(L"a.gzip"));
 }
@@ -285,6 +300,31 @@ TEST_F(ZipTest, DamagedArchivesFailWithoutLeavingBrokenFiles)
     EXPECT_EQ(zip.Zip_UnPackFiles(missing, out4, nullptr), 0);
     EXPECT_EQ(zip.Zip_UnPackFiles(empty, out4, nullptr), 0);
     EXPECT_EQ(zip.Zip_UnPackFiles(archive, empty, nullptr), 0);
+}
+
+TEST_F(ZipTest, EntriesThatInflateBeyondASaneRatioAreRefused)
+{
+    // Zeros deflate about a thousandfold: 64 KiB of archive would unpack to 64 MiB.
+    WriteFile("bomb/zeros.bin", std::string(64 << 20, '\0'));
+    WriteFile("fine/zeros.bin", std::string(1 << 20, '\0'));  // small enough to be plain data
+    const std::string random = BinaryContent();
+    WriteFile("fine/text.txt", std::string(3 << 20, 'x').replace(0, random.size(), random));
+    CMyZip zip;
+    for (const char* folder : {"bomb", "fine"}) {
+        CString source = Wide(folder), archive = Wide(std::string(folder) + ".zip");
+        ASSERT_EQ(zip.Zip_PackFiles(source, archive), 1) << folder;
+        fs::remove_all(Native(folder));
+    }
+
+    CString bomb = Wide("bomb.zip"), out1 = Wide("out1");
+    EXPECT_EQ(zip.Zip_UnPackFiles(bomb, out1, nullptr), 0);
+    EXPECT_EQ(zip.LastResult(), ZR_FLATE);
+    EXPECT_FALSE(fs::exists(Native("out1/bomb/zeros.bin")));
+
+    CString fine = Wide("fine.zip"), out2 = Wide("out2");
+    ASSERT_EQ(zip.Zip_UnPackFiles(fine, out2, nullptr), 1);
+    EXPECT_EQ(fs::file_size(Native("out2/fine/zeros.bin")), 1u << 20);
+    EXPECT_EQ(fs::file_size(Native("out2/fine/text.txt")), 3u << 20);
 }
 
 TEST_F(ZipTest, EmptyArchiveUnpacksWithoutMessages)

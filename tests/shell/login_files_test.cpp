@@ -73,6 +73,11 @@ TEST_F(LoginFilesTest, MissingOrBrokenServerListsGiveNoServers)
     EXPECT_TRUE(ReadServerList(Path("broken.xml")).empty());
     Write("other.xml", "<Config><Servers><Server ServerName=\"a\" ServerIp=\"b\"/></Servers></Config>");
     EXPECT_TRUE(ReadServerList(Path("other.xml")).empty());
+    // The file ends inside a character: its lead byte announces a second byte it lacks.
+    Write("cut.xml", "<Config><ServerInfo><Server ServerName=\"\xE4\xB8\x8A\xd5");
+    EXPECT_TRUE(ReadServerList(Path("cut.xml")).empty());
+    RememberedUser user;
+    EXPECT_FALSE(ReadUserConfig(Path("cut.xml"), user));
 }
 
 TEST_F(LoginFilesTest, RememberedUserRoundTripsWithChineseNamesInGbk)

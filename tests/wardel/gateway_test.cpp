@@ -1,12 +1,16 @@
 // The gateway module loaded as the console loads it (by its bare name, from the program's
 // folder) and driven against a loopback HTTP server.
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <iterator>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -489,6 +493,37 @@ TEST_F(GatewayTest, WithoutACallbackRequestsAreStillSent)
     EXPECT_GE(MillisecondsSince(posted), 490) << "the dropped answer is followed by a pause";
     EXPECT_EQ(SeenBodies(), (std::vector<std::string>{"a", "b"}));
     EXPECT_TRUE(m_notify.answers.All().empty());
+}
+
+// The module's dynamic symbols: the factory and the three interfaces the console may use,
+// nothing of the module's own classes or of the library code it instantiates.
+TEST(GatewayModule, ExportsOnlyTheFactoryAndItsInterfaces)
+{
+    const std::string module =
+        (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "libWardel.so").string();
+    FILE* listing = popen(("nm -D --defined-only '" + module + "'").c_str(), "r");
+    ASSERT_NE(listing, nullptr);
+    std::vector<std::string> names;
+    char line[4096];
+    while (std::fgets(line, sizeof line, listing)) {
+        std::istringstream fields(line);
+        std::string address, type, name;
+        if (fields >> address >> type >> name)
+            names.push_back(name);
+    }
+    ASSERT_EQ(pclose(listing), 0);
+    // Dispatch table, type information, its name, and members, of the three interfaces.
+    auto isInterfaceSymbol = [](const std::string& name) {
+        for (const char* kind : {"_ZTV", "_ZTI", "_ZTS", "_Z"})
+            for (const char* type : {"N4auth7iWardel", "N4auth12IRightsTable", "N4auth15iServiceDispose"})
+                if (name.rfind(std::string(kind) + type, 0) == 0)
+                    return true;
+        return false;
+    };
+    for (const std::string& name : names)
+        EXPECT_TRUE(name == "GetWardelObj" || isInterfaceSymbol(name)) << name;
+    EXPECT_NE(std::find(names.begin(), names.end(), "GetWardelObj"), names.end());
+    EXPECT_NE(std::find(names.begin(), names.end(), "_ZTVN4auth12IRightsTableE"), names.end());
 }
 
 } // namespace

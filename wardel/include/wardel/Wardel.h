@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+// The module hides every symbol but its interfaces (see wardel/Wardel.map); the interfaces
+// carry default visibility so that their type information and dispatch tables are exported.
+#define WARDEL_INTERFACE __attribute__((visibility("default")))
+
 // The console's answer callback. The gateway calls OnResponse on its worker thread, once per
 // request taken off its queue, in posting order, one call at a time. `message` and `data`
 // belong to the gateway and are valid only during the call: copy what you keep.
@@ -42,7 +46,7 @@ struct T_AuthRequest {
 // The gateway object. Freed only through Release (there is no virtual destructor).
 // Start, Stop, SetCallback and Release are called from the console's thread; PostRequest
 // from the console's thread or from inside iAuthNotify::OnResponse.
-class iWardel {
+class WARDEL_INTERFACE iWardel {
 public:
     // Keeps the base URL (and the unused list) and starts the worker if none is held (one
     // that ended on a quit request is held until Stop). Always true.

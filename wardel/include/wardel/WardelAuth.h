@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "wardel/Wardel.h"
+
 namespace auth {
 
 // ---- rights table -------------------------------------------------------------------------
@@ -26,7 +28,7 @@ struct T_RightItem {
 
 // Right states computed from a stored raw value: 0 -> 1 and 2 -> 2 (both refused), 1, a
 // missing right (-1) and anything else -> 3 (allowed).
-class IRightsTable {
+class WARDEL_INTERFACE IRightsTable {
 public:
     IRightsTable() = default;
     IRightsTable(const IRightsTable&) = default;
@@ -137,7 +139,7 @@ struct T_Items26Entry {
 
 // ---- service-dispose interface --------------------------------------------------------------
 
-class iServiceDispose {
+class WARDEL_INTERFACE iServiceDispose {
 public:
     iServiceDispose() = default;
     iServiceDispose(const iServiceDispose&) = default;
