@@ -6,6 +6,7 @@
 
 #include <json/reader.h>
 
+#include "api/JsonRead.h"
 #include "api/ViewData.h"
 #include "shell/LeftView.h"
 #include "shell_test_support.h"
@@ -36,6 +37,7 @@ Json::Value ParseJson(const std::string& text)
     Json::CharReaderBuilder builder;
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     EXPECT_TRUE(reader->parse(text.data(), text.data() + text.size(), &value, &errors)) << errors;
+    ConvertJsonToGbk(value);  // as the session object keeps every answer
     return value;
 }
 
@@ -136,6 +138,19 @@ TEST_F(NavigationTreeTest, HostileListsGiveEachGroupOnce)
         CTreeCtrl& reports = Answer(REQ_REPORT_QUERY_GROUPS, c.list);
         EXPECT_EQ(Outline(reports, TVI_ROOT), c.reports);
     }
+}
+
+TEST_F(NavigationTreeTest, ACycleThroughTheRootShowsEachGroupOnce)
+{
+    CTreeCtrl& groups = Answer(REQ_USER_QUERY_GROUPS, R"json([{"id":5,"parentId":0,"name":"总部","Level":1},
+        {"id":0,"parentId":5,"name":"回到根","Level":2},{"id":6,"parentId":5,"name":"营业部","Level":2},
+        {"id":6,"parentId":5,"name":"营业部(重复)","Level":2},{"id":7,"parentId":6,"name":"客户组","Level":3}])json");
+    m_frame.ShowWindow(SW_SHOW);
+    m_left.OnSelectSection(10000);
+    EXPECT_EQ(Outline(groups, TVI_ROOT), L"总部(回到根,营业部(客户组),营业部(重复))");
+    EXPECT_EQ(m_left.GroupLevel(7), 3);
+    m_left.ExpandItem(groups, groups.GetRootItem(), true);
+    ui::test::SavePng(m_frame, "shell-nav-tree-cycle");
 }
 
 TEST_F(NavigationTreeTest, RepeatedIdsAlongAChainDoNotMultiplyTheNodes)
