@@ -11,6 +11,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   fonts-wqy-microhei fonts-wqy-zenhei
   xvfb xauth locales
+  clang libclang-rt-14-dev llvm-14
 )
 
 missing=()

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <new>
+#include <stdexcept>
 
 #include <json/json.h>
 
@@ -127,7 +128,11 @@ bool CUserAuthParser::ParseMarkList(auth::T_MarkItem*& items, int& count)
     Json::Value root;
     std::string errors;
     const char* begin = m_markListJson.data();
-    if (!reader->parse(begin, begin + m_markListJson.size(), &root, &errors) || !root.isArray()) return false;
+    try {
+        if (!reader->parse(begin, begin + m_markListJson.size(), &root, &errors) || !root.isArray()) return false;
+    } catch (const std::exception&) {
+        return false;  // nested deeper than the reader goes: it throws instead of failing
+    }
     std::vector<auth::T_MarkItem> parsed;
     parsed.reserve(root.size());
     for (const Json::Value& element : root) parsed.push_back(MarkItemOf(element));

@@ -116,7 +116,7 @@ TEST(ServiceDispose, ArraysAndTexts)
 TEST(ServiceDispose, ParseMarkList)
 {
     struct Case {
-        const char* json;
+        std::string json;
         bool parsed;
         int count;
         int id;
@@ -135,6 +135,7 @@ TEST(ServiceDispose, ParseMarkList)
         {R"([])", true, 0, 0, 0, L""},
         {R"({"id": 7})", false, 0, 0, 0, L""},
         {R"([{"id": 7)", false, 0, 0, 0, L""},
+        {std::string(2000, '['), false, 0, 0, 0, L""},  // deeper than the reader goes: refused, not thrown
     };
     for (const Case& c : cases) {
         CUserAuthParser store;
