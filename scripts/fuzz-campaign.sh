@@ -68,6 +68,7 @@ printf '%s\n' "${targets[@]}" | xargs -P "$JOBS" -I{} bash -c 'run_target {}'
 
 # libFuzzer's final statistics and its last coverage line give the figures.
 failed=0
+failing_targets=0
 printf '%-22s %12s %8s %8s %8s  %s\n' target executions cov ft corpus findings
 for target in "${targets[@]}"; do
   log="$BUILD_DIR/findings/$target.log"
@@ -81,8 +82,10 @@ for target in "${targets[@]}"; do
   status="${found}"
   if [ "$found" -ne 0 ] || [ -z "$runs" ]; then
     failed=1
+    failing_targets=$((failing_targets + 1))
     status="$found ($(grep -a '^SUMMARY' "$log" | sort | uniq -c | sed 's/ *SUMMARY: //' | cut -c1-90 | paste -sd';' || true); log: $log)"
   fi
   printf '%-22s %12s %8s %8s %8s  %s\n' "$target" "${runs:-?}" "${cov:-?}" "${ft:-?}" "$corpus" "$status"
 done
+echo "fuzz: $(( ${#targets[@]} - failing_targets )) passed, $failing_targets failed"
 exit "$failed"
