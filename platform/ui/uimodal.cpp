@@ -156,7 +156,8 @@ const CString& ui::AppTitle() { return g_appTitle; }
 int ui::ShowMessageBox(CWnd*, LPCTSTR text, LPCTSTR caption, UINT type) {
     ModalRequest r;
     r.kind = ModalKind::MessageBox;
-    r.caption = caption ? CString(caption) : g_appTitle;
+    // No caption, or an empty one, shows the application's title (Qt would show the file name).
+    r.caption = caption && *caption ? CString(caption) : g_appTitle;
     r.text = text;
     r.flags = type;
     return AskActive(r).result;
