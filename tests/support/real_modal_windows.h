@@ -19,19 +19,40 @@
 
 namespace ui::test {
 
+// Shows Qt's own windows while it lives. A modal window still up after the watchdog's time
+// (one no WhenShown took, or one its action left open) fails the test and is rejected, so no
+// test ever hangs on it.
 class ProductionModalWindows {
 public:
-    ProductionModalWindows() : m_previous(ui::SetModalHandler(nullptr)) {}
+    explicit ProductionModalWindows(int watchdogMilliseconds = 10000) : m_previous(ui::SetModalHandler(nullptr)) {
+        QObject::connect(&m_watchdog, &QTimer::timeout, [this, watchdogMilliseconds] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal != m_modal) {
+                m_modal = modal;
+                m_since.start();
+                return;
+            }
+            auto* dialog = qobject_cast<QDialog*>(modal);
+            if (!dialog || m_since.elapsed() < watchdogMilliseconds) return;
+            ADD_FAILURE() << dialog->metaObject()->className() << " \"" << dialog->windowTitle().toStdString()
+                          << "\" was left open";
+            dialog->reject();
+        });
+        m_watchdog.start(50);
+    }
     ~ProductionModalWindows() { ui::SetModalHandler(m_previous); }
     ProductionModalWindows(const ProductionModalWindows&) = delete;
     ProductionModalWindows& operator=(const ProductionModalWindows&) = delete;
 
 private:
     ui::ModalHandler* m_previous;
+    QTimer m_watchdog;
+    QPointer<QWidget> m_modal;
+    QElapsedTimer m_since;
 };
 
-// Runs act on the first visible window of type W once it is up. A window that never comes
-// fails the test; one the action leaves open is rejected, so no test hangs on it.
+// Runs act on the first visible window of type W once it is up; a window that never comes
+// fails the test.
 template <class W>
 void WhenShown(std::function<void(W&)> act, int timeoutMilliseconds = 5000) {
     auto* timer = new QTimer(qApp);
@@ -43,12 +64,7 @@ void WhenShown(std::function<void(W&)> act, int timeoutMilliseconds = 5000) {
             if (!window || !window->isVisible()) continue;
             timer->stop();
             timer->deleteLater();
-            QPointer<W> guard(window);
             act(*window);
-            if (guard && guard->isVisible()) {
-                ADD_FAILURE() << "the window was left open";
-                if (auto* dialog = qobject_cast<QDialog*>(guard.data())) dialog->reject();
-            }
             return;
         }
         if (clock->elapsed() > timeoutMilliseconds) {
