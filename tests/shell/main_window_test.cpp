@@ -105,6 +105,7 @@ TEST_F(ConsoleTest, WindowsShowTheProgramsIconAndTitle)
         ui::test::Click(about, IDOK);
     });
     EXPECT_TRUE(ui::test::ChooseMenuItem(frame, ID_APP_ABOUT));
+    EXPECT_FALSE(aboutIcon.isNull());
     EXPECT_EQ(aboutIcon, ProgramIconImage());
 }
 
