@@ -89,7 +89,9 @@ protected:
             [this] {
                 CTreeCtrl* fees = m_left.GetTree(1);
                 CTreeCtrl* reports = m_left.GetTree(5);
-                return m_frame.current == 10000 && m_left.GetTree(0) && m_left.GetTree(0)->GetCount() > 0 && fees &&
+                // The frame passes the section on by a post: the view must have taken it too.
+                return m_frame.current == 10000 && m_left.GetCurrentSection() == 10000 && m_left.GetTree(0) &&
+                       m_left.GetTree(0)->GetCount() > 0 && fees &&
                        fees->GetCount() > 1 && reports && reports->GetCount() > 0;
             },
             kWatchdog));
