@@ -1,6 +1,8 @@
 #include "RequestBody.h"
 
+#include <charconv>
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
 #include <locale.h>
 
@@ -58,6 +60,18 @@ std::string FormatFixed(double value)
     return buffer;
 }
 
+std::string FormatExact(double value)
+{
+    const std::string fixed = FormatFixed(value);
+    double readBack = 0;
+    const auto parsed = std::from_chars(fixed.data(), fixed.data() + fixed.size(), readBack);
+    if (!std::isfinite(value) || (parsed.ec == std::errc() && readBack == value))
+        return fixed;
+    char buffer[400];  // the longest fixed form of a double (5e-324) takes about 330
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    return written.ec == std::errc() ? std::string(buffer, written.ptr) : fixed;
+}
+
 CRequestBody::CRequestBody(const char* firstKey, const std::string& firstValue)
 {
     m_body = firstKey;
@@ -83,6 +97,13 @@ CRequestBody& CRequestBody::Double(const char* key, double value)
 {
     Key(key);
     m_body += FormatFixed(value);
+    return *this;
+}
+
+CRequestBody& CRequestBody::ExactDouble(const char* key, double value)
+{
+    Key(key);
+    m_body += FormatExact(value);
     return *this;
 }
 

@@ -22,6 +22,9 @@ public:
 
     CRequestBody& Int(const char* key, long long value);
     CRequestBody& Double(const char* key, double value);
+    // A value that must reach the server exactly (a stored rate sent back): as Double when
+    // "%f" keeps it, else the shortest plain decimal that reads back as the same value.
+    CRequestBody& ExactDouble(const char* key, double value);
     CRequestBody& Flag(const char* key, bool value);
     CRequestBody& Text(const char* key, const std::string& gbkValue);
     CRequestBody& Text(const char* key, const CString& value);
@@ -41,3 +44,6 @@ std::string EscapeFormValue(const std::string& text);
 std::string EscapeEnvelope(const std::string& text);
 // "%f" of `value` in the C locale ("0.000040", "-3.500000", "100000.000000").
 std::string FormatFixed(double value);
+// FormatFixed when it reads back as `value`, else the shortest plain decimal (no exponent)
+// that does ("0.0000125", "12.3456789").
+std::string FormatExact(double value);

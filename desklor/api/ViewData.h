@@ -336,6 +336,10 @@ public:
     IdNameGroup m_rateTmpGroup;
     std::vector<TemplateRateRow> m_feeRows;
     std::vector<TemplateRateRow> m_marginRows;
+    // The template whose rows the last good answer brought ("tmpId"), also when it had none;
+    // -1 while the rows belong to no answer (emptied, or the answer failed).
+    int m_feeRowsTmpId = -1;
+    int m_marginRowsTmpId = -1;
     std::vector<RateItem> m_rateItems;
     std::vector<IdNameGroup> m_feeTemplates;
     std::vector<IdNameGroup> m_marginTemplates;

@@ -248,11 +248,10 @@ void CLeftView::LayoutSections()
     }
     if (m_pCurTree)
         m_pCurTree->ShowWindow(SW_HIDE);
+    // The log section has no tree: none is shown, and m_pCurTree keeps the previous one.
     CTreeCtrl* tree = GetTree(topCount - 1);
-    if (!tree) {
-        m_pCurTree = nullptr;
+    if (!tree)
         return;
-    }
     m_pCurTree = tree;
     tree->MoveWindow(client.left, top, client.Width(), bottom - top);
     tree->ShowWindow(SW_SHOW);

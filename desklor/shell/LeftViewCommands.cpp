@@ -59,6 +59,8 @@ const ModifyAnswer kModifyAnswers[] = {
 
 constexpr DWORD kImportFlags = 0x0088000E;  // overwrite prompt, hide read-only, no directory change, explorer, sizing
 
+const wchar_t kTemplateRowsNotLoadedText[] = L"该模板的费率尚未从服务器取回, 请稍后再导出.";
+
 }  // namespace
 
 NavigationDialogs& TheNavigationDialogs()
@@ -284,14 +286,26 @@ void CLeftView::ExportTemplate(TemplateFamily family)
     if (!m_pViewData)
         return;
     const TemplateCsvTexts& texts = TemplateCsvTextsOf(family);
+    HTREEITEM item = m_pCurTree ? m_pCurTree->GetSelectedItem() : nullptr;
+    if (!item)
+        return;
+    // Only the chosen template's own rows: right after choosing it (the right click selects
+    // it) the cache may still hold the template shown before, until the server answers.
+    const int chosen = int(m_pCurTree->GetItemData(item));
+    const bool fee = family == TemplateFamily::Fee;
     std::vector<TemplateRateRow> rows;
+    bool loaded = false;
     {
         auto lock = m_pViewData->LockCache();
-        rows = family == TemplateFamily::Fee ? m_pViewData->m_feeRows : m_pViewData->m_marginRows;
+        loaded = (fee ? m_pViewData->m_feeRowsTmpId : m_pViewData->m_marginRowsTmpId) == chosen;
+        if (loaded)
+            rows = fee ? m_pViewData->m_feeRows : m_pViewData->m_marginRows;
     }
-    CString defaultName = texts.namePrefix;
-    if (HTREEITEM item = m_pCurTree ? m_pCurTree->GetSelectedItem() : nullptr)
-        defaultName += m_pCurTree->GetItemText(item);
+    if (!loaded) {
+        MessageBox(kTemplateRowsNotLoadedText, L"提示", MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    const CString defaultName = CString(texts.namePrefix) + m_pCurTree->GetItemText(item);
     CFileDialog dialog(FALSE, L"csv", defaultName, OFN_NOCHANGEDIR, L"CSV文件(*.csv)|*.csv||", this);
     if (dialog.DoModal() != IDOK)
         return;

@@ -34,7 +34,7 @@ constexpr UINT ID_GROUP_DELETE = 32773;
 
 const MenuTemplate kMainMenu = {IDR_MAINFRAME, {
     {0, L"系统", {{ID_MODIFY_MANAGER_PWD, L"修改管理员密码"}, {ID_MODIFY_MAIN_PWD, L"修改主账号密码"},
-                 {0, nullptr, {}, MF_SEPARATOR}, {ID_APP_EXIT, L"退出"}}},
+                 {ID_APP_EXIT, L"退出"}}},
     {0, L"业务管理", {{314, L"账号设置"}, {315, L"手续费率"}, {316, L"保证金率"}, {317, L"汇率"},
                      {318, L"风险控制设置"}, {319, L"报表管理"}, {320, L"日志管理"}}},
     {0, L"操作", {{321, L"交易参数"}, {322, L"开始结算"}, {323, L"结算价设置"}, {324, L"清除结算数据"}}},
@@ -218,8 +218,12 @@ BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam)
             return TRUE;
         }
     } else if (id >= ID_GROUP_ADD && id <= ID_GROUP_DELETE) {
-        if (CLeftView* navigation = GetNavigationView())
+        // Handed over and done: the base routing would reach the navigation view (the active
+        // view) a second time and open the dialog or send the delete twice.
+        if (CLeftView* navigation = GetNavigationView()) {
             navigation->PostMessage(WM_COMMAND, id, 0);
+            return TRUE;
+        }
     }
     return CFrameWnd::OnCommand(wParam, lParam);
 }

@@ -47,6 +47,12 @@ void CNotifyTarget::PostCommand(CNotification note)
     ::PostMessage(m_hWnd, WM_COMMAND, id, note.Detach(), deleter);
 }
 
+CWnd* RegisteredWindow(const CWindowSlot& slot)
+{
+    auto* target = dynamic_cast<CNotifyTarget*>(slot.Window());
+    return target ? &target->Window() : nullptr;
+}
+
 void DiscardNotification(WPARAM code, LPARAM lParam)
 {
     const T_RequestRow* row = FindRequestRow(int(code));

@@ -23,12 +23,17 @@ public:
     void Leave();
 
     void PostCommand(CNotification note) override;
+    CWnd& Window() const { return m_window; }
 
 private:
     CWnd& m_window;
     HWND m_hWnd = nullptr;  // copied at Join: the worker never reads the window object
     CWindowSlot* m_pSlot = nullptr;
 };
+
+// The window that joined `slot`, for a message sent to it at once on the user-interface
+// thread; null when none has.
+CWnd* RegisteredWindow(const CWindowSlot& slot);
 
 // Frees what a notification of request code `code` carries, for a window that receives the
 // code but has no use for it (it handles it last, so it frees it): a RequestResult, or a

@@ -9,27 +9,32 @@ constexpr COLORREF kBarColour = RGB(240, 240, 230);
 constexpr DWORD kComboStyle = 0x50010207;  // child, visible, tab stop, drop-down list
 constexpr DWORD kEditStyle = 0x50800080;   // child, visible, border, automatic horizontal scroll
 
-// The bar's image buttons and labels, left to right (labels: id 0, disabled, no icon).
-struct BarButton {
+}  // namespace
+
+// The bar's controls, left to right; created in this order, which is also the order in which
+// Tab walks them. Labels are disabled image buttons with id 0 and no icon.
+enum class BarKind { Button, Label, Combo, Edit };
+struct BarControl {
+    BarKind kind;
     UINT id;
     const wchar_t* text;
     RECT rect;
-    const wchar_t* icon;  // null for a label
+    const wchar_t* icon;
     int textX, textY, iconX, iconY;
 };
-const BarButton kButtons[] = {
-    {ID_TOPBAR_GROUP, L"组管理 ▾", {0, 0, 82, 31}, L"TopBar//GroupManagerment.png", 28, 8, 7, 5},
-    {10301, L"添加", {82, 0, 154, 31}, L"TopBar//Add.png", 28, 8, 7, 5},
-    {10302, L"修改", {154, 0, 226, 31}, L"TopBar//Modify.png", 28, 8, 7, 5},
-    {10303, L"删除", {226, 0, 298, 31}, L"TopBar//Delete.png", 28, 8, 7, 5},
-    {ID_TOPBAR_REFRESH, L"刷新", {298, 0, 370, 31}, L"TopBar//Refresh.png", 28, 8, 7, 5},
-    {ID_TOPBAR_SHRINK, L"收缩/展开", {370, 0, 450, 31}, L"TopBar//Shrink.png", 28, 8, 7, 9},
-    {0, L"类别：", {450, 0, 530, 31}, nullptr, 25, 8, 0, 0},
-    {0, L"账号：", {600, 0, 645, 31}, nullptr, 0, 8, 0, 0},
-    {ID_TOPBAR_SEARCH, L"搜索", {725, 6, 775, 27}, L"TopBar//find.png", 18, 1, 0, 2},
+const BarControl kControls[] = {
+    {BarKind::Button, ID_TOPBAR_GROUP, L"组管理 ▾", {0, 0, 82, 31}, L"TopBar//GroupManagerment.png", 28, 8, 7, 5},
+    {BarKind::Button, 10301, L"添加", {82, 0, 154, 31}, L"TopBar//Add.png", 28, 8, 7, 5},
+    {BarKind::Button, 10302, L"修改", {154, 0, 226, 31}, L"TopBar//Modify.png", 28, 8, 7, 5},
+    {BarKind::Button, 10303, L"删除", {226, 0, 298, 31}, L"TopBar//Delete.png", 28, 8, 7, 5},
+    {BarKind::Button, ID_TOPBAR_REFRESH, L"刷新", {298, 0, 370, 31}, L"TopBar//Refresh.png", 28, 8, 7, 5},
+    {BarKind::Button, ID_TOPBAR_SHRINK, L"收缩/展开", {370, 0, 450, 31}, L"TopBar//Shrink.png", 28, 8, 7, 9},
+    {BarKind::Label, 0, L"类别：", {450, 0, 530, 31}, nullptr, 25, 8, 0, 0},
+    {BarKind::Combo, 0, nullptr, {520, 5, 590, 20}, nullptr, 0, 0, 0, 0},
+    {BarKind::Label, 0, L"账号：", {600, 0, 645, 31}, nullptr, 0, 8, 0, 0},
+    {BarKind::Edit, 0, nullptr, {645, 6, 715, 27}, nullptr, 0, 0, 0, 0},
+    {BarKind::Button, ID_TOPBAR_SEARCH, L"搜索", {725, 6, 775, 27}, L"TopBar//find.png", 18, 1, 0, 2},
 };
-
-}  // namespace
 
 CTopBarWnd::CTopBarWnd()
 {
@@ -64,37 +69,56 @@ void CTopBarWnd::DestroyBarControls()
 void CTopBarWnd::CreateBarControls()
 {
     DestroyBarControls();
-    CFont* font = GetUiFont();
-    for (const BarButton& row : kButtons) {
-        auto button = std::make_unique<CImageButton>();
-        button->m_nTextX = row.textX;
-        button->m_nTextY = row.textY;
-        button->m_nIconX = row.iconX;
-        button->m_nIconY = row.iconY;
-        button->m_pFont = font;
-        button->Create(row.text, BS_OWNERDRAW | WS_TABSTOP, row.rect, this, row.id);
-        if (row.icon) {
-            button->SetBkImages(L"TopBar//blackgroud_a.png", L"TopBar//blackgroud_b.png", L"TopBar//blackgroud_c.png");
-            button->SetIconImages(row.icon, row.icon, row.icon);
-        } else {
-            button->SetBkImages(L"bk.png", L"bk.png", L"bk.png");
-            button->EnableWindow(FALSE);
+    for (const BarControl& row : kControls) {
+        switch (row.kind) {
+        case BarKind::Button:
+        case BarKind::Label:
+            CreateImageButton(row);
+            break;
+        case BarKind::Combo:
+            CreateCategoryCombo(row.rect);
+            break;
+        case BarKind::Edit:
+            m_pEdit = std::make_unique<CEdit>();
+            m_pEdit->Create(kEditStyle, row.rect, this, 0);
+            m_pEdit->SetFont(GetUiFont());
+            break;
         }
-        button->SetFont(font);
-        button->ShowWindow(SW_SHOW);
-        m_vecButtons.push_back(std::move(button));
     }
+}
+
+void CTopBarWnd::CreateImageButton(const BarControl& row)
+{
+    CFont* font = GetUiFont();
+    auto button = std::make_unique<CImageButton>();
+    button->m_nTextX = row.textX;
+    button->m_nTextY = row.textY;
+    button->m_nIconX = row.iconX;
+    button->m_nIconY = row.iconY;
+    button->m_pFont = font;
+    button->Create(row.text, BS_OWNERDRAW | WS_TABSTOP, row.rect, this, row.id);
+    if (row.kind == BarKind::Button) {
+        button->SetBkImages(L"TopBar//blackgroud_a.png", L"TopBar//blackgroud_b.png", L"TopBar//blackgroud_c.png");
+        button->SetIconImages(row.icon, row.icon, row.icon);
+    } else {
+        button->SetBkImages(L"bk.png", L"bk.png", L"bk.png");
+        button->EnableWindow(FALSE);
+    }
+    button->SetFont(font);
+    button->ShowWindow(SW_SHOW);
+    m_vecButtons.push_back(std::move(button));
+}
+
+void CTopBarWnd::CreateCategoryCombo(const RECT& rect)
+{
     m_pCombo = std::make_unique<CComboBox>();
-    m_pCombo->Create(kComboStyle, CRect(520, 5, 590, 20), this, 0);
+    m_pCombo->Create(kComboStyle, rect, this, 0);
     m_pCombo->SetItemHeight(-1, 15);
-    m_pCombo->SetFont(font);
+    m_pCombo->SetFont(GetUiFont());
     for (const wchar_t* item : {L"主账号", L"管理员", L"子账号"})
         m_pCombo->AddString(item);
     m_pCombo->SetCurSel(0);
     m_pCombo->MoveWindow(520, 3, 70, 17);
-    m_pEdit = std::make_unique<CEdit>();
-    m_pEdit->Create(kEditStyle, CRect(645, 6, 715, 27), this, 0);
-    m_pEdit->SetFont(font);
 }
 
 BOOL CTopBarWnd::OnEraseBkgnd(CDC*) { return TRUE; }

@@ -16,6 +16,8 @@ constexpr UINT ID_TOPBAR_REFRESH = 10304;
 constexpr UINT ID_TOPBAR_SHRINK = 10305;
 constexpr UINT ID_TOPBAR_SEARCH = 10306;
 
+struct BarControl;
+
 class CTopBarWnd : public CWnd {
 public:
     CTopBarWnd();
@@ -27,6 +29,8 @@ public:
 
     void CreateBarControls();
     void DestroyBarControls();
+    void CreateImageButton(const BarControl& row);
+    void CreateCategoryCombo(const RECT& rect);
     void ShowGroupMenu();
     // Posts the command to the main frame; dropped when the frame is not the main frame.
     void ForwardToFrame(UINT id);

@@ -683,9 +683,11 @@ bool CTopView::RouteNotification(WPARAM code, LPARAM lParam)
         delete result;
         return true;
     case REQ_RISK_QUERY_LIST:
-        // The open risk set dialog hears of the new list first (its message comes first).
+        // The open risk set dialog reads the new list at once, before the page's copy: a
+        // later answer cannot slip in between.
         if (result && result->code == 0 && m_pViewData)
-            m_pViewData->m_pDlgRiskSet.Post(CNotification::Integer(code, 0));
+            if (CWnd* riskSet = RegisteredWindow(m_pViewData->m_pDlgRiskSet))
+                riskSet->SendMessage(WM_COMMAND, code, 0);
         if (result && result->code == 0)
             Forward(PageKind::Risk, true, code, lParam);
         else

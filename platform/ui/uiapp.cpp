@@ -32,13 +32,24 @@ UINT VirtualKeyOf(const QKeyEvent* e) {
     return 0;
 }
 
+// The window a key pressed in `widget` is meant for: the nearest window of ours that holds
+// it, within its top-level window. A window of Qt's own (a message box, a file dialog, a
+// combo's open list) keeps its keys, as a message box or a drop-down list does on Windows,
+// even when it lies over one of ours.
+CWnd* KeyTarget(QWidget* widget) {
+    for (QWidget* w = widget; w; w = w->parentWidget()) {
+        if (CWnd* wnd = CWnd::FromWidget(w)) return wnd;
+        if (w->isWindow()) return nullptr;
+    }
+    return nullptr;
+}
+
 // MFC's pump: each key press goes first to PreTranslateMessage of the window it is meant for
 // and of every parent up to the top-level window; any of them may swallow it.
 bool PreTranslateKey(QObject* receiver, QKeyEvent* e, UINT message) {
     auto* widget = qobject_cast<QWidget*>(receiver);
     if (!widget) return false;
-    CWnd* target = nullptr;
-    for (QWidget* w = widget; w && !target; w = w->parentWidget()) target = CWnd::FromWidget(w);
+    CWnd* target = KeyTarget(widget);
     if (!target) return false;
     MSG msg;
     msg.hwnd = target->m_hWnd;
@@ -51,11 +62,27 @@ bool PreTranslateKey(QObject* receiver, QKeyEvent* e, UINT message) {
     return false;
 }
 
+// Windows gives the keyboard to a modal window that opens over its owner and back to the
+// owner when it closes. A window manager does the same on X; without one nobody does, so a
+// modal window (a dialog of ours, a message box, a file dialog) takes it itself.
+void PassKeyboardOnModalChange(QObject* receiver, QEvent::Type type) {
+    auto* w = qobject_cast<QWidget*>(receiver);
+    if (!w || !w->isWindow() || !w->isModal()) return;
+    if (type == QEvent::Show) {
+        w->activateWindow();
+    } else if (QWidget* beneath = QApplication::activeModalWidget(); beneath && beneath != w) {
+        beneath->activateWindow();
+    } else if (w->parentWidget() && w->parentWidget()->window()->isVisible()) {
+        w->parentWidget()->window()->activateWindow();
+    }
+}
+
 class Application : public QApplication {
 public:
     Application(int& argc, char** argv) : QApplication(argc, argv) {}
 
     bool notify(QObject* receiver, QEvent* e) override {
+        if (e->type() == QEvent::Show || e->type() == QEvent::Hide) PassKeyboardOnModalChange(receiver, e->type());
         if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) {
             auto* key = static_cast<QKeyEvent*>(e);
             if (PreTranslateKey(receiver, key, e->type() == QEvent::KeyPress ? WM_KEYDOWN : WM_KEYUP)) return true;

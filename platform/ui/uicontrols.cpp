@@ -615,8 +615,26 @@ private:
     CListBox* m_owner;
 };
 
+// The list box's background comes from its reflected WM_CTLCOLOR, as Windows asks the parent
+// and MFC hands the question back to the control: a brush fills what the rows leave free.
+class ListBoxWidget : public QListWidget {
+public:
+    using QListWidget::QListWidget;
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        if (auto* owner = dynamic_cast<CListBox*>(CWnd::FromWidget(this))) {
+            QPainter painter(viewport());
+            CDC dc(&painter);
+            if (CBrush* brush = owner->CtlColor(&dc, CTLCOLOR_LISTBOX))
+                painter.fillRect(viewport()->rect(), QColor(GetRValue(brush->m_color), GetGValue(brush->m_color), GetBValue(brush->m_color)));
+        }
+        QListWidget::paintEvent(e);
+    }
+};
+
 QWidget* CListBox::CreateWidget(QWidget* parent, DWORD style) {
-    auto* list = new QListWidget(parent);
+    auto* list = new ListBoxWidget(parent);
     list->setSelectionMode((style & LBS_EXTENDEDSEL) ? QAbstractItemView::ExtendedSelection
                            : (style & LBS_MULTIPLESEL) ? QAbstractItemView::MultiSelection
                                                        : QAbstractItemView::SingleSelection);

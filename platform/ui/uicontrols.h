@@ -179,6 +179,9 @@ public:
     void SetHorizontalExtent(int extent);
     // Owner-drawn list boxes (LBS_OWNERDRAWFIXED) paint each item here.
     virtual void DrawItem(DRAWITEMSTRUCT* /*item*/) {}
+    // The reflected WM_CTLCOLOR (CTLCOLOR_LISTBOX), asked at every paint: a brush fills the
+    // list box's background, null leaves the default.
+    virtual CBrush* CtlColor(CDC* /*dc*/, UINT /*ctlColor*/) { return nullptr; }
 
 protected:
     explicit CListBox(ui::ControlKind kind) : CControlWnd(kind) {}

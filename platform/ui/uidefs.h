@@ -30,6 +30,7 @@ constexpr UINT WM_COMMAND = 0x0111;
 constexpr UINT WM_SYSCOMMAND = 0x0112;
 constexpr UINT WM_TIMER = 0x0113;
 constexpr UINT WM_CTLCOLOR = 0x0019;  // the one message MFC folds the WM_CTLCOLORxxx family into
+constexpr UINT CTLCOLOR_LISTBOX = 2;  // WM_CTLCOLOR's part: a list box
 constexpr UINT WM_MOUSEMOVE = 0x0200;
 constexpr UINT WM_LBUTTONDOWN = 0x0201;
 constexpr UINT WM_LBUTTONUP = 0x0202;

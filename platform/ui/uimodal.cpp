@@ -145,10 +145,12 @@ ui::ModalHandler* ui::SetModalHandler(ModalHandler* handler) {
 
 ui::ModalHandler* ui::GetModalHandler() { return g_handler; }
 
-ui::ModalHandler& ui::ActiveModalHandler() {
+ui::ModalHandler& ui::ProductionModalHandler() {
     static QtModalHandler production;
-    return g_handler ? *g_handler : production;
+    return production;
 }
+
+ui::ModalHandler& ui::ActiveModalHandler() { return g_handler ? *g_handler : ProductionModalHandler(); }
 
 void ui::SetAppTitle(const CString& title) { g_appTitle = title; }
 const CString& ui::AppTitle() { return g_appTitle; }

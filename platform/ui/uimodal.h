@@ -56,6 +56,7 @@ public:
 ModalHandler* SetModalHandler(ModalHandler* handler);
 ModalHandler* GetModalHandler();
 ModalHandler& ActiveModalHandler();  // the installed one or the production one
+ModalHandler& ProductionModalHandler();  // Qt's own dialogs, whatever is installed
 
 int ShowMessageBox(CWnd* owner, LPCTSTR text, LPCTSTR caption, UINT type);
 // The application's title, used as the caption of AfxMessageBox.

@@ -593,12 +593,30 @@ LRESULT CWnd::NotifyParent(NMHDR& hdr, UINT code) {
 }
 
 // ---- State and geometry ----
+namespace {
+// How long a window manager may take to maximise a window before we do it ourselves.
+constexpr int kWindowManagerGraceMs = 500;
+
+// A window manager maximises a window on request; without one the window keeps the size it
+// had. Once the manager had its time, a window still at that size gets the screen's
+// available area from us.
+void ShowMaximised(QWidget* w) {
+    const QSize before = w->size();
+    w->showMaximized();
+    if (!w->isWindow()) return;
+    QTimer::singleShot(kWindowManagerGraceMs, w, [w, before] {
+        if (w->isVisible() && w->isMaximized() && w->size() == before && w->screen())
+            w->setGeometry(w->screen()->availableGeometry());
+    });
+}
+}  // namespace
+
 BOOL CWnd::ShowWindow(int cmdShow) {
     if (!m_widget) return FALSE;
     BOOL wasVisible = !m_widget->isHidden();
     switch (cmdShow) {
     case SW_HIDE: m_widget->hide(); break;
-    case SW_SHOWMAXIMIZED: m_widget->showMaximized(); break;
+    case SW_SHOWMAXIMIZED: ShowMaximised(m_widget); break;
     case SW_MINIMIZE: m_widget->showMinimized(); break;
     case SW_RESTORE: m_widget->showNormal(); break;
     default: m_widget->show(); break;

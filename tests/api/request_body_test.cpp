@@ -36,6 +36,22 @@ TEST(RequestBody, FormatsEachKindOfValue)
                           "&groupName=A%26B&remark=" + Gbk(L"中文 备注") + "&empty=");
 }
 
+// A value that must arrive exactly keeps "%f" where that loses nothing, and takes the
+// decimals it needs otherwise, never an exponent.
+TEST(RequestBody, ExactDoublesKeepEveryDecimal)
+{
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {
+        {0.5, "0.500000"},       {-3.5, "-3.500000"},      {0, "0.000000"},
+        {0.0000125, "0.0000125"}, {12.3456789, "12.3456789"}, {-0.0000004, "-0.0000004"},
+        {1e20, "100000000000000000000.000000"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FormatExact(c.value), c.text) << c.text;
+}
+
 TEST(RequestBody, DoublesIgnoreACommaDecimalLocale)
 {
     const std::string previous = std::setlocale(LC_ALL, nullptr);

@@ -22,7 +22,7 @@ TemplateRateRow SampleRow()
     row.rates[0] = 0.5;
     row.rates[1] = 12;
     row.rates[2] = 0.00004;    // six decimals: 0.000040
-    row.rates[3] = 0.0000004;  // below the sixth decimal: 0.000000
+    row.rates[3] = 0.0000004;  // below the sixth decimal: sent with the decimals it needs
     row.chargeType = 2;
     return row;
 }
@@ -62,20 +62,20 @@ TEST_F(TemplateRequests, FeeAndMarginBodies)
          L"/margin/query_margins", "&id=31&pageNum=1&pageSize=1000000"},
         {"44", [](CViewData& v) { v.RequestModifyFee(SampleRow(), 31, 1, 0); }, 44, L"/fee/modify_fee",
          "&id=812&contractId=3001&contractCode=cu2501&tmpId=31&chargeType=2&feeCurrency=USD&openAmountRate=0.500000"
-         "&openVolumeRate=12.000000&closeAmountRate=0.000040&closeVolumeRate=0.000000&isUseAllMonth=1"
+         "&openVolumeRate=12.000000&closeAmountRate=0.000040&closeVolumeRate=0.0000004&isUseAllMonth=1"
          "&isUserAllTemplate=0"},
         {"53", [](CViewData& v) { v.RequestModifyMargin(SampleRow(), 31, 0, 1); }, 53, L"/margin/modify_margin",
          "&id=812&contractId=3001&contractCode=cu2501&tmpId=31&chargeType=2&marginCurrency=USD&buyAmountRate=0.500000"
-         "&buyVolumeRate=12.000000&sellAmountRate=0.000040&sellVolumeRate=0.000000&isUseAllMonth=0"
+         "&buyVolumeRate=12.000000&sellAmountRate=0.000040&sellVolumeRate=0.0000004&isUseAllMonth=0"
          "&isUserAllTemplate=1"},
         {"44 without a row id", [&](CViewData& v) { v.RequestModifyFee(newRow, 31, 0, 0); }, 44, L"/fee/modify_fee",
          "&contractId=3001&contractCode=cu2501&tmpId=31&chargeType=1&feeCurrency=USD&openAmountRate=0.500000"
-         "&openVolumeRate=12.000000&closeAmountRate=0.000040&closeVolumeRate=0.000000&isUseAllMonth=0"
+         "&openVolumeRate=12.000000&closeAmountRate=0.000040&closeVolumeRate=0.0000004&isUseAllMonth=0"
          "&isUserAllTemplate=0"},
         {"53 without a row id", [&](CViewData& v) { v.RequestModifyMargin(newRow, 31, 0, 0); }, 53,
          L"/margin/modify_margin",
          "&contractId=3001&contractCode=cu2501&tmpId=31&chargeType=1&marginCurrency=USD&buyAmountRate=0.500000"
-         "&buyVolumeRate=12.000000&sellAmountRate=0.000040&sellVolumeRate=0.000000&isUseAllMonth=0"
+         "&buyVolumeRate=12.000000&sellAmountRate=0.000040&sellVolumeRate=0.0000004&isUseAllMonth=0"
          "&isUserAllTemplate=0"},
         {"45 with no template", [](CViewData& v) { v.RequestLoadFee(0, 5501); }, 45, L"/fee/load_fee",
          "&id=0&accountId=5501"},

@@ -78,11 +78,11 @@ TEST_F(MasterAccountDialogs, AddRefusesWhatCannotBeSentAndStaysOpen)
         {L"", L"p", 0, L"", AddDlg::IDC_EDIT_INITIAL_FUNDS, L"", L"请填写主账号。"},
         {L"8801", L"", 0, L"", AddDlg::IDC_EDIT_INITIAL_FUNDS, L"", L"请填写密码。"},
         {L"8801", L"p", 1, L"", AddDlg::IDC_EDIT_INITIAL_FUNDS, L"", L"请填写机构id"},
-        {L"8801", L"p", 0, L"", AddDlg::IDC_EDIT_INITIAL_FUNDS, L"1,000,000", L"请填写正确的金额。"},
-        {L"8801", L"p", 0, L"", AddDlg::IDC_EDIT_INITIAL_INVESTMENT, L"-5", L"请填写正确的金额。"},
-        {L"8801", L"p", 2, L"", AddDlg::IDC_EDIT_PRIORITY_FUNDS, L"1e6", L"请填写正确的金额。"},
-        {L"8801", L"p", 0, L"", AddDlg::IDC_EDIT_MANAGE_FEES, L"0,5", L"请填写正确的费率。"},
-        {L"8801", L"p", 0, L"", AddDlg::IDC_EDIT_ESCROW_FEES, L"五", L"请填写正确的费率。"},
+        {L"8801", L"p", 0, L"", AddDlg::IDC_EDIT_INITIAL_FUNDS, L"1,000,000", L"初始资金：请填写正确的金额。"},
+        {L"8801", L"p", 0, L"", AddDlg::IDC_EDIT_INITIAL_INVESTMENT, L"-5", L"期初投入：请填写正确的金额。"},
+        {L"8801", L"p", 2, L"", AddDlg::IDC_EDIT_PRIORITY_FUNDS, L"1e6", L"优先资金：请填写正确的金额。"},
+        {L"8801", L"p", 0, L"", AddDlg::IDC_EDIT_MANAGE_FEES, L"0,5", L"管理费：请填写正确的费率。"},
+        {L"8801", L"p", 0, L"", AddDlg::IDC_EDIT_ESCROW_FEES, L"五", L"托管费：请填写正确的费率。"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(ui::test::Utf8(c.message));
@@ -194,11 +194,12 @@ TEST_F(MasterAccountDialogs, ModifyModeShowsTheAccountAndTheCachedDetail)
     EXPECT_EQ(m_page.m_strInitialFunds, CString(L"1500000.000000"));
 }
 
+// A fee rate the server stored negative passes unchanged; what the person types is checked.
 TEST_F(MasterAccountDialogs, LimitedModifyShowsTheDetailAndHandsOverTheChange)
 {
     {
         auto lock = view().LockCache();
-        session().m_accountDetail = GbkJson(R"({"manageFees": 0.3, "escrowFees": 0.1, "isRemovalFee": 0, "isPreventAutoDeal": 1})");
+        session().m_accountDetail = GbkJson(R"({"manageFees": -0.3, "escrowFees": 0.1, "isRemovalFee": 0, "isPreventAutoDeal": 1})");
     }
     ui::test::GTestModalScript script;
     CDlgAccountSettingsMain2_Modify dlg;
@@ -216,12 +217,12 @@ TEST_F(MasterAccountDialogs, LimitedModifyShowsTheDetailAndHandsOverTheChange)
         ui::test::SetChecked(d, CDlgAccountSettingsMain2_Modify::IDC_CHECK_REMOVAL_FEE, true);
         Click(d, IDOK);
     });
-    script.ExpectMessageBox(L"提示", L"请填写正确的费率。").Answer(IDOK);
+    script.ExpectMessageBox(L"提示", L"托管费率：请填写正确的费率。").Answer(IDOK);
     ASSERT_EQ(dlg.DoModal(), IDOK);
-    EXPECT_EQ(manage, CString(L"0.300000"));
+    EXPECT_EQ(manage, CString(L"-0.300000"));
     EXPECT_EQ(prevent, UINT(BST_CHECKED));
     EXPECT_EQ(PlainPassword(m_page.m_strPwd), "newpass");
-    EXPECT_EQ(m_page.m_strManageFees, CString(L"0.300000"));
+    EXPECT_EQ(m_page.m_strManageFees, CString(L"-0.300000"));
     EXPECT_EQ(m_page.m_strEscrowFees, CString(L""));
     EXPECT_EQ(m_page.m_nIsRemovalFee, 1);
     EXPECT_EQ(m_page.m_nIsPreventAutoDeal, 1);
@@ -362,17 +363,27 @@ TEST_F(MasterFundsDialog, AmountThatIsMissingOrNotANumberKeepsTheDialogOpen)
     const struct {
         const wchar_t* allocatable;
         const wchar_t* priority;
-    } cases[] = {{L"", L""}, {L"abc", L""}, {L"1,000", L""}, {L"100", L"-5"}, {L"100", L"0.0000001"}};
+        const wchar_t* initial;
+        const wchar_t* message;
+    } cases[] = {
+        {L"", L"", L"", L"可用资金：请填写正确的金额。"},
+        {L"abc", L"", L"", L"可用资金：请填写正确的金额。"},
+        {L"1,000", L"", L"", L"可用资金：请填写正确的金额。"},
+        {L"100", L"-5", L"", L"优先资金：请填写正确的金额。"},
+        {L"100", L"0.0000001", L"", L"优先资金：请填写正确的金额。"},
+        {L"100", L"", L"1e3", L"期初投入：请填写正确的金额。"},
+    };
     for (const auto& c : cases) {
-        SCOPED_TRACE(ui::test::Utf8(c.allocatable) + "/" + ui::test::Utf8(c.priority));
+        SCOPED_TRACE(ui::test::Utf8(c.allocatable) + "/" + ui::test::Utf8(c.priority) + "/" + ui::test::Utf8(c.initial));
         ui::test::GTestModalScript script;
         m_page.m_strAllocatableFunds = L"untouched";
         const INT_PTR result = Run(2, [&](FundsDlg& d) {
             TypeText(d, FundsDlg::IDC_EDIT_ALLOCATABLE, c.allocatable);
             TypeText(d, FundsDlg::IDC_EDIT_PRIORITY, c.priority);
+            TypeText(d, FundsDlg::IDC_EDIT_INITIAL, c.initial);
             Click(d, IDOK);
             Click(d, IDCANCEL);
-        }, script, L"请填写正确的金额。");
+        }, script, c.message);
         EXPECT_EQ(result, IDCANCEL);
         EXPECT_EQ(script.Pending(), 0u);
         EXPECT_EQ(m_page.m_strAllocatableFunds, CString(L"untouched"));

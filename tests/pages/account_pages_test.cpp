@@ -19,6 +19,35 @@ class MasterAccountsPage : public AccountPagesTest {
 protected:
     void SelectFirstRow() { ui::test::SelectListRow(*m_host.FindPage(PageKind::AccountMain), 0, 0); }
 
+    // Changes the stored master account `id` on the server, before the page asks for it.
+    void StoreAccountFigures(int id, std::initializer_list<std::pair<const char*, double>> figures)
+    {
+        m_server.server().withData([&](testserver::DemoData& data) {
+            for (Json::Value& account : data.mutableSection("accounts"))
+                if (account["id"].asInt() == id)
+                    for (const auto& [key, value] : figures)
+                        account[key] = value;
+        });
+    }
+
+    // Runs "修改主账号" on `row`, lets `act` work in the full dialog (answering the message box
+    // `message` on the way, when given) and gives the update sent.
+    testserver::RecordedRequest ModifyInFullDialog(int row, const std::function<void(CDialog&)>& act,
+                                                   ui::test::GTestModalScript& script, const wchar_t* message = nullptr)
+    {
+        ui::test::SelectListRow(*m_host.FindPage(PageKind::AccountMain), 0, row);
+        script.ExpectDialog(CDlgAccountSettingsMain2_Add::IDD).Run(act);
+        if (message)
+            script.ExpectMessageBox(L"提示", message).Answer(IDOK);
+        Command(PageKind::AccountMain, Page::ID_MODIFY, script);
+        EXPECT_TRUE(ui::test::PumpUntil([&] { return Requests("/account/update_account") == 1; }, kServerWatchdog));
+        const auto updates = m_server.requests().forRoute("/account/update_account");
+        if (updates.empty())
+            return {};
+        EXPECT_TRUE(updates[0].error.empty()) << updates[0].error;
+        return updates[0];
+    }
+
     // The USD row of the funds dialog as it opens for the first account.
     std::vector<std::wstring> UsdFundsShown(ui::test::GTestModalScript& script)
     {
@@ -214,34 +243,81 @@ TEST_F(MasterAccountsPage, AllocationOnALevel3GroupAddsTheChosenAccount)
     EXPECT_TRUE(allocations[0].error.empty()) << allocations[0].error;
 }
 
-// The navigation view knows level-1 groups, so "修改主账号" opens the full dialog; an account
-// without a funds limit shows its amounts as "无限", which the dialog takes as 0.
-TEST_F(MasterAccountsPage, ModifyOpensTheFullDialogForTheRowItWasAskedFor)
+// The navigation view knows level-1 groups, so "修改主账号" opens the full dialog. An account
+// without a funds limit shows "无限" in its amount cells; the dialog shows and sends back the
+// account's stored figures, so changing a fee leaves them as they were.
+TEST_F(MasterAccountsPage, ModifyOfAnAccountWithoutFundsLimitKeepsItsStoredFigures)
 {
+    StoreAccountFigures(4, {{"initialFunds", 1500000.25}, {"priorityFunds", 2500000.5}, {"initialInvestment", 100000000}});
     SelectGroup(14);
     CListCtrl& list = ShowFirstPage(PageKind::AccountMain, 2);
     const int row = list.GetItemText(0, 0) == L"90010004" ? 0 : 1;
-    ui::test::SelectListRow(*m_host.FindPage(PageKind::AccountMain), 0, row);
+    ASSERT_EQ(list.GetItemText(row, 5), CString(L"无限"));
     ui::test::GTestModalScript script(kServerWatchdog);
-    CString title, account, initial;
-    script.ExpectDialog(CDlgAccountSettingsMain2_Add::IDD).Run([&](CDialog& d) {
+    CString title, account, initial, investment, priority;
+    const testserver::RecordedRequest update = ModifyInFullDialog(row, [&](CDialog& d) {
         d.GetWindowText(title);
         account = TextOf(d, CDlgAccountSettingsMain2_Add::IDC_EDIT_ACCOUNT);
         initial = TextOf(d, CDlgAccountSettingsMain2_Add::IDC_EDIT_INITIAL_FUNDS);
+        investment = TextOf(d, CDlgAccountSettingsMain2_Add::IDC_EDIT_INITIAL_INVESTMENT);
+        priority = TextOf(d, CDlgAccountSettingsMain2_Add::IDC_EDIT_PRIORITY_FUNDS);
+        ui::test::SavePng(d, "account-modify-unlimited-account");
         ui::test::TypeText(d, CDlgAccountSettingsMain2_Add::IDC_EDIT_ESCROW_FEES, L"0.3");
         ui::test::Click(d, IDOK);
-    });
-    Command(PageKind::AccountMain, Page::ID_MODIFY, script);
+    }, script);
     EXPECT_EQ(title, CString(L"修改主账号"));
     EXPECT_EQ(account, CString(L"90010004"));
-    EXPECT_EQ(initial, CString(L"0.000000"));
-    ASSERT_TRUE(ui::test::PumpUntil([&] { return Requests("/account/update_account") == 1; }, kServerWatchdog));
-    const auto updates = m_server.requests().forRoute("/account/update_account");
-    EXPECT_TRUE(updates[0].error.empty()) << updates[0].error;
-    EXPECT_EQ(updates[0].field("id"), "4");
-    EXPECT_EQ(updates[0].field("initialFunds"), "0.000000");
-    EXPECT_EQ(updates[0].field("escrowFees"), "0.300000");
-    EXPECT_EQ(updates[0].field("pwd"), "");
+    EXPECT_EQ(initial, CString(L"1500000.250000"));
+    EXPECT_EQ(investment, CString(L"100000000.000000"));
+    EXPECT_EQ(priority, CString(L"2500000.500000"));
+    EXPECT_EQ(update.field("id"), "4");
+    EXPECT_EQ(update.field("initialFunds"), "1500000.250000");
+    EXPECT_EQ(update.field("initialInvestment"), "100000000.000000");
+    EXPECT_EQ(update.field("priorityFunds"), "2500000.500000");
+    EXPECT_EQ(update.field("escrowFees"), "0.300000");
+    EXPECT_EQ(update.field("pwd"), "");
+}
+
+// A figure the server stored negative is shown as it is and sent back unchanged; only what
+// the administrator types is checked, and a wrong entry is named in the message.
+TEST_F(MasterAccountsPage, ModifyKeepsAStoredNegativeFigureAndNamesAWrongEntry)
+{
+    StoreAccountFigures(1, {{"priorityFunds", -2500.5}, {"manageFees", -0.5}});
+    SelectGroup(2);
+    ShowFirstPage(PageKind::AccountMain, 2);
+    ui::test::GTestModalScript script(kServerWatchdog);
+    const testserver::RecordedRequest update = ModifyInFullDialog(0, [&](CDialog& d) {
+        ui::test::TypeText(d, CDlgAccountSettingsMain2_Add::IDC_EDIT_ESCROW_FEES, L"-0.3");
+        ui::test::Click(d, IDOK);
+        ui::test::TypeText(d, CDlgAccountSettingsMain2_Add::IDC_EDIT_ESCROW_FEES, L"0.3");
+        ui::test::Click(d, IDOK);
+    }, script, L"托管费：请填写正确的费率。");
+    EXPECT_EQ(update.field("id"), "1");
+    EXPECT_EQ(update.field("priorityFunds"), "-2500.500000");
+    EXPECT_EQ(update.field("manageFees"), "-0.500000");
+    EXPECT_EQ(update.field("escrowFees"), "0.300000");
+}
+
+// A server may send the texts of a row as numbers; the list, and what reads the list (the
+// delete confirmation, the dialogs), show them all the same.
+TEST_F(MasterAccountsPage, TextsSentAsNumbersAreShown)
+{
+    const std::pair<const char*, Json::Value> numbers[] = {
+        {"account", 90010001}, {"company", 7}, {"platform", 2}, {"attribute", 1.5}, {"rateTemplateName", 301}};
+    for (const auto& [key, value] : numbers)
+        m_server.faults().add(testserver::Fault::wrongType(std::string("result.list.0.") + key, value).on("/account/query_accounts"));
+    SelectGroup(2);
+    CListCtrl& list = ShowFirstPage(PageKind::AccountMain, 2);
+    const std::vector<std::wstring> first = RowCells(list, 0);
+    EXPECT_EQ(first[0], L"90010001");
+    EXPECT_EQ(first[1], L"7");
+    EXPECT_EQ(first[2], L"2");
+    EXPECT_EQ(first[4], L"301");
+    EXPECT_EQ(first[9], L"1.5");
+    SelectFirstRow();
+    ui::test::GTestModalScript script(kServerWatchdog);
+    script.ExpectMessageBox(L"确认", L"删除主账号90010001?").Answer(IDCANCEL);
+    Command(PageKind::AccountMain, Page::ID_DELETE, script);
 }
 
 TEST_F(MasterAccountsPage, LoadingRiskRulesOpensTheRuleDialogForTheSelectedAccount)

@@ -204,11 +204,7 @@ protected:
         dlg.m_rule.type = 9;
         m_script.ExpectDialog(D::IDD).Run([&](CDialog& d) {
             EXPECT_EQ(m_session.viewData.BodiesOf(REQ_RISK_QUERY_RISK_BY_ID), std::vector<std::string>{"token=tk&id=42"});
-            {
-                auto lock = m_session.viewData.LockCache();
-                m_session.viewData.m_riskRule = stored;
-            }
-            m_session.viewData.Notify(REQ_RISK_QUERY_RISK_BY_ID);
+            m_session.AnswerRuleQuery(stored);
             ui::test::PumpUntil([&] { return static_cast<CListBox*>(d.GetDlgItem(D::IDC_RULE_LIST))->GetCount() > 0; }, 300);
             act(d);
         });
@@ -255,6 +251,20 @@ TEST_F(RiskCommModifyTest, LoadedRuleFillsTheDialogAndIsSentBackUnderItsId)
     EXPECT_EQ(modified[0], Gbk(L"token=tk&id=42&name=涨跌停&varietys=m,a&startTime=21:00:00&endTime=23:00:00&type=9"
                                L"&subType=9012&parm1=3&parm2=0&parm3=0&parm4=0&parm5=0&notifySpace=10&closePercent=0"
                                L"&action=4&comments=[21:00-23:00]豆粕等品种 多头或空头持仓最新价达到跌停或涨停价 3 个最小变动价位内,每10分钟发送风险通知"));
+}
+
+// The pickers cannot show a stored "24:00:00": saving the rule unchanged keeps that time,
+// never "00:00:00", which would make the rule hold all day.
+TEST_F(RiskCommModifyTest, AStoredTimeThePickerCannotShowIsSentBackAsStored)
+{
+    RiskRuleDetail stored = StoredRule();
+    stored.endTime = "24:00:00";
+    EXPECT_EQ(RunModify(stored, [](CDialog& dlg) { Click(dlg, IDOK); }), IDOK);
+    const auto modified = m_session.viewData.BodiesOf(REQ_RISK_MODIFY_RISK);
+    ASSERT_EQ(modified.size(), 1u);
+    EXPECT_EQ(FieldOf(modified[0], "startTime"), "21:00:00");
+    EXPECT_EQ(FieldOf(modified[0], "endTime"), "24:00:00");
+    EXPECT_EQ(FieldOf(modified[0], "comments").rfind(Gbk(L"[21:00-24:00]"), 0), 0u) << FieldOf(modified[0], "comments");
 }
 
 // An answer about another rule leaves the dialog empty, and "确定" then has nothing to save:

@@ -53,7 +53,30 @@ TEST(RiskModel, RuleTimesReadOntoThePickerDateAndBack)
     }
     EXPECT_TRUE(risk::IsMidnight(risk::PickerTime(0, 0, 0)));
     EXPECT_FALSE(risk::IsMidnight(risk::PickerTime(0, 0, 1)));
-    EXPECT_EQ(risk::TimeWindowPrefix(risk::PickerTime(9, 5, 30), risk::PickerTime(14, 0, 0)), CString(L"[09:05-14:00]"));
+    EXPECT_EQ(risk::TimeWindowPrefix("09:05:30", "14:00:00"), CString(L"[09:05-14:00]"));
+    EXPECT_EQ(risk::TimeWindowPrefix("21:00:00", "24:00:00"), CString(L"[21:00-24:00]"));
+}
+
+// A stored time the picker cannot show is sent back as stored until the person moves the
+// picker off midnight; a time the picker shows is sent as the picker holds it.
+TEST(RiskModel, AStoredTimeThePickerCannotShowIsKeptUntilChanged)
+{
+    const struct {
+        const char* stored;
+        CTime picker;  // as the person left it
+        const char* sent;
+    } cases[] = {
+        {"24:00:00", risk::PickerTime(0, 0, 0), "24:00:00"},
+        {"12:60:00", risk::PickerTime(0, 0, 0), "12:60:00"},
+        {"24:00:00", risk::PickerTime(23, 0, 0), "23:00:00"},
+        {"09:30:00", risk::PickerTime(0, 0, 0), "00:00:00"},
+        {"9:5", risk::PickerTime(9, 5, 0), "09:05:00"},
+    };
+    for (const auto& c : cases) {
+        risk::CRuleTime time;
+        time.Load(c.stored);
+        EXPECT_EQ(time.TextFor(c.picker), c.sent) << c.stored;
+    }
 }
 
 TEST(RiskModel, SelectionsAreWrittenAsCodeLists)

@@ -58,12 +58,23 @@ TEST(RiskRadioList, TransparentListsUseTheButtonFaceAndEmptyListsDrawOnlyTheFocu
     ui::test::InitTestApplication();
     RadioDialog dlg;
     ASSERT_TRUE(dlg.Create(kRadioDialogId));
+    dlg.ShowWindow(SW_SHOW);
+    dlg.rows.SetItemHeight(0, 20);
+    dlg.rows.InsertString(-1, L"全部品种 买");
+    CRect list;
+    dlg.rows.GetWindowRect(&list);
+    dlg.ScreenToClient(&list);
+    // The empty area below the only row is painted through the reflected WM_CTLCOLOR.
+    const CPoint belowTheRows(list.right - 30, list.bottom - 10);
     EXPECT_EQ(dlg.rows.RowBackground(), GetSysColor(COLOR_WINDOW));
-    EXPECT_EQ(dlg.rows.CtlColor(nullptr, CRadioListBox::CTLCOLOR_LISTBOX), nullptr);
+    EXPECT_EQ(PixelAt(ui::test::SavePng(dlg, "risk-radio-list-plain"), dlg, belowTheRows), GetSysColor(COLOR_WINDOW));
     dlg.rows.ModifyStyleEx(0, WS_EX_TRANSPARENT);
     EXPECT_EQ(dlg.rows.RowBackground(), GetSysColor(COLOR_BTNFACE));
-    ASSERT_NE(dlg.rows.CtlColor(nullptr, CRadioListBox::CTLCOLOR_LISTBOX), nullptr);
-    EXPECT_EQ(dlg.rows.CtlColor(nullptr, 1), nullptr);
+    const std::string transparent = ui::test::SavePng(dlg, "risk-radio-list-transparent");
+    EXPECT_EQ(PixelAt(transparent, dlg, belowTheRows), GetSysColor(COLOR_BTNFACE));
+    EXPECT_EQ(PixelAt(transparent, dlg, CPoint(list.right - 30, list.top + 12)), GetSysColor(COLOR_BTNFACE)) << "the row";
+    EXPECT_EQ(dlg.rows.CtlColor(nullptr, 1), nullptr) << "only the list box's own part of WM_CTLCOLOR";
+    dlg.rows.ResetContent();
 
     // An empty list asked to draw with the focus: only the focus rectangle, so the bitmap keeps
     // its colour everywhere but on the rectangle's dotted edge.

@@ -79,6 +79,16 @@ struct RiskSession {
         return {shfe, dce};
     }
 
+    // The server's answer to the rule query of a dialog opened for change: `stored`.
+    void AnswerRuleQuery(const RiskRuleDetail& stored)
+    {
+        {
+            auto lock = viewData.LockCache();
+            viewData.m_riskRule = stored;
+        }
+        viewData.Notify(REQ_RISK_QUERY_RISK_BY_ID);
+    }
+
     CDesklorApp app;
     CDesklorDoc doc;
     RiskRecordingViewData viewData;

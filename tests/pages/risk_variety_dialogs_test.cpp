@@ -135,41 +135,69 @@ TEST_F(RiskMerchDialogTest, MissingVarietiesAreNamedBeforeAMissingBan)
     EXPECT_EQ(FieldOf(body, "comments"), Gbk(L"[21:00-23:30]锌,禁止平仓"));
 }
 
-TEST_F(RiskMerchDialogTest, LoadedRuleShowsItsTicksAndIsSentBackUnderItsId)
+// Rule 7 (on "铝" and "豆粕", both bans) as the server answers it, with its daily window.
+RiskRuleDetail StoredVarietyRule(const char* startTime, const char* endTime)
+{
+    RiskRuleDetail stored;
+    stored.id = 7;
+    stored.type = 1;
+    stored.subType = 1000;
+    stored.name = Gbk(L"夜盘");
+    stored.varietys = "al,m";
+    stored.startTime = startTime;
+    stored.endTime = endTime;
+    stored.action = 3;
+    return stored;
+}
+
+// Opens rule 7 for change, lets the server answer `stored`, runs `act` once the rule shows.
+INT_PTR RunVarietyModify(RiskSession& session, ui::test::GTestModalScript& script, const RiskRuleDetail& stored,
+                         const std::function<void(CDialog&)>& act)
 {
     CDlgRiskMerchTemplete dlg;
     dlg.m_bNew = false;
     dlg.m_rule.id = 7;
     dlg.m_rule.type = 1;
-    m_script.ExpectDialog(M::IDD).Run([&](CDialog& d) {
-        EXPECT_EQ(Bodies(REQ_RISK_QUERY_RISK_BY_ID), std::vector<std::string>{"token=tk&id=7"});
-        RiskRuleDetail stored;
-        stored.id = 7;
-        stored.type = 1;
-        stored.subType = 1000;
-        stored.name = Gbk(L"夜盘");
-        stored.varietys = "al,m";
-        stored.startTime = "09:00:00";
-        stored.endTime = "10:30:00";
-        stored.action = 3;
-        {
-            auto lock = m_session.viewData.LockCache();
-            m_session.viewData.m_riskRule = stored;
-        }
-        m_session.viewData.Notify(REQ_RISK_QUERY_RISK_BY_ID);
-        CListCtrl& list = VarietyList(d, M::IDC_VARIETY_LIST);
+    script.ExpectDialog(CDlgRiskMerchTemplete::IDD).Run([&](CDialog& d) {
+        EXPECT_EQ(session.viewData.BodiesOf(REQ_RISK_QUERY_RISK_BY_ID).back(), "token=tk&id=7");
+        session.AnswerRuleQuery(stored);
+        CListCtrl& list = VarietyList(d, CDlgRiskMerchTemplete::IDC_VARIETY_LIST);
         ASSERT_TRUE(ui::test::PumpUntil([&] { return list.GetItemCount() == 3; }));
-        EXPECT_EQ(Checks(list), (std::vector<bool>{false, true, false}));
+        act(d);
+    });
+    return dlg.DoModal();
+}
+
+TEST_F(RiskMerchDialogTest, LoadedRuleShowsItsTicksAndIsSentBackUnderItsId)
+{
+    EXPECT_EQ(RunVarietyModify(m_session, m_script, StoredVarietyRule("09:00:00", "10:30:00"), [](CDialog& d) {
+        EXPECT_EQ(Checks(VarietyList(d, M::IDC_VARIETY_LIST)), (std::vector<bool>{false, true, false}));
         EXPECT_TRUE(d.IsDlgButtonChecked(M::IDC_FORBID_OPEN));
         EXPECT_TRUE(d.IsDlgButtonChecked(M::IDC_FORBID_CLOSE));
         EXPECT_TRUE(d.GetDlgItem(M::IDC_MODIFY_WARNING)->GetStyle() & WS_VISIBLE);
         Click(d, IDOK);
-    });
-    EXPECT_EQ(dlg.DoModal(), IDOK);
+    }), IDOK);
     EXPECT_EQ(Bodies(REQ_RISK_MODIFY_RISK),
               std::vector<std::string>{Gbk(L"token=tk&id=7&name=夜盘&varietys=al,m&startTime=09:00:00&endTime=10:30:00"
                                            L"&type=1&subType=1000&parm1=0&parm2=0&parm3=0&parm4=0&parm5=0"
                                            L"&notifySpace=0&closePercent=0&action=3&comments=[09:00-10:30]铝;豆粕,禁止开仓,禁止平仓")});
+}
+
+// A stored "24:00:00" shows as midnight but is sent back as stored while the person leaves
+// its picker alone; the time the person picks goes instead.
+TEST_F(RiskMerchDialogTest, AStoredTimeThePickerCannotShowIsKeptUntilChanged)
+{
+    RunVarietyModify(m_session, m_script, StoredVarietyRule("21:00:00", "24:00:00"), [](CDialog& d) { Click(d, IDOK); });
+    RunVarietyModify(m_session, m_script, StoredVarietyRule("21:00:00", "24:00:00"), [](CDialog& d) {
+        ui::test::SetPickerTime(d, M::IDC_END_TIME, CTime(2020, 2, 12, 23, 30, 0));
+        Click(d, IDOK);
+    });
+    const std::vector<std::string> modified = Bodies(REQ_RISK_MODIFY_RISK);
+    ASSERT_EQ(modified.size(), 2u);
+    EXPECT_EQ(FieldOf(modified[0], "endTime"), "24:00:00");
+    EXPECT_EQ(FieldOf(modified[0], "comments"), Gbk(L"[21:00-24:00]铝;豆粕,禁止开仓,禁止平仓"));
+    EXPECT_EQ(FieldOf(modified[1], "endTime"), "23:30:00");
+    EXPECT_EQ(FieldOf(modified[1], "comments"), Gbk(L"[21:00-23:30]铝;豆粕,禁止开仓,禁止平仓"));
 }
 
 }  // namespace

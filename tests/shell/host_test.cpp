@@ -149,6 +149,37 @@ TEST_F(HostTest, AnswersReachTheOwningPageOrAreShownAndFreed)
     EXPECT_EQ(script.Pending(), 0u);
 }
 
+// The open risk set dialog reads a new rule list while the answer is handled, before the
+// risk page gets its copy: no later answer can come between the two.
+TEST_F(HostTest, RiskListAnswerReachesTheOpenRiskSetDialogAtOnceThenThePage)
+{
+    BuildPages();
+    m_host.OnSelectSection(10004);
+    RecordingPage* risk = AsRecording(m_host.FindPage(PageKind::Risk));
+    ASSERT_NE(risk, nullptr);
+    struct RiskSetStandIn : CWnd {
+        BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
+        {
+            commands.push_back(int(wParam));
+            DiscardNotification(wParam, lParam);
+            return TRUE;
+        }
+        std::vector<int> commands;
+    } riskSet;
+    ASSERT_TRUE(riskSet.CreateEx(0, nullptr, L"risk set", WS_OVERLAPPED, CRect(0, 0, 10, 10), nullptr, 0));
+    CNotifyTarget target(riskSet);
+    target.Join(TheViewData()->m_pDlgRiskSet);
+
+    m_host.SendMessage(WM_COMMAND, REQ_RISK_QUERY_LIST, Result(0));
+    EXPECT_EQ(riskSet.commands, std::vector<int>{REQ_RISK_QUERY_LIST});
+    EXPECT_TRUE(risk->commands.empty());
+    Pump([&] { return !risk->commands.empty(); });
+    EXPECT_EQ(risk->commands, std::vector<int>{REQ_RISK_QUERY_LIST});
+
+    m_host.SendMessage(WM_COMMAND, REQ_RISK_QUERY_LIST, Result(7, "failed"));  // freed, told to nobody
+    EXPECT_EQ(riskSet.commands.size(), 1u);
+}
+
 TEST_F(HostTest, AccountTabsFollowTheNodeKindAndTheUsersMenus)
 {
     BuildPages();

@@ -10,6 +10,7 @@
 
 #include "api/ViewData.h"
 #include "fixture.h"
+#include "real_message_boxes.h"
 #include "shell/DlgGetData.h"
 #include "shell/DlgLogin.h"
 #include "shell_test_support.h"
@@ -113,6 +114,31 @@ TEST_F(LoginTest, WrongPasswordShowsTheServersMessageAndKeepsTheDialogOpen)
     script.ExpectMessageBox(L"提示", L"账号或密码错误").Answer(IDOK);
     EXPECT_EQ(login.DoModal(), IDCANCEL);
     EXPECT_TRUE(m_server.requests().forRoute("/user/query_user_rights").empty());
+}
+
+// By keyboard alone: Enter in the password box logs in; Enter that answers the refusal's box
+// answers only the box (the login beneath must not take it as a second 登录).
+TEST_F(LoginTest, EnterLogsInOnceAndEnterInTheRefusalAnswersOnlyTheBox)
+{
+    RealMessageBoxes script(kWatchdog);
+    script.boxKey = VK_RETURN;
+    CDlgLogin login;
+    auto logins = [&] { return m_server.requests().forRoute("/user/login").size(); };
+    script.ExpectDialog(CDlgLogin::IDD).Run([&](CDialog& dlg) {
+        ui::test::TypeText(dlg, CDlgLogin::IDC_EDIT_ACCOUNT, L"admin");
+        ui::test::TypeText(dlg, CDlgLogin::IDC_EDIT_PASSWORD, L"654321");
+        ui::test::PressKey(*dlg.GetDlgItem(CDlgLogin::IDC_EDIT_PASSWORD), VK_RETURN);
+        EXPECT_TRUE(ui::test::PumpUntil([&] { return script.shown == 1 && !qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); }, kWatchdog));
+        ui::test::PumpUntil([] { return false; }, 300);  // room for a second login to show itself
+        EXPECT_EQ(logins(), 1u);
+        EXPECT_EQ(script.shown, 1);
+
+        ui::test::TypeText(dlg, CDlgLogin::IDC_EDIT_PASSWORD, L"123456");
+        ui::test::PressKey(*dlg.GetDlgItem(CDlgLogin::IDC_EDIT_PASSWORD), VK_RETURN);
+    });
+    script.ExpectDialog(CDlgGetData::IDD);
+    EXPECT_EQ(login.DoModal(), IDOK);
+    EXPECT_EQ(logins(), 2u);
 }
 
 TEST_F(LoginTest, UnreachableServerShowsTheConnectionFailure)

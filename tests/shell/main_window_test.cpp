@@ -15,7 +15,9 @@
 #include "shell/DlgLogin.h"
 #include "shell/LeftView.h"
 #include "shell/MainFrame.h"
+#include "shell/TopBarWnd.h"
 #include "shell/TopView.h"
+#include "pages/admin/DlgAddGroup.h"
 #include "shell_test_support.h"
 
 namespace {
@@ -56,6 +58,27 @@ protected:
     }
 
     CMainFrame& Frame() { return *static_cast<CMainFrame*>(m_app->m_pMainWnd); }
+    CTreeCtrl& GroupTree() { return *Frame().GetNavigationView()->GetTree(0); }
+    // The group tree's node of that name, anywhere in the tree.
+    HTREEITEM FindGroup(const wchar_t* name, HTREEITEM parent = TVI_ROOT)
+    {
+        for (HTREEITEM item = GroupTree().GetChildItem(parent); item; item = GroupTree().GetNextSiblingItem(item)) {
+            if (GroupTree().GetItemText(item) == name)
+                return item;
+            if (HTREEITEM found = FindGroup(name, item))
+                return found;
+        }
+        return nullptr;
+    }
+    // Chooses an entry of the top bar's 组管理 menu; the group dialog it opens, if any, is run
+    // by dialogAction.
+    void ChooseGroupMenu(ShellModalScript& script, UINT command, std::function<void(CDialog&)> dialogAction = nullptr)
+    {
+        script.ExpectPopupMenu().Answer(int(command));
+        if (dialogAction)
+            script.ExpectDialog(CDlgAddGroup::IDD).Run(dialogAction);
+        ui::test::Click(*Frame().m_pTopBar, ID_TOPBAR_GROUP);
+    }
     CViewData& ViewData() { return *TheViewData(); }
     size_t Requests(const char* route) { return m_server.requests().forRoute(route).size(); }
 
@@ -281,10 +304,17 @@ TEST_F(ConsoleTest, OperationLogShowsTheLatestLinesAndKeepsThemWhenAnAnswerFails
     EXPECT_EQ(list.GetItemCount(), rows) << "a failed answer keeps the rows";
 }
 
-TEST_F(ConsoleTest, HelpMenuOpensTheManualOrSaysItCannot)
+TEST_F(ConsoleTest, SystemAndHelpMenusDoWhatTheirItemsSay)
 {
     ShellModalScript script(kWatchdog);
     ASSERT_TRUE(Start(script));
+    CMenu* system = Frame().GetMenu()->GetSubMenu(0);
+    ASSERT_NE(system, nullptr);
+    std::vector<UINT> systemItems;  // a separator would show as 0
+    for (int i = 0; i < system->GetMenuItemCount(); ++i)
+        systemItems.push_back(system->GetMenuItemID(i));
+    EXPECT_EQ(systemItems, (std::vector<UINT>{312, 313, ID_APP_EXIT}));
+
     script.ExpectShellExecute().Answer(SE_ERR_FNF);
     script.ExpectMessageBox(L"提示", L"使用说明打开失败！").Answer(IDOK);
     ASSERT_TRUE(ui::test::ChooseMenuItem(Frame(), 325));
@@ -295,4 +325,49 @@ TEST_F(ConsoleTest, HelpMenuOpensTheManualOrSaysItCannot)
     EXPECT_TRUE(ui::test::ChooseMenuItem(Frame(), ID_APP_ABOUT));
     script.ExpectMessageBox(L"提示", L"暂时未实现.").Answer(IDOK);
     EXPECT_TRUE(ui::test::ChooseMenuItem(Frame(), 312));
+}
+
+// Each choice of the top bar's group menu opens one dialog and sends one request, as the
+// tree's own context menu does; a second run would show a second dialog (the script fails
+// it) or a second delete whose "组不存在" would make the first look failed.
+TEST_F(ConsoleTest, TopBarGroupMenuRunsEachChoiceOnce)
+{
+    ShellModalScript script(kWatchdog);
+    ASSERT_TRUE(Start(script));
+    CLeftView& navigation = *Frame().GetNavigationView();
+    ASSERT_TRUE(ui::test::PumpUntil([&] { return navigation.m_pCurTree == &GroupTree() && GroupTree().GetRootItem(); }, kWatchdog));
+    ui::test::ClickTreeItem(GroupTree(), GroupTree().GetRootItem());
+    ASSERT_EQ(GroupTree().GetSelectedItem(), GroupTree().GetRootItem());
+
+    ChooseGroupMenu(script, 32771, [](CDialog& dlg) {
+        ui::test::TypeText(dlg, CDlgAddGroup::IDC_EDIT_NAME, L"键盘组");
+        ui::test::Click(dlg, IDOK);
+    });
+    ASSERT_TRUE(ui::test::PumpUntil([&] { return FindGroup(L"键盘组") != nullptr; }, kWatchdog));
+
+    HTREEITEM added = FindGroup(L"键盘组");
+    ui::test::ClickTreeItem(GroupTree(), added);
+    ChooseGroupMenu(script, 32772, [](CDialog& dlg) {
+        ui::test::TypeText(dlg, CDlgAddGroup::IDC_EDIT_REMARK, L"改过");
+        ui::test::Click(dlg, IDOK);
+    });
+    // The modify's answer rebuilds the tree, which loses the selection.
+    ASSERT_TRUE(ui::test::PumpUntil([&] { return FindGroup(L"键盘组") && FindGroup(L"键盘组") != added; }, kWatchdog));
+
+    ui::test::ClickTreeItem(GroupTree(), FindGroup(L"键盘组"));
+    ChooseGroupMenu(script, 32773);
+    ASSERT_TRUE(ui::test::PumpUntil([&] { return FindGroup(L"键盘组") == nullptr; }, kWatchdog));
+    ui::test::PumpUntil([] { return false; }, 300);  // room for a second run to show itself
+    EXPECT_EQ(Requests("/user/add_group"), 1u);
+    EXPECT_EQ(Requests("/user/query_group_by_id"), 1u);
+    EXPECT_EQ(Requests("/user/modify_group"), 1u);
+    EXPECT_EQ(Requests("/user/del_group"), 1u);
+    EXPECT_EQ(script.Pending(), 0u);
+
+    // 刷新, 收缩/展开 and 搜索 of the top bar do nothing: no request, nothing opened.
+    const size_t before = m_server.requests().count();
+    for (int id : {ID_TOPBAR_REFRESH, ID_TOPBAR_SHRINK, ID_TOPBAR_SEARCH})
+        ui::test::Click(*Frame().m_pTopBar, id);
+    ui::test::PumpUntil([] { return false; }, 300);
+    EXPECT_EQ(m_server.requests().count(), before);
 }

@@ -11,6 +11,7 @@
 #include "shell/DlgLogin.h"
 #include "shell/LeftView.h"
 #include "shell/NavigationDialogs.h"
+#include "shell/TemplateCsv.h"
 #include "shell/TopView.h"
 #include "host_recording_page.h"
 #include "shell_test_support.h"
@@ -89,10 +90,10 @@ protected:
             [this] {
                 CTreeCtrl* fees = m_left.GetTree(1);
                 CTreeCtrl* reports = m_left.GetTree(5);
-                // The frame passes the section on by a post: the view must have taken it too.
+                // The section reaches the view as a posted command, which may come after the trees.
                 return m_frame.current == 10000 && m_left.GetCurrentSection() == 10000 && m_left.GetTree(0) &&
-                       m_left.GetTree(0)->GetCount() > 0 && fees &&
-                       fees->GetCount() > 1 && reports && reports->GetCount() > 0;
+                       m_left.GetTree(0)->GetCount() > 0 && fees && fees->GetCount() > 1 && reports &&
+                       reports->GetCount() > 0 && m_left.m_pCurTree == m_left.GetTree(0);
             },
             kWatchdog));
     }
@@ -146,8 +147,9 @@ TEST_F(NavigationTest, TreesComeFromTheServerAndSectionsStackLikeAnAccordion)
         EXPECT_GT(m_server.requests().forRoute("/user/query_users").size(), usersBefore);
     }
 
-    ChooseSection(6);  // the log section: no tree, every button stays on top
-    EXPECT_EQ(m_left.m_pCurTree, nullptr);
+    ChooseSection(6);  // the log section: no tree shown, every button stays on top
+    EXPECT_EQ(m_left.m_pCurTree, &groups) << "the previous tree stays the current one";
+    EXPECT_FALSE(groups.IsWindowVisible());
     CRect logButton;
     m_left.GetButton(6)->GetWindowRect(&logButton);
     m_left.ScreenToClient(&logButton);
@@ -310,6 +312,64 @@ TEST_F(NavigationTest, ExportedFeeTemplateImportsAsANewTemplateOfItsGroup)
     const std::string file = uploads[0].field("file");
     EXPECT_EQ(std::count(file.begin(), file.end(), '|'), 2);
     ui::test::SavePng(m_frame, "shell-nav-imported");
+}
+
+// "导出" right after choosing a template: until the server has answered for that template, the
+// cached rows are another's (the template shown before, or none after a group), so the export
+// refuses rather than write them under the chosen template's name; once the answer is in, it
+// writes exactly the chosen template's rows.
+TEST_F(NavigationTest, ExportWaitsForTheChosenTemplatesOwnRows)
+{
+    ChooseSection(1);
+    CTreeCtrl& fees = *m_left.GetTree(1);
+    auto [group, first] = FirstFeeTemplate();
+    ASSERT_TRUE(group && first);
+    HTREEITEM chosen = fees.GetNextSiblingItem(first);
+    ASSERT_TRUE(chosen);
+    const int chosenId = int(fees.GetItemData(chosen));
+    CViewData& viewData = m_shell.viewData();
+    auto rowsOf = [&](int tmpId) {
+        auto lock = viewData.LockCache();
+        return viewData.m_feeRowsTmpId == tmpId;
+    };
+    const struct {
+        const char* shownBefore;
+        HTREEITEM node;
+        int tmpId;  // of the cache once the node's query is answered
+    } cases[] = {{"another template", first, int(fees.GetItemData(first))}, {"a group", group, -1}};
+    ShellModalScript script(kWatchdog);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shownBefore);
+        ui::test::ClickTreeItem(fees, c.node);
+        viewData.RequestQueryFees(c.tmpId == -1 ? 0 : c.tmpId, 1, 1000000);
+        ASSERT_TRUE(ui::test::PumpUntil([&] { return rowsOf(c.tmpId); }, kWatchdog));
+
+        m_server.faults().add(testserver::Fault::delay(1500).on("/fee/query_fees").times(1));
+        viewData.RequestQueryFees(chosenId, 1, 1000000);
+        script.ExpectPopupMenu().Answer(32784);
+        script.ExpectMessageBox(L"提示", L"该模板的费率尚未从服务器取回, 请稍后再导出.").Answer(IDOK);
+        ui::test::ClickTreeItem(fees, chosen, true);
+        ASSERT_TRUE(ui::test::PumpUntil([&] { return script.Pending() == 0; }, kWatchdog));
+
+        ASSERT_TRUE(ui::test::PumpUntil([&] { return rowsOf(chosenId); }, kWatchdog));
+        const CString path = CString(m_folder.Path("").wstring().c_str()) + L"chosen.csv";
+        script.ExpectPopupMenu().Answer(32784);
+        script.ExpectSaveFile().AnswerPath(path);
+        script.ExpectMessageBox(L"提示", L"手续费导出成功.").Answer(IDOK);
+        ui::test::ClickTreeItem(fees, chosen, true);
+        ASSERT_TRUE(ui::test::PumpUntil([&] { return script.Pending() == 0; }, kWatchdog));
+        std::vector<TemplateRateRow> rows;
+        {
+            auto lock = viewData.LockCache();
+            rows = viewData.m_feeRows;
+        }
+        ASSERT_FALSE(rows.empty());
+        std::string expected = codepage::WideToGbk(FormatTemplateCsv(TemplateFamily::Fee, rows).str());
+        for (size_t at = expected.find('\n'); at != std::string::npos; at = expected.find('\n', at + 2))
+            expected.replace(at, 1, "\r\n");
+        std::ifstream written(m_folder.Path("chosen.csv"), std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), std::istreambuf_iterator<char>()), expected);
+    }
 }
 
 namespace {

@@ -1,5 +1,8 @@
 // The top bar: its controls, the group menu under the first button and the commands it hands
 // to the main frame.
+#include <QApplication>
+#include <QWidget>
+
 #include "shell/TopBarWnd.h"
 #include "shell_test_support.h"
 
@@ -15,15 +18,23 @@ public:
     std::vector<int> commands;
 };
 
-TEST(TopBar, ButtonsAndTheGroupMenuPostTheirCommandsToTheFrame)
-{
+// The bar in a frame that records the commands it gets, as the main frame holds it.
+class TopBar : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(frame.CreateEx(0, nullptr, L"frame", WS_OVERLAPPED, CRect(0, 0, 820, 40), nullptr, 0));
+        bar.m_pFrame = &frame;
+        ASSERT_TRUE(bar.Create(nullptr, L"tb", WS_CHILD | WS_VISIBLE, CRect(0, 0, 800, 32), &frame, 4661));
+        frame.ShowWindow(SW_SHOW);
+    }
     ShellApp shell;
     RecordingFrame frame;
-    ASSERT_TRUE(frame.CreateEx(0, nullptr, L"frame", WS_OVERLAPPED, CRect(0, 0, 820, 40), nullptr, 0));
     CTopBarWnd bar;
-    bar.m_pFrame = &frame;
-    ASSERT_TRUE(bar.Create(nullptr, L"tb", WS_CHILD | WS_VISIBLE, CRect(0, 0, 800, 32), &frame, 4661));
-    frame.ShowWindow(SW_SHOW);
+};
+
+TEST_F(TopBar, ButtonsAndTheGroupMenuPostTheirCommandsToTheFrame)
+{
     ASSERT_EQ(bar.m_vecButtons.size(), 9u);
     EXPECT_EQ(bar.m_pCombo->GetCount(), 3);
     EXPECT_EQ(bar.m_pCombo->GetCurSel(), 0);
@@ -48,6 +59,37 @@ TEST(TopBar, ButtonsAndTheGroupMenuPostTheirCommandsToTheFrame)
     EXPECT_EQ(script.Asked()[0].point.x, first.left);
     EXPECT_EQ(script.Asked()[0].point.y, first.bottom);
     ui::test::SavePng(frame, "shell-topbar");
+}
+
+// Tab walks the bar as it reads: the buttons, the category combo, the account box, 搜索
+// (the two labels are disabled and take no focus).
+TEST_F(TopBar, TabWalksTheControlsInTheirVisibleOrder)
+{
+    frame.GetWidget()->activateWindow();
+    ASSERT_TRUE(ui::test::PumpUntil([&] { return frame.GetWidget()->isActiveWindow(); }));
+    auto nameOf = [&](QWidget* focus) -> std::string {
+        if (focus == bar.m_pCombo->GetWidget())
+            return "combo";
+        if (focus == bar.m_pEdit->GetWidget())
+            return "edit";
+        for (const auto& button : bar.m_vecButtons)
+            if (focus == button->GetWidget())
+                return std::to_string(button->GetDlgCtrlID());
+        return "other";
+    };
+    bar.m_vecButtons.front()->SetFocus();
+    std::vector<std::string> walked;
+    for (int step = 0; step < 8; ++step) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QWidget* owner = focus;
+        while (owner && !CWnd::FromWidget(owner))
+            owner = owner->parentWidget();
+        ASSERT_NE(owner, nullptr);
+        ui::test::PressKey(*CWnd::FromWidget(owner), VK_TAB);
+        walked.push_back(nameOf(QApplication::focusWidget()));
+    }
+    EXPECT_EQ(walked, (std::vector<std::string>{"10301", "10302", "10303", "10304", "10305", "combo", "edit", "10306"}));
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // Dialogs built from template tables: controls found by id and bound to members, the keys
 // routed as Windows routes them, modeless pages, radio groups, and a rendered sample.
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QImage>
+#include <QTest>
 #include <QWidget>
 
 #include "ui_test_support.h"
@@ -46,6 +49,7 @@ public:
     std::vector<std::string> calls;
     bool refuseOk = false;
     bool swallowEnter = false;
+    bool askOnOk = false;  // OK asks a message box first and stays open
 
     BOOL OnInitDialog() override {
         CDialog::OnInitDialog();
@@ -63,6 +67,10 @@ public:
     void DoDataExchange(CDataExchange* pDX) override { DDX_Control(pDX, 1000, m_listRights); }
     void OnOK() override {
         calls.push_back("OnOK");
+        if (askOnOk) {
+            calls.push_back("box " + std::to_string(MessageBox(L"账号不能为空", L"提示", MB_OK)));
+            return;
+        }
         if (!refuseOk) CDialog::OnOK();
     }
     void OnCancel() override {
@@ -169,26 +177,55 @@ struct KeyCase {
     bool swallowEnter;
     std::vector<std::string> calls;
     INT_PTR result;  // 0: the key left the dialog open
+    UINT boxKey = 0;  // OK asks a real message box, and this key is pressed in it
+    bool inOpenList = false;  // the key goes to the open drop-down list of combo focusId
 };
 
 class UiDialogKeys : public testing::TestWithParam<KeyCase> {};
 
+// Opens the combo's list, moves to its last entry and presses the key there, as a person
+// picking an entry with the keyboard does.
+void PressKeyInOpenList(CComboBox& combo, UINT key) {
+    auto* widget = static_cast<QComboBox*>(combo.GetWidget());
+    widget->showPopup();
+    ASSERT_TRUE(widget->view()->isVisible());
+    widget->view()->setCurrentIndex(widget->model()->index(widget->count() - 1, 0));
+    QTest::keyClick(widget->view(), key == VK_ESCAPE ? Qt::Key_Escape : Qt::Key_Return);
+}
+
 TEST_P(UiDialogKeys, RoutesTheKeyAsWindowsDoes) {
     const KeyCase& c = GetParam();
     ui::test::InitTestApplication();
-    GTestModalScript script;
+    RealMessageBoxes script;
+    script.boxKey = c.boxKey;
     AdminDialog dlg;
     dlg.refuseOk = c.refuseOk;
     dlg.swallowEnter = c.swallowEnter;
+    dlg.askOnOk = c.boxKey != 0;
+    auto hasKeyboard = [&] { return ui::test::PumpUntil([&] { return dlg.GetWidget()->isActiveWindow(); }); };
     script.ExpectDialog(9200).Run([&](CDialog&) {
+        EXPECT_TRUE(hasKeyboard()) << "a new modal dialog takes the keyboard";
         CWnd* target = c.focusId ? dlg.GetDlgItem(c.focusId) : &dlg;
         ASSERT_NE(nullptr, target);
-        ui::test::PressKey(*target, c.key);
+        if (c.inOpenList) {
+            auto& combo = static_cast<CComboBox&>(*target);
+            combo.EnableWindow(TRUE);
+            combo.AddString(L"华东组");
+            PressKeyInOpenList(combo, c.key);
+            EXPECT_EQ(combo.GetCurSel(), c.key == VK_RETURN ? 1 : 0) << "Enter picks the entry, Esc keeps the old one";
+        } else {
+            ui::test::PressKey(*target, c.key);
+        }
+        if (c.boxKey) {
+            EXPECT_TRUE(script.boxHadKeyboard) << "the message box takes the keyboard";
+            EXPECT_TRUE(hasKeyboard()) << "and gives it back to the dialog";
+        }
         if (c.result == 0) dlg.EndDialog(0);  // the key left it open: close it for the next case
     });
     INT_PTR result = dlg.DoModal();
     EXPECT_EQ(c.calls, dlg.calls);
     EXPECT_EQ(c.result, result);
+    EXPECT_EQ(script.shown, c.boxKey ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -197,7 +234,12 @@ INSTANTIATE_TEST_SUITE_P(
                     KeyCase{"EnterOnAPushButtonPressesIt", 1074, VK_RETURN, false, false, {"1074"}, 0},
                     KeyCase{"EscIsCancel", 1007, VK_ESCAPE, false, false, {"OnCancel"}, IDCANCEL},
                     KeyCase{"OkThatRefusesKeepsTheDialogOpen", 1009, VK_RETURN, true, false, {"OnOK"}, 0},
-                    KeyCase{"PreTranslateMessageSwallowsEnter", 1007, VK_RETURN, false, true, {}, 0}),
+                    KeyCase{"PreTranslateMessageSwallowsEnter", 1007, VK_RETURN, false, true, {}, 0},
+                    // A message box over the dialog, and an open list, own the keys.
+                    KeyCase{"EnterInAMessageBoxAnswersOnlyTheBox", 1007, VK_RETURN, false, false, {"OnOK", "box 1"}, 0, VK_RETURN},
+                    KeyCase{"EscInAMessageBoxAnswersOnlyTheBox", 1007, VK_RETURN, false, false, {"OnOK", "box 1"}, 0, VK_ESCAPE},
+                    KeyCase{"EnterInAnOpenListPicksTheEntry", 1004, VK_RETURN, false, false, {}, 0, 0, true},
+                    KeyCase{"EscInAnOpenListClosesOnlyTheList", 1004, VK_ESCAPE, false, false, {}, 0, 0, true}),
     [](const testing::TestParamInfo<KeyCase>& info) { return info.param.name; });
 
 TEST(UiDialog, TheCloseBoxIsCancel) {
@@ -237,7 +279,13 @@ TEST(UiDialog, AModelessPageIsNeverHiddenByEnterOrEsc) {
     CreateTopLevel(host);
     struct Page : CDialog {
         int queries = 0;
-        Page() { OnCommandId(1078, [this] { ++queries; }); }
+        bool ask = false;  // the query asks a message box
+        Page() {
+            OnCommandId(1078, [this] {
+                ++queries;
+                if (ask) MessageBox(L"请输入查询条件", L"提示", MB_OK);
+            });
+        }
     } page;
     ASSERT_TRUE(page.Create(9202, &host));
     page.ShowWindow(SW_SHOW);
@@ -248,6 +296,17 @@ TEST(UiDialog, AModelessPageIsNeverHiddenByEnterOrEsc) {
     ui::test::PressKey(*page.GetDlgItem(1078), VK_RETURN);  // Enter on the button presses it
     EXPECT_EQ(1, page.queries);
     ui::test::SavePng(host, "dialog-modeless-page");
+
+    // A message box the page shows takes Enter and Esc itself: the page queries no further.
+    for (UINT key : {VK_RETURN, VK_ESCAPE}) {
+        RealMessageBoxes script;
+        script.boxKey = key;
+        page.ask = true;
+        ui::test::PressKey(*page.GetDlgItem(1078), VK_RETURN);
+        EXPECT_EQ(script.shown, 1);
+        EXPECT_TRUE(page.IsWindowVisible());
+    }
+    EXPECT_EQ(3, page.queries);
 }
 
 TEST(UiDialog, AutoRadioButtonsFollowTheirGroupAndStayCheckedWhenClickedAgain) {

@@ -42,5 +42,6 @@ TEST(UiEnvironment, TheCommaLocaleIsReallyInForceForEverythingButNumbers) {
 }  // namespace
 
 // Font configuration keeps caches for the life of the process that the leak checker cannot
-// see being freed; they are not ours.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+// see being freed, and so does D-Bus, which Qt's X11 platform opens (the tests on a bare X
+// server); they are not ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libdbus-1.so\n"; }

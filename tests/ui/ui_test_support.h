@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "real_message_boxes.h"
 #include "uitestgtest.h"
 
 using ui::test::GTestModalScript;

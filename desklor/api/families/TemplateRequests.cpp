@@ -14,7 +14,7 @@ namespace {
 const T_TemplateFamily kFeeFamily = {
     REQ_FEE_QUERY_TMPS, REQ_FEE_QUERY_TEMPLATES, REQ_FEE_ADD_TEMPLATE, REQ_FEE_MODIFY_TEMPLATE,
     REQ_FEE_DEL_TEMPLATE, REQ_FEE_QUERY_FEES, REQ_FEE_MODIFY_FEE, REQ_FEE_LOAD_FEE, REQ_FEE_UPLOAD_TMPS,
-    &CViewData::m_feeTmpGroup, &CViewData::m_feeTemplates, &CViewData::m_feeRows,
+    &CViewData::m_feeTmpGroup, &CViewData::m_feeTemplates, &CViewData::m_feeRows, &CViewData::m_feeRowsTmpId,
     "feeCurrency", {"openAmountRate", "openVolumeRate", "closeAmountRate", "closeVolumeRate"},
     L"手续费 ",
 };
@@ -24,6 +24,7 @@ const T_TemplateFamily kMarginFamily = {
     REQ_MARGIN_DEL_TEMPLATE, REQ_MARGIN_QUERY_MARGINS, REQ_MARGIN_MODIFY_MARGIN, REQ_MARGIN_LOAD_MARGIN,
     REQ_MARGIN_UPLOAD_TMPS,
     &CViewData::m_marginTmpGroup, &CViewData::m_marginTemplates, &CViewData::m_marginRows,
+    &CViewData::m_marginRowsTmpId,
     "marginCurrency", {"buyAmountRate", "buyVolumeRate", "sellAmountRate", "sellVolumeRate"},
     L"保证金 ",
 };
@@ -93,7 +94,8 @@ private:
 };
 
 // "&id=" only for a row the server already knows (id not 0); market, contract name and
-// local currency are not sent.
+// local currency are not sent. Rates go exactly: a rate the editor left alone may have more
+// decimals than "%f" keeps.
 void CTemplateTwin::ModifyRow(const TemplateRateRow& row, int tmpId, int isUseAllMonth, int isUserAllTemplate)
 {
     CRequestBody body = m_view.TokenBody();
@@ -102,7 +104,7 @@ void CTemplateTwin::ModifyRow(const TemplateRateRow& row, int tmpId, int isUseAl
     body.Int("contractId", row.contractId).Text("contractCode", row.contractCode).Int("tmpId", tmpId);
     body.Int("chargeType", row.chargeType).Text(m_family.currencyKey, row.currency);
     for (int i = 0; i < 4; ++i)
-        body.Double(m_family.rateKeys[i], row.rates[i]);
+        body.ExactDouble(m_family.rateKeys[i], row.rates[i]);
     body.Int("isUseAllMonth", isUseAllMonth).Int("isUserAllTemplate", isUserAllTemplate);
     m_view.Send(m_family.modifyRow, body);
 }
@@ -126,15 +128,22 @@ TemplateRateRow CTemplateTwin::ReadRow(const Json::Value& element, int totalSize
 }
 
 // Rows of one template: emptied at every answer (the storage of a large template released);
-// on success every element of "list" in order, each with the answer's "totalSize" and "tmpId".
+// on success every element of "list" in order, each with the answer's "totalSize" and "tmpId",
+// and the answer's "tmpId" kept for the whole list (which may be empty).
 void CTemplateTwin::ParseRows(bool ok, const wchar_t* message, CAnswer& answer)
 {
     std::vector<TemplateRateRow>& rows = m_view.*m_family.rows;
+    int& rowsTmpId = m_view.*m_family.rowsTmpId;
     m_view.RunResultParser(
-        m_family.queryRows, ok, message, answer, [&rows] { rows = std::vector<TemplateRateRow>(); },
-        [this, &rows](CAnswer& a) {
+        m_family.queryRows, ok, message, answer,
+        [&rows, &rowsTmpId] {
+            rows = std::vector<TemplateRateRow>();
+            rowsTmpId = -1;
+        },
+        [this, &rows, &rowsTmpId](CAnswer& a) {
             const Json::Value& result = a.Result();
             const int tmpId = jsonread::IntOr(result, "tmpId");
+            rowsTmpId = tmpId;
             AppendListRows(result, rows, [this, tmpId](const Json::Value& element, int totalSize) {
                 return ReadRow(element, totalSize, tmpId);
             });

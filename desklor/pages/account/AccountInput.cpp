@@ -6,13 +6,20 @@
 
 const wchar_t kWrongFeeRateText[] = L"请填写正确的费率。";
 
-std::optional<CString> ReadAmountField(CDialog& dlg, int id, const wchar_t* message, UINT boxType)
+CString WrongAmountMessage(const T_AmountField& field)
+{
+    return CString(field.name) + L"：" + field.wrongText;
+}
+
+std::optional<CString> ReadAmountField(CDialog& dlg, const T_AmountField& field, UINT boxType, const CString& filled)
 {
     CString typed;
-    dlg.GetDlgItemText(id, typed);
+    dlg.GetDlgItemText(field.id, typed);
+    if (!filled.IsEmpty() && typed == filled)
+        return typed;
     std::optional<CString> amount = CheckedAmount(typed);
     if (!amount)
-        dlg.MessageBox(message, L"提示", boxType);
+        dlg.MessageBox(WrongAmountMessage(field), L"提示", boxType);
     return amount;
 }
 

@@ -6,9 +6,23 @@
 
 #include "uidialog.h"
 
-// The checked amount in control `id` (see CheckedAmount); on a wrong one shows `message`
-// with `boxType` and gives nothing.
-std::optional<CString> ReadAmountField(CDialog& dlg, int id, const wchar_t* message, UINT boxType);
+// An amount field of an account dialog: its control, its name in messages and the message
+// of a wrong entry (kWrongAmountText or kWrongFeeRateText).
+struct T_AmountField {
+    int id;
+    const wchar_t* name;
+    const wchar_t* wrongText;
+};
+
+// The message of a wrong entry in `field`, naming the field: "优先资金：请填写正确的金额。".
+CString WrongAmountMessage(const T_AmountField& field);
+
+// The checked amount in `field` (see CheckedAmount); on a wrong one shows the field's message
+// with `boxType` and gives nothing. `filled` is what the dialog itself put into the field
+// from the server's figures: while the person leaves it as it was, it passes as it stands,
+// since a stored figure the check would refuse (a negative one) is the server's own.
+std::optional<CString> ReadAmountField(CDialog& dlg, const T_AmountField& field, UINT boxType,
+                                       const CString& filled = CString());
 
 // The password typed in control `id`, enciphered for the server; empty stays empty. When it
 // cannot be enciphered, tells the person so and gives nothing: a plain password never leaves.

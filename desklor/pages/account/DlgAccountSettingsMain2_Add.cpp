@@ -39,17 +39,13 @@ const DlgTemplate kTemplate = {D::IDD, L"添加主账号", 269, 233, L"MS Shell 
 }};
 const bool kRegistered = ui::RegisterDialogTemplate(kTemplate);
 
-// The amount fields in the order SetAccountFields takes them, with the message of a wrong one.
-struct T_AmountField {
-    int id;
-    const wchar_t* wrongText;
-};
-const T_AmountField kAmountFields[] = {
-    {D::IDC_EDIT_INITIAL_FUNDS, kWrongAmountText},
-    {D::IDC_EDIT_INITIAL_INVESTMENT, kWrongAmountText},
-    {D::IDC_EDIT_PRIORITY_FUNDS, kWrongAmountText},
-    {D::IDC_EDIT_MANAGE_FEES, kWrongFeeRateText},
-    {D::IDC_EDIT_ESCROW_FEES, kWrongFeeRateText},
+// The amount fields in the order SetAccountFields takes them.
+const T_AmountField kAmountFields[D::kAmountFieldCount] = {
+    {D::IDC_EDIT_INITIAL_FUNDS, L"初始资金", kWrongAmountText},
+    {D::IDC_EDIT_INITIAL_INVESTMENT, L"期初投入", kWrongAmountText},
+    {D::IDC_EDIT_PRIORITY_FUNDS, L"优先资金", kWrongAmountText},
+    {D::IDC_EDIT_MANAGE_FEES, L"管理费", kWrongFeeRateText},
+    {D::IDC_EDIT_ESCROW_FEES, L"托管费", kWrongFeeRateText},
 };
 
 constexpr UINT kTellBox = MB_OK | MB_ICONINFORMATION;
@@ -90,21 +86,27 @@ void CDlgAccountSettingsMain2_Add::ShowModifyValues()
     SetWindowText(L"修改主账号");
     SetDlgItemText(IDC_EDIT_ACCOUNT, m_strAccount);
     GetDlgItem(IDC_EDIT_ACCOUNT)->EnableWindow(FALSE);
-    SetDlgItemText(IDC_EDIT_INITIAL_FUNDS, FixedText(m_dInitialFunds));
-    SetDlgItemText(IDC_EDIT_INITIAL_INVESTMENT, FixedText(m_dInitialInvestment));
-    SetDlgItemText(IDC_EDIT_PRIORITY_FUNDS, FixedText(m_dPriorityFunds));
+    ShowFigure(0, m_dInitialFunds);
+    ShowFigure(1, m_dInitialInvestment);
+    ShowFigure(2, m_dPriorityFunds);
     if (!m_pViewData)
         return;
     auto lock = m_pViewData->LockCache();
     if (!m_pViewData->m_pSession)
         return;
     const Json::Value& detail = m_pViewData->m_pSession->m_accountDetail;
-    SetDlgItemText(IDC_EDIT_MANAGE_FEES, FixedText(jsonread::DoubleOr(detail, "manageFees")));
-    SetDlgItemText(IDC_EDIT_ESCROW_FEES, FixedText(jsonread::DoubleOr(detail, "escrowFees")));
+    ShowFigure(3, jsonread::DoubleOr(detail, "manageFees"));
+    ShowFigure(4, jsonread::DoubleOr(detail, "escrowFees"));
     jsonread::ReadInt(detail, "accountTypeId", m_nAccountTypeId);
     std::string qsid;
     if (jsonread::ReadText(detail, "qsid", qsid))
         m_strQsid = CString(codepage::GbkToWide(qsid).c_str());
+}
+
+void CDlgAccountSettingsMain2_Add::ShowFigure(size_t field, double value)
+{
+    m_filledFigures[field] = FixedText(value);
+    SetDlgItemText(kAmountFields[field].id, m_filledFigures[field]);
 }
 
 void CDlgAccountSettingsMain2_Add::FillAccountTypes()
@@ -185,7 +187,7 @@ void CDlgAccountSettingsMain2_Add::OnOK()
     }
     CString amounts[std::size(kAmountFields)];
     for (size_t n = 0; n < std::size(kAmountFields); ++n) {
-        const std::optional<CString> amount = ReadAmountField(*this, kAmountFields[n].id, kAmountFields[n].wrongText, kTellBox);
+        const std::optional<CString> amount = ReadAmountField(*this, kAmountFields[n], kTellBox, m_filledFigures[n]);
         if (!amount)
             return;
         amounts[n] = *amount;

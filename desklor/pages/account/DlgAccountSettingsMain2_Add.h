@@ -23,6 +23,8 @@ public:
         IDC_STATIC_QSID = 1106,
         IDC_EDIT_QSID = 1107,
     };
+    // The amount fields 1009-1013.
+    static constexpr size_t kAmountFieldCount = 5;
 
     explicit CDlgAccountSettingsMain2_Add(CWnd* parent = nullptr);
 
@@ -43,6 +45,9 @@ public:
 
 private:
     void ShowModifyValues();
+    // Shows a stored figure in amount field `field` (index into the amount fields) and keeps
+    // the text, which OK passes on as it stands while the person leaves it.
+    void ShowFigure(size_t field, double value);
     void FillAccountTypes();
     // Shows or hides the institution id for the selected account type.
     void ApplyQsidRule();
@@ -50,4 +55,5 @@ private:
 
     CViewData* m_pViewData = nullptr;
     bool m_bQsidShown = false;  // 1106 and 1107 are shown
+    CString m_filledFigures[kAmountFieldCount];  // what modify mode showed; empty in add mode
 };

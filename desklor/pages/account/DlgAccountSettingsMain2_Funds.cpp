@@ -36,6 +36,12 @@ const DlgTemplate kTemplate = {D::IDD, L"出入金", 276, 295, L"MS Shell Dlg", 
 const bool kRegistered = ui::RegisterDialogTemplate(kTemplate);
 
 const int kAmountLabels[3] = {D::IDC_STATIC_ALLOCATABLE, D::IDC_STATIC_PRIORITY, D::IDC_STATIC_INITIAL};
+// The amounts of a change: allocatable (must be given), priority funds, initial investment.
+const T_AmountField kChangeFields[3] = {
+    {D::IDC_EDIT_ALLOCATABLE, L"可用资金", kWrongAmountText},
+    {D::IDC_EDIT_PRIORITY, L"优先资金", kWrongAmountText},
+    {D::IDC_EDIT_INITIAL, L"期初投入", kWrongAmountText},
+};
 
 // The funds grid of each level: headers, and the amounts (each shown twice: "%.2f" and short).
 struct T_LevelGrid {
@@ -125,24 +131,22 @@ void CDlgAccountSettingsMain2_Funds::OnDirection(UINT id)
 void CDlgAccountSettingsMain2_Funds::OnOK()
 {
     const CString currency = SelectedCurrencyCode(m_cbCurrency, m_currencyCodes);
-    CString typed;
-    GetDlgItemText(IDC_EDIT_ALLOCATABLE, typed);
-    const std::optional<CString> allocatable = CheckedAmount(typed);
-    if (!allocatable || allocatable->IsEmpty()) {
-        MessageBox(kWrongAmountText, L"提示", MB_OK);
-        return;
+    CString amounts[std::size(kChangeFields)];
+    for (size_t n = 0; n < std::size(kChangeFields); ++n) {
+        const std::optional<CString> amount = ReadAmountField(*this, kChangeFields[n], MB_OK);
+        if (!amount)
+            return;
+        if (n == 0 && amount->IsEmpty()) {
+            MessageBox(WrongAmountMessage(kChangeFields[0]), L"提示", MB_OK);
+            return;
+        }
+        amounts[n] = *amount;
     }
-    const std::optional<CString> priority = ReadAmountField(*this, IDC_EDIT_PRIORITY, kWrongAmountText, MB_OK);
-    if (!priority)
-        return;
-    const std::optional<CString> initial = ReadAmountField(*this, IDC_EDIT_INITIAL, kWrongAmountText, MB_OK);
-    if (!initial)
-        return;
     if (m_pParent) {
         m_pParent->m_strCurrency = currency;
-        m_pParent->m_strAllocatableFunds = *allocatable;
-        m_pParent->m_strPriorityFunds = *priority;
-        m_pParent->m_strInitialInvestment = *initial;
+        m_pParent->m_strAllocatableFunds = amounts[0];
+        m_pParent->m_strPriorityFunds = amounts[1];
+        m_pParent->m_strInitialInvestment = amounts[2];
         m_pParent->m_nDirection = IsDlgButtonChecked(IDC_RADIO_WITHDRAW) == BST_CHECKED ? 1 : 0;
     }
     EndDialog(IDOK);

@@ -26,6 +26,13 @@ const bool kRegistered = ui::RegisterDialogTemplate(kTemplate);
 
 constexpr UINT kTellBox = MB_OK | MB_ICONINFORMATION;
 
+// The two fee rates, with the detail's key each shows.
+const T_AmountField kFeeFields[2] = {
+    {D::IDC_EDIT_MANAGE_FEES, L"管理费率", kWrongFeeRateText},
+    {D::IDC_EDIT_ESCROW_FEES, L"托管费率", kWrongFeeRateText},
+};
+const char* const kFeeKeys[2] = {"manageFees", "escrowFees"};
+
 }  // namespace
 
 CDlgAccountSettingsMain2_Modify::CDlgAccountSettingsMain2_Modify(CWnd* parent) : CDialog(IDD, parent) {}
@@ -40,10 +47,9 @@ BOOL CDlgAccountSettingsMain2_Modify::OnInitDialog()
     if (!viewData->m_pSession)
         return TRUE;
     const Json::Value& detail = viewData->m_pSession->m_accountDetail;
-    for (const auto& [id, key] : {std::pair{IDC_EDIT_MANAGE_FEES, "manageFees"}, std::pair{IDC_EDIT_ESCROW_FEES, "escrowFees"}}) {
-        CString text;
-        text.Format(L"%f", jsonread::DoubleOr(detail, key));
-        SetDlgItemText(id, text);
+    for (size_t n = 0; n < std::size(kFeeFields); ++n) {
+        m_filledFees[n].Format(L"%f", jsonread::DoubleOr(detail, kFeeKeys[n]));
+        SetDlgItemText(kFeeFields[n].id, m_filledFees[n]);
     }
     CheckDlgButton(IDC_CHECK_REMOVAL_FEE, jsonread::IntOr(detail, "isRemovalFee") ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(IDC_CHECK_PREVENT_AUTO_DEAL, jsonread::IntOr(detail, "isPreventAutoDeal") ? BST_CHECKED : BST_UNCHECKED);
@@ -55,10 +61,10 @@ void CDlgAccountSettingsMain2_Modify::OnOK()
     const std::optional<CString> pwd = ReadEncipheredPassword(*this, IDC_EDIT_PWD);
     if (!pwd)
         return;
-    const std::optional<CString> manageFees = ReadAmountField(*this, IDC_EDIT_MANAGE_FEES, kWrongFeeRateText, kTellBox);
+    const std::optional<CString> manageFees = ReadAmountField(*this, kFeeFields[0], kTellBox, m_filledFees[0]);
     if (!manageFees)
         return;
-    const std::optional<CString> escrowFees = ReadAmountField(*this, IDC_EDIT_ESCROW_FEES, kWrongFeeRateText, kTellBox);
+    const std::optional<CString> escrowFees = ReadAmountField(*this, kFeeFields[1], kTellBox, m_filledFees[1]);
     if (!escrowFees)
         return;
     if (m_pParent) {

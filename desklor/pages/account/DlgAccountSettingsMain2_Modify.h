@@ -21,4 +21,7 @@ public:
     void OnOK() override;
 
     CMainAccountPending* m_pParent = nullptr;
+
+private:
+    CString m_filledFees[2];  // the stored fee rates as shown; OK passes them on while unchanged
 };

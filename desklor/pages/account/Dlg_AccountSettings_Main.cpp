@@ -1,5 +1,6 @@
 #include "Dlg_AccountSettings_Main.h"
 
+#include <utility>
 #include <vector>
 
 #include "AccountHost.h"
@@ -9,6 +10,7 @@
 #include "DlgAccountSettingsMain3_Add.h"
 #include "api/ViewData.h"
 #include "pages/template/DlgLoadTemplete.h"
+#include "pages/template/TemplateWindows.h"
 #include "codepage.h"
 #include "w32crt.h"
 
@@ -58,11 +60,8 @@ const std::vector<T_Column>* ColumnsOfLevel(int level)
     return level == 2 ? &kLevel2Columns : level == 3 ? &kLevel3Columns : nullptr;
 }
 
-// Columns of the level-2 list the full modify dialog reads back.
+// The column of the account, which the dialogs and the delete confirmation name.
 constexpr int kColumnAccount = 0;
-constexpr int kColumnInitialFunds = 5;
-constexpr int kColumnPriorityFunds = 7;
-constexpr int kColumnInitialInvestment = 8;
 
 CString CellText(const Json::Value& row, const T_Column& column)
 {
@@ -79,7 +78,7 @@ CString CellText(const Json::Value& row, const T_Column& column)
     case E_Cell::Text:
         break;
     }
-    return CString(codepage::GbkToWide(jsonread::TextOr(row, column.key)).c_str());
+    return CString(JsonStringMember(row, column.key).c_str());
 }
 
 }  // namespace
@@ -232,9 +231,12 @@ void CDlg_AccountSettings_Main::OnAccountDetail()
     dlg.m_pParent = this;
     dlg.m_bModify = true;
     dlg.m_strAccount = m_pList->GetItemText(row, kColumnAccount);
-    dlg.m_dInitialFunds = _wtof(m_pList->GetItemText(row, kColumnInitialFunds));
-    dlg.m_dInitialInvestment = _wtof(m_pList->GetItemText(row, kColumnInitialInvestment));
-    dlg.m_dPriorityFunds = _wtof(m_pList->GetItemText(row, kColumnPriorityFunds));
+    // The figures come from the account's row as the server sent it, never from the cells:
+    // an account without a funds limit shows "无限" there, which would read as 0.
+    const Json::Value& shown = std::as_const(m_shownRows)[Json::ArrayIndex(row)];
+    dlg.m_dInitialFunds = jsonread::DoubleOr(shown, "initialFunds");
+    dlg.m_dInitialInvestment = jsonread::DoubleOr(shown, "initialInvestment");
+    dlg.m_dPriorityFunds = jsonread::DoubleOr(shown, "priorityFunds");
     if (dlg.DoModal() != IDOK)
         return;
     m_pViewData->RequestUpdateAccount(id, m_nAccountTypeId, _wtof(m_strInitialFunds), _wtof(m_strInitialInvestment),
@@ -278,6 +280,7 @@ void CDlg_AccountSettings_Main::FillList(Json::Value list)
         }
     }
     m_pList->SetRedraw(TRUE);
+    m_shownRows = std::move(list);
     {
         auto lock = m_pViewData->LockCache();
         if (m_pViewData->m_pSession)

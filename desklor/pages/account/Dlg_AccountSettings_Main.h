@@ -50,6 +50,8 @@ private:
 
     void OnAccountDetail();
     void OnAccountFunds();
+
+    Json::Value m_shownRows;  // the rows of the list as the server sent them, row n at index n
 };
 
 // The pages of master accounts and sub-accounts for the page host.

@@ -118,6 +118,9 @@ const T_RuleFields* FieldsOfRule(int ruleId)
 // Rules whose text carries a literal "0" where parameter 1 goes, and may be sent with 0.
 bool TakesZeroForParam1(int ruleId) { return ruleId == 2003 || ruleId == 2004; }
 
+// Start and end both this: the rule holds all day.
+const char kAllDay[] = "00:00:00";
+
 }  // namespace
 
 CDlgRiskCommTemplete::CDlgRiskCommTemplete(CWnd* parent) : CDialog(IDD, parent), m_pViewData(TheViewData())
@@ -240,10 +243,9 @@ void CDlgRiskCommTemplete::RefreshRuleTexts()
     if (blank > 0)
         varietyWord = varietyWord.Left(blank) + L"等品种";
 
-    CTime start, end;
-    m_startPicker.GetTime(start);
-    m_endPicker.GetTime(end);
-    const bool window = IsShown(IDC_START_TIME) && !(risk::IsMidnight(start) && risk::IsMidnight(end));
+    std::string start, end;
+    WindowTimes(start, end);
+    const bool window = IsShown(IDC_START_TIME) && !(start == kAllDay && end == kAllDay);
     const int selected = m_ruleList.GetCurSel();
     m_ruleList.ResetContent();
     for (const IdName& rule : m_category.items) {
@@ -277,6 +279,15 @@ void CDlgRiskCommTemplete::OnSelectVarieties()
     RefreshRuleTexts();
 }
 
+void CDlgRiskCommTemplete::WindowTimes(std::string& start, std::string& end)
+{
+    CTime startShown, endShown;
+    m_startPicker.GetTime(startShown);
+    m_endPicker.GetTime(endShown);
+    start = m_startTime.TextFor(startShown);
+    end = m_endTime.TextFor(endShown);
+}
+
 void CDlgRiskCommTemplete::RefuseInput(const wchar_t* text)
 {
     MessageBox(text, L"错误", MB_OK | MB_ICONERROR);
@@ -303,15 +314,10 @@ bool CDlgRiskCommTemplete::CollectRule(RiskRuleDetail& rule)
         }
     }
     rule.varietys = IsShown(IDC_VARIETY_TEXT) ? m_strVarietys : std::string();
-    if (IsShown(IDC_START_TIME)) {
-        CTime start, end;
-        m_startPicker.GetTime(start);
-        m_endPicker.GetTime(end);
-        rule.startTime = risk::RuleTimeText(start);
-        rule.endTime = risk::RuleTimeText(end);
-    } else {
-        rule.startTime = rule.endTime = "00:00:00";
-    }
+    if (IsShown(IDC_START_TIME))
+        WindowTimes(rule.startTime, rule.endTime);
+    else
+        rule.startTime = rule.endTime = kAllDay;
 
     risk::T_BanAction ban{risk::ACTION_NONE, CString()};
     if (IsShown(IDC_FORBID_OPEN)) {
@@ -392,8 +398,8 @@ void CDlgRiskCommTemplete::ShowRule()
     if (rule.type != m_rule.type || rule.id != m_rule.id)
         return;
     SetDlgItemText(IDC_NAME, risk::WideOf(rule.name));
-    m_startPicker.SetTime(risk::PickerTimeOf(rule.startTime));
-    m_endPicker.SetTime(risk::PickerTimeOf(rule.endTime));
+    m_startPicker.SetTime(m_startTime.Load(rule.startTime));
+    m_endPicker.SetTime(m_endTime.Load(rule.endTime));
     CheckDlgButton(IDC_FORBID_OPEN, risk::ForbidsOpening(rule.action) ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(IDC_FORBID_CLOSE, risk::ForbidsClosing(rule.action) ? BST_CHECKED : BST_UNCHECKED);
     if (rule.notifySpace > 0) {

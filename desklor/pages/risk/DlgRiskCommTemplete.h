@@ -7,6 +7,7 @@
 #include <string>
 
 #include "RadioListBox.h"
+#include "RiskRuleModel.h"
 #include "api/Records.h"
 #include "shell/NotifyTarget.h"
 #include "uicontrols.h"
@@ -57,6 +58,8 @@ private:
     bool IsShown(int id) const;
     void ShowControls(const int* ids, size_t count, bool show);
     void InsertRuleRow(const CString& text, int ruleId);
+    // The daily window to send: the pickers' times, or a stored time they cannot show.
+    void WindowTimes(std::string& start, std::string& end);
     // The error box of the input checks.
     void RefuseInput(const wchar_t* text);
     // The rule to send, or false when an input check refused it.
@@ -66,6 +69,8 @@ private:
     CRadioListBox m_ruleList;
     CDateTimeCtrl m_startPicker;
     CDateTimeCtrl m_endPicker;
+    risk::CRuleTime m_startTime;
+    risk::CRuleTime m_endTime;
     UINT m_rowHeight = 0;
     CNotifyTarget m_notify{*this};
 };

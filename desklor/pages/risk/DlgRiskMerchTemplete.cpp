@@ -88,9 +88,11 @@ void CDlgRiskMerchTemplete::OnOK()
         MessageBox(L"禁止开仓 和 禁止平仓 至少要勾选一个", L"提示", MB_OK);
         return;
     }
-    CTime start, end;
-    m_startPicker.GetTime(start);
-    m_endPicker.GetTime(end);
+    CTime startShown, endShown;
+    m_startPicker.GetTime(startShown);
+    m_endPicker.GetTime(endShown);
+    const std::string start = m_startTime.TextFor(startShown);
+    const std::string end = m_endTime.TextFor(endShown);
     CString name;
     GetDlgItemText(IDC_NAME, name);
 
@@ -98,8 +100,8 @@ void CDlgRiskMerchTemplete::OnOK()
     rule.id = m_rule.id;
     rule.name = risk::GbkOf(name);
     rule.varietys = selection.codes;
-    rule.startTime = risk::RuleTimeText(start);
-    rule.endTime = risk::RuleTimeText(end);
+    rule.startTime = start;
+    rule.endTime = end;
     rule.type = risk::kCategoryVariety;
     rule.subType = risk::kVarietyRuleId;
     rule.action = ban.action;
@@ -131,8 +133,8 @@ void CDlgRiskMerchTemplete::ShowRule()
     if (rule.type != m_rule.type || rule.id != m_rule.id)
         return;
     SetDlgItemText(IDC_NAME, risk::WideOf(rule.name));
-    m_startPicker.SetTime(risk::PickerTimeOf(rule.startTime));
-    m_endPicker.SetTime(risk::PickerTimeOf(rule.endTime));
+    m_startPicker.SetTime(m_startTime.Load(rule.startTime));
+    m_endPicker.SetTime(m_endTime.Load(rule.endTime));
     CheckDlgButton(IDC_FORBID_OPEN, risk::ForbidsOpening(rule.action) ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(IDC_FORBID_CLOSE, risk::ForbidsClosing(rule.action) ? BST_CHECKED : BST_UNCHECKED);
     risk::SelectVarieties(m_picker.m_varieties, risk::StoredVarietyCodes(rule.varietys));

@@ -3,6 +3,7 @@
 // and/or closing positions in the ticked varieties, optionally within a daily window. The
 // dialog sends the add or modify request itself and ends; in modify mode the rule is loaded
 // from the server by its id.
+#include "RiskRuleModel.h"
 #include "VarietyPicker.h"
 #include "api/Records.h"
 #include "shell/NotifyTarget.h"
@@ -45,5 +46,7 @@ private:
     CVarietyPicker m_picker{IDC_EXCHANGE_TREE, IDC_VARIETY_LIST};
     CDateTimeCtrl m_startPicker;
     CDateTimeCtrl m_endPicker;
+    risk::CRuleTime m_startTime;
+    risk::CRuleTime m_endTime;
     CNotifyTarget m_notify{*this};
 };

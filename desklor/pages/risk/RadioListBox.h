@@ -7,15 +7,13 @@
 
 class CRadioListBox : public CListBox {
 public:
-    // The list box's part of WM_CTLCOLOR.
-    static constexpr UINT CTLCOLOR_LISTBOX = 2;
     static constexpr COLORREF kSelectedColour = 0xFFE7D3;  // red D3, green E7, blue FF
     static constexpr COLORREF kTextColour = 0x000008;
 
     void DrawItem(LPDRAWITEMSTRUCT item) override;
-    // The button-face brush for the list box itself when it has WS_EX_TRANSPARENT; otherwise
-    // null, so that the parent's handling applies.
-    CBrush* CtlColor(CDC* dc, UINT ctlColor);
+    // The reflected WM_CTLCOLOR: the button-face brush for the list box itself when it has
+    // WS_EX_TRANSPARENT; otherwise null, so that the parent's handling applies.
+    CBrush* CtlColor(CDC* dc, UINT ctlColor) override;
     // COLOR_BTNFACE with WS_EX_TRANSPARENT, else COLOR_WINDOW.
     COLORREF RowBackground() const;
 };

@@ -80,11 +80,27 @@ bool IsMidnight(const CTime& time)
     return time.GetHour() == 0 && time.GetMinute() == 0 && time.GetSecond() == 0;
 }
 
-CString TimeWindowPrefix(const CTime& start, const CTime& end)
+CString TimeWindowPrefix(const std::string& start, const std::string& end)
 {
+    int startHour = 0, startMinute = 0, endHour = 0, endMinute = 0;
+    std::sscanf(start.c_str(), "%d:%d", &startHour, &startMinute);
+    std::sscanf(end.c_str(), "%d:%d", &endHour, &endMinute);
     CString prefix;
-    prefix.Format(L"[%02d:%02d-%02d:%02d]", start.GetHour(), start.GetMinute(), end.GetHour(), end.GetMinute());
+    prefix.Format(L"[%02d:%02d-%02d:%02d]", startHour, startMinute, endHour, endMinute);
     return prefix;
+}
+
+CTime CRuleTime::Load(const std::string& stored)
+{
+    bool valid = true;
+    const CTime shown = PickerTimeOf(stored, &valid);
+    m_unshown = valid ? std::string() : stored;
+    return shown;
+}
+
+std::string CRuleTime::TextFor(const CTime& picker) const
+{
+    return !m_unshown.empty() && IsMidnight(picker) ? m_unshown : RuleTimeText(picker);
 }
 
 void SetAllVarieties(std::vector<VarietyGroup>& groups, bool selected)

@@ -51,8 +51,23 @@ CTime PickerTimeOf(const std::string& text, bool* valid = nullptr);
 // "%02d:%02d:%02d" of a picker's time.
 std::string RuleTimeText(const CTime& time);
 bool IsMidnight(const CTime& time);
-// "[%02d:%02d-%02d:%02d]": hours and minutes of the daily window, at the head of a description.
-CString TimeWindowPrefix(const CTime& start, const CTime& end);
+// "[%02d:%02d-%02d:%02d]": hours and minutes of the daily window (rule times as sent), at the
+// head of a description.
+CString TimeWindowPrefix(const std::string& start, const std::string& end);
+
+// A rule's time of day behind a picker. A stored time the picker cannot show shows as
+// midnight and is kept as stored while the picker stays there, so saving a rule whose time
+// the person did not change never turns it into midnight (with the other end: all day).
+class CRuleTime {
+public:
+    // The picker's time for a stored time.
+    CTime Load(const std::string& stored);
+    // The time to send while the picker shows `picker`.
+    std::string TextFor(const CTime& picker) const;
+
+private:
+    std::string m_unshown;  // the stored time the picker could not show; empty when it could
+};
 
 // ---- varieties -----------------------------------------------------------------------------
 // Selects by a rule's code list: empty selects nothing, "0" every variety, otherwise each

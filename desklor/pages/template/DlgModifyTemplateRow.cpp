@@ -62,8 +62,10 @@ BOOL CDlgModifyTemplateRow::OnInitDialog()
     currency->AddString(CString(m_row.localCurrency.c_str()));
     currency->SetCurSel(0);
 
-    for (int i = 0; i < 4; ++i)
-        SetDlgItemText(m_windows.rateEdits[i], RateText(m_row.rates[i]));
+    for (int i = 0; i < 4; ++i) {
+        m_shownRates[i] = RateText(m_row.rates[i]);
+        SetDlgItemText(m_windows.rateEdits[i], m_shownRates[i]);
+    }
     return TRUE;
 }
 
@@ -85,10 +87,12 @@ void CDlgModifyTemplateRow::OnOK()
 
     const int allMonths = IsDlgButtonChecked(IDC_CHECK_ALL_MONTHS) == BST_CHECKED ? 1 : 0;
     const int allTemplates = IsDlgButtonChecked(IDC_CHECK_ALL_TEMPLATES) == BST_CHECKED ? 1 : 0;
+    // A rate left as shown stays the row's own value: its text has only six decimals.
     for (int i = 0; i < 4; ++i) {
         CString text;
         GetDlgItemText(m_windows.rateEdits[i], text);
-        m_row.rates[i] = _wtof(text);
+        if (text != m_shownRates[i])
+            m_row.rates[i] = _wtof(text);
     }
     (viewData->*m_windows.modifyRow)(m_row, m_nTemplateId, allMonths, allTemplates);
     EndDialog(IDOK);

@@ -22,6 +22,7 @@ public:
 
 private:
     const T_TemplateWindows& m_windows;
+    CString m_shownRates[4];  // the rate texts as the dialog opened
 };
 
 // Dialog 310: a row of a fee template.

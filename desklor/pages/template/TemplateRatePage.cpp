@@ -4,11 +4,9 @@
 #include <vector>
 
 #include "api/ViewData.h"
-#include "codepage.h"
 #include "pages/admin/HostLinks.h"
 #include "pages/ListPageTemplate.h"
 #include "pages/template/DlgModifyTemplateRow.h"
-#include "w32crt.h"
 
 namespace {
 
@@ -38,11 +36,6 @@ int SelectedTemplateId()
 CString Gbk(const std::string& text)
 {
     return CString(text.c_str());
-}
-
-std::string GbkOf(const CString& text)
-{
-    return codepage::WideToGbk(text.str());
 }
 
 }  // namespace
@@ -113,6 +106,7 @@ void CTemplateRatePage::FillList()
             rows.assign(cache.begin() + first, cache.begin() + std::min(first + size_t(m_nPageSize), cache.size()));
     }
     m_pList->SetRedraw(FALSE);
+    m_shownRows.clear();
     for (size_t i = 0; i < rows.size(); ++i) {
         const TemplateRateRow& row = rows[i];
         // Rows of another template: the selection moved on before this answer came.
@@ -120,6 +114,7 @@ void CTemplateRatePage::FillList()
             m_pList->SetRedraw(TRUE);
             return;
         }
+        m_shownRows.push_back(row);
         const int item = m_pList->InsertItem(LVIF_TEXT | LVIF_PARAM, int(i), Gbk(row.market), 0, 0, 0, LPARAM(row.id));
         m_pList->SetItemText(item, COL_CODE, Gbk(row.contractCode));
         m_pList->SetItemText(item, COL_NAME, Gbk(row.contractName));
@@ -163,30 +158,15 @@ BOOL CTemplateRatePage::OnCommand(WPARAM wParam, LPARAM lParam)
     return CDlgCurPageNumber::OnCommand(wParam, lParam);
 }
 
-TemplateRateRow CTemplateRatePage::RowOfListItem(int item) const
-{
-    TemplateRateRow row;
-    row.id = int(m_pList->GetItemData(item));
-    row.market = GbkOf(m_pList->GetItemText(item, COL_MARKET));
-    row.contractCode = GbkOf(m_pList->GetItemText(item, COL_CODE));
-    row.contractName = GbkOf(m_pList->GetItemText(item, COL_NAME));
-    row.localCurrency = GbkOf(m_pList->GetItemText(item, COL_LOCAL_CURRENCY));
-    row.currency = GbkOf(m_pList->GetItemText(item, COL_CURRENCY));
-    for (int r = 0; r < 4; ++r)
-        row.rates[r] = _wtof(m_pList->GetItemText(item, COL_RATE1 + r));
-    row.chargeType = ChargeTypeFromText(m_pList->GetItemText(item, COL_CHARGE));
-    row.contractId = _wtoi(m_pList->GetItemText(item, COL_CONTRACT_ID));
-    return row;
-}
-
 void CTemplateRatePage::OnModify()
 {
     if (!ViewData() || !HasNavigationView() || !m_pList)
         return;
     const int templateId = SelectedTemplateId();
     const int item = SelectedRow(*m_pList);
-    if (item < 0)
+    if (item < 0 || size_t(item) >= m_shownRows.size())
         return;
-    CDlgModifyTemplateRow editor(m_windows, RowOfListItem(item), templateId, this);
+    // The row as the server sent it: its rates exactly, not read back from their six-decimal cells.
+    CDlgModifyTemplateRow editor(m_windows, m_shownRows[size_t(item)], templateId, this);
     editor.DoModal();
 }

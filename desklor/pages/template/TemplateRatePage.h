@@ -4,6 +4,8 @@
 // (codes 43, 52, into the session object's row cache); GotoPage(0) asks for them again, any
 // other page is cut from the cache. "修改" opens the row editor of the selected row. The
 // two pages are one code, told apart by their T_TemplateWindows.
+#include <vector>
+
 #include "api/Records.h"
 #include "pages/PageBase.h"
 #include "pages/template/TemplateWindows.h"
@@ -27,9 +29,9 @@ public:
 
 private:
     void OnModify();
-    TemplateRateRow RowOfListItem(int item) const;
 
     const T_TemplateWindows& m_windows;
+    std::vector<TemplateRateRow> m_shownRows;  // the rows of the list, item n at index n
 };
 
 class CDlg_CommissionRate_Main : public CTemplateRatePage {

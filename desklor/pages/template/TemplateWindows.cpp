@@ -50,11 +50,6 @@ CString ChargeTypeText(int chargeType)
     return chargeType == 1 ? kRelative : chargeType == 2 ? kAbsolute : L"";
 }
 
-int ChargeTypeFromText(const CString& text)
-{
-    return text == kRelative ? 1 : text == kAbsolute ? 2 : 0;
-}
-
 std::wstring JsonStringMember(const Json::Value& value, const char* key)
 {
     const Json::Value& member = jsonread::Member(value, key);

@@ -38,10 +38,8 @@ const T_TemplateWindows& TemplateWindows(E_TemplateKind kind);
 
 // A rate as the lists and editors show it: "%lf" (six decimals), empty when exactly 0.
 CString RateText(double rate);
-// The words of a charge type in a list: "相对" 1, "绝对" 2, empty otherwise; and back (0 for
-// any other text).
+// The words of a charge type in a list: "相对" 1, "绝对" 2, empty otherwise.
 CString ChargeTypeText(int chargeType);
-int ChargeTypeFromText(const CString& text);
 
 // The member `key` of a row of an answer as wide text (GBK through the system code page);
 // numbers and booleans as their text, anything else (missing, array, object) empty. Shared
