@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libssl-dev openssl libcrypto++-dev libjsoncpp-dev libsimdjson-dev libtinyxml-dev
   zlib1g-dev libminizip-dev libcurl4-openssl-dev libicu-dev
-  qt6-base-dev libqt6svg6
+  qt6-base-dev libqt6svg6 qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   fonts-wqy-microhei fonts-wqy-zenhei
   xvfb xauth locales

@@ -56,6 +56,8 @@ const PrintFailure kPrintFailures[] = {
     {SP_APPABORT, nullptr},
     {SP_USERABORT, nullptr},
 };
+// A printer or PDF file that cannot be opened, or a document that did not go out whole.
+constexpr const wchar_t* kPrintFailedText = L"打印失败，请检查打印机能否使用，或所选的 PDF 文件能否写入。";
 
 // Text with its line ends as "\n" only, so the file writer stores each one as CR LF once.
 CString WithNewlines(CString text)
@@ -272,7 +274,12 @@ bool CDlg_Report_Bill::PrintStatement(const CString& documentName)
     const long length = m_text.GetTextLength();
     DOCINFO info;
     info.lpszDocName = documentName.GetString();
-    dc.StartDoc(&info);
+    const auto printFailed = [this] {
+        MessageBox(kPrintFailedText, L"tip", MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    };
+    if (dc.StartDoc(&info) <= 0)
+        return printFailed();
     long printed = -1;
     int pageEnd = 1;
     do {
@@ -295,8 +302,7 @@ bool CDlg_Report_Bill::PrintStatement(const CString& documentName)
             MessageBox(failure.message, L"tip", MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
-    dc.EndDoc();
-    return true;
+    return dc.EndDoc() > 0 || printFailed();
 }
 
 void CDlg_Report_Bill::OnBatchExport()

@@ -16,21 +16,17 @@ constexpr UINT IDD_ABOUTBOX = 100;
 const bool kStringsRegistered = ui::RegisterString(IDP_OLE_INIT_FAILED, L"OLE 初始化失败。  请确保 OLE 库是正确的版本。");
 
 const DlgTemplate kAboutTemplate = {IDD_ABOUTBOX, L"关于", 170, 62, L"MS Shell Dlg", 8, DS_MODALFRAME, {
+    {IDC_STATIC, DlgItemKind::Label, L"128", 14, 14, 21, 20, SS_ICON},
     {IDC_STATIC, DlgItemKind::Label, L"柜台管理 1.0.4", 42, 14, 114, 8},
     {IDC_STATIC, DlgItemKind::Label, L"版权所有 (C)", 42, 26, 114, 8},
     {IDOK, DlgItemKind::PushButton, L"确定", 113, 41, 50, 14, BS_DEFPUSHBUTTON | WS_GROUP},
 }};
 const bool kAboutRegistered = ui::RegisterDialogTemplate(kAboutTemplate);
 
-// The About box: the program's name and an OK button, nothing more.
+// The About box: the program's icon and name and an OK button, nothing more.
 class CAboutDlg : public CDialog {
 public:
     CAboutDlg() : CDialog(IDD_ABOUTBOX) {}
-    BOOL OnInitDialog() override
-    {
-        CDialog::OnInitDialog();
-            return TRUE;
-    }
 };
 
 }  // namespace
@@ -113,6 +109,13 @@ CViewData* TheViewData()
     auto* app = dynamic_cast<CDesklorApp*>(AfxGetApp());
     CDesklorDoc* doc = app ? app->m_pDocument : nullptr;
     return doc ? doc->m_pViewData : nullptr;
+}
+
+void SetProgramIcon(CWnd& window)
+{
+    const HICON icon = AfxGetApp() ? AfxGetApp()->LoadIcon(IDR_MAINFRAME) : nullptr;
+    window.SetIcon(icon, TRUE);
+    window.SetIcon(icon, FALSE);
 }
 
 CFont* GetUiFont()

@@ -35,6 +35,9 @@ private:
 // the document's session object. Null when any of them is missing.
 CViewData* TheViewData();
 
+// Gives the window the program's icon (resource 128) as its big and small icon.
+void SetProgramIcon(CWnd& window);
+
 // The one user-interface font of the program ("微软雅黑", height 18, weight 100, or an
 // installed CJK face in its place), made at start-up.
 CFont* GetUiFont();

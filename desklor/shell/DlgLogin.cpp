@@ -40,6 +40,7 @@ void CDlgLogin::OnDestroy()
 BOOL CDlgLogin::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    SetProgramIcon(*this);
     m_pViewData = TheViewData();
     if (!m_pViewData)
         return TRUE;

@@ -73,26 +73,8 @@ void BuildLinkedTree(const Json::Value& groups, Insert insert)
     }
 }
 
-// The tree pictures, drawn once: an open and a closed yellow folder and a person figure.
-void DrawPicture(CBitmap& bitmap, TreeImage image)
-{
-    CDC dc;
-    dc.CreateCompatibleDC(nullptr);
-    bitmap.CreateCompatibleBitmap(&dc, 16, 16);
-    CBitmap* old = dc.SelectObject(&bitmap);
-    // The list has no mask: the pictures carry the tree's own white around them.
-    dc.FillSolidRect(0, 0, 16, 16, RGB(255, 255, 255));
-    if (image == kImagePerson) {
-        dc.FillSolidRect(5, 1, 6, 6, RGB(230, 180, 140));
-        dc.FillSolidRect(3, 8, 10, 7, RGB(40, 90, 170));
-    } else {
-        dc.FillSolidRect(1, 3, 6, 2, RGB(200, 150, 30));
-        dc.FillSolidRect(1, 5, 14, 9, RGB(240, 200, 60));
-        if (image == kImageOpenFolder)
-            dc.FillSolidRect(3, 8, 12, 6, RGB(255, 225, 120));
-    }
-    dc.SelectObject(old);
-}
+// The tree's pictures, in image-list order: an open and a closed folder, a person figure.
+constexpr UINT kTreeBitmaps[] = {328, 327, 342};
 
 }  // namespace
 
@@ -174,9 +156,9 @@ void CLeftView::BuildImageList()
 {
     m_pImageList = std::make_unique<CImageList>();
     m_pImageList->Create(16, 16, ILC_COLOR, 4, 4);
-    for (TreeImage image : {kImageOpenFolder, kImageClosedFolder, kImagePerson}) {
+    for (UINT id : kTreeBitmaps) {
         CBitmap bitmap;
-        DrawPicture(bitmap, image);
+        bitmap.LoadBitmap(id);
         m_pImageList->Add(&bitmap, RGB(255, 0, 0));  // red is the person picture's mask colour
     }
 }

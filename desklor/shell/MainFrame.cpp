@@ -92,6 +92,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs)
 {
     if (CFrameWnd::OnCreate(cs) == -1)
         return -1;
+    SetProgramIcon(*this);
     if (!m_wndReBar.Create(this, RBS_VARHEIGHT, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | CBRS_TOP))
         return -1;
     auto topBar = std::make_unique<CTopBarWnd>();

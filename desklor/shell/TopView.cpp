@@ -510,12 +510,16 @@ void CTopView::LayoutPages()
     CRect client;
     GetClientRect(&client);
     for (auto& tabs : m_vecTabs) {
-        tabs->MoveWindow(client.left, client.top, client.Width(), (client.bottom - 30) - client.top);
+        CRect strip(client.left, client.top, client.right, client.bottom - 30);
+        tabs->MoveWindow(strip.left, strip.top, strip.Width(), strip.Height());
+        // The pages begin below the tab captions, however tall the strip's font makes them.
+        CRect display = strip;
+        tabs->AdjustRect(FALSE, &display);
         auto entry = m_mapPages.find(tabs->GetDlgCtrlID());
         if (entry == m_mapPages.end())
             continue;
         for (auto& page : entry->second) {
-            const int y = KindOf(page.get()) == PageKind::LogManager ? client.top : client.top + 20;
+            const int y = KindOf(page.get()) == PageKind::LogManager ? client.top : display.top;
             page->MoveWindow(client.left - 2, y, client.Width() + 1, (client.bottom - 31) - y);
         }
     }

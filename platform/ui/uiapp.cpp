@@ -4,7 +4,10 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QThread>
+#include <QTranslator>
 #include <QWidget>
 
 #include "uiwnd.h"
@@ -88,6 +91,17 @@ public:
     }
 };
 
+// The console speaks Chinese whatever the machine's language: Qt's own windows (message-box
+// buttons, file, folder and print dialogs) take Qt's Chinese translations where installed.
+void LoadChineseTranslations(QApplication* app) {
+    auto* translator = new QTranslator(app);
+    if (translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app->installTranslator(translator);
+    else
+        delete translator;
+}
+
 }  // namespace
 
 QApplication* ui::EnsureApplication(int* argc, char** argv) {
@@ -97,6 +111,7 @@ QApplication* ui::EnsureApplication(int* argc, char** argv) {
     static char* s_argv[] = {s_name, nullptr};
     auto* app = new Application(argc ? *argc : s_argc, argc ? argv : s_argv);
     std::setlocale(LC_NUMERIC, "C");
+    LoadChineseTranslations(app);
     return app;
 }
 

@@ -178,8 +178,34 @@ QWidget* CStatic::CreateWidget(QWidget* parent, DWORD style) {
     return label;
 }
 
-void CStatic::SetTextOfWidget(const QString& text) { ui::WidgetOrStandIn<QLabel>(GetWidget())->setText(text); }
-QString CStatic::TextOfWidget() const { return ui::WidgetOrStandIn<QLabel>(GetWidget())->text(); }
+namespace {
+// A static control breaks the line at CR LF, at a lone CR and at a lone LF ("\r\r" leaves an
+// empty line between two paragraphs); Qt's label breaks at LF only.
+QString WithLineFeeds(QString text) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+}
+
+// The text as set, line ends and all, is kept on the label, where a member control that takes
+// the template's control over (DDX_Control) finds it too.
+constexpr char kStaticTextProperty[] = "_desklor_static_text";
+constexpr int kIconSize = 32;  // the large icon size a static control shows
+}  // namespace
+
+void CStatic::SetTextOfWidget(const QString& text) {
+    auto* label = ui::WidgetOrStandIn<QLabel>(GetWidget());
+    label->setProperty(kStaticTextProperty, text);
+    if ((GetStyle() & SS_TYPEMASK) != SS_ICON) {
+        label->setText(WithLineFeeds(text));
+        return;
+    }
+    // SS_ICON: the text names the icon resource, which the control shows at its top left.
+    const HICON icon = ui::LoadIconResource(text.toUInt());
+    label->setPixmap(icon ? static_cast<const QIcon*>(icon)->pixmap(kIconSize, kIconSize) : QPixmap());
+}
+QString CStatic::TextOfWidget() const {
+    return ui::WidgetOrStandIn<QLabel>(GetWidget())->property(kStaticTextProperty).toString();
+}
 
 // ---- CEdit ----
 namespace {

@@ -135,8 +135,19 @@ QWidget* CDialog::CreateWidget(QWidget* parent, DWORD style) {
     return new DialogWidget(parent);
 }
 
-void CDialog::SetTextOfWidget(const QString& text) { GetWidget()->setWindowTitle(text); }
-QString CDialog::TextOfWidget() const { return GetWidget()->windowTitle(); }
+namespace {
+// The caption as the template or the program set it, kept beside the title the window shows.
+constexpr char kCaptionProperty[] = "_desklor_caption";
+}  // namespace
+
+// A window whose caption is empty shows the application's title in its title bar, where the
+// desktop would show the program's file name.
+void CDialog::SetTextOfWidget(const QString& text) {
+    QWidget* w = GetWidget();
+    w->setProperty(kCaptionProperty, text);
+    w->setWindowTitle(text.isEmpty() && w->isWindow() ? ToQ(ui::AppTitle()) : text);
+}
+QString CDialog::TextOfWidget() const { return GetWidget()->property(kCaptionProperty).toString(); }
 
 BOOL CDialog::Create(UINT templateId, CWnd* parent) {
     m_nIDHelp = templateId;
@@ -164,7 +175,7 @@ BOOL CDialog::BuildFromTemplate(const DlgTemplate& t, CWnd* parent, bool modal) 
     QWidget* w = CreateWidget(parentWidget, style);
     AttachWidget(w, 0, style);
     w->setFont(TemplateFont(t));
-    w->setWindowTitle(ToQ(t.caption));
+    SetTextOfWidget(ToQ(t.caption));
     CRect size = ui::DialogUnitsToPixels(t, CRect(0, 0, t.cx, t.cy));
     w->resize(size.Width(), size.Height());
     BuildItems(t);

@@ -84,6 +84,8 @@ int CWinApp::Run() {
     return ExitInstance();
 }
 
+HICON CWinApp::LoadIcon(UINT id) const { return ui::LoadIconResource(id); }
+
 void CWinApp::OnCommandId(UINT id, std::function<void()> handler) { m_commands.push_back({id, std::move(handler)}); }
 
 BOOL CWinApp::OnCmdMsg(UINT id, UINT code) {

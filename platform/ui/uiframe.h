@@ -60,7 +60,7 @@ public:
     CDocTemplate* GetFirstDocTemplate() const { return m_templates.empty() ? nullptr : m_templates.front().get(); }
     void CloseAllDocuments(BOOL endSession);
     void SetRegistryKey(LPCTSTR) {}
-    HICON LoadIcon(UINT) const { return nullptr; }  // the window icon is the desktop's business
+    HICON LoadIcon(UINT id) const;  // the program's icon resource, null when it has none
     void EnableTaskbarInteraction(BOOL = TRUE) {}
     void OnCommandId(UINT id, std::function<void()> handler);
     bool HasCommand(UINT id) const;

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFont>
 #include <QFontMetrics>
+#include <QIcon>
 #include <QImage>
 #include <QPainter>
 #include <QPalette>
@@ -118,20 +119,20 @@ BOOL CBitmap::LoadFromFile(const CString& path) {
 void CBitmap::Reset() { m_image.reset(); }
 
 namespace {
-std::map<UINT, const wchar_t*>& BitmapResources() {
-    static std::map<UINT, const wchar_t*> resources;
-    return resources;
-}
+QString ResourcePath(const char* kind, UINT id) { return QStringLiteral(":/%1/%2").arg(QLatin1String(kind)).arg(id); }
 }  // namespace
 
-bool ui::RegisterBitmapResource(UINT id, const wchar_t* path) {
-    BitmapResources()[id] = path;
-    return true;
-}
+BOOL CBitmap::LoadBitmap(UINT resourceId) { return LoadFromFile(ui::FromQ(ResourcePath("BITMAP", resourceId))); }
 
-BOOL CBitmap::LoadBitmap(UINT resourceId) {
-    auto it = BitmapResources().find(resourceId);
-    return it != BitmapResources().end() && LoadFromFile(it->second);
+HICON ui::LoadIconResource(UINT id) {
+    static std::map<UINT, QIcon> icons;  // UI thread only, as windows are
+    auto found = icons.find(id);
+    if (found == icons.end()) {
+        QIcon icon(ResourcePath("ICON", id));
+        if (icon.availableSizes().isEmpty()) return nullptr;  // no such resource
+        found = icons.emplace(id, icon).first;
+    }
+    return &found->second;
 }
 
 void CDC::SetMeasureFont(const QFont& font) { m_measureFont = std::make_unique<QFont>(font); }

@@ -15,6 +15,7 @@ class CWnd;
 
 struct HDC__;
 using HDC = HDC__*;
+using HICON = void*;  // as uiwnd.h declares it
 struct HFONT__;
 using HFONT = HFONT__*;  // a CFont's handle, for WM_SETFONT  // a CDC's handle: CDC::FromHandle(dc.m_hDC) gives the CDC back
 
@@ -74,8 +75,10 @@ COLORREF GetSysColor(int index);
 namespace ui {
 // Font families tried in order for a face name; Windows faces fall back to an installed CJK face.
 QFont MakeFont(const CString& face, int pixelHeight, int weight);
-// Bitmap resources by id: a file path or a Qt resource path (":/...").
-bool RegisterBitmapResource(UINT id, const wchar_t* path);
+// Resources are the program's Qt resources, by kind and id: ":/BITMAP/<id>", ":/ICON/<id>".
+// The icon of an id (null when the program has none) lives as long as the process, as a
+// Windows icon resource does.
+HICON LoadIconResource(UINT id);
 // Tests: the next EndPage of any printer DC answers this (SP_ERROR, SP_OUTOFDISK, ...).
 void SetNextEndPageResult(int result);
 }
@@ -150,7 +153,7 @@ public:
     ~CBitmap() override;
     BOOL CreateCompatibleBitmap(class CDC* dc, int width, int height);
     BOOL LoadFromFile(const CString& path);
-    // A bitmap resource: the file registered for the id (ui::RegisterBitmapResource).
+    // The bitmap resource of the id (":/BITMAP/<id>").
     BOOL LoadBitmap(UINT resourceId);
     QImage* GetImage() const { return m_image.get(); }
 

@@ -158,7 +158,8 @@ const CString& ui::AppTitle() { return g_appTitle; }
 int ui::ShowMessageBox(CWnd*, LPCTSTR text, LPCTSTR caption, UINT type) {
     ModalRequest r;
     r.kind = ModalKind::MessageBox;
-    r.caption = caption ? CString(caption) : g_appTitle;
+    // No caption, or an empty one, shows the application's title (Qt would show the file name).
+    r.caption = caption && *caption ? CString(caption) : g_appTitle;
     r.text = text;
     r.flags = type;
     return AskActive(r).result;
@@ -296,7 +297,10 @@ INT_PTR CPrintDialog::DoModal() {
         printer->setOutputFileName(ToQ(a.path));
     } else if (!ui::GetModalHandler()) {
         QPrintDialog dialog(printer.get(), QApplication::activeWindow());
-        dialog.setOption(QAbstractPrintDialog::PrintToFile, (m_pd.Flags & PD_HIDEPRINTTOFILE) == 0);
+        // The file choice of Qt's dialog is its PDF printer, the way a Linux desktop prints on
+        // a desk without a printer; PD_HIDEPRINTTOFILE hides Windows' print-to-file box (the
+        // printer's raw data), which this dialog does not have.
+        dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
         dialog.setOption(QAbstractPrintDialog::PrintSelection, (m_pd.Flags & PD_NOSELECTION) == 0);
         dialog.setOption(QAbstractPrintDialog::PrintPageRange, (m_pd.Flags & PD_NOPAGENUMS) == 0);
         if (dialog.exec() != QDialog::Accepted) return IDCANCEL;

@@ -306,12 +306,14 @@ bool PumpUntil(const std::function<bool()>& done, int timeoutMilliseconds) {
 
 void Pump() { ProcessPendingEvents(); }
 
-std::string SavePng(CWnd& wnd, const std::string& name) {
+std::string SavePng(QWidget* widget, const std::string& name) {
     QString dir = qEnvironmentVariable("DESKLOR_TEST_OUTPUT", QStringLiteral("test-output"));
     QDir().mkpath(dir);
     QString path = QDir(dir).filePath(QString::fromStdString(name) + QStringLiteral(".png"));
-    if (QWidget* w = wnd.GetWidget()) w->grab().save(path);
+    if (widget) widget->grab().save(path);
     return path.toStdString();
 }
+
+std::string SavePng(CWnd& wnd, const std::string& name) { return SavePng(wnd.GetWidget(), name); }
 
 }  // namespace ui::test

@@ -18,6 +18,7 @@
 #include "uimodal.h"
 
 class CFrameWnd;
+class QWidget;
 
 namespace ui::test {
 
@@ -119,5 +120,7 @@ void Pump();
 
 // Saves the window as "<name>.png" in $DESKLOR_TEST_OUTPUT (or ./test-output); returns the path.
 std::string SavePng(CWnd& wnd, const std::string& name);
+// The same for one of Qt's own windows (a message box, the print dialog).
+std::string SavePng(QWidget* widget, const std::string& name);
 
 }  // namespace ui::test

@@ -11,6 +11,7 @@
 #include <QCursor>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTimer>
@@ -743,6 +744,10 @@ CDC* CWnd::GetDC() {
 int CWnd::ReleaseDC(CDC* dc) {
     delete dc;
     return 1;
+}
+
+void CWnd::SetIcon(HICON icon, BOOL) {
+    if (m_widget && icon) m_widget->setWindowIcon(*static_cast<const QIcon*>(icon));
 }
 
 void CWnd::UpdateWindow() {

@@ -220,7 +220,8 @@ public:
     DWORD GetExStyle() const { return m_exStyle; }
     BOOL ModifyStyle(DWORD remove, DWORD add, UINT flags = 0);
     BOOL ModifyStyleEx(DWORD remove, DWORD add, UINT flags = 0);
-    void SetIcon(HICON /*icon*/, BOOL /*big*/) {}
+    // The window's icon (title bar, task bar); one picture serves both sizes.
+    void SetIcon(HICON icon, BOOL big);
 
     // ---- Family ----
     int GetDlgCtrlID() const { return static_cast<int>(m_id); }

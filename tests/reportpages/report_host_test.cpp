@@ -2,6 +2,7 @@
 // order, the end of a batch export reaches the statement page whatever section is in front,
 // with what failed told, and a failed positions query is told and leaves no positions.
 #include "api/Records.h"
+#include "codepage.h"
 #include "report_host_standin.h"
 #include "report_pages_support.h"
 #include "reports/Dlg_Log_Manager.h"
@@ -19,6 +20,11 @@ protected:
             CViewData& viewData = *TheViewData();
             auto lock = viewData.LockCache();
             viewData.m_pSession = std::make_unique<SessionData>();
+            for (const wchar_t* name : {L"主账号", L"管理员", L"子账号"}) {
+                MenuItem menu;
+                menu.name = codepage::WideToGbk(name);
+                viewData.m_pSession->m_menus.push_back(menu);
+            }
         }
         ASSERT_TRUE(m_frame.CreateEx(0, nullptr, L"frame", WS_OVERLAPPED, CRect(0, 0, 1000, 500), nullptr, 0));
         ASSERT_TRUE(m_host.Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 1000, 500), &m_frame, 1));
@@ -44,6 +50,37 @@ TEST_F(ReportHostTest, TheReportsSectionHoldsTheReportPagesInTabOrder)
     m_host.OnSelectSection(10005);
     EXPECT_NE(dynamic_cast<CDlg_Report_Bill*>(m_host.GetCurrentPage()), nullptr);
     ui::test::SavePng(m_frame, "reportpages-host-reports-section");
+}
+
+// The tab captions show whole: every page of the account and reports sections begins below
+// the strip's captions, in the console's font and in a taller one.
+TEST_F(ReportHostTest, PagesBeginBelowTheTabCaptionsInAnyFont)
+{
+    CFont tall;
+    tall.CreateFontW(32, 0, 0, 0, 400, FALSE, FALSE, 0, 0, 0, 0, 0, 32, L"微软雅黑");
+    for (CFont* font : {GetUiFont(), &tall}) {
+        for (UINT section : {10000u, 10005u}) {
+            CTabCtrl* tabs = m_host.GetSectionTabs(section);
+            ASSERT_NE(tabs, nullptr);
+            tabs->SetFont(font);
+            m_host.OnSelectSection(section);
+            m_host.LayoutPages();
+            ASSERT_GT(tabs->GetItemCount(), 1);
+            for (int i = 0; i < tabs->GetItemCount(); ++i) {
+                tabs->SetCurSel(i);
+                m_host.OnTabSelChange();
+                CRect caption;
+                ASSERT_TRUE(tabs->GetItemRect(i, &caption));
+                tabs->ClientToScreen(&caption);
+                CRect page;
+                m_host.GetCurrentPage()->GetWindowRect(&page);
+                EXPECT_GE(page.top, caption.bottom) << "section " << section << ", tab " << i;
+            }
+        }
+    }
+    m_host.GetSectionTabs(10005)->SetFont(GetUiFont());
+    m_host.LayoutPages();
+    ui::test::SavePng(m_frame, "reportpages-host-tab-captions");
 }
 
 TEST_F(ReportHostTest, EveryBatchEndReachesTheStatementPageFromAnySection)

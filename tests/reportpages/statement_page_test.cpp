@@ -3,12 +3,17 @@
 // period modes, and the batch export from the page with its failing day told.
 #include <filesystem>
 
+#include <QComboBox>
+#include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QPrintDialog>
 
 #include "api/Records.h"
 #include "codepage.h"
 #include "ctime.h"
 #include "log/ExportFile.h"
+#include "real_modal_windows.h"
 #include "report_host_standin.h"
 #include "reports/Dlg_Report_Bill.h"
 #include "reports/Dlg_Report_Export_Bill.h"
@@ -131,6 +136,37 @@ TEST_F(StatementPageTest, TheStatementPrintsIntoAPdfAndAPrinterErrorIsTold)
 
     script.ExpectPrint().Cancel();
     EXPECT_FALSE(page.PrintStatement(L"交易结算单"));
+
+    // A PDF file that cannot be written (as a printer that cannot be opened) is told in Chinese.
+    script.ExpectPrint().AnswerPath(L"/nonexistent-desklor-folder/结算单.pdf");
+    script.ExpectMessageBox(L"tip", L"打印失败，请检查打印机能否使用，或所选的 PDF 文件能否写入。").Answer(IDOK);
+    EXPECT_FALSE(page.PrintStatement(L"交易结算单"));
+}
+
+// On a desk without a printer, 打印 opens Qt's print dialog, which offers printing into a PDF
+// file, in Chinese; the statement goes into the file chosen there.
+TEST_F(StatementPageTest, WithoutAPrinterThePrintDialogPrintsIntoAPdfFile)
+{
+    QueryDay();
+    const QString pdf = QString::fromStdString(TestOutputFolder()) + QStringLiteral("/reportpages-print-dialog.pdf");
+    QFile::remove(pdf);
+    ui::test::ProductionModalWindows production;
+    QStringList printers;
+    ui::test::WhenShown<QPrintDialog>([&](QPrintDialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("打印"));
+        auto* list = dialog.findChild<QComboBox*>(QStringLiteral("printers"));
+        auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
+        ASSERT_TRUE(list && file);
+        for (int i = 0; i < list->count(); ++i)
+            printers << list->itemText(i);
+        list->setCurrentIndex(printers.indexOf(QStringLiteral("打印到文件(PDF)")));
+        file->setText(pdf);
+        ui::test::SavePng(&dialog, "reportpages-print-dialog");
+        dialog.accept();
+    });
+    ui::test::Click(page, CDlg_Report_Bill::IDC_BTN_PRINT);
+    EXPECT_TRUE(printers.contains(QStringLiteral("打印到文件(PDF)"))) << printers.join(QLatin1Char(',')).toStdString();
+    EXPECT_GT(QFileInfo(pdf).size(), 1000);
 }
 
 TEST_F(StatementPageTest, PeriodModesShowTheirControlsAndSendTheirDates)

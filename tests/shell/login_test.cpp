@@ -75,6 +75,7 @@ TEST_F(LoginTest, RightPasswordRunsTheNineQueriesAndEndsWithOk)
     script.ExpectDialog(CDlgLogin::IDD).Run([&](CDialog& dlg) {
         ui::test::TypeText(dlg, CDlgLogin::IDC_EDIT_ACCOUNT, L"admin");
         ui::test::TypeText(dlg, CDlgLogin::IDC_EDIT_PASSWORD, L"123456");
+        EXPECT_TRUE(ShowsProgramIcon(dlg));
         ui::test::SavePng(dlg, "shell-login-dialog");
         ui::test::Click(dlg, IDOK);
     });

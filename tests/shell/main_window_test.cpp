@@ -1,6 +1,7 @@
 // The whole console headless: start-up with the scripted login against the loopback server
 // and the real gateway module, the main window with its views and menus, the token refresh,
 // the operation log and the way out.
+#include <QLabel>
 #include <QWidget>
 
 #include <memory>
@@ -105,6 +106,30 @@ TEST_F(ConsoleTest, LoginOpensTheMaximisedMainWindowWithItsThreeViewsRegistered)
     EXPECT_TRUE(ViewData().m_pBottomView.IsRegistered());
     EXPECT_EQ(Requests("/risk/query_varietys"), 1u);
     ui::test::SavePng(frame, "shell-main-window");
+}
+
+// The program's icon on the main window and in the About box; the start-up fetch, whose
+// template gives no caption, shows the program's title instead of its file name.
+TEST_F(ConsoleTest, WindowsShowTheProgramsIconAndTitle)
+{
+    ShellModalScript script(kWatchdog);
+    QString fetchTitle;
+    ASSERT_TRUE(Start(script, L"admin", L"123456", [&](CDialog& dlg) { fetchTitle = dlg.GetWidget()->windowTitle(); }));
+    EXPECT_EQ(fetchTitle, QStringLiteral("柜台管理 1.0.4"));
+    CMainFrame& frame = Frame();
+    EXPECT_TRUE(ShowsProgramIcon(frame));
+
+    QImage aboutIcon;
+    script.ExpectDialog(100).Run([&](CDialog& about) {
+        for (const QLabel* label : about.GetWidget()->findChildren<QLabel*>())
+            if (!label->pixmap().isNull())
+                aboutIcon = label->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+        ui::test::SavePng(about, "shell-about-box");
+        ui::test::Click(about, IDOK);
+    });
+    EXPECT_TRUE(ui::test::ChooseMenuItem(frame, ID_APP_ABOUT));
+    EXPECT_FALSE(aboutIcon.isNull());
+    EXPECT_EQ(aboutIcon, ProgramIconImage());
 }
 
 TEST_F(ConsoleTest, SectionMenuFollowsTheAdministratorsTopLevelMenus)

@@ -11,6 +11,10 @@
 #include <utility>
 #include <vector>
 
+#include <QIcon>
+#include <QImage>
+#include <QWidget>
+
 #include "api/ViewData.h"
 #include "shell/DesklorApp.h"
 #include "shell/NotifyTarget.h"
@@ -69,6 +73,19 @@ struct ShellApp {
     CViewData& viewData() { return *TheViewData(); }
     CDesklorApp app;
 };
+
+// The picture of the program's icon resource (128) at the size a title bar asks for.
+inline QImage ProgramIconImage()
+{
+    return QImage(QStringLiteral(":/ICON/128")).convertToFormat(QImage::Format_ARGB32);
+}
+
+// Whether the window shows the program's icon in its title bar.
+inline bool ShowsProgramIcon(CWnd& wnd)
+{
+    const QIcon icon = wnd.GetWidget()->windowIcon();
+    return !icon.isNull() && icon.pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32) == ProgramIconImage();
+}
 
 // Whether a message box asked so far had this caption and text.
 inline bool AskedMessage(const ui::test::ModalScript& script, const wchar_t* caption, const wchar_t* text)

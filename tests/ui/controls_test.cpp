@@ -1,6 +1,7 @@
 // The standard controls: the notification table (person versus program) checked for every
 // kind, and the data rules the windows rely on.
 #include <QImage>
+#include <QLabel>
 #include <QTreeWidget>
 
 #include "ui_test_support.h"
@@ -306,6 +307,50 @@ TEST_F(UiControls, ScreenshotOfEveryControlKind) {
     static_cast<CRichEditCtrl*>(dlg.GetDlgItem(1100))->SetWindowText(L"交易结算单\n客户号 8001");
     std::string path = ui::test::SavePng(dlg, "controls-all-kinds");
     EXPECT_FALSE(QImage(QString::fromStdString(path)).isNull());
+}
+
+// A static text's line ends, as the static control draws them: "\r" alone breaks the line
+// too, "\r\r" leaves an empty line between paragraphs, and lines are wrapped only within.
+const DlgTemplate kLabelsTemplate = {9310, L"标签", 200, 120, L"MS Shell Dlg", 9, DS_MODALFRAME, {
+    {1012, DlgItemKind::Label, L"", 12, 34, 50, 18},
+    {1013, DlgItemKind::Label, L"", 100, 10, 90, 100},
+}};
+const bool kLabelsRegistered = ui::RegisterDialogTemplate(kLabelsTemplate);
+
+// The label's drawn text takes the place these lines would take, each drawn whole.
+QRect DrawnArea(const QLabel& label, const QString& text) {
+    return QFontMetrics(label.font()).boundingRect(label.contentsRect(), Qt::TextWordWrap | label.alignment(), text);
+}
+
+TEST(UiControlsStaticText, LineEndsBreakTheLineAsTheStaticControlDoes) {
+    ui::test::InitTestApplication();
+    CDialog dlg(9310);
+    ASSERT_TRUE(dlg.Create(9310, nullptr));
+    struct Case {
+        int id;
+        const wchar_t* text;
+        QStringList lines;
+    } cases[] = {
+        {1012, L"管理费率：\r（可不填）", {QStringLiteral("管理费率："), QStringLiteral("（可不填）")}},
+        {1012, L"期初投入增加：\r\n（可不填）", {QStringLiteral("期初投入增加："), QStringLiteral("（可不填）")}},
+        {1012, L"说明\n（可不填）", {QStringLiteral("说明"), QStringLiteral("（可不填）")}},
+        {1013, L"不填表示不限制\r\r可不填", {QStringLiteral("不填表示不限制"), QString(), QStringLiteral("可不填")}},
+    };
+    for (const Case& c : cases) {
+        CWnd* label = dlg.GetDlgItem(c.id);
+        label->SetWindowText(c.text);
+        CString read;
+        label->GetWindowText(read);
+        EXPECT_EQ(CString(c.text), read);  // read back as set, line ends and all
+        const auto* shown = qobject_cast<QLabel*>(label->GetWidget());
+        ASSERT_NE(nullptr, shown);
+        EXPECT_EQ(DrawnArea(*shown, c.lines.join(QLatin1Char('\n'))), DrawnArea(*shown, shown->text())) << ui::test::Utf8(c.text);
+    }
+    // A paragraph longer than the label still wraps within itself.
+    CWnd* note = dlg.GetDlgItem(1013);
+    note->SetWindowText(L"初始资金是可用于分配给子账号的资金，不填表示不限制\r\r资金密码用于转账，可不填");
+    const auto* shown = qobject_cast<QLabel*>(note->GetWidget());
+    EXPECT_GT(DrawnArea(*shown, shown->text()).height(), 4 * QFontMetrics(shown->font()).height());
 }
 
 }  // namespace

@@ -126,6 +126,31 @@ TEST(UiDialog, TemplateControlsAreFoundByIdWithTheirClassesAndMemberBindings) {
     dlg.DestroyWindow();
 }
 
+const DlgTemplate kUntitledTemplate = {9210, L"", 120, 40, L"MS Shell Dlg", 9, DS_MODALFRAME | WS_BORDER, {}};
+const DlgTemplate kUntitledPage = {9211, L"", 120, 40, L"MS Shell Dlg", 9, WS_CHILD, {}};
+const bool kUntitledRegistered = ui::RegisterDialogTemplate(kUntitledTemplate) && ui::RegisterDialogTemplate(kUntitledPage);
+
+// The title bar of a window whose caption is empty shows the application's title, where the
+// desktop would show the program's file name; the caption reads back as it was set.
+TEST(UiDialog, AWindowWithoutCaptionShowsTheApplicationTitle) {
+    ui::test::InitTestApplication();
+    ui::SetAppTitle(L"柜台管理 1.0.4");
+    CDialog untitled;
+    ASSERT_TRUE(untitled.Create(9210, nullptr));
+    EXPECT_EQ(QStringLiteral("柜台管理 1.0.4"), untitled.GetWidget()->windowTitle());
+    CString caption;
+    untitled.GetWindowText(caption);
+    EXPECT_TRUE(caption.IsEmpty());
+    untitled.SetWindowText(L"交易品种");
+    EXPECT_EQ(QStringLiteral("交易品种"), untitled.GetWidget()->windowTitle());
+    untitled.SetWindowText(L"");
+    EXPECT_EQ(QStringLiteral("柜台管理 1.0.4"), untitled.GetWidget()->windowTitle());
+
+    CDialog page;  // a page inside another window has no title bar: nothing to show there
+    ASSERT_TRUE(page.Create(9211, &untitled));
+    EXPECT_TRUE(page.GetWidget()->windowTitle().isEmpty());
+}
+
 TEST(UiDialog, SampleDialogRendersChineseTextIntoAPng) {
     ui::test::InitTestApplication();
     AdminDialog dlg;

@@ -24,12 +24,14 @@ TEST(UiModal, MessageBoxesAreAnsweredAndRecordedInOrder) {
     script.ExpectMessageBox(L"提示").Answer(IDOK);
     ui::SetAppTitle(L"柜台管理 1.0.4");
     script.ExpectMessageBox(L"柜台管理 1.0.4", L"请选择一行");
+    script.ExpectMessageBox(L"柜台管理 1.0.4", L"标题为空");
     EXPECT_EQ(IDYES, ::MessageBox(nullptr, L"确定要删除吗？", L"确认", MB_YESNO | MB_ICONQUESTION));
     CWnd wnd;
     CreateTopLevel(wnd);
     EXPECT_EQ(IDOK, wnd.MessageBox(L"暂时未实现.", L"提示"));
     EXPECT_EQ(IDOK, AfxMessageBox(L"请选择一行"));
-    ASSERT_EQ(3u, script.Asked().size());
+    EXPECT_EQ(IDOK, ::MessageBox(nullptr, L"标题为空", L"", MB_OK));
+    ASSERT_EQ(4u, script.Asked().size());
     EXPECT_EQ(static_cast<UINT>(MB_YESNO | MB_ICONQUESTION), script.Asked()[0].flags);
     EXPECT_EQ(CString(L"暂时未实现."), script.Asked()[1].text);
     EXPECT_EQ(0u, script.Pending());

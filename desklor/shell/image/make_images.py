@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
-"""Draws the console's button pictures (PNG, RGBA) into this folder; run it after changing them.
+"""Draws the console's pictures (PNG, RGBA); run it after changing them.
 
-The pictures are plain shapes: state backgrounds of the tool strips and small glyphs, so the
-buttons of the page navigator and the top bar can be seen and told apart."""
+The button pictures go into this folder, which is copied beside the program: plain shapes,
+state backgrounds of the tool strips and small glyphs, so the buttons of the page navigator and
+the top bar can be seen and told apart. The pictures the program carries as resources under
+their ids (the program icon 128, the tree's bitmaps 327, 328 and 342) go into ../resources,
+which the build compiles into the program."""
 import os
 import struct
 import zlib
@@ -10,13 +13,13 @@ import zlib
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 
-def save(name, width, height, pixel):
+def save(name, width, height, pixel, folder=HERE):
     rows = b"".join(b"\0" + b"".join(struct.pack("BBBB", *pixel(x, y)) for x in range(width)) for y in range(height))
     def chunk(kind, data):
         return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
     png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
     png += chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b"")
-    path = os.path.join(HERE, name)
+    path = os.path.join(folder, name)
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "wb") as out:
         out.write(png)
@@ -80,3 +83,51 @@ ICONS = {
 }
 for name, shape in ICONS.items():
     save("TopBar/%s.png" % name, 16, 16, lambda x, y, s=shape: GLYPH if s(x, y) else (0, 0, 0, 0))
+
+
+# ---- Resources, under their ids ----
+RESOURCES = os.path.join(os.path.dirname(HERE), "resources")
+WHITE = (255, 255, 255, 255)
+
+
+def rectangles(background, rects):
+    """A picture of filled rectangles (x, y, width, height, colour) over a background, later ones on top."""
+    def pixel(x, y):
+        colour = background
+        for left, top, width, height, fill in rects:
+            if left <= x < left + width and top <= y < top + height:
+                colour = fill
+        return colour
+    return pixel
+
+
+# The tree's pictures, 16 x 16 on the tree's white (the tree's image list has no mask).
+FOLDER = [(1, 3, 6, 2, (200, 150, 30, 255)), (1, 5, 14, 9, (240, 200, 60, 255))]
+save("BITMAP/327.png", 16, 16, rectangles(WHITE, FOLDER), RESOURCES)  # a closed folder
+save("BITMAP/328.png", 16, 16, rectangles(WHITE, FOLDER + [(3, 8, 12, 6, (255, 225, 120, 255))]), RESOURCES)  # open
+save("BITMAP/342.png", 16, 16, rectangles(WHITE, [(5, 1, 6, 6, (230, 180, 140, 255)), (3, 8, 10, 7, (40, 90, 170, 255))]),
+     RESOURCES)  # a person
+
+
+def program_icon(size):
+    """The program icon: a blue tile with rounded corners, a ledger's rules and three rising gold bars."""
+    scale = size / 32.0
+    def pixel(x, y):
+        u, v = x / scale, y / scale
+        corner = 6
+        dx = max(corner - u, 0, u - (31 - corner))
+        dy = max(corner - v, 0, v - (31 - corner))
+        if dx * dx + dy * dy > corner * corner:
+            return (0, 0, 0, 0)
+        for left, height in ((8, 8), (14, 13), (20, 18)):
+            if left <= u < left + 5 and 26 - height <= v < 26:
+                return (245, 200, 60, 255)
+        if 6 <= u < 26 and 26 <= v < 28:
+            return WHITE
+        if 6 <= u < 26 and int(v) in (7, 12, 17):
+            return (120, 150, 200, 255)
+        return gradient((60, 100, 170), (30, 60, 120), size, y)
+    return pixel
+
+
+save("ICON/128.png", 32, 32, program_icon(32), RESOURCES)
