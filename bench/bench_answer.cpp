@@ -181,6 +181,10 @@ size_t BareOpen(const std::string& sealed, std::string& buffer)
     EVP_DecryptUpdate(ctx.get(), out, &len, out, static_cast<int>(size));
     const void* zero = std::memchr(out, 0, size);
     size = zero ? static_cast<size_t>(static_cast<const unsigned char*>(zero) - out) : size;
+    // A text one byte short of whole blocks ends in the single pad byte 1, which no NUL ends
+    // and which simdjson would take for text after the document.
+    if (!zero && size != 0 && out[size - 1] == 1)
+        --size;
     std::memset(out + size, 0, simdjson::SIMDJSON_PADDING);
     return size;
 }

@@ -16,6 +16,12 @@ CPlainText CPlainText::Open(const char* sealed, const std::string& key)
 {
     CPlainText text;
     text.m_size = CCodeFile::AESDecryptInto(sealed, key.c_str(), text.m_buffer, simdjson::SIMDJSON_PADDING);
+    // A text one byte short of whole blocks is sealed with a single pad byte, 1, and no NUL
+    // ends it: that byte is dropped, since simdjson refuses anything after the document
+    // (jsoncpp reads past it, so the answer reads as it always did).
+    constexpr size_t kBlock = 16;
+    if (text.m_size != 0 && text.m_size % kBlock == 0 && text.m_buffer[text.m_size - 1] == '\x01')
+        text.m_buffer[--text.m_size] = '\0';
     return text;
 }
 

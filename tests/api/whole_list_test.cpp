@@ -112,3 +112,19 @@ TEST(WholeList, OpensASealedAnswerIntoOnePaddedBuffer)
     EXPECT_TRUE(wholelist::CPlainText::Open("not base64 at all", key).Empty());
     EXPECT_TRUE(wholelist::CPlainText::Open(nullptr, key).Empty());
 }
+
+// Every length of text opens to the text itself, whatever padding sealed it (none, a NUL-led
+// run, or a single pad byte), and the one-pass reader reads it.
+TEST(WholeList, OpensTextsOfEveryLengthWithoutTheirPadding)
+{
+    const std::string key = "0123456789abcdef0123456789abcdef";
+    const std::string head = R"({"code":0,"message":")";
+    for (size_t length = 32; length < 48; ++length) {
+        const std::string plain = head + std::string(length - head.size() - 2, 'x') + "\"}";
+        const std::string sealed = CCodeFile::AESEncrypt(plain.c_str(), key.c_str());
+        const wholelist::CPlainText text = wholelist::CPlainText::Open(sealed.c_str(), key);
+        EXPECT_EQ(text.View(), plain) << length;
+        wholelist::ListHead read;
+        EXPECT_TRUE(wholelist::ReadHead(text, read, true)) << length;
+    }
+}
