@@ -76,9 +76,15 @@ error_code ReadNumber(ondemand::value& value, Scalar& out)
     return simdjson::SUCCESS;
 }
 
+// How deep containers may nest inside a value, far beyond any answer's shape. simdjson's
+// On-Demand walk sets no limit, and a deeper answer would end this recursion with the stack;
+// such a text is left to jsoncpp, which has its own limit, so its outcome stays jsoncpp's.
+constexpr int kMaxNesting = 64;
+
 // Reads one value: a scalar into `out` (a text converted into `gbk` when given, else only
-// checked), a container walked to its end with every value in it checked.
-error_code ReadValue(ondemand::value value, Scalar& out, std::string* gbk)
+// checked), a container walked to its end with every value in it checked; a container nested
+// deeper than kMaxNesting is a DEPTH_ERROR.
+error_code ReadValue(ondemand::value value, Scalar& out, std::string* gbk, int depth = 0)
 {
     ondemand::json_type type;
     if (error_code e = value.type().get(type))
@@ -86,6 +92,8 @@ error_code ReadValue(ondemand::value value, Scalar& out, std::string* gbk)
     switch (type) {
     case ondemand::json_type::array: {
         out.kind = Scalar::Kind::Container;
+        if (depth >= kMaxNesting)
+            return simdjson::DEPTH_ERROR;
         ondemand::array array;
         if (error_code e = value.get_array().get(array))
             return e;
@@ -94,13 +102,15 @@ error_code ReadValue(ondemand::value value, Scalar& out, std::string* gbk)
             Scalar ignored;
             if (error_code e = element.get(inner))
                 return e;
-            if (error_code e = ReadValue(inner, ignored, nullptr))
+            if (error_code e = ReadValue(inner, ignored, nullptr, depth + 1))
                 return e;
         }
         return simdjson::SUCCESS;
     }
     case ondemand::json_type::object: {
         out.kind = Scalar::Kind::Container;
+        if (depth >= kMaxNesting)
+            return simdjson::DEPTH_ERROR;
         ondemand::object object;
         if (error_code e = value.get_object().get(object))
             return e;
@@ -109,7 +119,7 @@ error_code ReadValue(ondemand::value value, Scalar& out, std::string* gbk)
             Scalar ignored;
             if (error_code e = field.unescaped_key().get(key))
                 return e;
-            if (error_code e = ReadValue(field.value(), ignored, nullptr))
+            if (error_code e = ReadValue(field.value(), ignored, nullptr, depth + 1))
                 return e;
         }
         return simdjson::SUCCESS;

@@ -85,6 +85,13 @@ TEST(WholeList, TextsItCannotReadWholeGoToJsoncpp)
         {"a number beyond any range", R"({"code":0,"result":{"list":[{"id":1e400}]}})", 0},
         {"cut short", rules.substr(0, rules.size() - 5), 0},
         {"an unclosed row", R"({"code":0,"result":{"list":[{"id":3,"name":"a"]}})", 0},
+        // Nesting without end is left to jsoncpp (which refuses it), not walked until the
+        // stack ends; a modest depth is read in one pass.
+        {"a row nested without end",
+         R"({"code":0,"result":{"list":[{"id":3,"x":)" + std::string(200000, '[') + std::string(200000, ']') + "}]}}",
+         0},
+        {"a head member nested without end",
+         R"({"code":0,"x":)" + std::string(200000, '[') + std::string(200000, ']') + R"(,"result":{"list":[]}})", 0},
     };
     for (const auto& c : cases) {
         EXPECT_FALSE(ReadsWhole(c.json)) << c.what;
@@ -96,6 +103,8 @@ TEST(WholeList, TextsItCannotReadWholeGoToJsoncpp)
         auto lock = view.LockCache();
         EXPECT_EQ(view.m_riskRules.size(), c.rules) << c.what;
     }
+    EXPECT_TRUE(ReadsWhole(R"({"code":0,"result":{"list":[{"id":3,"x":)" + std::string(30, '[') +
+                           std::string(30, ']') + "}]}}"));
 }
 
 TEST(WholeList, OpensASealedAnswerIntoOnePaddedBuffer)
