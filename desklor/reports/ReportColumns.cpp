@@ -209,6 +209,13 @@ void AppendCsvLine(std::string& out, std::string& cell, const ReportColumns& col
     out += '\n';
 }
 
+// The data line of an element of a cached (jsoncpp) list.
+void AppendJsonCsvLine(std::string& out, std::string& cell, const ReportColumns& columns, const Json::Value& row)
+{
+    AppendCsvLine(out, cell, columns,
+                  [&](size_t c) { return jsonread::ScalarOf(jsonread::Member(row, columns[c].key)); });
+}
+
 std::vector<const char*> KeysOf(const ReportColumns& columns)
 {
     std::vector<const char*> keys;
@@ -263,14 +270,21 @@ CString ReportCsvHeader(const ReportColumns& columns)
     return CString(std::move(header));
 }
 
+void AppendReportCsvLine(CString& out, const ReportColumns& columns, const Json::Value& row)
+{
+    std::string line;
+    std::string cell;
+    AppendJsonCsvLine(line, cell, columns, row);
+    out += CString(codepage::GbkToWide(line));
+}
+
 bool WriteReportCsv(const CString& path, const ReportColumns& columns, const Json::Value& list)
 {
     return WriteCsvFile(path, columns, [&](const std::function<bool(std::string&)>& flush) {
         std::string block;
         std::string cell;
         for (const Json::Value& row : jsonread::Elements(list)) {
-            AppendCsvLine(block, cell, columns,
-                          [&](size_t c) { return jsonread::ScalarOf(jsonread::Member(row, columns[c].key)); });
+            AppendJsonCsvLine(block, cell, columns, row);
             if (block.size() >= kBlockBytes && !flush(block))
                 return false;
         }

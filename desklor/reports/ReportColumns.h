@@ -52,5 +52,6 @@ bool WriteReportCsv(const CString& path, const ReportColumns& columns, const Jso
 bool WriteReportCsv(const CString& path, const ReportColumns& columns, const wholelist::CListRows& list,
                     const std::function<bool(size_t)>& progress = nullptr);
 
-// The header line, for callers and tests that want the text itself.
+// The header line and one data line of `row`, for callers and tests that want the text itself.
 CString ReportCsvHeader(const ReportColumns& columns);
+void AppendReportCsvLine(CString& out, const ReportColumns& columns, const Json::Value& row);
