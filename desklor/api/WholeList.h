@@ -7,6 +7,14 @@
 // list reads every field of every row. Values are read by the rules of JsonRead.h, through
 // jsonread::Scalar, so a row reads here exactly as it does from a jsoncpp tree.
 //
+// simdjson indexes a whole document before it reads it, an index about as large as the text.
+// So an array longer than kWindowBytes (the list of a whole-list answer) is read in windows:
+// a scan of the text finds, outside strings, the commas that part its elements every
+// kWindowBytes or so; the top level is read from a skeleton of the text that leaves those
+// elements out, and each window ("[" + its elements + "]", copied) is a document of its own.
+// The skeleton and every window being JSON is the same as the whole text being JSON, so the
+// scan decides nothing: simdjson still reads every byte.
+//
 // A text simdjson does not read whole (not JSON, cut short, not UTF-8, a number beyond any
 // range, comments, ...) is reported as such, and the caller hands it to the jsoncpp reader,
 // which decides as it always did; the one-pass reader never half-fills anything.
@@ -42,6 +50,13 @@ private:
     size_t m_size = 0;
 };
 
+// How many bytes of an array's elements one window holds at least (the last one fewer).
+constexpr size_t kWindowBytes = size_t(1) << 20;
+
+// Where elements of an array lie in the text: from the first byte of its first element to
+// the comma after (or the "]" after) its last one.
+using TextSpan = std::pair<size_t, size_t>;  // offset, length
+
 // The top level of a list answer.
 struct ListHead {
     bool hasCode = false;      // "code" a number of integral value within int (jsonread::AsIntegral)
@@ -56,15 +71,18 @@ struct ListHead {
     bool hasList = false;      // "result" is an object with a member "list"
     bool listIsNull = false;   // ... whose value is null
     bool listIsArray = false;
-    size_t listOffset = 0;     // the text of the array, when it is one
-    size_t listLength = 0;
+    std::vector<TextSpan> windows;  // the array's elements, window by window, when it is one
     size_t rows = 0;           // its elements, when the list was walked
+
+    // The bytes of the array's elements (so it holds at most half as many elements).
+    size_t ListBytes() const;
 };
 
 // Reads the top level; false when simdjson cannot read the text whole as a JSON object. With
 // `walkList` the list is read too (every field of every row checked, the rows counted), in
-// the same pass; without, it is only skipped, for a CRowReader to read.
-bool ReadHead(const CPlainText& text, ListHead& head, bool walkList);
+// the same pass; without, it is only skipped, for a CRowReader to read. `windowBytes` is the
+// reading's window (smaller in tests).
+bool ReadHead(const CPlainText& text, ListHead& head, bool walkList, size_t windowBytes = kWindowBytes);
 
 // The members `keys` of one row, by the rules of jsonread (Missing when absent, the last of
 // a repeated key wins); an element that is no object has none of them.
@@ -83,9 +101,9 @@ private:
     std::string m_texts;                                  // the row's texts, GBK
 };
 
-// Reads every element of a list answer's array, in order, each as a CRow of `keys`. `row`
-// returns false to stop early (nothing else stops it). False when simdjson cannot read the
-// list whole: the caller must then not use what it was given.
+// Reads every element of a list answer's array, in order and window by window, each as a
+// CRow of `keys`. `row` returns false to stop early (nothing else stops it). False when
+// simdjson cannot read the list whole: the caller must then not use what it was given.
 class CRowReader {
 public:
     explicit CRowReader(std::vector<const char*> keys) : m_keys(std::move(keys)) {}

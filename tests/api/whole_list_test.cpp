@@ -4,9 +4,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 
 #include "ApiTestSupport.h"
 #include "api/WholeList.h"
+#include "WholeListReading.h"
 
 namespace {
 
@@ -30,6 +32,7 @@ bool ReadsWhole(const std::string& json)
     EXPECT_EQ(exportReads, rowsRead);
     return exportReads && rowsRead;
 }
+
 
 }  // namespace
 
@@ -90,6 +93,8 @@ TEST(WholeList, TextsItCannotReadWholeGoToJsoncpp)
         {"a row nested without end",
          R"({"code":0,"result":{"list":[{"id":3,"x":)" + std::string(200000, '[') + std::string(200000, ']') + "}]}}",
          0},
+        {"a replaced list that is not JSON", R"({"code":0,"result":{"list":[{"id":1} {"id":2}],"list":[{"id":3}]}})", 0},
+        {"a list replaced by null that is not JSON", R"({"code":0,"result":{"list":[{"id":1},,],"list":null}})", 0},
         {"a head member nested without end",
          R"({"code":0,"x":)" + std::string(200000, '[') + std::string(200000, ']') + R"(,"result":{"list":[]}})", 0},
     };
@@ -135,5 +140,56 @@ TEST(WholeList, OpensTextsOfEveryLengthWithoutTheirPadding)
         EXPECT_EQ(text.View(), plain) << length;
         wholelist::ListHead read;
         EXPECT_TRUE(wholelist::ReadHead(text, read, true)) << length;
+    }
+}
+
+// A list longer than a window is read window by window (and a long array anywhere else is
+// checked so): every text reads exactly as it reads whole, the ones simdjson refuses whole
+// included, whatever the strings hold and wherever a window ends.
+TEST(WholeList, LongArraysReadWindowByWindowExactlyAsWhole)
+{
+    const std::string deep = std::string(70, '[') + std::string(70, ']');
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"strings with commas, brackets, quotes and escapes",
+         R"({"code":0,"result":{"totalSize":4,"list":[{"id":1,"name":"a,b]"},{"id":2,"name":"q\",[{,"},)"
+         R"({"id":3,"name":"\\"} , {"name":"\u4e0a,\"]","id":4}]}})"},
+        {"rows that are no objects", R"({"code":0,"result":{"list":[1,"x",null,[2,3],{"id":5},true,-0.5e3]}})"},
+        {"spaces around the commas", "{\"code\":0,\"result\":{\"list\":[ {\"id\":1}\r\n ,\t{\"id\":2} ]}}"},
+        {"an empty list", R"({"code":0,"result":{"totalSize":0,"list":[ ]}})"},
+        {"arrays inside rows", R"({"code":0,"result":{"list":[{"id":1,"x":[1,2,[3,4],5,6]},{"id":2,"x":[]}]}})"},
+        {"a long array elsewhere", R"({"code":0,"message":[1,2,3,4,5,6,7,8],"result":{"list":[{"id":1},{"id":2}]}})"},
+        {"a list walked as a member of the result", R"({"result":{"x":[[1,2],[3,4]],"list":[{"id":1},{"id":2}]},"code":0})"},
+        {"two lists, the last one kept", R"({"code":0,"result":{"list":[{"id":1},{"id":2}],"list":[{"id":3},{"id":4}]}})"},
+        {"two results", R"({"code":0,"result":{"list":[{"id":1},{"id":2}]},"result":{"totalSize":2}})"},
+        {"a trailing comma", R"({"code":0,"result":{"list":[{"id":1},{"id":2},]}})"},
+        {"a missing comma", R"({"code":0,"result":{"list":[{"id":1},{"id":2} {"id":3}]}})"},
+        {"two commas", R"({"code":0,"result":{"list":[{"id":1},,{"id":2}]}})"},
+        {"a list closed by a brace", R"({"code":0,"result":{"list":[{"id":1},{"id":2}}})"},
+        {"a bad value in a long array elsewhere", R"({"code":0,"message":[1,2,,3],"result":{"list":[]}})"},
+        {"a bad row in a replaced list", R"({"code":0,"result":{"list":[{"id":1},{"id":2,}],"list":[{"id":3}]}})"},
+        {"nesting too deep inside a row", R"({"code":0,"result":{"list":[{"id":1},{"id":2,"x":)" + deep + "}]}}"},
+        {"an unclosed string", R"({"code":0,"result":{"list":[{"id":1},{"id":"2}]}})"},
+        {"an answer cut inside its list", R"({"code":0,"result":{"list":[{"id":1},{"id":2},{"id")"},
+        {"trailing text", R"({"code":0,"result":{"list":[{"id":1},{"id":2}]}} [1,2])"},
+        {"a list as the root", R"([{"id":1},{"id":2}])"},
+    };
+    std::vector<std::pair<std::string, std::string>> texts;
+    for (const auto& c : cases)
+        texts.emplace_back(c.first, c.second);
+    for (const char* name : {"deals.json", "orders.json", "funds.json", "cashs.json", "worth.json", "worth-empty.json",
+                             "deals-nolist.json", "orders-list-object.json", "fees.json", "risks.json", "logs.json"})
+        texts.emplace_back(name, GoldenAnswer(name));
+    for (const auto& [what, json] : texts) {
+        size_t wholeWindows = 0;
+        const std::string whole = wholelist::Reading(json, std::numeric_limits<size_t>::max(), wholeWindows);
+        EXPECT_LE(wholeWindows, 1u) << what;
+        size_t mostWindows = 0;
+        for (size_t windowBytes : {1, 2, 7, 40}) {
+            size_t windows = 0;
+            EXPECT_EQ(wholelist::Reading(json, windowBytes, windows), whole) << what << ", windows of " << windowBytes;
+            mostWindows = std::max(mostWindows, windows);
+        }
+        if (whole.find("rows 2 ") != std::string::npos || whole.find("rows 4 ") != std::string::npos)
+            EXPECT_GT(mostWindows, 1u) << what << ": read in windows";
     }
 }

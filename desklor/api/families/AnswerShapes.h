@@ -7,6 +7,7 @@
 //   ParseListCacheOnly(*this, REQ_USER_QUERY_USERS, ok, answer, {&SessionData::m_userList, &SessionData::m_userTotal});
 //
 // Every shape writes under the cache lock and posts after releasing it.
+#include <algorithm>
 #include <vector>
 
 #include <json/value.h>
@@ -88,39 +89,53 @@ void AppendListRows(const Json::Value& result, std::vector<Row>& rows, const std
         rows.push_back(read(wholelist::CRow::FromTree(element, keys), totalSize));
 }
 
-// The same list read in one pass (WholeList.h) with the shape of CViewData::RunResultParser:
-// nothing when the receiver is not registered; `rows` emptied; on code 0 every row of
-// "list" appended as `read(row, head)` makes it; `tmpId`, when given, set with the rows to the
-// answer's "tmpId" on code 0 and -1 otherwise; the result posted. False, touching nothing,
-// when simdjson cannot read the text whole (the code's parser then reads it).
-template <class Row, class ReadRow>
-bool ReadListRowsInOnePass(CViewData& view, E_RequestCode code, wholelist::CPlainText& text,
-                           const std::vector<const char*>& keys, std::vector<Row>& rows, ReadRow read,
-                           int* tmpId = nullptr)
+// A whole list read in one pass (WholeList.h) with the shape of CViewData::RunResultParser:
+// nothing when the receiver is not registered; the head read (the list walked with it when
+// `walkList`), then `read(head)`; `keep(head, resultCode)` under the cache lock; the result
+// posted. False, touching nothing, when simdjson cannot read the text whole (`read` false
+// too): the code's parser then reads it.
+template <class Read, class Keep>
+bool RunOnePassReader(CViewData& view, E_RequestCode code, const wholelist::CPlainText& text, bool walkList,
+                      Read read, Keep keep)
 {
     if (!view.HasReceiver(code))
         return true;
     wholelist::ListHead head;
-    if (!wholelist::ReadHead(text, head, false))
-        return false;
-    const bool fill = head.hasCode && head.code == 0 && head.hasList;
-    std::vector<Row> readRows;
-    const bool whole = wholelist::CRowReader(keys).Read(text, head, [&](const wholelist::CRow& row) {
-        if (fill)
-            readRows.push_back(read(row, head));
-        return true;
-    });
-    if (!whole)
+    if (!wholelist::ReadHead(text, head, walkList) || !read(head))
         return false;
     std::unique_ptr<RequestResult> result = CViewData::MakeResult(head);
     {
         auto lock = view.LockCache();
-        rows = std::vector<Row>();
-        if (result->code == 0)
-            rows = std::move(readRows);
-        if (tmpId)
-            *tmpId = result->code == 0 ? head.tmpId : -1;
+        keep(head, result->code);
     }
     view.NotifyResult(code, std::move(result));
     return true;
+}
+
+// The typed rows of a list in one pass (RunOnePassReader): `rows` emptied; on code 0 every
+// row of "list" appended as `read(row, head)` makes it; `tmpId`, when given, set with the
+// rows to the answer's "tmpId" on code 0 and -1 otherwise.
+template <class Row, class ReadRow>
+bool ReadListRowsInOnePass(CViewData& view, E_RequestCode code, const wholelist::CPlainText& text,
+                           const std::vector<const char*>& keys, std::vector<Row>& rows, ReadRow read,
+                           int* tmpId = nullptr)
+{
+    std::vector<Row> readRows;
+    const auto readList = [&](const wholelist::ListHead& head) {
+        const bool fill = head.hasCode && head.code == 0 && head.hasList;
+        if (fill && head.totalInt > 0)  // a list holds at most one element in two of its bytes
+            readRows.reserve(std::min(static_cast<size_t>(head.totalInt), head.ListBytes() / 2 + 1));
+        return wholelist::CRowReader(keys).Read(text, head, [&](const wholelist::CRow& row) {
+            if (fill)
+                readRows.push_back(read(row, head));
+            return true;
+        });
+    };
+    return RunOnePassReader(view, code, text, false, readList, [&](const wholelist::ListHead& head, int resultCode) {
+        rows = std::vector<Row>();
+        if (resultCode == 0)
+            rows = std::move(readRows);
+        if (tmpId)
+            *tmpId = resultCode == 0 ? head.tmpId : -1;
+    });
 }

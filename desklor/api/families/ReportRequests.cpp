@@ -80,25 +80,17 @@ void ParseExportList(CViewData& view, E_RequestCode code, bool ok, const wchar_t
 template <E_RequestCode code, wholelist::CListRows SessionData::*cache>
 bool ReadExportList(CViewData& view, wholelist::CPlainText& text)
 {
-    if (!view.HasReceiver(code))
-        return true;  // nothing is read for a page that is not there
-    wholelist::ListHead head;
-    if (!wholelist::ReadHead(text, head, true))
-        return false;
-    std::unique_ptr<RequestResult> result = CViewData::MakeResult(head);
-    {
-        auto lock = view.LockCache();
-        if (view.m_pSession) {
-            wholelist::CListRows& kept = view.m_pSession.get()->*cache;
-            kept = wholelist::CListRows();
-            if (result->code == 0 && head.hasList && !head.listIsNull) {
-                const int total = head.totalIsIntegral ? head.totalIntegral : -1;
-                kept = wholelist::CListRows::Keep(wholelist::KeptList{std::move(text), head, head.rows}, total);
-            }
+    const auto walked = [](const wholelist::ListHead&) { return true; };
+    return RunOnePassReader(view, code, text, true, walked, [&](const wholelist::ListHead& head, int resultCode) {
+        if (!view.m_pSession)
+            return;
+        wholelist::CListRows& kept = view.m_pSession.get()->*cache;
+        kept = wholelist::CListRows();
+        if (resultCode == 0 && head.hasList && !head.listIsNull) {
+            const int total = head.totalIsIntegral ? head.totalIntegral : -1;
+            kept = wholelist::CListRows::Keep(wholelist::KeptList{std::move(text), head, head.rows}, total);
         }
-    }
-    view.NotifyResult(code, std::move(result));
-    return true;
+    });
 }
 
 // The members of an operation-log row, as ReadOperateLogEntry reads them.
