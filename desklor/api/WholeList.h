@@ -51,7 +51,7 @@ private:
 };
 
 // How many bytes of an array's elements one window holds at least (the last one fewer).
-constexpr size_t kWindowBytes = size_t(1) << 20;
+constexpr size_t kWindowBytes = size_t(1) << 16;
 
 // Where elements of an array lie in the text: from the first byte of its first element to
 // the comma after (or the "]" after) its last one.

@@ -134,6 +134,7 @@ TEST(ReportCsv, AKeptListIsWrittenWithProgressAndStopsWhenTold)
     wholelist::ListHead head;
     ASSERT_TRUE(wholelist::ReadHead(text, head, true));
     ASSERT_EQ(head.rows, size_t(kRows));
+    EXPECT_GT(head.windows.size(), 1u);  // a list this long is read window by window
     const wholelist::CListRows list = wholelist::CListRows::Keep({std::move(text), head, head.rows}, 60000);
 
     const auto path = std::filesystem::temp_directory_path() / "desklor-report-csv-kept.csv";
