@@ -130,7 +130,6 @@ bool AsIntegral(const Scalar& value, int& out)
 bool AsInteger64(const Scalar& value, long long& out)
 {
     constexpr double kTwo63 = 9223372036854775808.0;
-    constexpr double kTwo64 = 18446744073709551616.0;
     switch (value.kind) {
     case Scalar::Kind::Bool:
         out = value.boolean ? 1 : 0;
@@ -138,24 +137,29 @@ bool AsInteger64(const Scalar& value, long long& out)
     case Scalar::Kind::Int:
         out = value.integer;
         return true;
-    case Scalar::Kind::UInt:
-        out = static_cast<long long>(value.unsignedInteger);
-        return true;
     case Scalar::Kind::Real:
-        if (value.real != std::floor(value.real))
+        if (value.real != std::floor(value.real) || value.real < -kTwo63 || value.real >= kTwo63)
             return false;
-        if (value.real >= -kTwo63 && value.real < kTwo63) {
-            out = static_cast<long long>(value.real);
-            return true;
-        }
-        if (value.real >= 0 && value.real < kTwo64) {
-            out = static_cast<long long>(static_cast<uint64_t>(value.real));
-            return true;
-        }
-        return false;
+        out = static_cast<long long>(value.real);
+        return true;
     default:
         return false;
     }
+}
+
+bool AsUnsignedAbove63(const Scalar& value, uint64_t& out)
+{
+    constexpr double kTwo63 = 9223372036854775808.0;
+    constexpr double kTwo64 = 18446744073709551616.0;
+    if (value.kind == Scalar::Kind::UInt) {
+        out = value.unsignedInteger;
+        return true;
+    }
+    if (value.kind != Scalar::Kind::Real || value.real != std::floor(value.real) || value.real < kTwo63 ||
+        value.real >= kTwo64)
+        return false;
+    out = static_cast<uint64_t>(value.real);
+    return true;
 }
 
 bool AsInt(const Json::Value& value, int& out)

@@ -39,9 +39,12 @@ bool AsText(const Scalar& value, std::string& out);
 // The answer's "code" and the lists' "totalSize": a number of integral value within the int
 // range (5 and 5.0, not 5.5, "5" or true).
 bool AsIntegral(const Scalar& value, int& out);
-// Any integral number of 64 bits (an integral real too) or a boolean, as the report cells
-// show integers; false for anything else.
+// Any integral number within the signed 64-bit range (an integral real too) or a boolean, as
+// the report cells show integers; false for anything else.
 bool AsInteger64(const Scalar& value, long long& out);
+// An integral number from 2^63 up to 2^64 (the unsigned integers jsoncpp keeps apart, an
+// integral real too); false for anything else.
+bool AsUnsignedAbove63(const Scalar& value, uint64_t& out);
 
 // The member `key` of `object`; a shared null value when `object` is not an object or has no
 // such member (jsoncpp's operator[] would throw on a non-object).

@@ -116,10 +116,16 @@ const GbkTexts& Texts()
     return texts;
 }
 
-void AppendInteger(std::string& out, long long value)
+// An integer of 64 bits, signed or unsigned, as its digits; 0 for anything else.
+void AppendInteger(std::string& out, const Scalar& value)
 {
     char buffer[24];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    long long integer = 0;
+    uint64_t above = 0;
+    const auto end = jsonread::AsUnsignedAbove63(value, above)
+                         ? std::to_chars(buffer, buffer + sizeof buffer, above).ptr
+                         : std::to_chars(buffer, buffer + sizeof buffer,
+                                         jsonread::AsInteger64(value, integer) ? integer : 0LL).ptr;
     out.append(buffer, end);
 }
 
@@ -142,12 +148,10 @@ void AppendCoded(std::string& out, const Scalar& value, const std::vector<std::s
 // else), a real with six decimals (0.000000), a text as it is (nothing), the mappings.
 void AppendCell(std::string& out, const Scalar& value, E_CellFormat format)
 {
-    long long integer = 0;
     double real = 0;
     switch (format) {
     case F::Integer:
-        jsonread::AsInteger64(value, integer);
-        AppendInteger(out, integer);
+        AppendInteger(out, value);
         break;
     case F::Real:
         jsonread::AsDouble(value, real);

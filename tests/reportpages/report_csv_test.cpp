@@ -39,7 +39,7 @@ TEST(ReportCells, FormatsAndMappingsOfTheColumns)
 {
     const Json::Value row = GbkJson(R"({"account": 1001, "dealPrice": 3500, "rights": 12.5, "orderId": 9000000000,
         "direction": "X", "isOpen": 0, "priceType": 2, "stauts": 5, "exchange": "上期所", "insure": "投机",
-        "dealNum": true})");
+        "dealNum": true, "dealId": 18446744073709551615, "reqNum": 1.8446744073709550e19})");
     const struct {
         const ReportColumns& columns;
         const char* key;
@@ -57,7 +57,9 @@ TEST(ReportCells, FormatsAndMappingsOfTheColumns)
         {DealsReportColumns(), "insure", L"投机"},
         {DealsReportColumns(), "dealNum", L"1"},
         {DealsReportColumns(), "dealAmount", L"0.000000"},     // missing double
-        {DealsReportColumns(), "reqNum", L"0"},                // missing integer
+        {DealsReportColumns(), "dealId", L"18446744073709551615"},  // unsigned above 2^63
+        {DealsReportColumns(), "reqNum", L"18446744073709549568"},  // an integral real above 2^63
+        {OrdersReportColumns(), "orderNum", L"0"},             // missing integer
         {DealsReportColumns(), "contract", L""},               // missing text
     };
     for (const auto& c : cases)
