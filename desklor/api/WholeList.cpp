@@ -158,6 +158,9 @@ public:
         m_view = simdjson::padded_string_view(m_own.data(), size, m_own.size());
     }
 
+    CSkeleton(const CSkeleton&) = delete;  // the view points into the object itself
+    CSkeleton& operator=(const CSkeleton&) = delete;
+
     simdjson::padded_string_view View() const { return m_view; }
 
     // The long array whose "[" lies at `at` of the skeleton, or null.

@@ -53,8 +53,8 @@ private:
 // How many bytes of an array's elements one window holds at least (the last one fewer).
 constexpr size_t kWindowBytes = size_t(1) << 16;
 
-// Where elements of an array lie in the text: from the first byte of its first element to
-// the comma after (or the "]" after) its last one.
+// Where some elements of an array lie in the text: the bytes between the "[" or comma before
+// the first of them and the comma or "]" after the last.
 using TextSpan = std::pair<size_t, size_t>;  // offset, length
 
 // The top level of a list answer.
