@@ -1,6 +1,8 @@
 #include "WholeList.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 
@@ -78,6 +80,37 @@ std::vector<TextSpan> WindowsOf(const LongArray& array)
 // own limit, far below this one).
 constexpr size_t kMaxScanDepth = 1024;
 
+// The first '"' or '\\' of `p` from `i` on (`size` or beyond when none): eight bytes at a time,
+// since most of a list's text lies inside strings.
+size_t NextQuoteOrEscape(const char* p, size_t i, size_t size)
+{
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    constexpr uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr uint64_t kHigh = 0x8080808080808080ULL;
+    for (; i + 8 <= size; i += 8) {
+        uint64_t word = 0;
+        std::memcpy(&word, p + i, sizeof word);
+        const uint64_t quote = word ^ (kOnes * '"');
+        const uint64_t escape = word ^ (kOnes * '\\');
+        // The high bit of each byte that is zero, exact up to the first one (the lowest).
+        const uint64_t found = (((quote - kOnes) & ~quote) | ((escape - kOnes) & ~escape)) & kHigh;
+        if (found)
+            return i + static_cast<size_t>(__builtin_ctzll(found) >> 3);
+    }
+#endif
+    while (i < size && p[i] != '"' && p[i] != '\\')
+        ++i;
+    return i;
+}
+
+// The bytes FindLongArrays looks at outside strings.
+constexpr std::array<bool, 256> kStructural = [] {
+    std::array<bool, 256> marks{};
+    for (unsigned char ch : {'"', '[', ']', '{', '}', ','})
+        marks[ch] = true;
+    return marks;
+}();
+
 // The outermost arrays of `text` whose elements run beyond `windowBytes`, with the commas
 // (outside strings, between their own elements) that cut them into windows of at least
 // `windowBytes`; in the order they appear. The scan judges nothing: a text that is not JSON
@@ -95,11 +128,12 @@ std::vector<LongArray> FindLongArrays(std::string_view text, size_t windowBytes)
     const char* p = text.data();
     const size_t size = text.size();
     for (size_t i = 0; i < size; ++i) {
+        if (!kStructural[static_cast<unsigned char>(p[i])])
+            continue;
         switch (p[i]) {
-        case '"':
-            for (++i; i < size && p[i] != '"'; ++i)
-                if (p[i] == '\\')
-                    ++i;
+        case '"':  // to the closing quote, past escaped characters
+            for (i = NextQuoteOrEscape(p, i + 1, size); i < size && p[i] == '\\';)
+                i = NextQuoteOrEscape(p, i + 2, size);
             break;
         case '[':
         case '{':

@@ -176,6 +176,13 @@ TEST(WholeList, LongArraysReadWindowByWindowExactlyAsWhole)
     std::vector<std::pair<std::string, std::string>> texts;
     for (const auto& c : cases)
         texts.emplace_back(c.first, c.second);
+    // Escaped backslashes and quotes at every offset of a word, then what would end a row.
+    std::string escapes = R"({"code":0,"result":{"list":[)";
+    for (int n = 0; n < 18; ++n)
+        escapes += (n ? "," : "") + std::string(R"({"id":)") + std::to_string(n) + R"(,"name":")" +
+                   std::string(static_cast<size_t>(n), 'x') + std::string(2 * static_cast<size_t>(n % 4), '\\') +
+                   R"(\"},{\"id\":[")" + "}";
+    texts.emplace_back("escapes at every offset", escapes + "]}}");
     for (const char* name : {"deals.json", "orders.json", "funds.json", "cashs.json", "worth.json", "worth-empty.json",
                              "deals-nolist.json", "orders-list-object.json", "fees.json", "risks.json", "logs.json"})
         texts.emplace_back(name, GoldenAnswer(name));
@@ -189,7 +196,10 @@ TEST(WholeList, LongArraysReadWindowByWindowExactlyAsWhole)
             EXPECT_EQ(wholelist::Reading(json, windowBytes, windows), whole) << what << ", windows of " << windowBytes;
             mostWindows = std::max(mostWindows, windows);
         }
-        if (whole.find("rows 2 ") != std::string::npos || whole.find("rows 4 ") != std::string::npos)
+        const std::string walked = "walked rows ";
+        if (whole.compare(0, walked.size(), walked) == 0 && std::stoul(whole.substr(walked.size())) >= 2)
             EXPECT_GT(mostWindows, 1u) << what << ": read in windows";
+        if (what == "escapes at every offset")
+            EXPECT_EQ(whole.compare(0, 15, "walked rows 18 "), 0) << whole;
     }
 }
