@@ -62,6 +62,7 @@ struct LongArray {
     size_t open = 0;
     size_t close = 0;
     std::vector<size_t> commas;
+    size_t elements = 0;  // as the scan counts them: its own commas and one
 };
 
 std::vector<TextSpan> WindowsOf(const LongArray& array)
@@ -122,6 +123,7 @@ std::vector<LongArray> FindLongArrays(std::string_view text, size_t windowBytes)
         size_t at;
         size_t lastCut;
         std::vector<size_t> commas;
+        size_t allCommas;
     };
     std::vector<Open> open;
     std::vector<LongArray> found;
@@ -139,10 +141,13 @@ std::vector<LongArray> FindLongArrays(std::string_view text, size_t windowBytes)
         case '{':
             if (open.size() == kMaxScanDepth)
                 return {};
-            open.push_back({p[i] == '[', i, i, {}});
+            open.push_back({p[i] == '[', i, i, {}, 0});
             break;
         case ',':
-            if (!open.empty() && open.back().array && i - open.back().lastCut >= windowBytes) {
+            if (open.empty() || !open.back().array)
+                break;
+            ++open.back().allCommas;
+            if (i - open.back().lastCut >= windowBytes) {
                 open.back().commas.push_back(i);
                 open.back().lastCut = i;
             }
@@ -157,7 +162,7 @@ std::vector<LongArray> FindLongArrays(std::string_view text, size_t windowBytes)
                 break;
             while (!found.empty() && found.back().open > closed.at)
                 found.pop_back();  // arrays inside this one are read in its windows
-            found.push_back({closed.at, i, std::move(closed.commas)});
+            found.push_back({closed.at, i, std::move(closed.commas), closed.allCommas + 1});
             break;
         }
         default:
@@ -482,7 +487,7 @@ private:
         m_head.totalInt = m_head.totalIntegral = m_head.tmpId = 0;
         m_head.totalIsIntegral = m_head.hasList = m_head.listIsNull = m_head.listIsArray = false;
         m_head.windows.clear();
-        m_head.rows = 0;
+        m_head.rows = m_head.scannedRows = 0;
         ondemand::json_type type;
         if (error_code e = value.type().get(type))
             return e;
@@ -514,7 +519,7 @@ private:
         m_head.hasList = true;
         m_head.listIsArray = false;
         m_head.windows.clear();
-        m_head.rows = 0;
+        m_head.rows = m_head.scannedRows = 0;
         ondemand::json_type type;
         if (error_code e = member.type().get(type))
             return e;
@@ -569,6 +574,8 @@ private:
         if (error_code e = array.raw_json().get(raw))
             return e;
         m_head.windows = m_longArrays.skeleton.ElementsOf(raw.data(), raw.data() + raw.size());
+        const LongArray* cut = m_longArrays.skeleton.ArrayAt(raw.data());
+        m_head.scannedRows = cut ? cut->elements : 0;
         m_skipped.push_back(m_head.windows);
         return simdjson::SUCCESS;
     }
@@ -592,14 +599,6 @@ private:
 };
 
 }  // namespace
-
-size_t ListHead::ListBytes() const
-{
-    size_t bytes = 0;
-    for (const TextSpan& window : windows)
-        bytes += window.second;
-    return bytes;
-}
 
 bool ReadHead(const CPlainText& text, ListHead& head, bool walkList, size_t windowBytes)
 {

@@ -73,9 +73,8 @@ struct ListHead {
     bool listIsArray = false;
     std::vector<TextSpan> windows;  // the array's elements, window by window, when it is one
     size_t rows = 0;           // its elements, when the list was walked
-
-    // The bytes of the array's elements (so it holds at most half as many elements).
-    size_t ListBytes() const;
+    size_t scannedRows = 0;    // its elements as the scan for windows counted them, when it
+                               // was skipped and read in several (0 otherwise)
 };
 
 // Reads the top level; false when simdjson cannot read the text whole as a JSON object. With

@@ -202,4 +202,13 @@ TEST(WholeList, LongArraysReadWindowByWindowExactlyAsWhole)
         if (what == "escapes at every offset")
             EXPECT_EQ(whole.compare(0, 15, "walked rows 18 "), 0) << whole;
     }
+
+    // The scan counts a long list's rows, so the typed lists reserve their rows once.
+    const wholelist::CPlainText logs = wholelist::CPlainText::Copy(GoldenAnswer("logs.json"));
+    wholelist::ListHead head;
+    ASSERT_TRUE(wholelist::ReadHead(logs, head, false, 1));
+    size_t rows = 0;
+    ASSERT_TRUE(wholelist::CRowReader({"id"}).Read(logs, head, [&rows](const wholelist::CRow&) { return ++rows; }));
+    EXPECT_GT(rows, 1u);
+    EXPECT_EQ(head.scannedRows, rows);
 }

@@ -7,7 +7,6 @@
 //   ParseListCacheOnly(*this, REQ_USER_QUERY_USERS, ok, answer, {&SessionData::m_userList, &SessionData::m_userTotal});
 //
 // Every shape writes under the cache lock and posts after releasing it.
-#include <algorithm>
 #include <vector>
 
 #include <json/value.h>
@@ -123,8 +122,8 @@ bool ReadListRowsInOnePass(CViewData& view, E_RequestCode code, const wholelist:
     std::vector<Row> readRows;
     const auto readList = [&](const wholelist::ListHead& head) {
         const bool fill = head.hasCode && head.code == 0 && head.hasList;
-        if (fill && head.totalInt > 0)  // a list holds at most one element in two of its bytes
-            readRows.reserve(std::min(static_cast<size_t>(head.totalInt), head.ListBytes() / 2 + 1));
+        if (fill)
+            readRows.reserve(head.scannedRows);
         return wholelist::CRowReader(keys).Read(text, head, [&](const wholelist::CRow& row) {
             if (fill)
                 readRows.push_back(read(row, head));
