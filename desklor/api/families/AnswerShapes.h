@@ -71,6 +71,37 @@ enum class E_MissingGroups {
 void ParseGroupTreeAnswer(CViewData& view, E_RequestCode code, bool ok, CAnswer& answer,
                           Json::Value SessionData::*tree, E_MissingGroups missing);
 
+// One member of a record read from (or sent as) a JSON object: its key and the text or int
+// member of `Record` it fills.
+template <class Record>
+struct T_RecordField {
+    const char* key;
+    std::string Record::*text;
+    int Record::*number;
+};
+
+// The keys of `fields`, in their order: what a row reader asks a wholelist::CRow for.
+template <class Record, size_t N>
+std::vector<const char*> FieldKeys(const T_RecordField<Record> (&fields)[N])
+{
+    std::vector<const char*> keys;
+    for (const T_RecordField<Record>& field : fields)
+        keys.push_back(field.key);
+    return keys;
+}
+
+// `record`'s members from a row read with FieldKeys(fields), by the readers' rules.
+template <class Record, size_t N>
+void ReadFields(const wholelist::CRow& row, const T_RecordField<Record> (&fields)[N], Record& record)
+{
+    for (size_t i = 0; i < N; ++i) {
+        if (fields[i].text)
+            jsonread::AsText(row[i], record.*fields[i].text);
+        else
+            jsonread::AsInt(row[i], record.*fields[i].number);
+    }
+}
+
 // Appends to `rows` every element of the "list" of `result`, in order, as
 // `read(row, totalSize)` makes it from the members `keys` of the element (a
 // wholelist::CRow), "totalSize" (0 when absent) read once; nothing when `result` has no

@@ -93,19 +93,22 @@ bool ReadExportList(CViewData& view, wholelist::CPlainText& text)
     });
 }
 
-// The members of an operation-log row, as ReadOperateLogEntry reads them.
-const std::vector<const char*> kOperateLogKeys = {"id", "operator", "operate", "remark", "dateTime", "ip", "macAddr"};
+// The members of an operation-log row ("operator" is a C++ keyword).
+const T_RecordField<OperateLogEntry> kOperateLogFields[] = {
+    {"id", nullptr, &OperateLogEntry::id},
+    {"operator", &OperateLogEntry::operatorName, nullptr},
+    {"operate", &OperateLogEntry::operate, nullptr},
+    {"remark", &OperateLogEntry::remark, nullptr},
+    {"dateTime", &OperateLogEntry::dateTime, nullptr},
+    {"ip", &OperateLogEntry::ip, nullptr},
+    {"macAddr", &OperateLogEntry::macAddr, nullptr},
+};
+const std::vector<const char*> kOperateLogKeys = FieldKeys(kOperateLogFields);
 
 OperateLogEntry ReadOperateLogEntry(const wholelist::CRow& row, int totalSize)
 {
     OperateLogEntry entry;
-    jsonread::AsInt(row[0], entry.id);
-    jsonread::AsText(row[1], entry.operatorName);
-    jsonread::AsText(row[2], entry.operate);
-    jsonread::AsText(row[3], entry.remark);
-    jsonread::AsText(row[4], entry.dateTime);
-    jsonread::AsText(row[5], entry.ip);
-    jsonread::AsText(row[6], entry.macAddr);
+    ReadFields(row, kOperateLogFields, entry);
     entry.totalSize = totalSize;
     return entry;
 }

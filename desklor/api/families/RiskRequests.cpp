@@ -31,11 +31,7 @@ constexpr int kWholeListSize = 1000000;
 
 // The fields of a rule in the order the add and modify requests send them; the answer of
 // code 66 names them with the same keys. Each is a text or an int of RiskRuleDetail.
-struct T_RuleField {
-    const char* key;
-    std::string RiskRuleDetail::*text;
-    int RiskRuleDetail::*number;
-};
+using T_RuleField = T_RecordField<RiskRuleDetail>;
 
 const T_RuleField kRuleFields[] = {
     {"id", nullptr, &RiskRuleDetail::id},  // sent by the modification only
@@ -84,16 +80,19 @@ RiskRuleDetail ReadRule(const Json::Value& result)
     return rule;
 }
 
-// The members of a rule of a list, as ReadRule reads them.
-const std::vector<const char*> kRuleListKeys = {"id", "name", "type", "remark"};
+// The members of a rule of a list.
+const T_RecordField<RiskRuleItem> kRuleListFields[] = {
+    {"id", nullptr, &RiskRuleItem::id},
+    {"name", &RiskRuleItem::name, nullptr},
+    {"type", nullptr, &RiskRuleItem::type},
+    {"remark", &RiskRuleItem::remark, nullptr},
+};
+const std::vector<const char*> kRuleListKeys = FieldKeys(kRuleListFields);
 
 RiskRuleItem ReadRuleItem(const wholelist::CRow& row, int totalSize)
 {
     RiskRuleItem rule;
-    jsonread::AsInt(row[0], rule.id);
-    jsonread::AsText(row[1], rule.name);
-    jsonread::AsInt(row[2], rule.type);
-    jsonread::AsText(row[3], rule.remark);
+    ReadFields(row, kRuleListFields, rule);
     rule.totalSize = totalSize;
     return rule;
 }
