@@ -1,7 +1,8 @@
 #pragma once
-// CBuf: the growable byte buffer that collects HTTP answers. It grows to exactly the needed
-// length rounded up to its growth step (clamped into 1..4096), not by doubling. The bytes
-// are not zero-terminated unless the caller writes a zero.
+// CBuf: the growable byte buffer that collects HTTP answers. WriteBuf grows it to exactly the
+// needed length rounded up to its growth step (clamped into 1..4096), not by doubling; the
+// HTTP read loop grows it geometrically itself (see CHttpReq::SendRequest). The bytes are
+// not zero-terminated unless the caller writes a zero.
 
 class CHttpReq;
 

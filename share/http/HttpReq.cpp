@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <cstring>
 #include <cwctype>
 #include <vector>
 
@@ -19,6 +20,25 @@ using Clock = std::chrono::steady_clock;
 // and the idle clocks again. Abort itself wakes the wait at once.
 constexpr int POLL_INTERVAL_MS = 50;
 constexpr long MAX_REDIRECTS = 10;
+
+// The answer's first allocation when its length is not announced, and the largest capacity
+// the buffer's int sizes allow whatever its step (a multiple of every step up to 4096).
+constexpr long long FIRST_ANSWER_CAPACITY = 64 * 1024;
+constexpr long long LARGEST_ANSWER_CAPACITY = INT_MAX / 4096 * 4096;
+
+// The capacity to grow to when `needed` bytes no longer fit in `capacity`: twice as much, so
+// the answer is copied a few times in all instead of once per piece. The announced end (and
+// a byte for the zero the gateway appends) is taken as soon as it lies within one more
+// doubling: an honest Content-Length then ends in one buffer of its size, with at most
+// half of it held twice while growing, and a false one claims at most four times what
+// has arrived.
+long long AnswerCapacity(long long capacity, long long needed, long long announcedEnd)
+{
+    long long target = std::max({needed, 2 * capacity, FIRST_ANSWER_CAPACITY});
+    if (announcedEnd >= needed && announcedEnd + 1 <= 2 * target)
+        target = announcedEnd + 1;
+    return std::min(target, LARGEST_ANSWER_CAPACITY);
+}
 
 void InitCurlOnce()
 {
@@ -74,6 +94,7 @@ struct CHttpReq::Transfer {
 
     // Filled while SendRequest runs.
     CBuf* answer = nullptr;
+    unsigned answerStart = 0; // what the answer held before this exchange
     bool storeFailed = false;
     const std::atomic<bool>* aborted = nullptr;
     curl_off_t uploaded = 0;
@@ -109,11 +130,31 @@ size_t CHttpReq::Transfer::StoreAnswer(char* data, size_t size, size_t count, vo
         return 0;
     // A chunk that cannot be kept must fail the exchange: an answer with a hole in it
     // would otherwise be reported as complete.
-    if (length > static_cast<size_t>(INT_MAX) || !t->answer->WriteBuf(data, static_cast<int>(length))) {
+    curl_off_t announced = -1;
+    if (curl_easy_getinfo(t->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) != CURLE_OK)
+        announced = -1;
+    const long long announcedEnd = announced < 0 ? -1 : static_cast<long long>(t->answerStart) + announced;
+    if (!AppendAnswer(*t->answer, data, length, announcedEnd)) {
         t->storeFailed = true;
         return 0;
     }
     return length;
+}
+
+bool CHttpReq::AppendAnswer(CBuf& answer, const char* data, size_t length, long long announcedEnd)
+{
+    // An answer announced past what the buffer can hold fails at its first piece.
+    if (length > static_cast<size_t>(LARGEST_ANSWER_CAPACITY) || announcedEnd > LARGEST_ANSWER_CAPACITY)
+        return false;
+    const long long needed = static_cast<long long>(answer.m_dataLen) + static_cast<long long>(length);
+    if (needed > LARGEST_ANSWER_CAPACITY)
+        return false;
+    if (needed > answer.m_capacity &&
+        !answer.ReSize(static_cast<int>(AnswerCapacity(answer.m_capacity, needed, announcedEnd))))
+        return false;
+    std::memcpy(answer.m_buffer + answer.m_dataLen, data, length);
+    answer.m_dataLen = static_cast<int>(needed);
+    return true;
 }
 
 int CHttpReq::Transfer::WatchProgress(void* user, curl_off_t, curl_off_t downloaded, curl_off_t uploadTotal,
@@ -336,10 +377,19 @@ bool CHttpReq::SendRequest(const wchar_t* headers, const char* body, int length,
         return false;
 
     t.answer = &answer;
+    t.answerStart = answer.GetDataLen();
     t.storeFailed = false;
     t.aborted = &m_aborted;
     const bool done = RunTransfer();
     t.answer = nullptr;
+    if (t.storeFailed) {
+        // Never a part of an answer: what this exchange appended goes, and a buffer that held
+        // nothing gives its memory (up to 2 GiB) back at once.
+        if (t.answerStart == 0)
+            answer.ClearData(true);
+        else
+            answer.m_dataLen = static_cast<int>(t.answerStart);
+    }
     return done;
 }
 

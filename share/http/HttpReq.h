@@ -34,8 +34,13 @@ public:
 
     // Sends the request and appends the whole answer body to `answer`. `headers` holds
     // header lines separated by LF (a CR before the LF is dropped); it may be null. A POST
-    // sends `length` bytes of `body`. False when the exchange fails, times out, is aborted,
-    // or an answer chunk cannot be stored; what arrived before stays in `answer`.
+    // sends `length` bytes of `body`. False when the exchange fails, times out or is
+    // aborted; what arrived before stays in `answer`. An answer that cannot be stored whole
+    // (more than the buffer's int sizes hold, or memory runs out) is false too, and leaves
+    // `answer` as it was before the call: never a part of it.
+    // The answer grows geometrically, not by the exact piece, so a large answer is copied a
+    // few times in all rather than once per piece; a Content-Length is reserved once the
+    // bytes that arrived make it credible, so a false one cannot claim memory up front.
     bool SendRequest(const wchar_t* headers, const char* body, int length, CBuf& answer);
 
     // Time-outs in milliseconds: connecting (name lookup, TCP and TLS), and the longest
@@ -50,6 +55,9 @@ public:
 private:
     struct Transfer;
 
+    // Appends one piece of the answer, growing `answer` as described at SendRequest.
+    // `announcedEnd` is where the answer ends by its Content-Length, or -1 when unknown.
+    static bool AppendAnswer(CBuf& answer, const char* data, size_t length, long long announcedEnd);
     bool ParseUrl(const wchar_t* url, int& scheme, unsigned short& port, std::wstring& host, std::wstring& path);
     void Clear();
     bool RunTransfer();
