@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include <fcntl.h>
@@ -287,20 +288,27 @@ struct AesKeyMaterial {
     }
 };
 
-// AES-128-CBC over whole blocks without padding, in place. Same bytes as the classic
-// block-level CBC call on block-aligned data.
+// The most one cipher call takes: its length is an int. A whole number of blocks, so the
+// chain runs on across calls exactly as in one.
+constexpr size_t kAesSlice = size_t{1} << 30;
+
+// AES-128-CBC over whole blocks without padding, in place, of any size. Same bytes as the
+// classic block-level CBC call on block-aligned data.
 bool AesCbc(unsigned char* data, size_t n, const char* keyText, bool encrypt) {
-    if (n % kAesBlock != 0 || n > static_cast<size_t>(INT_MAX)) return false;
+    if (n % kAesBlock != 0) return false;
     const AesKeyMaterial material(keyText);
     std::unique_ptr<EVP_CIPHER_CTX, EvpCipherCtxFree> ctx(EVP_CIPHER_CTX_new());
     if (!ctx) return false;
     if (EVP_CipherInit_ex(ctx.get(), EVP_aes_128_cbc(), nullptr, material.key, material.iv, encrypt ? 1 : 0) != 1) return false;
     EVP_CIPHER_CTX_set_padding(ctx.get(), 0);
-    int outLen = 0;
-    if (EVP_CipherUpdate(ctx.get(), data, &outLen, data, static_cast<int>(n)) != 1) return false;
+    for (size_t done = 0; done < n;) {
+        const int part = static_cast<int>(std::min(kAesSlice, n - done));
+        int outLen = 0;
+        if (EVP_CipherUpdate(ctx.get(), data + done, &outLen, data + done, part) != 1 || outLen != part) return false;
+        done += static_cast<size_t>(part);
+    }
     int finalLen = 0;
-    if (EVP_CipherFinal_ex(ctx.get(), data + outLen, &finalLen) != 1) return false;
-    return static_cast<size_t>(outLen + finalLen) == n;
+    return EVP_CipherFinal_ex(ctx.get(), data + n, &finalLen) == 1 && finalLen == 0;
 }
 
 std::string HexLower(const unsigned char* bytes, size_t n) {
@@ -570,10 +578,10 @@ std::string CCodeFile::RSAEncrypt(const std::string& plain, const std::string& p
     return encoded;
 }
 
-int CCodeFile::PadData(unsigned char* buf, int length, int block) {
+size_t CCodeFile::PadData(unsigned char* buf, size_t length, size_t block) {
     if (length % block == 0) return length;
-    const int n = block - length % block;
-    std::memset(buf + length, 0, static_cast<size_t>(n - 1));
+    const size_t n = block - length % block;
+    std::memset(buf + length, 0, n - 1);
     buf[length + n - 1] = static_cast<unsigned char>(n);
     return length + n;
 }
@@ -581,14 +589,17 @@ int CCodeFile::PadData(unsigned char* buf, int length, int block) {
 std::string CCodeFile::AESEncrypt(const char* plain, const char* key) {
     if (!plain) return {};
     const size_t length = std::strlen(plain);
-    if (length > static_cast<size_t>(INT_MAX) / 2) return {};
-    std::vector<unsigned char> data(length + kAesBlock);
-    std::memcpy(data.data(), plain, length);
-    const size_t padded = static_cast<size_t>(PadData(data.data(), static_cast<int>(length), static_cast<int>(kAesBlock)));
-    if (!AesCbc(data.data(), padded, key, true)) return {};
-    std::string encoded(EncodedLength(padded), '\0');
-    EncodeBytes(&encoded[0], data.data(), padded);
-    return encoded;
+    try {
+        std::vector<unsigned char> data(length + kAesBlock);
+        std::memcpy(data.data(), plain, length);
+        const size_t padded = PadData(data.data(), length, kAesBlock);
+        if (!AesCbc(data.data(), padded, key, true)) return {};
+        std::string encoded(EncodedLength(padded), '\0');
+        EncodeBytes(&encoded[0], data.data(), padded);
+        return encoded;
+    } catch (const std::bad_alloc&) {
+        return {};  // no room for the cipher text: the documented empty result
+    }
 }
 
 std::string CCodeFile::AESDecrypt(const char* base64Cipher, const char* key) {
@@ -602,7 +613,11 @@ size_t CCodeFile::AESDecryptInto(const char* base64Cipher, const char* key, std:
     out.clear();
     if (!base64Cipher) return 0;
     const size_t n = std::strlen(base64Cipher);
-    out.resize(MaxDecodedLength(n) + padding);
+    try {
+        out.resize(MaxDecodedLength(n) + padding);
+    } catch (const std::bad_alloc&) {
+        return 0;  // no room for the text: the documented failure, not an exception
+    }
     auto* data = reinterpret_cast<unsigned char*>(out.data());
     const size_t decoded = DecodeGroups(base64Cipher, n, true, data);
     // Only whole blocks are a cipher text; anything else is not ours to decrypt.

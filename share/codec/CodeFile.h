@@ -64,7 +64,8 @@ public:
     static std::string RSAEncrypt(const std::string& plain, const std::string& publicKeyPem);
     // AES-128-CBC: characters 0-15 of `key` are the key and 16-31 the initialisation vector,
     // zero bytes where the key text is shorter. The plain text is zero-padded to whole blocks
-    // with the pad count in the last byte; AESEncrypt returns Base64 of the cipher text.
+    // with the pad count in the last byte; AESEncrypt returns Base64 of the cipher text, for
+    // texts of any size (empty only when memory runs out).
     static std::string AESEncrypt(const char* plain, const char* key);
     // The decrypted text up to its first zero byte. Empty on failure, including input that does
     // not decode to a whole, non-zero number of blocks. A single pad byte (value 1) is not
@@ -94,7 +95,7 @@ public:
 private:
     // Zero-pads buf to a multiple of `block`, the last pad byte holding the pad count;
     // the caller leaves room for block - 1 more bytes. Returns the padded length.
-    static int PadData(unsigned char* buf, int length, int block);
+    static size_t PadData(unsigned char* buf, size_t length, size_t block);
 };
 
 // Base64 for the image conversions. A negative len measures `in` up to its terminator;
