@@ -7,9 +7,11 @@
 //  - *ToFile: the whole path of an export, from the sealed answer to the CSV file on disk
 //    (OnResponse, then the report page's writer);
 //  - Floor*: the bare work of the same: OpenSSL's Base64 and AES, one simdjson On-Demand pass
-//    over every field of every row, and for the file the same CSV lines (GBK through iconv)
-//    written with fwrite;
+//    over every field of every row (a window of rows at a time, see deal_export.h), and for
+//    the file the same CSV lines (GBK through iconv) written with fwrite;
 //  - BareJsoncpp*: jsoncpp alone parsing the plain text, the former path's floor.
+// peak_MB (where given) is the resident growth of that case alone, above the answers made
+// before it starts.
 //
 // Peak resident memory of one case in a process of its own:
 //   bench_answer --rss [rows]     (default 1,000,000 rows)
@@ -17,11 +19,9 @@
 // (VmHWM) counts from the moment the sealed answer is in memory and includes it; the table
 // gives it beside the size of the answer's JSON text.
 #include <fcntl.h>
-#include <iconv.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -34,10 +34,8 @@
 #include <string>
 #include <vector>
 
-#include <openssl/evp.h>
-#include <simdjson.h>
-
 #include "answer_pipeline.h"
+#include "deal_export.h"
 #include "codepage.h"
 #include "reports/ReportColumns.h"
 
@@ -66,19 +64,6 @@ std::string AccountTypeAnswer(int64_t rows)
     });
 }
 
-// One row of the deal report (codes 76 and 82), with its 22 keys in the order the page reads
-// them and Chinese texts where the server sends them.
-void AppendDealRow(std::string& json, int64_t i)
-{
-    const std::string n = std::to_string(i);
-    json += R"({"account":)" + std::to_string(80000 + i % 500) + R"(,"tradeDate":"2026-12-11","orderId":)" + n +
-            R"(,"dealId":)" + n + R"(,"reqNum":)" + std::to_string(i % 1000) +
-            R"(,"exchange":"上期所","contract":"cu2601","direction":"买","isOpen":1,"insure":"投机","dealPrice":71230.5,)"
-            R"("dealNum":2,"dealAmount":712305.0,"actualDate":"2026-12-11 09:30:01","dealDate":"2026-12-11 09:30:01",)"
-            R"("priAccount":"9001","systemNum":"S)" + n +
-            R"(","fees":12.5,"floatEarn":-350.25,"closeEarn":0,"baseFees":10.0,"currency":"人民币"})";
-}
-
 // One row of the order report (codes 77 and 83), 24 keys.
 void AppendOrderRow(std::string& json, int64_t i)
 {
@@ -97,11 +82,6 @@ void AppendLogRow(std::string& json, int64_t i)
     json += R"({"id":)" + std::to_string(i + 1) + R"(,"operator":"admin","operate":"修改持仓","remark":"子账号)" +
             std::to_string(80000 + i % 500) + R"( 持仓调整","dateTime":"2026-12-11 10:00:00","ip":"10.0.0.5",)"
             R"("macAddr":"00-1A-2B-3C-4D-5E"})";
-}
-
-std::string DealAnswer(int64_t rows)
-{
-    return ListAnswer(rows, 460, AppendDealRow);
 }
 
 std::string OrderAnswer(int64_t rows)
@@ -159,115 +139,6 @@ public:
 };
 
 // ---- the floor -----------------------------------------------------------------------------
-
-struct CipherCtxFree {
-    void operator()(EVP_CIPHER_CTX* c) const { EVP_CIPHER_CTX_free(c); }
-};
-
-// OpenSSL's Base64 and AES-128-CBC into one padded buffer; the plain text's length.
-size_t BareOpen(const std::string& sealed, std::string& buffer)
-{
-    buffer.resize(sealed.size() / 4 * 3 + simdjson::SIMDJSON_PADDING);
-    auto* out = reinterpret_cast<unsigned char*>(buffer.data());
-    int decoded = EVP_DecodeBlock(out, reinterpret_cast<const unsigned char*>(sealed.data()),
-                                  static_cast<int>(sealed.size()));
-    // The decoded length counts the "=" padding as bytes; the cipher text is its whole blocks.
-    size_t size = static_cast<size_t>(decoded) / 16 * 16;
-    std::unique_ptr<EVP_CIPHER_CTX, CipherCtxFree> ctx(EVP_CIPHER_CTX_new());
-    const auto* key = reinterpret_cast<const unsigned char*>(kSessionKey);
-    int len = 0;
-    EVP_DecryptInit_ex(ctx.get(), EVP_aes_128_cbc(), nullptr, key, key + 16);
-    EVP_CIPHER_CTX_set_padding(ctx.get(), 0);
-    EVP_DecryptUpdate(ctx.get(), out, &len, out, static_cast<int>(size));
-    const void* zero = std::memchr(out, 0, size);
-    size = zero ? static_cast<size_t>(static_cast<const unsigned char*>(zero) - out) : size;
-    // A text one byte short of whole blocks ends in the single pad byte 1, which no NUL ends
-    // and which simdjson would take for text after the document.
-    if (!zero && size != 0 && out[size - 1] == 1)
-        --size;
-    std::memset(out + size, 0, simdjson::SIMDJSON_PADDING);
-    return size;
-}
-
-// UTF-8 to GBK through iconv, ASCII as it is.
-class BareGbk {
-public:
-    BareGbk() : m_cd(iconv_open("GBK", "UTF-8")) {}
-    ~BareGbk() { iconv_close(m_cd); }
-    void Append(std::string& out, std::string_view text)
-    {
-        bool ascii = true;
-        for (unsigned char ch : text)
-            ascii = ascii && ch < 0x80;
-        if (ascii) {
-            out.append(text.data(), text.size());
-            return;
-        }
-        char buffer[1024];
-        char* in = const_cast<char*>(text.data());
-        size_t inLeft = text.size();
-        char* to = buffer;
-        size_t toLeft = sizeof buffer;
-        iconv(m_cd, &in, &inLeft, &to, &toLeft);
-        out.append(buffer, to);
-    }
-
-private:
-    iconv_t m_cd;
-};
-
-// One simdjson pass over every field of every row; with `file`, each row written as its CSV
-// line (numbers as the report shows them, texts in GBK), in blocks with fwrite.
-bool BareFloor(const std::string& sealed, FILE* file)
-{
-    std::string buffer;
-    const size_t size = BareOpen(sealed, buffer);
-    simdjson::ondemand::parser parser;
-    simdjson::ondemand::document document =
-        parser.iterate(simdjson::padded_string_view(buffer.data(), size, buffer.size()));
-    BareGbk gbk;
-    std::string block;
-    char number[64];
-    size_t fields = 0;
-    for (auto list : document["result"]["list"].get_array()) {
-        for (auto field : list.get_object()) {
-            simdjson::ondemand::value value = field.value();
-            ++fields;
-            switch (value.type()) {
-            case simdjson::ondemand::json_type::number: {
-                simdjson::ondemand::number n = value.get_number();
-                const auto end = n.is_double()
-                                     ? std::to_chars(number, number + sizeof number, n.get_double(),
-                                                     std::chars_format::fixed, 6)
-                                     : std::to_chars(number, number + sizeof number, n.get_int64());
-                if (file)
-                    block.append(number, end.ptr);
-                break;
-            }
-            case simdjson::ondemand::json_type::string: {
-                std::string_view text = value.get_string();
-                if (file)
-                    gbk.Append(block, text);
-                break;
-            }
-            default:
-                break;
-            }
-            if (file)
-                block += ',';
-        }
-        if (file) {
-            block += "\r\n";
-            if (block.size() >= (1 << 20)) {
-                std::fwrite(block.data(), 1, block.size(), file);
-                block.clear();
-            }
-        }
-    }
-    if (file)
-        std::fwrite(block.data(), 1, block.size(), file);
-    return fields > 0;
-}
 
 bool BareFloorToFile(const std::string& sealed)
 {
@@ -397,17 +268,6 @@ void BM_BareJsoncppParseDeals(benchmark::State& state)
 BENCHMARK(BM_BareJsoncppParseDeals)->Apply(WholeListSizes);
 
 // ---- resident peak, one case per process ---------------------------------------------------
-
-long StatusKilobytes(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const size_t length = std::strlen(field);
-    while (std::getline(status, line))
-        if (line.compare(0, length, field) == 0)
-            return std::strtol(line.c_str() + length, nullptr, 10);
-    return -1;
-}
 
 // In the child: the sealed answer read from `path`, then `work`; the resident peak above the
 // process's size before the answer was read (the answer included), in kilobytes.

@@ -1,6 +1,6 @@
 // Writing an exported report (the cash-change report: integers, reals, GBK texts) as a CSV
 // file, from 1,000 to 1,000,000 lines, against a bare baseline in the same run: the same
-// cells formatted with snprintf and written with fwrite to one text-mode stream.
+// cells formatted with snprintf and streamed with fwrite, a block of lines at a time.
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -58,13 +58,16 @@ void BM_WriteReportCsv(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-// The baseline: the same cells with snprintf, appended to one buffer and written at once.
+// The baseline: the same cells with snprintf into a block of lines that goes out with fwrite
+// whenever it passes 64 KiB, so the file streams as the writer's does.
 void BM_BareSnprintfCsv(benchmark::State& state)
 {
     const Json::Value& list = CashList(static_cast<int>(state.range(0)));
+    constexpr size_t kBlock = 64 * 1024;
     for (auto _ : state) {
         FILE* file = std::fopen(BenchPath().c_str(), "w");
         std::string out;
+        out.reserve(2 * kBlock);
         char cell[128];
         for (const Json::Value& row : list) {
             std::snprintf(cell, sizeof cell, "%d,", row["account"].asInt());
@@ -78,6 +81,10 @@ void BM_BareSnprintfCsv(benchmark::State& state)
             for (const char* key : {"operator", "serialNumber", "remark"})
                 (out += row[key].asString()) += ',';
             out += "\r\n";
+            if (out.size() >= kBlock) {
+                std::fwrite(out.data(), 1, out.size(), file);
+                out.clear();
+            }
         }
         std::fwrite(out.data(), 1, out.size(), file);
         std::fclose(file);
