@@ -256,6 +256,9 @@ public:
         m_server.Post(kDealsExportPath, [this](const httplib::Request&, httplib::Response& res) {
             Serve(res, m_sealed.size(), [this](size_t offset) { return m_sealed.data() + offset; }, MiB);
         });
+        // A client that stops reading while it moves a gigabyte (a busy machine pages it in
+        // slowly) must not lose its answer to the server's default five-second write limit.
+        m_server.set_write_timeout(120, 0);
         m_port = m_server.bind_to_any_port("127.0.0.1");
         m_thread = std::thread([this] { m_server.listen_after_bind(); });
     }
