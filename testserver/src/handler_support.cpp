@@ -199,15 +199,23 @@ std::string textOf(const Json::Value& object, const char* key)
     return value.isString() ? value.asString() : std::string();
 }
 
-Json::Value pageOf(const std::vector<const Json::Value*>& rows, const PageRequest& page)
+Answer pageAnswer(const std::vector<const Json::Value*>& rows, const PageRequest& page, const char* hiddenMember)
 {
-    Json::Value result(Json::objectValue);
-    result["totalSize"] = static_cast<Json::LargestInt>(rows.size());
-    Json::Value& list = result["list"] = Json::Value(Json::arrayValue);
+    auto list = std::make_shared<RowList>();
+    list->hiddenMember = hiddenMember;
     const long long first = (page.num - 1) * page.size;
     for (long long at = first; at < static_cast<long long>(rows.size()) && at < first + page.size; ++at)
-        list.append(*rows[static_cast<size_t>(at)]);
-    return result;
+        list->rows.push_back(rows[static_cast<size_t>(at)]);
+    Json::Value result(Json::objectValue);
+    result["totalSize"] = static_cast<Json::LargestInt>(rows.size());
+    Answer answer = Answer::ok(result);
+    answer.list = std::move(list);
+    return answer;
+}
+
+Json::Value pageOf(const std::vector<const Json::Value*>& rows, const PageRequest& page)
+{
+    return pageAnswer(rows, page).toJson()["result"];
 }
 
 Json::Value pageOf(const Json::Value& rows, const PageRequest& page)

@@ -132,7 +132,7 @@ Answer answerReport(RequestContext& context, const ReportQuery& query)
     if (in.has("sort"))
         if (const Answer sorted = sortRows(in, rows); sorted.code != 0)
             return sorted;
-    return Answer::ok(pageOf(rows, page));
+    return pageAnswer(rows, page);
 }
 
 }  // namespace
