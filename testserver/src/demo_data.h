@@ -11,8 +11,9 @@ namespace testserver {
 // it under the server's handler lock; see data/demo.json for the shapes.
 class DemoData {
 public:
-    bool loadFile(const std::string& path, std::string& error);
-    bool loadText(const std::string& jsonText, std::string& error);
+    // `scaleRows` above 0 scales the seed's report and log tables to about that many rows.
+    bool loadFile(const std::string& path, std::string& error, long long scaleRows = 0);
+    bool loadText(const std::string& jsonText, std::string& error, long long scaleRows = 0);
 
     // A member of the document; a null value when it is absent.
     const Json::Value& section(const std::string& name) const;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "calendar.h"
@@ -90,7 +91,7 @@ private:
         row["serialNumber"] = "CJ" + day.substr(0, 4) + day.substr(5, 2) + day.substr(8, 2)
                               + std::to_string(100000 + m_out["reportCashs"].size());
         row["remark"] = remark;
-        m_out["reportCashs"].append(row);
+        m_out["reportCashs"].append(std::move(row));
         (amount > 0 ? totals.cashIn : totals.cashOut) += std::fabs(amount);
     }
 
@@ -155,7 +156,7 @@ private:
             deal["closeEarn"] = closeEarn;
             deal["baseFees"] = cents(fees * 0.8);
             deal["currency"] = contract["currency"];
-            m_out["reportDeals"].append(deal);
+            m_out["reportDeals"].append(std::move(deal));
             totals.fees += fees;
             totals.closeEarn += closeEarn;
             totals.floatEarn += floatEarn;
@@ -185,7 +186,7 @@ private:
             hold["dealId"] = static_cast<Json::LargestInt>(m_dealId - m_random.below(50));
             hold["combinationNum"] = "";
             hold["holdId"] = static_cast<int>(m_out["reportHolds"].size()) + 1;
-            m_out["reportHolds"].append(hold);
+            m_out["reportHolds"].append(std::move(hold));
         }
     }
 
@@ -213,7 +214,7 @@ private:
         row["cashIn"] = totals.cashIn;
         row["cashOut"] = totals.cashOut;
         row["riskPer"] = rights > 0 ? std::round(margin / rights * 10000) / 100 : 0.0;
-        m_out["reportFunds"].append(row);
+        m_out["reportFunds"].append(std::move(row));
     }
 
     void makeSubAccount(const Json::Value& sub)
@@ -264,7 +265,7 @@ private:
             row["canUseFee"] = cents(value * m_random.between(0.3, 0.8));
             row["id"] = static_cast<int>(m_out["reportWorth"].size()) + 1;
             row["priId"] = account["id"];
-            m_out["reportWorth"].append(row);
+            m_out["reportWorth"].append(std::move(row));
         }
     }
 

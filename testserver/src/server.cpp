@@ -153,7 +153,7 @@ Server::~Server()
 
 bool Server::load(std::string& error)
 {
-    return m_privateKey.loadPemFile(m_options.privateKeyPath, error) && m_data.loadFile(m_options.dataPath, error);
+    return m_privateKey.loadPemFile(m_options.privateKeyPath, error) && m_data.loadFile(m_options.dataPath, error, m_options.scaleRows);
 }
 
 int Server::bind(const std::string& host, int port)

@@ -33,6 +33,7 @@ struct ServerOptions {
     std::string privateKeyPath = defaultPrivateKeyPath();
     std::chrono::seconds loginLifetime = std::chrono::minutes(30);
     std::ostream* log = nullptr;  // one line per request; null: silent
+    long long scaleRows = 0;      // above 0: report and log tables of about that many rows
 };
 
 // The loopback back-office server: the key exchange at "/gateway/param/save_key" and every
