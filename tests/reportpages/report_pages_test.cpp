@@ -8,6 +8,7 @@
 #include <set>
 #include <cstdio>
 #include <filesystem>
+#include <iostream>
 
 #include "api/Records.h"
 #include "codepage.h"
@@ -428,6 +429,7 @@ protected:
             GTEST_SKIP() << "DESKLOR_SCALE_ROWS is not set";
         testserver::ServerOptions options;
         options.scaleRows = std::atoll(rows);
+        options.log = &std::cout;  // the server's time for each request beside the console's
         console = std::make_unique<LoggedInConsole>(options);
         // The tables are made before the clock of the console's receive starts, as the
         // server program makes them before it listens.

@@ -4,19 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include <json/writer.h>
-
 namespace testserver {
 namespace {
-
-// The writer's own text for what it writes in a special way (non-finite reals).
-std::string writerText(const Json::Value& value)
-{
-    Json::StreamWriterBuilder builder;
-    builder["indentation"] = "";
-    builder["emitUTF8"] = true;
-    return Json::writeString(builder, value);
-}
 
 void appendQuoted(std::string& out, const char* text, size_t length)
 {
@@ -49,8 +38,13 @@ void appendQuoted(std::string& out, const char* text, size_t length)
 
 void appendReal(std::string& out, double value)
 {
-    if (!std::isfinite(value)) {
-        out += writerText(value);
+    // Without its "useSpecialFloats" the writer gives these, so that a reader sees a number.
+    if (std::isnan(value)) {
+        out += "null";
+        return;
+    }
+    if (std::isinf(value)) {
+        out += value < 0 ? "-1e+9999" : "1e+9999";
         return;
     }
     char text[40];
