@@ -485,7 +485,8 @@ TEST_F(ScaleExportTest, AWholeDealsExportIsTheServersRowsByteForByte)
     ASSERT_TRUE(ui::test::PumpUntil([&] { return host->Heard(REQ_REPORT_QUERY_DEALS_EXPORT); }, 900000));
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     RecordProperty("exportSeconds", std::to_string(seconds));
-    ASSERT_FALSE(script.Asked().empty());
+    // The export dialog, then the box that tells how the export ended.
+    ASSERT_TRUE(ui::test::PumpUntil([&] { return script.Asked().size() == 2; }, 60000));
     const std::wstring told = script.Asked().back().text.GetString();
     EXPECT_EQ(told.find(L"导出成交记录成功."), 0u) << codepage::WideToUtf8(told);
 

@@ -67,19 +67,24 @@ TEST(JsonText, WritesEveryKindOfValueAsTheLibrarysWriter)
         EXPECT_EQ(testserver::jsonText(value), writerText(value)) << writerText(value);
 }
 
-// Every table of the demo data set, the report tables made from its seed included.
+// Every table of the demo data set; the report rows made from its seed, kept as their text,
+// read back and written by the library give that text again.
 TEST(JsonText, WritesTheWholeDemoDataSetAsTheLibrarysWriter)
 {
     testserver::DemoData data;
     std::string error;
     ASSERT_TRUE(data.loadFile(testserver::defaultDataPath(), error)) << error;
-    testserver::reportTable(data, "reportDeals");
     for (const char* section : {"admins", "groups", "accounts", "subAccounts", "feeTemplates", "riskRules",
-                                "operateLogs", "reportFunds", "reportCashs", "reportDeals", "reportOrders",
-                                "reportWorth", "reportHolds"}) {
+                                "operateLogs"}) {
         const Json::Value& table = data.section(section);
         ASSERT_FALSE(table.isNull()) << section;
         EXPECT_EQ(testserver::jsonText(table), writerText(table)) << section;
+    }
+    for (const char* name : testserver::kReportTables) {
+        const testserver::ReportRows& table = testserver::reportTable(data, name);
+        ASSERT_GT(table.size(), 0u) << name;
+        for (const testserver::ReportRow& row : table.rows())
+            ASSERT_EQ(row.text, writerText(row.value())) << name;
     }
 }
 

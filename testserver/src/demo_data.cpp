@@ -41,6 +41,15 @@ bool DemoData::loadText(const std::string& jsonText, std::string& error, long lo
     if (scaleRows > 0)
         scaleSeed(root, scaleRows);
     completeDataSet(root);
+    m_reports.clear();
+    for (const char* name : kReportTables) {
+        if (!root[name].isArray())
+            continue;
+        ReportRows& rows = m_reports[name];
+        for (const auto& row : root[name])
+            rows.append(row);
+        root.removeMember(name);
+    }
     m_root = std::move(root);
     return true;
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <map>
 #include <string>
 
 #include <json/value.h>
+
+#include "report_rows.h"
 
 namespace testserver {
 
@@ -22,8 +25,13 @@ public:
     // The administrator with this account, or null.
     const Json::Value* findAdmin(const std::string& account) const;
 
+    // The report tables (report_tables.h), kept apart from the document as rows of text;
+    // those a data file gives are taken out of it as it loads.
+    std::map<std::string, ReportRows>& reports() { return m_reports; }
+
 private:
     Json::Value m_root {Json::objectValue};
+    std::map<std::string, ReportRows> m_reports;
 };
 
 }  // namespace testserver

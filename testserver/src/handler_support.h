@@ -8,6 +8,7 @@
 
 #include <json/value.h>
 
+#include "report_rows.h"
 #include "routes.h"
 
 namespace testserver {
@@ -74,6 +75,7 @@ std::string textOf(const Json::Value& object, const char* key);
 // are written from where they are (each without `hiddenMember`), not copied.
 Answer pageAnswer(const std::vector<const Json::Value*>& rows, const PageRequest& page,
                   const char* hiddenMember = nullptr);
+Answer pageAnswer(const std::vector<const ReportRow*>& rows, const PageRequest& page);
 Json::Value pageOf(const std::vector<const Json::Value*>& rows, const PageRequest& page);
 Json::Value pageOf(const Json::Value& rows, const PageRequest& page);
 

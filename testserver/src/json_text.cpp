@@ -3,6 +3,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+
+#include <json/reader.h>
 
 namespace testserver {
 namespace {
@@ -113,6 +116,15 @@ std::string jsonText(const Json::Value& value)
     std::string text;
     appendJsonText(text, value);
     return text;
+}
+
+Json::Value readJsonText(const std::string& text)
+{
+    thread_local const std::unique_ptr<Json::CharReader> reader(Json::CharReaderBuilder().newCharReader());
+    Json::Value value;
+    if (!reader->parse(text.data(), text.data() + text.size(), &value, nullptr))
+        return Json::Value();
+    return value;
 }
 
 }  // namespace testserver

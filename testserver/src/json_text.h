@@ -14,4 +14,7 @@ void appendJsonText(std::string& out, const Json::Value& value, const char* hidd
 // The same text as a new string.
 std::string jsonText(const Json::Value& value);
 
+// A JSON text read back; null when it is not JSON.
+Json::Value readJsonText(const std::string& text);
+
 }  // namespace testserver

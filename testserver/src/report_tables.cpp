@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <map>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "calendar.h"
@@ -15,8 +14,6 @@
 
 namespace testserver {
 namespace {
-
-const char* const kTables[] = {"reportFunds", "reportCashs", "reportDeals", "reportOrders", "reportWorth", "reportHolds"};
 
 double cents(double value)
 {
@@ -41,13 +38,11 @@ struct DayTotals {
 
 class ReportMaker {
 public:
-    ReportMaker(const DemoData& data, Json::Value& out)
+    ReportMaker(const DemoData& data, std::map<std::string, ReportRows>& out)
         : m_data(data), m_out(out), m_seed(data.section("seed")),
           m_random(m_seed["random"].isUInt64() ? m_seed["random"].asUInt64() + 1 : 2),
           m_days(seedTradeDays(m_seed))
     {
-        for (const char* name : kTables)
-            m_out[name] = Json::Value(Json::arrayValue);
         // A spread of contracts is traded: at most forty of the list.
         const Json::Value& contracts = data.section("contracts");
         const Json::ArrayIndex step = std::max<Json::ArrayIndex>(1, contracts.size() / 40);
@@ -91,7 +86,7 @@ private:
         row["serialNumber"] = "CJ" + day.substr(0, 4) + day.substr(5, 2) + day.substr(8, 2)
                               + std::to_string(100000 + m_out["reportCashs"].size());
         row["remark"] = remark;
-        m_out["reportCashs"].append(std::move(row));
+        m_out["reportCashs"].append(row);
         (amount > 0 ? totals.cashIn : totals.cashOut) += std::fabs(amount);
     }
 
@@ -156,7 +151,7 @@ private:
             deal["closeEarn"] = closeEarn;
             deal["baseFees"] = cents(fees * 0.8);
             deal["currency"] = contract["currency"];
-            m_out["reportDeals"].append(std::move(deal));
+            m_out["reportDeals"].append(deal);
             totals.fees += fees;
             totals.closeEarn += closeEarn;
             totals.floatEarn += floatEarn;
@@ -186,7 +181,7 @@ private:
             hold["dealId"] = static_cast<Json::LargestInt>(m_dealId - m_random.below(50));
             hold["combinationNum"] = "";
             hold["holdId"] = static_cast<int>(m_out["reportHolds"].size()) + 1;
-            m_out["reportHolds"].append(std::move(hold));
+            m_out["reportHolds"].append(hold);
         }
     }
 
@@ -214,7 +209,7 @@ private:
         row["cashIn"] = totals.cashIn;
         row["cashOut"] = totals.cashOut;
         row["riskPer"] = rights > 0 ? std::round(margin / rights * 10000) / 100 : 0.0;
-        m_out["reportFunds"].append(std::move(row));
+        m_out["reportFunds"].append(row);
     }
 
     void makeSubAccount(const Json::Value& sub)
@@ -265,12 +260,12 @@ private:
             row["canUseFee"] = cents(value * m_random.between(0.3, 0.8));
             row["id"] = static_cast<int>(m_out["reportWorth"].size()) + 1;
             row["priId"] = account["id"];
-            m_out["reportWorth"].append(std::move(row));
+            m_out["reportWorth"].append(row);
         }
     }
 
     const DemoData& m_data;
-    Json::Value& m_out;
+    std::map<std::string, ReportRows>& m_out;
     const Json::Value& m_seed;
     SeededRandom m_random;
     std::vector<std::string> m_days;
@@ -281,16 +276,17 @@ private:
 
 }  // namespace
 
-Json::Value& reportTable(DemoData& data, const char* name)
+ReportRows& reportTable(DemoData& data, const char* name)
 {
-    if (data.section("reportFunds").isNull()) {
-        Json::Value made(Json::objectValue);
+    std::map<std::string, ReportRows>& reports = data.reports();
+    if (!reports.count("reportFunds")) {
+        std::map<std::string, ReportRows> made;
         ReportMaker(data, made).make();
-        for (const char* table : kTables)
-            if (data.section(table).isNull())
-                data.mutableSection(table) = std::move(made[table]);
+        for (const char* table : kReportTables)
+            if (!reports.count(table))
+                reports[table] = std::move(made[table]);
     }
-    return table(data, name);
+    return reports[name];
 }
 
 }  // namespace testserver

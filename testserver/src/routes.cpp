@@ -36,6 +36,8 @@ Json::Value Answer::toJson() const
             if (list->hiddenMember)
                 copy.removeMember(list->hiddenMember);
         }
+        for (const std::string* text : list->texts)
+            rows.append(readJsonText(*text));
     }
     return json;
 }
@@ -48,22 +50,30 @@ void appendRows(std::string& text, const RowList& list)
 {
     text += '[';
     for (const Json::Value* row : list.rows) {
-        if (row != list.rows.front())
+        if (text.back() != '[')
             text += ',';
         appendJsonText(text, *row, list.hiddenMember);
+    }
+    for (const std::string* row : list.texts) {
+        if (text.back() != '[')
+            text += ',';
+        text += *row;
     }
     text += ']';
 }
 
-// A text as long as the rows will need, judged from the first of them, so that a long text
-// is not copied as it grows.
+// A text as long as the rows will need (the written ones judged from the first of them), so
+// that a long text is not copied as it grows.
 size_t expectedLength(const RowList& list)
 {
+    size_t length = 0;
+    for (const std::string* text : list.texts)
+        length += text->size() + 1;
     if (list.rows.empty())
-        return 0;
+        return length;
     std::string first;
     appendJsonText(first, *list.rows.front(), list.hiddenMember);
-    return (first.size() + 1) * list.rows.size() / 8 * 9;
+    return length + (first.size() + 1) * list.rows.size() / 8 * 9;
 }
 
 // "result" with the list's rows at the place of "list" among its members, in the writer's order.
