@@ -1,10 +1,13 @@
 // The loopback back-office server as a program, for demo runs and manual tests:
-//   testserver [--port N] [--data FILE] [--key FILE] [--quiet]
+//   testserver [--port N] [--data FILE] [--key FILE] [--quiet] [--scale-rows N]
 //              [--delay MS] [--http-error STATUS] [--cut] [--bad-base64] [--wrong-key]
 //              [--garbage-json] [--force-code CODE] [--fault-route ROUTE]
 // It listens on 127.0.0.1 (port 0 or none: a free port, printed at start), logs one line per
 // request and stops cleanly on SIGINT or SIGTERM. Fault options apply to every request, or to
 // ROUTE ("/user/login") when --fault-route is given. Demo login: "admin", password "123456".
+// --scale-rows N makes the report tables hold at least N deals under the top group (group 1)
+// and the operation log N entries. The report tables are made before the server listens, so
+// the first report query does not wait for them.
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -14,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "report_tables.h"
 #include "server.h"
 
 namespace {
@@ -28,7 +32,7 @@ struct CommandLine {
 
 void usage()
 {
-    std::cerr << "usage: testserver [--port N] [--data FILE] [--key FILE] [--quiet] [--delay MS]"
+    std::cerr << "usage: testserver [--port N] [--data FILE] [--key FILE] [--quiet] [--scale-rows N] [--delay MS]"
                  " [--http-error STATUS] [--cut] [--bad-base64] [--wrong-key] [--garbage-json]"
                  " [--force-code CODE] [--fault-route ROUTE]\n";
 }
@@ -72,6 +76,8 @@ bool parse(int argc, char** argv, CommandLine& line)
             return false;
         } else if (arg == "--port") {
             line.port = number;
+        } else if (arg == "--scale-rows") {
+            line.options.scaleRows = number;
         } else if (arg == "--delay") {
             line.faults.push_back(Fault::delay(number));
         } else if (arg == "--http-error") {
@@ -102,6 +108,7 @@ int main(int argc, char** argv)
         std::cerr << "testserver: " << error << '\n';
         return 1;
     }
+    server.withData([](testserver::DemoData& data) { return &testserver::reportTable(data, "reportFunds"); });
     for (auto fault : line.faults)
         server.faults().add(fault.on(line.faultRoute));
 

@@ -47,6 +47,7 @@ public:
 class LoggedInConsole {
 public:
     explicit LoggedInConsole(const std::string& dataPath = SmallServerData()) : server(dataPath) {}
+    explicit LoggedInConsole(testserver::ServerOptions options) : server(std::move(options)) {}
     ~LoggedInConsole()
     {
         view().RequestLogout();

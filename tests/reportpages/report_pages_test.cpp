@@ -2,8 +2,13 @@
 // the tree's node and the page, the list fill, the export file byte for byte against the
 // server's own rows, the positions page's edit, and the operation-log page.
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <set>
 #include <cstdio>
 #include <filesystem>
+#include <iostream>
 
 #include "api/Records.h"
 #include "codepage.h"
@@ -13,6 +18,7 @@
 #include "reports/Dlg_Log_Manager.h"
 #include "reports/Dlg_Report_Export.h"
 #include "reports/ReportPages.h"
+#include "report_selection.h"
 #include "report_tables.h"
 #include "server.h"
 
@@ -406,6 +412,89 @@ TEST_F(ReportPagesTest, OperationLogSearchesWithItsFiltersAndPagesWithTheSame)
     ui::test::PressKey(*page.GetDlgItem(CDlg_Log_Manager::IDC_BTN_QUERY), VK_RETURN);
     ui::test::Pump();
     EXPECT_EQ(console.Sent("/log/query_operate_logs").size(), 2u);
+}
+
+// ---- scale ---------------------------------------------------------------------------------------
+
+// A deals export of the whole top group of a data set scaled to DESKLOR_SCALE_ROWS deals (at
+// most the export's 1,000,000 rows) through the real page and gateway module, checked byte for
+// byte against the file written independently from the server's rows. Long and large: run by
+// hand (scripts/scale-export.sh), skipped otherwise.
+class ScaleExportTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const char* rows = std::getenv("DESKLOR_SCALE_ROWS");
+        if (!rows || std::atoll(rows) <= 0)
+            GTEST_SKIP() << "DESKLOR_SCALE_ROWS is not set";
+        testserver::ServerOptions options;
+        options.scaleRows = std::atoll(rows);
+        options.log = &std::cout;  // the server's time for each request beside the console's
+        console = std::make_unique<LoggedInConsole>(options);
+        // The tables are made before the clock of the console's receive starts, as the
+        // server program makes them before it listens.
+        console->server.server().withData([](testserver::DemoData& data) {
+            return &testserver::reportTable(data, "reportDeals");
+        });
+        ASSERT_TRUE(console->LogIn());
+        host = std::make_unique<HostStandIn>();
+        host->Join(console->view());
+        SelectNode(1, 1);
+    }
+    void TearDown() override { SetTreeSelectionReader(nullptr); }
+
+    // The deals of the top group, in the server's order, as many as one export takes.
+    std::vector<Json::Value> ServerRows()
+    {
+        std::vector<Json::Value> rows;
+        console->server.server().withData([&](testserver::DemoData& data) {
+            std::set<std::string> accounts;
+            testserver::selectAccounts(data, 1, 1, false, accounts);
+            for (const Json::Value& row : testserver::reportTable(data, "reportDeals"))
+                if (rows.size() < 1000000 && accounts.count(row["account"].asString()))
+                    rows.push_back(row);
+            return 0;
+        });
+        return rows;
+    }
+
+    std::unique_ptr<LoggedInConsole> console;
+    std::unique_ptr<HostStandIn> host;  // a window: made once the console's application is
+};
+
+TEST_F(ScaleExportTest, AWholeDealsExportIsTheServersRowsByteForByte)
+{
+    const fs::path path = fs::path(TestOutputFolder()) / "scale-deals-export.csv";
+    fs::remove(path);
+    CDlg_Report_Deals page(host.get());
+    ASSERT_TRUE(page.Create(page.Spec().templateId, host.get()));
+    page.MoveWindow(0, 0, 1080, 480);
+    page.ShowWindow(SW_SHOW);
+    host->page = &page;
+    GTestModalScript script;
+    script.ExpectDialog(CDlg_Report_Export::IDD).Run([&](CDialog& dlg) {
+        ui::test::SetPickerTime(dlg, CDlg_Report_Export::IDC_DATE_START, CTime(2026, 10, 1, 0, 0, 0));
+        ui::test::SetPickerTime(dlg, CDlg_Report_Export::IDC_DATE_END, CTime(2026, 12, 31, 0, 0, 0));
+        ui::test::TypeText(dlg, CDlg_Report_Export::IDC_EDIT_PATH, CString(path.wstring()));
+        ui::test::Click(dlg, IDOK);
+    });
+    script.ExpectMessageBox(L"提示").Answer(IDOK);
+    const auto started = std::chrono::steady_clock::now();
+    host->heard.clear();
+    ui::test::Click(page, CReportPage::IDC_BTN_SECOND);
+    ASSERT_TRUE(ui::test::PumpUntil([&] { return host->Heard(REQ_REPORT_QUERY_DEALS_EXPORT); }, 900000));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    RecordProperty("exportSeconds", std::to_string(seconds));
+    // The export dialog, then the box that tells how the export ended.
+    ASSERT_TRUE(ui::test::PumpUntil([&] { return script.Asked().size() == 2; }, 60000));
+    const std::wstring told = script.Asked().back().text.GetString();
+    EXPECT_EQ(told.find(L"导出成交记录成功."), 0u) << codepage::WideToUtf8(told);
+
+    const std::vector<Json::Value> rows = ServerRows();
+    const std::string bytes = ReadFileBytes(path.string());
+    std::printf("scale export: %zu rows, %zu bytes, %.1f s from the click\n", rows.size(), bytes.size(), seconds);
+    EXPECT_TRUE(bytes == ExpectedDealsFile(rows)) << "the export file differs from the server's rows";
+    fs::remove(path);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // inputs that a careless client would produce.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <iterator>
 #include <string>
 
@@ -100,6 +102,32 @@ TEST(TestServerCipher, OpensWhatAnIndependentClientSealsAndBack)
     std::string error;
     const bool ok = cipher.open(testclient::aesSeal("token=abcdefghijklmnop", key.substr(0, 16)), opened, error);
     EXPECT_FALSE(ok && opened == "token=abcdefghijklmnop");
+}
+
+// A long answer is sealed a piece at a time; the pieces joined are the text an independent
+// client seals whole, at every length around the pieces' and the blocks' edges.
+TEST(TestServerCipher, SealsLongTextsInPiecesExactlyAsWhole)
+{
+    const std::string key = "0123456789abcdeffedcba9876543210";
+    const testserver::SessionCipher cipher(key);
+    constexpr size_t kPiece = testserver::SealStream::kPiece;
+    for (const size_t length : {size_t(0), size_t(1), size_t(47), size_t(48), size_t(49), kPiece - 1, kPiece,
+                                kPiece + 1, kPiece + 16, 3 * kPiece + 7}) {
+        const std::string pattern = "{\"list\":[1,2.5,\"成交\"]}";
+        std::string plain(length, '\0');
+        for (size_t at = 0; at < length; ++at)
+            plain[at] = pattern[at % pattern.size()];
+        testserver::SealStream stream(cipher, plain);
+        std::string sealed;
+        size_t pieces = 0;
+        while (!stream.done()) {
+            ASSERT_TRUE(stream.next(sealed));
+            ++pieces;
+        }
+        EXPECT_EQ(sealed, testclient::aesSeal(plain, key)) << length << " bytes";
+        EXPECT_EQ(sealed.size(), testserver::SealStream(cipher, plain).sealedSize()) << length << " bytes";
+        EXPECT_EQ(pieces, std::max<size_t>(1, (length + kPiece - 1) / kPiece)) << length << " bytes";
+    }
 }
 
 TEST(TestServerForm, DecodesAsAFormDecoderAndRefusesSloppyEscaping)

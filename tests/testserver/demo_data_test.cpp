@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
 #include <set>
 
 #include "logged_in_test.h"
+#include "report_tables.h"
+#include "session_cipher.h"
 
 namespace {
 
@@ -69,6 +72,27 @@ TEST_F(DemoData, TemplatesRulesReportsStatementsAndLogs)
                   "&pageNum=1&pageSize=50")["totalSize"]
                   .asInt(),
               300);
+}
+
+// A whole-report answer goes out in many sealed pieces; opened whole, it is the table's rows.
+TEST_F(DemoData, AWholeReportAnswerInManyPiecesOpensToTheTablesRows)
+{
+    Json::Value answer;
+    const testclient::HttpReply reply =
+        client.call("/report/query_deals", "token=" + client.loginToken + "&id=1&type=1&pageNum=1&pageSize=1000000&date=",
+                    answer);
+    ASSERT_EQ(answer["code"], 0) << reply.body.substr(0, 200);
+    EXPECT_GT(reply.body.size(), 3 * testserver::SealStream::kPiece);
+    const Json::Value& list = answer["result"]["list"];
+    EXPECT_EQ(list.size(), answer["result"]["totalSize"].asUInt());
+    std::map<long long, Json::Value> table;
+    server.server().withData([&](testserver::DemoData& data) {
+        for (const Json::Value& row : testserver::reportTable(data, "reportDeals"))
+            table[row["dealId"].asLargestInt()] = row;
+        return 0;
+    });
+    for (const Json::Value& row : list)
+        ASSERT_EQ(row, table[row["dealId"].asLargestInt()]) << row.toStyledString();
 }
 
 }  // namespace

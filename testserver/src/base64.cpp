@@ -24,28 +24,33 @@ constexpr auto kDecodeTable = makeDecodeTable();
 std::string encodeBase64(const std::string& bytes)
 {
     std::string text;
-    text.reserve((bytes.size() + 2) / 3 * 4);
-    size_t i = 0;
-    for (; i + 3 <= bytes.size(); i += 3) {
-        const unsigned value = static_cast<unsigned char>(bytes[i]) << 16
-                               | static_cast<unsigned char>(bytes[i + 1]) << 8
-                               | static_cast<unsigned char>(bytes[i + 2]);
-        text += kAlphabet[value >> 18 & 63];
-        text += kAlphabet[value >> 12 & 63];
-        text += kAlphabet[value >> 6 & 63];
-        text += kAlphabet[value & 63];
-    }
-    const size_t rest = bytes.size() - i;
-    if (rest > 0) {
-        unsigned value = static_cast<unsigned char>(bytes[i]) << 16;
-        if (rest == 2)
-            value |= static_cast<unsigned char>(bytes[i + 1]) << 8;
-        text += kAlphabet[value >> 18 & 63];
-        text += kAlphabet[value >> 12 & 63];
-        text += rest == 2 ? kAlphabet[value >> 6 & 63] : '=';
-        text += '=';
-    }
+    appendBase64(text, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
     return text;
+}
+
+void appendBase64(std::string& text, const unsigned char* bytes, size_t size)
+{
+    const size_t start = text.size();
+    text.resize(start + (size + 2) / 3 * 4);
+    char* out = &text[start];
+    size_t i = 0;
+    for (; i + 3 <= size; i += 3) {
+        const unsigned value = bytes[i] << 16 | bytes[i + 1] << 8 | bytes[i + 2];
+        *out++ = kAlphabet[value >> 18 & 63];
+        *out++ = kAlphabet[value >> 12 & 63];
+        *out++ = kAlphabet[value >> 6 & 63];
+        *out++ = kAlphabet[value & 63];
+    }
+    const size_t rest = size - i;
+    if (rest > 0) {
+        unsigned value = bytes[i] << 16;
+        if (rest == 2)
+            value |= bytes[i + 1] << 8;
+        *out++ = kAlphabet[value >> 18 & 63];
+        *out++ = kAlphabet[value >> 12 & 63];
+        *out++ = rest == 2 ? kAlphabet[value >> 6 & 63] : '=';
+        *out++ = '=';
+    }
 }
 
 bool decodeBase64(const std::string& text, std::string& bytes)

@@ -1,6 +1,7 @@
 #include "data_completion.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "calendar.h"
@@ -257,6 +258,20 @@ void completeDataSet(Json::Value& root)
         for (auto& sub : root["subAccounts"])
             completeSubAccountFunds(sub, random);
     completeOperateLogs(root, seed, random);
+}
+
+void scaleSeed(Json::Value& root, long long deals)
+{
+    Json::Value completed = root;
+    completeDataSet(completed);
+    Json::Value& seed = root["seed"];
+    const double subDays = static_cast<double>(completed["subAccounts"].size() * seedTradeDays(seed).size());
+    if (subDays == 0 || deals <= 0)
+        return;
+    // A sub-account deals below(2 n) times a day, n - 0.5 on average; the groups below the top
+    // one hold nine in ten of them.
+    seed["dealsPerDay"] = static_cast<int>(std::ceil(static_cast<double>(deals) * 1.15 / subDays)) + 1;
+    seed["operateLogs"] = static_cast<Json::LargestInt>(deals);
 }
 
 }  // namespace testserver

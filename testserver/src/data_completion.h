@@ -12,4 +12,9 @@ namespace testserver {
 // ("seed"."operateLogs"). Tables the data set gives are kept as they are.
 void completeDataSet(Json::Value& root);
 
+// Sets the seed of a data set so that its report tables hold at least `deals` deals under the
+// top group (and as many orders), and its operation log `deals` entries: the data of scale
+// runs, made on the server instead of being read from a file of hundreds of megabytes.
+void scaleSeed(Json::Value& root, long long deals);
+
 }  // namespace testserver

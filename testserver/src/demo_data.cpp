@@ -10,7 +10,7 @@
 
 namespace testserver {
 
-bool DemoData::loadFile(const std::string& path, std::string& error)
+bool DemoData::loadFile(const std::string& path, std::string& error, long long scaleRows)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -19,14 +19,14 @@ bool DemoData::loadFile(const std::string& path, std::string& error)
     }
     std::ostringstream text;
     text << in.rdbuf();
-    if (!loadText(text.str(), error)) {
+    if (!loadText(text.str(), error, scaleRows)) {
         error = path + ": " + error;
         return false;
     }
     return true;
 }
 
-bool DemoData::loadText(const std::string& jsonText, std::string& error)
+bool DemoData::loadText(const std::string& jsonText, std::string& error, long long scaleRows)
 {
     Json::CharReaderBuilder builder;
     builder["collectComments"] = false;
@@ -38,7 +38,18 @@ bool DemoData::loadText(const std::string& jsonText, std::string& error)
         error = "the data set must be a JSON object";
         return false;
     }
+    if (scaleRows > 0)
+        scaleSeed(root, scaleRows);
     completeDataSet(root);
+    m_reports.clear();
+    for (const char* name : kReportTables) {
+        if (!root[name].isArray())
+            continue;
+        ReportRows& rows = m_reports[name];
+        for (const auto& row : root[name])
+            rows.append(row);
+        root.removeMember(name);
+    }
     m_root = std::move(root);
     return true;
 }

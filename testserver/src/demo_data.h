@@ -1,8 +1,11 @@
 #pragma once
 
+#include <map>
 #include <string>
 
 #include <json/value.h>
+
+#include "report_rows.h"
 
 namespace testserver {
 
@@ -11,8 +14,9 @@ namespace testserver {
 // it under the server's handler lock; see data/demo.json for the shapes.
 class DemoData {
 public:
-    bool loadFile(const std::string& path, std::string& error);
-    bool loadText(const std::string& jsonText, std::string& error);
+    // `scaleRows` above 0 scales the seed's report and log tables to about that many rows.
+    bool loadFile(const std::string& path, std::string& error, long long scaleRows = 0);
+    bool loadText(const std::string& jsonText, std::string& error, long long scaleRows = 0);
 
     // A member of the document; a null value when it is absent.
     const Json::Value& section(const std::string& name) const;
@@ -21,8 +25,13 @@ public:
     // The administrator with this account, or null.
     const Json::Value* findAdmin(const std::string& account) const;
 
+    // The report tables (report_tables.h), kept apart from the document as rows of text;
+    // those a data file gives are taken out of it as it loads.
+    std::map<std::string, ReportRows>& reports() { return m_reports; }
+
 private:
     Json::Value m_root {Json::objectValue};
+    std::map<std::string, ReportRows> m_reports;
 };
 
 }  // namespace testserver

@@ -1,7 +1,5 @@
 #include "envelope.h"
 
-#include <json/writer.h>
-
 #include "form_body.h"
 #include "session_cipher.h"
 
@@ -24,14 +22,6 @@ bool openEnvelope(const std::string& wireBody, const SessionCipher& cipher, std:
         return false;
     }
     return true;
-}
-
-std::string jsonText(const Json::Value& value)
-{
-    Json::StreamWriterBuilder builder;
-    builder["indentation"] = "";
-    builder["emitUTF8"] = true;
-    return Json::writeString(builder, value);
 }
 
 }  // namespace testserver

@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include <json/value.h>
-
 namespace testserver {
 
 class SessionCipher;
@@ -13,8 +11,5 @@ class SessionCipher;
 // The inner form body (still form-encoded) comes back in `plainForm`.
 bool openEnvelope(const std::string& wireBody, const SessionCipher& cipher, std::string& plainForm,
                   std::string& error);
-
-// Compact JSON text in UTF-8 (non-ASCII characters as they are, not as \u escapes).
-std::string jsonText(const Json::Value& value);
 
 }  // namespace testserver

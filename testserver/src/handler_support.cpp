@@ -199,15 +199,48 @@ std::string textOf(const Json::Value& object, const char* key)
     return value.isString() ? value.asString() : std::string();
 }
 
-Json::Value pageOf(const std::vector<const Json::Value*>& rows, const PageRequest& page)
+namespace {
+
+// The rows of the page asked for, each as `pick` takes it.
+template <class Row, class Picked>
+void pageRows(const std::vector<Row>& rows, const PageRequest& page, std::vector<Picked>& picked,
+              Picked (*pick)(Row))
 {
-    Json::Value result(Json::objectValue);
-    result["totalSize"] = static_cast<Json::LargestInt>(rows.size());
-    Json::Value& list = result["list"] = Json::Value(Json::arrayValue);
     const long long first = (page.num - 1) * page.size;
     for (long long at = first; at < static_cast<long long>(rows.size()) && at < first + page.size; ++at)
-        list.append(*rows[static_cast<size_t>(at)]);
-    return result;
+        picked.push_back(pick(rows[static_cast<size_t>(at)]));
+}
+
+Answer listAnswer(size_t totalSize, std::shared_ptr<RowList> list)
+{
+    Json::Value result(Json::objectValue);
+    result["totalSize"] = static_cast<Json::LargestInt>(totalSize);
+    Answer answer = Answer::ok(result);
+    answer.list = std::move(list);
+    return answer;
+}
+
+}  // namespace
+
+Answer pageAnswer(const std::vector<const Json::Value*>& rows, const PageRequest& page, const char* hiddenMember)
+{
+    auto list = std::make_shared<RowList>();
+    list->hiddenMember = hiddenMember;
+    pageRows<const Json::Value*, const Json::Value*>(rows, page, list->rows, [](const Json::Value* row) { return row; });
+    return listAnswer(rows.size(), std::move(list));
+}
+
+Answer pageAnswer(const std::vector<const ReportRow*>& rows, const PageRequest& page)
+{
+    auto list = std::make_shared<RowList>();
+    pageRows<const ReportRow*, const std::string*>(rows, page, list->texts,
+                                                  [](const ReportRow* row) { return &row->text; });
+    return listAnswer(rows.size(), std::move(list));
+}
+
+Json::Value pageOf(const std::vector<const Json::Value*>& rows, const PageRequest& page)
+{
+    return pageAnswer(rows, page).toJson()["result"];
 }
 
 Json::Value pageOf(const Json::Value& rows, const PageRequest& page)

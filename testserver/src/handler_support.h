@@ -8,6 +8,7 @@
 
 #include <json/value.h>
 
+#include "report_rows.h"
 #include "routes.h"
 
 namespace testserver {
@@ -70,7 +71,11 @@ bool listHas(const Json::Value& list, const Json::Value& value);
 // A member's text, empty when it is absent or not a string.
 std::string textOf(const Json::Value& object, const char* key);
 
-// {"totalSize": all rows, "list": the rows of the page asked for}.
+// {"totalSize": all rows, "list": the rows of the page asked for}; as an answer, the page's rows
+// are written from where they are (each without `hiddenMember`), not copied.
+Answer pageAnswer(const std::vector<const Json::Value*>& rows, const PageRequest& page,
+                  const char* hiddenMember = nullptr);
+Answer pageAnswer(const std::vector<const ReportRow*>& rows, const PageRequest& page);
 Json::Value pageOf(const std::vector<const Json::Value*>& rows, const PageRequest& page);
 Json::Value pageOf(const Json::Value& rows, const PageRequest& page);
 

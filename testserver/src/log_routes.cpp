@@ -29,13 +29,6 @@ bool isDateTime(const std::string& text)
     return true;
 }
 
-Json::Value publicEntry(const Json::Value& entry)
-{
-    Json::Value row(entry);
-    row.removeMember("kind");
-    return row;
-}
-
 Answer queryOperateLogs(RequestContext& context)
 {
     FieldReader in(context);
@@ -68,10 +61,8 @@ Answer queryOperateLogs(RequestContext& context)
             continue;
         rows.push_back(&entry);
     }
-    Json::Value result = pageOf(rows, page);
-    for (auto& row : result["list"])
-        row = publicEntry(row);
-    return Answer::ok(result);
+    // An entry's category is the server's own.
+    return pageAnswer(rows, page, "kind");
 }
 
 // The bottom pane's lines: the logged-in administrator's latest entries, newest first.

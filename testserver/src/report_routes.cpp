@@ -77,7 +77,7 @@ Json::Value sortValue(const Json::Value& row, const std::vector<const char*>& co
 }
 
 // An empty label keeps the table's order.
-Answer sortRows(FieldReader& in, std::vector<const Json::Value*>& rows)
+Answer sortRows(FieldReader& in, std::vector<const ReportRow*>& rows)
 {
     const std::string label = in.text("sort");
     const std::string order = in.text("sortOrder");
@@ -91,12 +91,16 @@ Answer sortRows(FieldReader& in, std::vector<const Json::Value*>& rows)
         in.fail("sort", "is not a sort choice of the funds page: \"" + label + "\"");
     if (!in.ok())
         return in.refusal();
-    if (columns)
-        std::stable_sort(rows.begin(), rows.end(), [&](const Json::Value* a, const Json::Value* b) {
-            const Json::Value left = sortValue(*a, *columns);
-            const Json::Value right = sortValue(*b, *columns);
-            return order == "desc" ? right < left : left < right;
-        });
+    if (!columns)
+        return Answer::ok();
+    std::vector<std::pair<Json::Value, const ReportRow*>> keyed;
+    for (const ReportRow* row : rows)
+        keyed.emplace_back(sortValue(row->value(), *columns), row);
+    std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
+        return order == "desc" ? b.first < a.first : a.first < b.first;
+    });
+    for (size_t at = 0; at < keyed.size(); ++at)
+        rows[at] = keyed[at].second;
     return Answer::ok();
 }
 
@@ -119,20 +123,20 @@ Answer answerReport(RequestContext& context, const ReportQuery& query)
     std::set<std::string> accounts;
     if (const Answer node = selectAccounts(context.data, id, type, byMaster, accounts); node.code != 0)
         return node;
-    std::vector<const Json::Value*> rows;
-    for (const auto& row : reportTable(context.data, query.table)) {
-        const std::string owner = row["account"].asString();
-        const std::string day = textOf(row, "tradeDate");
-        if (!accounts.count(owner) || (account != 0 && owner != std::to_string(account))
-            || (masterId >= 0 && row["priId"].asLargestInt() != masterId) || (!date.empty() && day != date)
-            || (!startDate.empty() && day < startDate) || (!endDate.empty() && day > endDate))
+    const std::string accountText = std::to_string(account);
+    std::vector<const ReportRow*> rows;
+    for (const ReportRow& row : reportTable(context.data, query.table).rows()) {
+        const std::string& day = row.tradeDate;
+        if (!accounts.count(row.account) || (account != 0 && row.account != accountText)
+            || (!date.empty() && day != date) || (!startDate.empty() && day < startDate)
+            || (!endDate.empty() && day > endDate) || (masterId >= 0 && row.value()["priId"].asLargestInt() != masterId))
             continue;
         rows.push_back(&row);
     }
     if (in.has("sort"))
         if (const Answer sorted = sortRows(in, rows); sorted.code != 0)
             return sorted;
-    return Answer::ok(pageOf(rows, page));
+    return pageAnswer(rows, page);
 }
 
 }  // namespace

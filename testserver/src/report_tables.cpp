@@ -15,8 +15,6 @@
 namespace testserver {
 namespace {
 
-const char* const kTables[] = {"reportFunds", "reportCashs", "reportDeals", "reportOrders", "reportWorth", "reportHolds"};
-
 double cents(double value)
 {
     return std::round(value * 100) / 100;
@@ -40,13 +38,11 @@ struct DayTotals {
 
 class ReportMaker {
 public:
-    ReportMaker(const DemoData& data, Json::Value& out)
+    ReportMaker(const DemoData& data, std::map<std::string, ReportRows>& out)
         : m_data(data), m_out(out), m_seed(data.section("seed")),
           m_random(m_seed["random"].isUInt64() ? m_seed["random"].asUInt64() + 1 : 2),
           m_days(seedTradeDays(m_seed))
     {
-        for (const char* name : kTables)
-            m_out[name] = Json::Value(Json::arrayValue);
         // A spread of contracts is traded: at most forty of the list.
         const Json::Value& contracts = data.section("contracts");
         const Json::ArrayIndex step = std::max<Json::ArrayIndex>(1, contracts.size() / 40);
@@ -269,7 +265,7 @@ private:
     }
 
     const DemoData& m_data;
-    Json::Value& m_out;
+    std::map<std::string, ReportRows>& m_out;
     const Json::Value& m_seed;
     SeededRandom m_random;
     std::vector<std::string> m_days;
@@ -280,16 +276,17 @@ private:
 
 }  // namespace
 
-Json::Value& reportTable(DemoData& data, const char* name)
+ReportRows& reportTable(DemoData& data, const char* name)
 {
-    if (data.section("reportFunds").isNull()) {
-        Json::Value made(Json::objectValue);
+    std::map<std::string, ReportRows>& reports = data.reports();
+    if (!reports.count("reportFunds")) {
+        std::map<std::string, ReportRows> made;
         ReportMaker(data, made).make();
-        for (const char* table : kTables)
-            if (data.section(table).isNull())
-                data.mutableSection(table) = std::move(made[table]);
+        for (const char* table : kReportTables)
+            if (!reports.count(table))
+                reports[table] = std::move(made[table]);
     }
-    return table(data, name);
+    return reports[name];
 }
 
 }  // namespace testserver

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <json/value.h>
+#include "report_rows.h"
 
 namespace testserver {
 
@@ -11,6 +11,6 @@ class DemoData;
 // A data set may give them; otherwise they are made once, on first use, from the "seed"
 // (trade days, sub-accounts, master accounts, contracts), so that a server that never
 // answers a report does not pay for thousands of rows.
-Json::Value& reportTable(DemoData& data, const char* name);
+ReportRows& reportTable(DemoData& data, const char* name);
 
 }  // namespace testserver

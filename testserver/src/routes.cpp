@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "json_text.h"
+
 namespace testserver {
 
 Answer Answer::ok(Json::Value result)
@@ -27,7 +29,99 @@ Json::Value Answer::toJson() const
     json["code"] = code;
     json["message"] = message;
     json["result"] = result;
+    if (list) {
+        Json::Value& rows = json["result"]["list"] = Json::Value(Json::arrayValue);
+        for (const Json::Value* row : list->rows) {
+            Json::Value& copy = rows.append(*row);
+            if (list->hiddenMember)
+                copy.removeMember(list->hiddenMember);
+        }
+        for (const std::string* text : list->texts)
+            rows.append(readJsonText(*text));
+    }
     return json;
+}
+
+namespace {
+
+constexpr char kListMember[] = "list";
+
+void appendRows(std::string& text, const RowList& list)
+{
+    text += '[';
+    for (const Json::Value* row : list.rows) {
+        if (text.back() != '[')
+            text += ',';
+        appendJsonText(text, *row, list.hiddenMember);
+    }
+    for (const std::string* row : list.texts) {
+        if (text.back() != '[')
+            text += ',';
+        text += *row;
+    }
+    text += ']';
+}
+
+// A text as long as the rows will need (the written ones judged from the first of them), so
+// that a long text is not copied as it grows.
+size_t expectedLength(const RowList& list)
+{
+    size_t length = 0;
+    for (const std::string* text : list.texts)
+        length += text->size() + 1;
+    if (list.rows.empty())
+        return length;
+    std::string first;
+    appendJsonText(first, *list.rows.front(), list.hiddenMember);
+    return length + (first.size() + 1) * list.rows.size() / 8 * 9;
+}
+
+// "result" with the list's rows at the place of "list" among its members, in the writer's order.
+void appendResultWithRows(std::string& text, const Json::Value& result, const RowList& list)
+{
+    text += '{';
+    bool listWritten = false;
+    const auto writeList = [&] {
+        if (text.back() != '{')
+            text += ',';
+        text += "\"list\":";
+        appendRows(text, list);
+        listWritten = true;
+    };
+    for (auto member = result.begin(); member != result.end(); ++member) {
+        const std::string name = member.name();
+        if (name == kListMember)
+            continue;
+        if (!listWritten && std::string(kListMember) < name)
+            writeList();
+        if (text.back() != '{')
+            text += ',';
+        appendJsonText(text, Json::Value(name));
+        text += ':';
+        appendJsonText(text, *member);
+    }
+    if (!listWritten)
+        writeList();
+    text += '}';
+}
+
+}  // namespace
+
+std::string Answer::text() const
+{
+    if (!list)
+        return jsonText(toJson());
+    Json::Value head(Json::objectValue);
+    head["code"] = code;
+    head["message"] = message;
+    std::string text;
+    text.reserve(expectedLength(*list) + 256);
+    text += jsonText(head);
+    text.pop_back();  // the head's "}": "result" follows
+    text += ",\"result\":";
+    appendResultWithRows(text, result, *list);
+    text += '}';
+    return text;
 }
 
 std::string RequestContext::text(const std::string& name) const

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,15 +16,28 @@ class DemoData;
 class SessionStore;
 struct LoginSession;
 
+// Rows of the data set answered as they are, without a copy of the table: written into the
+// answer's "result"."list" when its text is written, each without `hiddenMember`; rows kept as
+// their JSON text (`texts`) follow as they are.
+struct RowList {
+    std::vector<const Json::Value*> rows;
+    const char* hiddenMember = nullptr;
+    std::vector<const std::string*> texts;
+};
+
 // A handler's answer: the JSON envelope {"code", "message", "result"} before encryption.
 struct Answer {
     int code = 0;
     std::string message;
     Json::Value result;
+    std::shared_ptr<const RowList> list;  // set: the "list" member of `result`
 
     static Answer ok(Json::Value result = Json::Value());
     static Answer error(int code, std::string message);
+    // The envelope as a tree, the list's rows copied in.
     Json::Value toJson() const;
+    // The envelope's JSON text, written in one pass from the rows where they are.
+    std::string text() const;
 };
 
 // What a handler gets: the decoded fields (checked against the route's list), the login they

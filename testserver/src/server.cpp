@@ -11,6 +11,7 @@
 #include "digest.h"
 #include "envelope.h"
 #include "families.h"
+#include "json_text.h"
 #include "session_cipher.h"
 
 namespace testserver {
@@ -69,6 +70,31 @@ Answer forcedAnswer(int code)
     return Answer::error(code, code == kCodeTokenExpired ? "token不存在或已过期" : "服务器返回错误");
 }
 
+// The answer's JSON text, with the faults that change it applied.
+std::string answerText(const Answer& answer, const std::vector<Fault>& faults)
+{
+    if (findFault(faults, FaultKind::GarbageJson))
+        return "<html>服务器繁忙</html>{\"code\":0,";
+    if (!findFault(faults, FaultKind::WrongType) && !findFault(faults, FaultKind::DropField))
+        return answer.text();
+    Json::Value json = answer.toJson();
+    for (const auto& fault : faults) {
+        if (fault.kind == FaultKind::WrongType)
+            applyWrongType(json, fault.field, fault.replacement);
+        else if (fault.kind == FaultKind::DropField)
+            applyDropField(json, fault.field);
+    }
+    return jsonText(json);
+}
+
+// Faults that change the sealed bytes or how they go out; without them an answer is sent
+// as it is sealed.
+bool changesTheSealedBody(const std::vector<Fault>& faults)
+{
+    return findFault(faults, FaultKind::WrongKey) || findFault(faults, FaultKind::BadBase64)
+           || findFault(faults, FaultKind::CutConnection);
+}
+
 }  // namespace
 
 std::string defaultDataPath()
@@ -83,9 +109,16 @@ std::string defaultPrivateKeyPath()
 
 struct Server::Reply {
     int status = 200;
-    Json::Value json;                       // the answer envelope
+    std::optional<int> code;                // the answer's code, for the record
+    std::string text;                       // the answer's JSON text
     std::string page;                       // an HTML page instead of JSON
     std::optional<std::string> sessionKey;  // set: the answer travels encrypted under it
+
+    void answer(const Answer& answer, const std::vector<Fault>& faults)
+    {
+        code = answer.code;
+        text = answerText(answer, faults);
+    }
 };
 
 Server::Server(ServerOptions options)
@@ -120,7 +153,7 @@ Server::~Server()
 
 bool Server::load(std::string& error)
 {
-    return m_privateKey.loadPemFile(m_options.privateKeyPath, error) && m_data.loadFile(m_options.dataPath, error);
+    return m_privateKey.loadPemFile(m_options.privateKeyPath, error) && m_data.loadFile(m_options.dataPath, error, m_options.scaleRows);
 }
 
 int Server::bind(const std::string& host, int port)
@@ -170,7 +203,7 @@ void Server::serve(const httplib::Request& request, httplib::Response& response)
     const std::vector<Fault> faults = m_faults.take(record.route);
     Reply reply;
     if (request.path == kKeyExchangePath) {
-        reply = keyExchange(request, record);
+        reply = keyExchange(request, record, faults);
     } else if (isManaged(request.path)) {
         reply = managed(request, record, faults);
     } else {
@@ -178,8 +211,8 @@ void Server::serve(const httplib::Request& request, httplib::Response& response)
         reply.status = 404;
         reply.page = errorPage(404, "Not Found");
     }
-    if (reply.json.isObject() && reply.json["code"].isInt())
-        record.answerCode = reply.json["code"].asInt();
+    if (reply.code)
+        record.answerCode = *reply.code;
     m_requests.add(record);
 
     for (const auto& fault : faults)
@@ -195,6 +228,11 @@ void Server::serve(const httplib::Request& request, httplib::Response& response)
     } else if (!reply.page.empty()) {
         body = reply.page;
         type = kHtmlType;
+    } else if (reply.sessionKey && !changesTheSealedBody(faults)) {
+        response.status = reply.status;
+        streamSealed(std::move(reply.text), *reply.sessionKey, response);
+        logLine(record, reply.status, std::chrono::steady_clock::now() - started);
+        return;
     } else {
         body = sealBody(reply, faults);
         type = reply.sessionKey ? kCipherType : kJsonType;
@@ -214,14 +252,15 @@ void Server::serve(const httplib::Request& request, httplib::Response& response)
     logLine(record, reply.status, std::chrono::steady_clock::now() - started);
 }
 
-Server::Reply Server::keyExchange(const httplib::Request& request, RecordedRequest& record)
+Server::Reply Server::keyExchange(const httplib::Request& request, RecordedRequest& record,
+                                  const std::vector<Fault>& faults)
 {
     Reply reply;
     std::string error;
     if (!parseFormBody(request.body, record.fields, error)
         || !(record.fields.size() == 1 && record.fields[0].name == "paramKey")) {
         record.error = error.empty() ? "the body must be the single field \"paramKey\"" : error;
-        reply.json = Answer::error(kCodeBadFields, "参数错误").toJson();
+        reply.answer(Answer::error(kCodeBadFields, "参数错误"), faults);
         return reply;
     }
     std::string cipher;
@@ -234,11 +273,11 @@ Server::Reply Server::keyExchange(const httplib::Request& request, RecordedReque
         record.error = "the session key is not 32 lower-case hexadecimal characters";
     }
     if (!record.error.empty()) {
-        reply.json = Answer::error(kCodeBadSessionKey, "密钥交换失败").toJson();
+        reply.answer(Answer::error(kCodeBadSessionKey, "密钥交换失败"), faults);
         return reply;
     }
     record.plainBody = key;
-    reply.json = Answer::ok(m_sessions.addGatewaySession(key)).toJson();
+    reply.answer(Answer::ok(m_sessions.addGatewaySession(key)), faults);
     return reply;
 }
 
@@ -250,19 +289,19 @@ Server::Reply Server::managed(const httplib::Request& request, RecordedRequest& 
     reply.sessionKey = m_sessions.sessionKey(gatewayToken);
     if (!reply.sessionKey) {
         record.error = gatewayToken.empty() ? "no \"eToken\" header" : "unknown gateway token";
-        reply.json = Answer::error(kCodeBadGatewayToken, "网关令牌无效").toJson();
+        reply.answer(Answer::error(kCodeBadGatewayToken, "网关令牌无效"), faults);
         return reply;
     }
     const SessionCipher cipher(*reply.sessionKey);
     std::string error;
     if (!openEnvelope(request.body, cipher, record.plainBody, error)) {
         record.error = error;
-        reply.json = Answer::error(kCodeBadEnvelope, "请求数据无法解密").toJson();
+        reply.answer(Answer::error(kCodeBadEnvelope, "请求数据无法解密"), faults);
         return reply;
     }
     if (!parseFormBody(record.plainBody, record.fields, error)) {
         record.error = "inner body: " + error;
-        reply.json = Answer::error(kCodeBadFields, "参数错误").toJson();
+        reply.answer(Answer::error(kCodeBadFields, "参数错误"), faults);
         return reply;
     }
     const Route* route = m_routes.find(record.route);
@@ -274,7 +313,7 @@ Server::Reply Server::managed(const httplib::Request& request, RecordedRequest& 
     }
     if (!checkFieldOrder(*route, record.fields, error)) {
         record.error = error;
-        reply.json = Answer::error(kCodeBadFields, "参数错误: " + error).toJson();
+        reply.answer(Answer::error(kCodeBadFields, "参数错误: " + error), faults);
         return reply;
     }
     std::string loginToken;
@@ -284,44 +323,45 @@ Server::Reply Server::managed(const httplib::Request& request, RecordedRequest& 
         login = m_sessions.useLogin(gatewayToken, loginToken);
         if (!login) {
             record.error = "login token unknown, expired or of another key exchange";
-            reply.json = Answer::error(kCodeTokenExpired, "token不存在或已过期").toJson();
+            reply.answer(Answer::error(kCodeTokenExpired, "token不存在或已过期"), faults);
             return reply;
         }
     }
     if (const Fault* forced = findFault(faults, FaultKind::ForceCode)) {
-        reply.json = forcedAnswer(forced->value).toJson();
+        reply.answer(forcedAnswer(forced->value), faults);
         return reply;
     }
     std::lock_guard<std::mutex> lock(m_handlerMutex);
     RequestContext context {record.route, record.fields, gatewayToken, loginToken, login ? &*login : nullptr,
                             m_data, m_sessions};
     try {
-        reply.json = route->handler(context).toJson();
+        reply.answer(route->handler(context), faults);
     } catch (const std::exception& failure) {
         record.error = std::string("handler failed: ") + failure.what();
-        reply.json = Answer::error(kCodeServerError, "服务器内部错误").toJson();
+        reply.answer(Answer::error(kCodeServerError, "服务器内部错误"), faults);
     }
     return reply;
 }
 
 std::string Server::sealBody(const Reply& reply, const std::vector<Fault>& faults) const
 {
-    Json::Value json = reply.json;
-    for (const auto& fault : faults) {
-        if (fault.kind == FaultKind::WrongType)
-            applyWrongType(json, fault.field, fault.replacement);
-        else if (fault.kind == FaultKind::DropField)
-            applyDropField(json, fault.field);
-    }
-    const std::string text = findFault(faults, FaultKind::GarbageJson) ? "<html>服务器繁忙</html>{\"code\":0,"
-                                                                        : jsonText(json);
     if (!reply.sessionKey)
-        return text;
+        return reply.text;
     const std::string key = findFault(faults, FaultKind::WrongKey) ? md5Hex(*reply.sessionKey) : *reply.sessionKey;
-    std::string sealed = SessionCipher(key).seal(text);
+    std::string sealed = SessionCipher(key).seal(reply.text);
     if (findFault(faults, FaultKind::BadBase64))
         sealed.insert(sealed.size() / 2, "*#!");
     return sealed;
+}
+
+void Server::streamSealed(std::string text, const std::string& sessionKey, httplib::Response& response)
+{
+    auto stream = std::make_shared<SealStream>(SessionCipher(sessionKey), std::move(text));
+    response.set_content_provider(stream->sealedSize(), kCipherType,
+                                  [stream, piece = std::string()](size_t, size_t, httplib::DataSink& sink) mutable {
+                                      piece.clear();
+                                      return stream->next(piece) && sink.write(piece.data(), piece.size());
+                                  });
 }
 
 void Server::logLine(const RecordedRequest& record, int status, std::chrono::steady_clock::duration took)

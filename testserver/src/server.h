@@ -33,6 +33,7 @@ struct ServerOptions {
     std::string privateKeyPath = defaultPrivateKeyPath();
     std::chrono::seconds loginLifetime = std::chrono::minutes(30);
     std::ostream* log = nullptr;  // one line per request; null: silent
+    long long scaleRows = 0;      // above 0: report and log tables of about that many rows
 };
 
 // The loopback back-office server: the key exchange at "/gateway/param/save_key" and every
@@ -73,9 +74,11 @@ private:
     struct Reply;
 
     void serve(const httplib::Request& request, httplib::Response& response);
-    Reply keyExchange(const httplib::Request& request, RecordedRequest& record);
+    Reply keyExchange(const httplib::Request& request, RecordedRequest& record, const std::vector<Fault>& faults);
     Reply managed(const httplib::Request& request, RecordedRequest& record, const std::vector<Fault>& faults);
     std::string sealBody(const Reply& reply, const std::vector<Fault>& faults) const;
+    // Sends a sealed answer as it is enciphered, a piece at a time.
+    static void streamSealed(std::string text, const std::string& sessionKey, httplib::Response& response);
     void logLine(const RecordedRequest& record, int status, std::chrono::steady_clock::duration took);
     // Holds an answer back for a delay fault, or until stop().
     void delay(std::chrono::milliseconds length);

@@ -12,10 +12,6 @@ namespace {
 
 constexpr size_t kBlock = 16;
 
-struct CipherContextFree {
-    void operator()(EVP_CIPHER_CTX* context) const { EVP_CIPHER_CTX_free(context); }
-};
-
 bool isTextControl(unsigned char c)
 {
     return c == '\t' || c == '\n' || c == '\r';
@@ -73,12 +69,25 @@ SessionCipher::SessionCipher(const std::string& keyText)
         m_iv[i - kBlock] = static_cast<unsigned char>(keyText[i]);
 }
 
+void SessionCipher::ContextFree::operator()(EVP_CIPHER_CTX* context) const
+{
+    EVP_CIPHER_CTX_free(context);
+}
+
+SessionCipher::Context SessionCipher::newContext(bool encrypt) const
+{
+    Context context(EVP_CIPHER_CTX_new());
+    if (!context || EVP_CipherInit_ex(context.get(), EVP_aes_128_cbc(), nullptr, m_key, m_iv, encrypt ? 1 : 0) != 1)
+        return nullptr;
+    EVP_CIPHER_CTX_set_padding(context.get(), 0);
+    return context;
+}
+
 bool SessionCipher::crypt(const std::string& in, std::string& out, bool encrypt) const
 {
-    std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree> context(EVP_CIPHER_CTX_new());
-    if (!context || EVP_CipherInit_ex(context.get(), EVP_aes_128_cbc(), nullptr, m_key, m_iv, encrypt ? 1 : 0) != 1)
+    const Context context = newContext(encrypt);
+    if (!context)
         return false;
-    EVP_CIPHER_CTX_set_padding(context.get(), 0);
     out.assign(in.size() + kBlock, '\0');
     int written = 0;
     int finalWritten = 0;
@@ -93,10 +102,47 @@ bool SessionCipher::crypt(const std::string& in, std::string& out, bool encrypt)
 
 std::string SessionCipher::seal(const std::string& plain) const
 {
-    std::string cipher;
-    if (!crypt(padBlocks(plain), cipher, true))
-        return {};
-    return encodeBase64(cipher);
+    SealStream stream(*this, plain);
+    std::string sealed;
+    sealed.reserve(stream.sealedSize());
+    while (!stream.done())
+        if (!stream.next(sealed))
+            return {};
+    return sealed;
+}
+
+SealStream::SealStream(const SessionCipher& cipher, std::string plain)
+    : m_context(cipher.newContext(true)), m_plain(std::move(plain))
+{
+}
+
+size_t SealStream::sealedSize() const
+{
+    const size_t padded = (m_plain.size() + kBlock - 1) / kBlock * kBlock;
+    return (padded + 2) / 3 * 4;
+}
+
+bool SealStream::next(std::string& sealed)
+{
+    if (!m_context)
+        return false;
+    const size_t rest = m_plain.size() - m_offset;
+    const bool last = rest <= kPiece;
+    std::string tail;  // the last piece: what is left, padded to whole blocks
+    if (last)
+        tail = padBlocks(m_plain.substr(m_offset));
+    const auto* in = reinterpret_cast<const unsigned char*>(last ? tail.data() : m_plain.data() + m_offset);
+    const size_t length = last ? tail.size() : kPiece;
+    m_cipher.resize(length);
+    int written = 0;
+    if (EVP_CipherUpdate(m_context.get(), reinterpret_cast<unsigned char*>(m_cipher.data()), &written, in,
+                         static_cast<int>(length)) != 1
+        || static_cast<size_t>(written) != length)
+        return false;
+    appendBase64(sealed, reinterpret_cast<const unsigned char*>(m_cipher.data()), length);
+    m_offset += last ? rest : kPiece;
+    m_finished = last;
+    return true;
 }
 
 bool SessionCipher::open(const std::string& base64, std::string& plain, std::string& error) const

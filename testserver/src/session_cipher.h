@@ -1,6 +1,9 @@
 #pragma once
 
+#include <memory>
 #include <string>
+
+#include <openssl/types.h>
 
 namespace testserver {
 
@@ -21,10 +24,42 @@ public:
     bool open(const std::string& base64, std::string& plain, std::string& error) const;
 
 private:
+    friend class SealStream;
+    struct ContextFree {
+        void operator()(EVP_CIPHER_CTX* context) const;
+    };
+    using Context = std::unique_ptr<EVP_CIPHER_CTX, ContextFree>;
+    // A context at the start of the cipher text; null when it cannot be made.
+    Context newContext(bool encrypt) const;
     bool crypt(const std::string& in, std::string& out, bool encrypt) const;
 
     unsigned char m_key[16] {};
     unsigned char m_iv[16] {};
+};
+
+// The sealed text of one plain text, made a piece at a time, so that a long answer never
+// lies in memory whole a second and a third time (padded, enciphered, encoded): the cipher
+// runs on across the pieces, and every piece but the last enciphers whole groups of 48 bytes
+// (three blocks whose Base64 needs no "="), so the pieces joined are exactly seal().
+class SealStream {
+public:
+    SealStream(const SessionCipher& cipher, std::string plain);
+
+    // The length of the whole sealed text, known before any piece is made.
+    size_t sealedSize() const;
+    bool done() const { return m_finished; }
+    // Appends the next piece (at most kPiece plain bytes' worth) to `sealed`; false when the
+    // cipher fails.
+    bool next(std::string& sealed);
+
+    static constexpr size_t kPiece = 48 * 4096;
+
+private:
+    SessionCipher::Context m_context;
+    std::string m_plain;
+    size_t m_offset = 0;
+    bool m_finished = false;
+    std::string m_cipher;  // one piece's cipher text, kept for the next piece
 };
 
 std::string padBlocks(const std::string& plain);

@@ -90,11 +90,10 @@ public:
     }
 
 private:
-    bool covers(const Json::Value& row) const
+    bool covers(const ReportRow& row) const
     {
-        const std::string day = textOf(row, "tradeDate");
-        return m_accounts.count(row["account"].asString())
-               && std::binary_search(m_period.days.begin(), m_period.days.end(), day);
+        return m_accounts.count(row.account)
+               && std::binary_search(m_period.days.begin(), m_period.days.end(), row.tradeDate);
     }
 
     const Json::Value* contract(const std::string& code) const
@@ -118,9 +117,10 @@ private:
         std::map<std::string, Json::Value> byCurrency;
         const std::string& first = m_period.days.front();
         const std::string& last = m_period.days.back();
-        for (const auto& row : reportTable(m_data, "reportFunds")) {
-            if (!covers(row))
+        for (const ReportRow& kept : reportTable(m_data, "reportFunds").rows()) {
+            if (!covers(kept))
                 continue;
+            const Json::Value row = kept.value();
             Json::Value& fund = byCurrency[row["currency"].asString()];
             const std::string day = textOf(row, "tradeDate");
             auto add = [&fund](const char* key, double value) { fund[key] = cents(fund[key].asDouble() + value); };
@@ -176,9 +176,10 @@ private:
 
     void deals(Json::Value& dealList, Json::Value& closeList)
     {
-        for (const auto& row : reportTable(m_data, "reportDeals")) {
-            if (!covers(row))
+        for (const ReportRow& kept : reportTable(m_data, "reportDeals").rows()) {
+            if (!covers(kept))
                 continue;
+            const Json::Value row = kept.value();
             const std::string code = textOf(row, "contract");
             const Json::Value* info = contract(code);
             const std::string dealDate = textOf(row, "dealDate");
@@ -225,9 +226,10 @@ private:
     {
         Json::Value list(Json::arrayValue);
         const std::string& last = m_period.days.back();
-        for (const auto& row : reportTable(m_data, "reportHolds")) {
-            if (!covers(row) || textOf(row, "tradeDate") != last)
+        for (const ReportRow& kept : reportTable(m_data, "reportHolds").rows()) {
+            if (!covers(kept) || kept.tradeDate != last)
                 continue;
+            const Json::Value row = kept.value();
             const std::string code = textOf(row, "contract");
             const double volume = row["holdVolume"].asDouble() * multiplier(code);
             const double sign = textOf(row, "direction") == "B" ? 1.0 : -1.0;
@@ -352,16 +354,23 @@ Answer modifyHold(RequestContext& context)
         return in.refusal();
     if (volume < 0 && type == 0)
         return refused("没有要修改的持仓内容");
-    Json::Value& holds = reportTable(context.data, "reportHolds");
+    ReportRows& holds = reportTable(context.data, "reportHolds");
+    std::map<long long, std::pair<size_t, Json::Value>> chosen;  // by holdId: the row and its place
+    for (size_t at = 0; at < holds.size(); ++at) {
+        Json::Value hold = holds.rows()[at].value();
+        const Json::Value& holdId = hold["holdId"];
+        if (holdId.isIntegral() && std::count(ids.begin(), ids.end(), holdId.asLargestInt()))
+            chosen.emplace(holdId.asLargestInt(), std::make_pair(at, std::move(hold)));
+    }
     for (long long id : ids)
-        if (!findById(holds, id, "holdId"))
+        if (!chosen.count(id))
             return notFound("持仓不存在: " + std::to_string(id));
-    for (long long id : ids) {
-        Json::Value* hold = findById(holds, id, "holdId");
+    for (auto& [id, hold] : chosen) {
         if (volume >= 0)
-            (*hold)["holdVolume"] = static_cast<Json::LargestInt>(volume);
+            hold.second["holdVolume"] = static_cast<Json::LargestInt>(volume);
         if (type > 0)
-            (*hold)["insure"] = kInsure[type];
+            hold.second["insure"] = kInsure[type];
+        holds.replace(hold.first, hold.second);
     }
     logOperation(context, LogKind::kModifyHold, "修改持仓", "持仓: " + in.text("holdIds"));
     return Answer::ok();

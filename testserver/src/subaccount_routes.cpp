@@ -201,7 +201,7 @@ Answer querySubAccountFunds(RequestContext& context)
 // The change as a row of the cash-change report, dated today.
 void recordCashChange(RequestContext& context, const Json::Value& sub, const FundsChange& change)
 {
-    Json::Value& rows = reportTable(context.data, "reportCashs");
+    ReportRows& rows = reportTable(context.data, "reportCashs");
     const double sign = change.direction == 1 ? 1.0 : -1.0;
     const std::string now = nowText();
     Json::Value row(Json::objectValue);

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include <json/value.h>
+
+namespace testserver {
+
+// The report tables a data set holds, by name.
+extern const char* const kReportTables[6];
+
+// One report row: its compact JSON text as it is answered, and the two members the queries
+// select by, so that a row is read back only when it is chosen.
+struct ReportRow {
+    std::string text;
+    std::string account;    // "account" as a text
+    std::string tradeDate;  // "tradeDate", empty when it is not a text
+
+    Json::Value value() const;
+};
+
+// A report table. Rows are kept as their text, not as jsoncpp trees: a tree of a deal takes
+// some 2.5 KB, its text a sixth of that, and a million-row export is answered by copying texts.
+class ReportRows {
+public:
+    // Iterates the rows read back as JSON, for the readers of a few rows' members.
+    class Iterator {
+    public:
+        Iterator(const std::vector<ReportRow>* rows, size_t at) : m_rows(rows), m_at(at) {}
+        Json::Value operator*() const { return (*m_rows)[m_at].value(); }
+        Iterator& operator++()
+        {
+            ++m_at;
+            return *this;
+        }
+        bool operator!=(const Iterator& other) const { return m_at != other.m_at; }
+
+    private:
+        const std::vector<ReportRow>* m_rows;
+        size_t m_at;
+    };
+
+    size_t size() const { return m_rows.size(); }
+    const std::vector<ReportRow>& rows() const { return m_rows; }
+    Iterator begin() const { return Iterator(&m_rows, 0); }
+    Iterator end() const { return Iterator(&m_rows, m_rows.size()); }
+
+    void append(const Json::Value& row);
+    void replace(size_t at, const Json::Value& row);
+
+private:
+    static ReportRow rowOf(const Json::Value& row);
+
+    std::vector<ReportRow> m_rows;
+};
+
+}  // namespace testserver
