@@ -231,7 +231,9 @@ std::vector<const char*> KeysOf(const ReportColumns& columns)
 // Lines go to the file in blocks of about this many bytes.
 constexpr size_t kBlockBytes = 1 << 20;
 
-// The file: the header, then the lines `appendLines` hands to `flush` block by block.
+// The file: the header, then the lines `appendLines` hands to `flush` block by block. Lines
+// that stop short (a write failed, the rows could not be read, the export was given up) put
+// nothing in place of the file.
 bool WriteCsvFile(const CString& path, const ReportColumns& columns,
                   const std::function<bool(const std::function<bool(std::string&)>&)>& appendLines)
 {
@@ -243,7 +245,7 @@ bool WriteCsvFile(const CString& path, const ReportColumns& columns,
         block.clear();
         return written;
     });
-    return file.Close() && whole;
+    return whole && file.Close();
 }
 
 }  // namespace

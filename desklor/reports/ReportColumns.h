@@ -48,7 +48,8 @@ CString FormatReportCell(const Json::Value& row, const ReportColumn& column);
 // of lines at a time; false when any part of the file was not written.
 bool WriteReportCsv(const CString& path, const ReportColumns& columns, const Json::Value& list);
 // The same for a list as the session object keeps an export. `progress` (if given) hears the
-// number of lines written after each block and stops the writing by answering false.
+// number of lines written after each block and stops the writing by answering false, which
+// leaves the file of that name as it was.
 bool WriteReportCsv(const CString& path, const ReportColumns& columns, const wholelist::CListRows& list,
                     const std::function<bool(size_t)>& progress = nullptr);
 
