@@ -284,14 +284,17 @@ void AppendReportCsvLine(CString& out, const ReportColumns& columns, const Json:
     out += CString(codepage::GbkToWide(line));
 }
 
-bool WriteReportCsv(const CString& path, const ReportColumns& columns, const Json::Value& list)
+bool WriteReportCsv(const CString& path, const ReportColumns& columns, const Json::Value& list,
+                    const std::function<bool(size_t)>& progress)
 {
     return WriteCsvFile(path, columns, [&](const std::function<bool(std::string&)>& flush) {
         std::string block;
         std::string cell;
+        size_t written = 0;
         for (const Json::Value& row : jsonread::Elements(list)) {
             AppendJsonCsvLine(block, cell, columns, row);
-            if (block.size() >= kBlockBytes && !flush(block))
+            ++written;
+            if (block.size() >= kBlockBytes && !(flush(block) && (!progress || progress(written))))
                 return false;
         }
         return flush(block);
@@ -302,7 +305,7 @@ bool WriteReportCsv(const CString& path, const ReportColumns& columns, const who
                     const std::function<bool(size_t)>& progress)
 {
     if (const Json::Value* tree = list.Tree())
-        return WriteReportCsv(path, columns, *tree);
+        return WriteReportCsv(path, columns, *tree, progress);
     return WriteCsvFile(path, columns, [&](const std::function<bool(std::string&)>& flush) {
         const wholelist::KeptList* kept = list.Kept();
         if (!kept)
