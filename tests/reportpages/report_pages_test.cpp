@@ -2,8 +2,10 @@
 // the tree's node and the page, the list fill, the export file byte for byte against the
 // server's own rows, the positions page's edit, and the operation-log page.
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
+#include <new>
 
 #include "api/Records.h"
 #include "codec/CodeFile.h"
@@ -311,6 +313,50 @@ TEST_F(ReportPagesTest, ASecondExportWaitsUntilTheFirstIsWritten)
     EXPECT_GT(std::count(bytes.begin(), bytes.end(), '\n'), 1);
     EXPECT_EQ(script.Pending(), 0u);
     fs::remove(path);
+}
+
+// The page host's registration as a receiver whose first post of `code` fails (a queue that
+// cannot take it): that answer is lost inside the session object's handling.
+class FirstPostFails : public INotifyReceiver {
+public:
+    FirstPostFails(CWnd& host, CWindowSlot& slot, WPARAM code) : m_slot(slot), m_code(code), m_target(host)
+    {
+        m_target.Join(slot);
+        slot.Register(this);
+    }
+    ~FirstPostFails() { m_slot.Unregister(this); }
+    void PostCommand(CNotification note) override
+    {
+        if (note.Id() == m_code && !m_failed.exchange(true))
+            throw std::bad_alloc();
+        m_target.PostCommand(std::move(note));
+    }
+
+private:
+    CWindowSlot& m_slot;
+    WPARAM m_code;
+    std::atomic<bool> m_failed{false};
+    CNotifyTarget m_target;
+};
+
+// An export answer lost on its way to the page still ends the export: the page hears of a
+// failure, says so, writes nothing and lets the administrator export again.
+TEST_F(ReportPagesTest, AnExportAnswerLostOnItsWayEndsTheExportAsAFailure)
+{
+    FirstPostFails lossy(host, console.view().m_pTopView, REQ_REPORT_QUERY_NET_WORTH_EXPORT);
+    const fs::path path = fs::temp_directory_path() / ("desklor-worth-lost-" + std::to_string(::getpid()) + ".csv");
+    fs::remove(path);
+    CDlg_Report_Worth page(&host);
+    Open(page);
+    GTestModalScript script;
+    ExpectExportDialog(script, path);
+    script.ExpectMessageBox(L"提示", L"无法处理服务器的应答").Answer(IDOK);
+    ui::test::Click(page, CReportPage::IDC_BTN_SECOND);
+    Await(REQ_REPORT_QUERY_NET_WORTH_EXPORT);
+
+    EXPECT_EQ(script.Pending(), 0u);
+    EXPECT_TRUE(page.GetDlgItem(CReportPage::IDC_BTN_SECOND)->IsWindowEnabled());
+    EXPECT_FALSE(fs::exists(path));
 }
 
 // A deals export answer of `rows` rows, sealed under the session's key as the gateway hands
