@@ -101,11 +101,23 @@ INotifyReceiver* CWindowSlot::Window() const
     return m_window;
 }
 
+namespace {
+thread_local unsigned long t_postsOnThisThread = 0;
+}
+
+unsigned long PostsOnThisThread()
+{
+    return t_postsOnThisThread;
+}
+
 bool CWindowSlot::Post(CNotification note) const
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    if (!m_window)
+    if (!m_window) {
+        ++t_postsOnThisThread;
         return false;  // `note` frees its payload on the way out
+    }
     m_window->PostCommand(std::move(note));
+    ++t_postsOnThisThread;
     return true;
 }

@@ -64,6 +64,11 @@ protected:
     ~INotifyReceiver() = default;
 };
 
+// How many notifications this thread has handed to a slot (taken by a window or, with none
+// registered, dropped there); a post that failed on its way counts not. The session object
+// compares it around a parser to tell whether an answer that failed midway told anybody.
+unsigned long PostsOnThisThread();
+
 // One registration place of the session object (m_pDlgLogin, m_pTopView, ...). All slots of
 // one session object share one lock, under which windows register and unregister and
 // parsers look up and post; once Unregister has returned, no notification reaches that

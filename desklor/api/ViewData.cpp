@@ -127,7 +127,8 @@ void CViewData::OnResponse(bool ok, const wchar_t* message, const char* data, in
     if (!row)
         return;
     // Nothing may escape into the gateway's worker thread: a fault in one answer costs that
-    // answer only.
+    // answer only, and its receivers hear of it as a failure unless they were already told.
+    const unsigned long postsBefore = PostsOnThisThread();
     try {
         if (ParserFn parser = Parsers().Find(requestId)) {
             wholelist::CPlainText text = ok ? OpenAnswerText(data, requestId) : wholelist::CPlainText();
@@ -138,12 +139,27 @@ void CViewData::OnResponse(bool ok, const wchar_t* message, const char* data, in
             }
         }
     } catch (...) {
+        if (PostsOnThisThread() == postsBefore)
+            FailRequest(requestId, L"无法处理服务器的应答");
     }
     if (row->currentLogsAfter) {
         try {
             RequestQueryCurrentLogs();
         } catch (...) {
         }
+    }
+}
+
+void CViewData::FailRequest(int code, const wchar_t* text)
+{
+    ParserFn parser = Parsers().Find(code);
+    if (!parser)
+        return;
+    try {
+        CAnswer none;
+        (this->*parser)(false, text, none);
+    } catch (...) {
+        // Out of memory again: nothing more can be told.
     }
 }
 

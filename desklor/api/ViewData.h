@@ -49,6 +49,9 @@ public:
     // The gateway's callback (worker thread): opens the answer, runs the code's parser and
     // the code-91 follow-up.
     void OnResponse(bool ok, const wchar_t* message, const char* data, int requestId) override;
+    // Ends request `code` as failed with `text`, through its parser's path for a failed
+    // exchange, so its receivers are told and no window waits for an answer that will not come.
+    void FailRequest(int code, const wchar_t* text);
 
     void SetSessionKey(const std::string& key);
     std::string SessionKey() const;

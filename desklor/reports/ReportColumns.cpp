@@ -231,7 +231,9 @@ std::vector<const char*> KeysOf(const ReportColumns& columns)
 // Lines go to the file in blocks of about this many bytes.
 constexpr size_t kBlockBytes = 1 << 20;
 
-// The file: the header, then the lines `appendLines` hands to `flush` block by block.
+// The file: the header, then the lines `appendLines` hands to `flush` block by block. Lines
+// that stop short (a write failed, the rows could not be read, the export was given up) put
+// nothing in place of the file.
 bool WriteCsvFile(const CString& path, const ReportColumns& columns,
                   const std::function<bool(const std::function<bool(std::string&)>&)>& appendLines)
 {
@@ -243,7 +245,7 @@ bool WriteCsvFile(const CString& path, const ReportColumns& columns,
         block.clear();
         return written;
     });
-    return file.Close() && whole;
+    return whole && file.Close();
 }
 
 }  // namespace
@@ -282,14 +284,17 @@ void AppendReportCsvLine(CString& out, const ReportColumns& columns, const Json:
     out += CString(codepage::GbkToWide(line));
 }
 
-bool WriteReportCsv(const CString& path, const ReportColumns& columns, const Json::Value& list)
+bool WriteReportCsv(const CString& path, const ReportColumns& columns, const Json::Value& list,
+                    const std::function<bool(size_t)>& progress)
 {
     return WriteCsvFile(path, columns, [&](const std::function<bool(std::string&)>& flush) {
         std::string block;
         std::string cell;
+        size_t written = 0;
         for (const Json::Value& row : jsonread::Elements(list)) {
             AppendJsonCsvLine(block, cell, columns, row);
-            if (block.size() >= kBlockBytes && !flush(block))
+            ++written;
+            if (block.size() >= kBlockBytes && !(flush(block) && (!progress || progress(written))))
                 return false;
         }
         return flush(block);
@@ -300,7 +305,7 @@ bool WriteReportCsv(const CString& path, const ReportColumns& columns, const who
                     const std::function<bool(size_t)>& progress)
 {
     if (const Json::Value* tree = list.Tree())
-        return WriteReportCsv(path, columns, *tree);
+        return WriteReportCsv(path, columns, *tree, progress);
     return WriteCsvFile(path, columns, [&](const std::function<bool(std::string&)>& flush) {
         const wholelist::KeptList* kept = list.Kept();
         if (!kept)

@@ -45,10 +45,12 @@ CString FormatReportCell(const Json::Value& row, const ReportColumn& column);
 // The CSV file of an exported report: the titles joined by "," and, per element of `list`,
 // each cell followed by ",". A value holding ",", a quote or a line break is quoted, so a
 // remark never shifts the columns after it. GBK, CR LF, written through one stream a block
-// of lines at a time; false when any part of the file was not written.
-bool WriteReportCsv(const CString& path, const ReportColumns& columns, const Json::Value& list);
-// The same for a list as the session object keeps an export. `progress` (if given) hears the
-// number of lines written after each block and stops the writing by answering false.
+// of lines at a time and put in place only when whole: false, the file of that name as it
+// was, when any part of it was not written. `progress` (if given) hears the number of lines
+// written after each block and stops the writing by answering false.
+bool WriteReportCsv(const CString& path, const ReportColumns& columns, const Json::Value& list,
+                    const std::function<bool(size_t)>& progress = nullptr);
+// The same for a list as the session object keeps an export.
 bool WriteReportCsv(const CString& path, const ReportColumns& columns, const wholelist::CListRows& list,
                     const std::function<bool(size_t)>& progress = nullptr);
 

@@ -33,11 +33,15 @@ CReportPage::CReportPage(const ReportPageSpec& spec, CWnd* parent) : CDlgCurPage
 
 CReportPage::~CReportPage()
 {
-    // A writer still running stops at its next block; the page waits for it, never leaves it
-    // writing into a page that is gone.
-    if (m_exportCancel)
-        *m_exportCancel = true;
-    JoinExportWriter();
+    // The window is normally destroyed first; a page object that never had one, or outlives
+    // it, still never leaves a writer running.
+    CancelExportWriter();
+}
+
+void CReportPage::OnDestroy()
+{
+    CancelExportWriter();
+    CDlgCurPageNumber::OnDestroy();
 }
 
 BOOL CReportPage::OnInitDialog()
@@ -80,7 +84,7 @@ BOOL CReportPage::OnCommand(WPARAM wParam, LPARAM lParam)
     }
     if (wParam == ID_EXPORT_WRITTEN) {
         JoinExportWriter();
-        ReportExportWritten(lParam != 0);
+        ReportExportWritten(lParam != 0, GetSafeHwnd());
         return TRUE;
     }
     if (wParam == WPARAM(ID_NOTIFY_TREE_SELECT)) {
@@ -230,6 +234,17 @@ void CReportPage::JoinExportWriter()
         m_exportWriter.join();
 }
 
+void CReportPage::CancelExportWriter()
+{
+    if (!m_exportWriter.joinable())
+        return;
+    m_writerState->cancel = true;
+    JoinExportWriter();
+    // The writer's own notice goes to a page that is gone; the outcome is told here instead,
+    // over no window, as this one is on its way out.
+    ReportExportWritten(m_writerState->written, nullptr);
+}
+
 // The answer of the export: the whole report, written to the file the dialog chose. The
 // list leaves the cache and is written without the cache lock; a long one on a worker, which
 // tells the page its progress and the end, so the page stays usable meanwhile.
@@ -257,36 +272,39 @@ void CReportPage::WriteExport(LPARAM lParam)
     m_exportRows = list.size();
     m_exportTotal = list.Total();
     if (m_exportRows < kRowsWrittenInPlace) {
-        ReportExportWritten(WriteReportCsv(m_strExportPath, m_spec.columns(), list));
+        ReportExportWritten(WriteReportCsv(m_strExportPath, m_spec.columns(), list), GetSafeHwnd());
         return;
     }
     JoinExportWriter();
-    auto cancel = std::make_shared<std::atomic<bool>>(false);
-    m_exportCancel = cancel;
+    auto state = std::make_shared<WriterState>();
+    m_writerState = state;
     const HWND page = GetSafeHwnd();
-    m_exportWriter = std::thread([page, cancel, list, path = m_strExportPath, columns = m_spec.columns]() {
-        const bool written = WriteReportCsv(path, columns(), list, [&](size_t lines) {
+    m_exportWriter = std::thread([page, state, list, path = m_strExportPath, columns = m_spec.columns]() {
+        state->written = WriteReportCsv(path, columns(), list, [&](size_t lines) {
             ::PostMessage(page, WM_COMMAND, ID_EXPORT_PROGRESS, static_cast<LPARAM>(lines));
-            return !*cancel;
+            return !state->cancel;
         });
-        ::PostMessage(page, WM_COMMAND, ID_EXPORT_WRITTEN, written ? 1 : 0);
+        ::PostMessage(page, WM_COMMAND, ID_EXPORT_WRITTEN, state->written ? 1 : 0);
     });
 }
 
-// Success only for a file written whole; a list the server cut short is told as such.
-void CReportPage::ReportExportWritten(bool written)
+// Success only for a file written whole; a list the server cut short is told as such. An
+// export given up because its page closed says so: the file of that name was left as it was.
+void CReportPage::ReportExportWritten(bool written, HWND owner)
 {
     EndExport();
     if (!written) {
-        MessageBox(L"文件未能写入，导出失败:\n" + m_strExportPath, L"提示", MB_OK | MB_ICONERROR);
+        const bool givenUp = m_writerState && m_writerState->cancel;
+        const CString text = givenUp ? L"页面已关闭，导出已取消，文件未写入:\n" : L"文件未能写入，导出失败:\n";
+        ::MessageBox(owner, text + m_strExportPath, L"提示", MB_OK | MB_ICONERROR);
         return;
     }
     if (m_exportTotal > 0 && static_cast<size_t>(m_exportTotal) > m_exportRows) {
         CString text;
         text.Format(L"%s\n服务器共有 %d 行，只导出了其中的 %d 行。", m_spec.doneMessage, m_exportTotal,
                     static_cast<int>(m_exportRows));
-        MessageBox(text, L"提示", MB_OK | MB_ICONWARNING);
+        ::MessageBox(owner, text, L"提示", MB_OK | MB_ICONWARNING);
         return;
     }
-    MessageBox(m_spec.doneMessage, L"提示", MB_OK);
+    ::MessageBox(owner, m_spec.doneMessage, L"提示", MB_OK);
 }

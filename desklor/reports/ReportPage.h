@@ -71,6 +71,7 @@ public:
     void OnOK() override;
     void OnSize(UINT type, int cx, int cy) override;
     void OnContextMenu(CWnd* pWnd, CPoint point) override;
+    void OnDestroy() override;
     void GotoPage(int nPage) override;
 
     // Reads the query controls and sends the page's list query for m_nCurPage.
@@ -118,15 +119,24 @@ private:
     void BeginExport();
     void ShowExportProgress(size_t written);
     void EndExport();
-    void ReportExportWritten(bool written);
+    // Tells the administrator how the export ended, in a box over `owner` (null: over no window).
+    void ReportExportWritten(bool written, HWND owner);
     void JoinExportWriter();
+    // Gives up a writer still running (the page is closing): it stops at its next block and
+    // leaves the file as it was; the administrator is told, since the page can no longer say so.
+    void CancelExportWriter();
 
-    // The export under way: the rows being written (for the closing message) and the writer.
+    // The export under way: the rows being written (for the closing message) and the writer,
+    // which it tells to stop (cancel) and which tells it whether the file was written whole.
+    struct WriterState {
+        std::atomic<bool> cancel{false};
+        std::atomic<bool> written{false};
+    };
     bool m_exporting = false;
     size_t m_exportRows = 0;
     int m_exportTotal = -1;
     std::thread m_exportWriter;
-    std::shared_ptr<std::atomic<bool>> m_exportCancel;
+    std::shared_ptr<WriterState> m_writerState;
 
     const ReportPageSpec& m_spec;
     CListCtrl m_list;

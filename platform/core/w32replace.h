@@ -19,6 +19,9 @@ public:
 
     // The stream to write the new content to; null when the file could not be created.
     FILE* Stream() const { return m_file; }
+    // The new file's on-disk path, for a writer of its own that opens it by name (a printer
+    // writing a PDF); what it writes there is put in place by Commit like the stream's.
+    const std::string& TempPath() const { return m_temp; }
     // Closes the stream and puts the new file in place of the target. False, with the target
     // untouched, when the stream failed at any point, the close failed or the rename did.
     bool Commit();

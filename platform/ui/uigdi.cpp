@@ -1,6 +1,8 @@
 #include "uigdi.h"
 
 #include <cmath>
+#include <cstring>
+#include <fstream>
 #include <map>
 #include <vector>
 
@@ -19,6 +21,7 @@
 #include "private/paintbridge.h"
 #include "private/qtconv.h"
 #include "uiwnd.h"
+#include "w32replace.h"
 
 using ui::ToQ;
 
@@ -155,12 +158,43 @@ BOOL CDC::DeleteDC() {
         m_painter = nullptr;
     }
     m_printer.reset();
+    m_printFile.reset();
     return TRUE;
 }
 
 // ---- Printing ----
 namespace {
 int g_nextEndPageResult = 0;
+
+// A PDF file is whole when it ends with its trailer's end mark (a disk that filled up cuts
+// it off, and the PDF writer does not report its failed writes).
+bool EndsWithPdfTrailer(const std::string& path) {
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    const std::streamoff size = file ? static_cast<std::streamoff>(file.tellg()) : 0;
+    const std::streamoff tailSize = std::min<std::streamoff>(size, 16);
+    std::string tail(static_cast<size_t>(tailSize), '\0');
+    file.seekg(size - tailSize);
+    return tailSize > 0 && file.read(tail.data(), tailSize) && tail.find("%%EOF") != std::string::npos;
+}
+}  // namespace
+
+bool CDC::RedirectPrintFile() {
+    m_printFile.reset();
+    const QString target = m_printer->outputFileName();
+    if (m_printer->outputFormat() != QPrinter::PdfFormat || target.isEmpty()) return true;
+    auto file = std::make_unique<w32::ReplacementFile>(target.toStdWString(), "wb");
+    if (!file->Stream()) return false;
+    m_printer->setOutputFileName(QString::fromStdString(file->TempPath()));
+    m_printTarget = target.toStdWString();
+    m_printFile = std::move(file);
+    return true;
+}
+
+bool CDC::PlacePrintFile(bool printed) {
+    if (!m_printFile) return printed;
+    std::unique_ptr<w32::ReplacementFile> file = std::move(m_printFile);
+    m_printer->setOutputFileName(QString::fromStdWString(m_printTarget));
+    return printed && EndsWithPdfTrailer(file->TempPath()) && file->Commit();
 }
 void ui::SetNextEndPageResult(int result) { g_nextEndPageResult = result; }
 
@@ -178,9 +212,11 @@ int CDC::StartDoc(DOCINFOW* info) { return StartDoc(info ? info->lpszDocName : n
 int CDC::StartDoc(LPCTSTR docName) {
     if (!m_printer) return SP_ERROR;
     if (docName) m_printer->setDocName(ToQ(docName));
+    if (!RedirectPrintFile()) return SP_ERROR;
     m_ownPainter = std::make_unique<QPainter>();
     if (!m_ownPainter->begin(m_printer.get())) {
         m_ownPainter.reset();
+        PlacePrintFile(false);
         return SP_ERROR;
     }
     m_painter = m_ownPainter.get();
@@ -206,7 +242,7 @@ int CDC::EndDoc() {
     bool ok = m_ownPainter->end();
     m_ownPainter.reset();
     m_painter = nullptr;
-    return ok ? 1 : SP_ERROR;
+    return PlacePrintFile(ok) ? 1 : SP_ERROR;
 }
 
 int CDC::AbortDoc() {
@@ -215,6 +251,7 @@ int CDC::AbortDoc() {
     if (m_ownPainter && m_ownPainter->isActive()) m_ownPainter->end();
     m_ownPainter.reset();
     m_painter = nullptr;
+    PlacePrintFile(false);
     return 1;
 }
 

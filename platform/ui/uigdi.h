@@ -11,6 +11,9 @@ class QPainter;
 class QImage;
 class QPaintDevice;
 class QPrinter;
+namespace w32 {
+class ReplacementFile;
+}
 class CWnd;
 
 struct HDC__;
@@ -181,6 +184,9 @@ public:
     static CDC* FromHandle(HDC dc) { return reinterpret_cast<CDC*>(dc); }
 
     // Printing: a DC made for a printer (CPrintDialog::GetPrinterDC) is taken over with Attach.
+    // A document printed into a file is written beside it under a temporary name and put in
+    // its place by EndDoc only when whole (SP_ERROR otherwise); AbortDoc, a failure or a DC
+    // deleted before EndDoc leave a former file of that name as it was.
     explicit CDC(std::unique_ptr<QPrinter> printer);
     BOOL Attach(HDC dc);
     QPrinter* GetPrinter() const { return m_printer.get(); }
@@ -230,10 +236,18 @@ protected:
 private:
     void ApplyPen();
     void ApplyBrush();
+    // The printer's output file goes to a new file beside it until EndDoc; false when that
+    // file cannot be made.
+    bool RedirectPrintFile();
+    // Ends the redirection: the new file takes the target's place when `printed` and it holds
+    // a whole document, else it is removed. Answers whether the target now holds the document.
+    bool PlacePrintFile(bool printed);
 
     QPainter* m_painter = nullptr;
     std::unique_ptr<QPainter> m_ownPainter;
     std::unique_ptr<QPrinter> m_printer;
+    std::unique_ptr<w32::ReplacementFile> m_printFile;  // while a document goes into a file
+    std::wstring m_printTarget;                         // and the file it is meant for
     int m_pagesStarted = 0;
     std::unique_ptr<QFont> m_measureFont;
     CFont* m_font = nullptr;

@@ -1,22 +1,31 @@
 #pragma once
-// The export writers behind the CSV and text exports: WriteLogTitle starts (or empties) a
-// file, WriteLog appends to it. The text goes to disk in GBK exactly as given (no format
-// string), each "\n" as CR LF; the wide path may use "\\" and is stored under its UTF-8 name.
-// Both return whether the whole text was written; callers that do not care ignore it.
-#include <cstdio>
+// The export writers behind the CSV and text exports. The text goes to disk in GBK exactly as
+// given (no format string), each "\n" as CR LF; the wide path may use "\\" and is stored under
+// its UTF-8 name. A file written whole (WriteLogTitle, CExportFile) is written beside its
+// target under a temporary name and takes the target's place only once every byte is on disk:
+// a failure or an export given up midway leaves a former file of that name as it was and no
+// part of the new one. Each returns whether the whole text was written.
+#include <memory>
 #include <string>
 
 #include "cstring.h"
 
+namespace w32 {
+class ReplacementFile;
+}
+
+// Replaces (or creates) the file with `text`.
 bool WriteLogTitle(const CString& path, const CString& text);
+// Appends `text` to the file (created when missing).
 bool WriteLog(const CString& path, const CString& text);
 
-// An export file written piece by piece through one open stream: Open starts (or empties)
-// it, Write appends GBK bytes as they are (each "\n" stored as CR LF, as above), Close ends
-// it. Close answers whether the open, every byte and the close succeeded.
+// An export file written piece by piece through one open stream: Open starts the new content,
+// Write appends GBK bytes as they are (each "\n" stored as CR LF, as above), Close puts the
+// file in place and answers whether the open, every byte, the close and that step succeeded.
+// An object that goes without Close (an export given up) leaves the former file as it was.
 class CExportFile {
 public:
-    CExportFile() = default;
+    CExportFile();
     ~CExportFile();
     CExportFile(const CExportFile&) = delete;
     CExportFile& operator=(const CExportFile&) = delete;
@@ -26,7 +35,7 @@ public:
     bool Close();
 
 private:
-    FILE* m_file = nullptr;
+    std::unique_ptr<w32::ReplacementFile> m_file;
     bool m_ok = false;
     std::string m_translated;
 };

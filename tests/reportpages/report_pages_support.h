@@ -104,6 +104,11 @@ inline std::string ReadFileBytes(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+inline void WriteFileBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
 inline std::string TestOutputFolder()
 {
     const char* folder = std::getenv("DESKLOR_TEST_OUTPUT");

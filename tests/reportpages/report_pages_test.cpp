@@ -2,17 +2,21 @@
 // the tree's node and the page, the list fill, the export file byte for byte against the
 // server's own rows, the positions page's edit, and the operation-log page.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <memory>
-#include <set>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <memory>
+#include <new>
+#include <set>
 
 #include "api/Records.h"
+#include "codec/CodeFile.h"
 #include "codepage.h"
 #include "ctime.h"
+#include "file_size_limit.h"
 #include "report_host_standin.h"
 #include "reports/DlgModifyHold.h"
 #include "reports/Dlg_Log_Manager.h"
@@ -250,7 +254,8 @@ TEST_F(ReportPagesTest, AnExportFileThatCannotBeWrittenIsNotReportedAsDone)
     EXPECT_FALSE(console.Sent("/report/query_net_worth").back().hasField("priId"));
 }
 
-// The export dialog as an administrator fills it: 2026-11-02 to 2026-11-04 into `path`.
+// The export dialog as an administrator fills it: 2026-11-02 to 2026-11-04 into `path`,
+// saying yes when asked whether a file there is to be overwritten.
 void ExpectExportDialog(GTestModalScript& script, const fs::path& path)
 {
     script.ExpectDialog(CDlg_Report_Export::IDD).Run([path](CDialog& dlg) {
@@ -259,6 +264,8 @@ void ExpectExportDialog(GTestModalScript& script, const fs::path& path)
         ui::test::TypeText(dlg, CDlg_Report_Export::IDC_EDIT_PATH, CString(path.wstring()));
         ui::test::Click(dlg, IDOK);
     });
+    if (fs::exists(path))
+        script.ExpectMessageBox(nullptr, L"该文件已经存在，是否覆盖保存？").Answer(IDYES);
 }
 
 // The export answer holds fewer rows than the report has ("totalSize"): the file is written,
@@ -312,6 +319,116 @@ TEST_F(ReportPagesTest, ASecondExportWaitsUntilTheFirstIsWritten)
     EXPECT_GT(std::count(bytes.begin(), bytes.end(), '\n'), 1);
     EXPECT_EQ(script.Pending(), 0u);
     fs::remove(path);
+}
+
+// The page host's registration as a receiver whose first post of `code` fails (a queue that
+// cannot take it): that answer is lost inside the session object's handling.
+class FirstPostFails : public INotifyReceiver {
+public:
+    FirstPostFails(CWnd& host, CWindowSlot& slot, WPARAM code) : m_slot(slot), m_code(code), m_target(host)
+    {
+        m_target.Join(slot);
+        slot.Register(this);
+    }
+    ~FirstPostFails() { m_slot.Unregister(this); }
+    void PostCommand(CNotification note) override
+    {
+        if (note.Id() == m_code && !m_failed.exchange(true))
+            throw std::bad_alloc();
+        m_target.PostCommand(std::move(note));
+    }
+
+private:
+    CWindowSlot& m_slot;
+    WPARAM m_code;
+    std::atomic<bool> m_failed{false};
+    CNotifyTarget m_target;
+};
+
+// An export answer lost on its way to the page still ends the export: the page hears of a
+// failure, says so, writes nothing and lets the administrator export again.
+TEST_F(ReportPagesTest, AnExportAnswerLostOnItsWayEndsTheExportAsAFailure)
+{
+    FirstPostFails lossy(host, console.view().m_pTopView, REQ_REPORT_QUERY_NET_WORTH_EXPORT);
+    const fs::path path = fs::temp_directory_path() / ("desklor-worth-lost-" + std::to_string(::getpid()) + ".csv");
+    fs::remove(path);
+    CDlg_Report_Worth page(&host);
+    Open(page);
+    GTestModalScript script;
+    ExpectExportDialog(script, path);
+    script.ExpectMessageBox(L"提示", L"无法处理服务器的应答").Answer(IDOK);
+    ui::test::Click(page, CReportPage::IDC_BTN_SECOND);
+    Await(REQ_REPORT_QUERY_NET_WORTH_EXPORT);
+
+    EXPECT_EQ(script.Pending(), 0u);
+    EXPECT_TRUE(page.GetDlgItem(CReportPage::IDC_BTN_SECOND)->IsWindowEnabled());
+    EXPECT_FALSE(fs::exists(path));
+}
+
+// A deals export answer of `rows` rows, sealed under the session's key as the gateway hands
+// it over: an export long enough to be written on the page's worker. `tail` follows the JSON
+// text (a comment makes it one only the tree reader takes).
+std::string SealedDealsExport(CViewData& view, size_t rows, const std::string& tail = std::string())
+{
+    std::string json = "{\"code\":0,\"message\":\"\",\"result\":{\"totalSize\":" + std::to_string(rows) + ",\"list\":[";
+    for (size_t i = 0; i < rows; ++i) {
+        json += i ? "," : "";
+        json += "{\"account\":80030001,\"tradeDate\":\"2026-11-02\",\"dealId\":" + std::to_string(i) +
+                ",\"contract\":\"cu2601\",\"direction\":\"B\",\"isOpen\":1,\"dealPrice\":71230.5,\"dealNum\":2,"
+                "\"remark\":\"" + std::string(200, 'r') + "\"}";
+    }
+    json += "]}}" + tail;
+    return CCodeFile::AESEncrypt(json.c_str(), view.SessionKey().c_str());
+}
+
+// A long export that does not reach its end, written on the page's worker: given up because
+// its page is closed while the file is being written, or stopped by a disk that fills up
+// midway. The file of that name keeps its former content, nothing of the new one is left
+// beside it, and the administrator is told which of the two happened.
+TEST_F(ReportPagesTest, ALongExportThatDoesNotReachItsEndLeavesTheFormerFileAndIsTold)
+{
+    const size_t rows = 4 * CReportPage::kRowsWrittenInPlace;
+    const std::string answer = SealedDealsExport(console.view(), rows);
+    const std::string treeAnswer = SealedDealsExport(console.view(), rows, " /* kept as a tree */");
+    const struct {
+        const char* name;
+        const std::string& answer;
+        bool closePage;
+        const wchar_t* told;
+    } cases[] = {
+        {"page closed", answer, true, L"页面已关闭，导出已取消，文件未写入:\n"},
+        {"page closed, rows kept as a tree", treeAnswer, true, L"页面已关闭，导出已取消，文件未写入:\n"},
+        {"disk full", answer, false, L"文件未能写入，导出失败:\n"},
+    };
+    const fs::path folder = fs::temp_directory_path() / ("desklor-deals-unfinished-" + std::to_string(::getpid()));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::create_directories(folder);
+        const fs::path path = folder / "deals.csv";
+        WriteFileBytes(path.string(), "former export\r\n");
+        auto page = std::make_unique<CDlg_Report_Deals>(&host);
+        Open(*page);
+        page->m_strExportPath = CString(path.wstring());
+        GTestModalScript script;
+        script.ExpectMessageBox(L"提示", CString(c.told) + CString(path.wstring())).Answer(IDOK);
+        {
+            ScopedFileSizeLimit limit(c.closePage ? RLIM_INFINITY : 256 * 1024);
+            console.view().OnResponse(true, L"", c.answer.c_str(), REQ_REPORT_QUERY_DEALS_EXPORT);
+            Await(REQ_REPORT_QUERY_DEALS_EXPORT);
+            if (c.closePage)
+                page->DestroyWindow();
+            else
+                EXPECT_TRUE(ui::test::PumpUntil([&] { return script.Pending() == 0; }, 30000));
+        }
+        host.page = nullptr;
+        page.reset();
+
+        EXPECT_EQ(script.Pending(), 0u);
+        const std::string bytes = ReadFileBytes(path.string());
+        EXPECT_TRUE(bytes == "former export\r\n") << bytes.size() << " bytes";
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+        fs::remove_all(folder);
+    }
 }
 
 // ---- net worth's master accounts ------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "api/Records.h"
 #include "codepage.h"
 #include "ctime.h"
+#include "file_size_limit.h"
 #include "log/ExportFile.h"
 #include "real_modal_windows.h"
 #include "report_host_standin.h"
@@ -141,6 +142,34 @@ TEST_F(StatementPageTest, TheStatementPrintsIntoAPdfAndAPrinterErrorIsTold)
     script.ExpectPrint().AnswerPath(L"/nonexistent-desklor-folder/结算单.pdf");
     script.ExpectMessageBox(L"tip", L"打印失败，请检查打印机能否使用，或所选的 PDF 文件能否写入。").Answer(IDOK);
     EXPECT_FALSE(page.PrintStatement(L"交易结算单"));
+}
+
+// Printing into a PDF file on a disk that fills up midway: the person is told, the file of
+// that name keeps its former content and no part of the new one is left beside it.
+TEST_F(StatementPageTest, APdfThatCannotBeWrittenWholeLeavesTheFormerFileAndIsTold)
+{
+    QueryDay();
+    const fs::path folder = fs::temp_directory_path() / ("desklor-statement-pdf-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const fs::path pdf = folder / "statement.pdf";
+    WriteFileBytes(pdf.string(), "former pdf");
+    GTestModalScript script;
+    script.ExpectPrint().AnswerPath(CString(pdf.wstring()));
+    script.ExpectMessageBox(L"tip", L"打印失败，请检查打印机能否使用，或所选的 PDF 文件能否写入。").Answer(IDOK);
+    {
+        ScopedFileSizeLimit limit(2048);
+        ASSERT_TRUE(limit.IsSet());
+        EXPECT_FALSE(page.PrintStatement(L"交易结算单"));
+    }
+    EXPECT_EQ(ReadFileBytes(pdf.string()), "former pdf");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+
+    // Written whole, it takes the former file's place.
+    script.ExpectPrint().AnswerPath(CString(pdf.wstring()));
+    EXPECT_TRUE(page.PrintStatement(L"交易结算单"));
+    EXPECT_EQ(ReadFileBytes(pdf.string()).substr(0, 5), "%PDF-");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+    fs::remove_all(folder);
 }
 
 // On a desk without a printer, 打印 opens Qt's print dialog, which offers printing into a PDF

@@ -6,10 +6,14 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "file_size_limit.h"
 #include "log/ExportFile.h"
 
 namespace {
@@ -32,6 +36,14 @@ protected:
         std::ostringstream s;
         s << in.rdbuf();
         return s.str();
+    }
+
+    // The names in the folder, hidden ones included.
+    std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(m_folder))
+            names.push_back(entry.path().filename().string());
+        return names;
     }
 
     std::string m_folder;
@@ -72,4 +84,64 @@ TEST_F(ExportFileTest, ReportsAFileThatWasNotWritten) {
     if (stat("/dev/full", &st) == 0) {
         EXPECT_FALSE(WriteLog(CString(L"/dev/full"), CString(std::wstring(10000, L'x'))));
     }
+}
+
+namespace {
+
+// The writers that replace a whole file, each writing `text` to `path`.
+struct WholeFileWriter {
+    const char* name;
+    std::function<bool(const CString& path, const std::string& text)> write;
+};
+
+const WholeFileWriter kWholeFileWriters[] = {
+    {"WriteLogTitle", [](const CString& path, const std::string& text) {
+         return WriteLogTitle(path, CString(std::wstring(text.begin(), text.end())));
+     }},
+    {"CExportFile", [](const CString& path, const std::string& text) {
+         CExportFile file;
+         if (!file.Open(path))
+             return false;
+         for (size_t at = 0; at < text.size(); at += 1000)
+             if (!file.Write(text.substr(at, 1000)))
+                 return false;
+         return file.Close();
+     }},
+};
+
+}  // namespace
+
+// A disk that fills up midway: the writer says so, the file of that name keeps its former
+// content and no part of the new one is left beside it. A write that fits replaces it whole.
+TEST_F(ExportFileTest, AWholeFileIsWrittenWholeOrNotAtAll) {
+    const std::string former = "former content\r\n";
+    const std::string large(100000, 'x');
+    for (const WholeFileWriter& writer : kWholeFileWriters) {
+        SCOPED_TRACE(writer.name);
+        const CString path = WidePath(L"report.csv");
+        std::ofstream(m_folder + "/report.csv", std::ios::binary) << former;
+        {
+            ScopedFileSizeLimit limit(8192);
+            ASSERT_TRUE(limit.IsSet());
+            EXPECT_FALSE(writer.write(path, large));
+        }
+        EXPECT_TRUE(Bytes("report.csv") == former) << Bytes("report.csv").size() << " bytes";
+        EXPECT_EQ(Names(), std::vector<std::string>{"report.csv"});
+
+        EXPECT_TRUE(writer.write(path, "a\nb"));
+        EXPECT_EQ(Bytes("report.csv"), "a\r\nb");
+        EXPECT_EQ(Names(), std::vector<std::string>{"report.csv"});
+    }
+}
+
+// An export given up before its end (its page closed) puts nothing in place of the file.
+TEST_F(ExportFileTest, AnExportFileNotClosedLeavesTheFormerFile) {
+    std::ofstream(m_folder + "/report.csv", std::ios::binary) << "former";
+    {
+        CExportFile file;
+        ASSERT_TRUE(file.Open(WidePath(L"report.csv")));
+        ASSERT_TRUE(file.Write(std::string(5000, 'y')));
+    }
+    EXPECT_TRUE(Bytes("report.csv") == "former") << Bytes("report.csv").size() << " bytes";
+    EXPECT_EQ(Names(), std::vector<std::string>{"report.csv"});
 }
