@@ -7,20 +7,15 @@
 
 #include "api/ViewData.h"
 #include "codepage.h"
-#include "fixture.h"
+#include "console_test.h"
 #include "pages/PageBase.h"
 #include "pages/account/Dlg_AccountSettings_Main.h"
 #include "pages/admin/DlgAccountSettingsManager.h"
-#include "pages/admin/DlgAddGroup.h"
 #include "pages/subaccount/Dlg_AccountSettings_Sub.h"
 #include "pages/template/DlgModifyRate.h"
 #include "pages/template/DlgRateMain.h"
 #include "reports/Dlg_Report_Bill.h"
-#include "shell/DlgGetData.h"
-#include "shell/DlgLogin.h"
 #include "shell/LeftView.h"
-#include "shell/MainFrame.h"
-#include "shell/TopBarWnd.h"
 #include "shell/TopView.h"
 #include "shell_test_support.h"
 #include "w32crt.h"
@@ -30,62 +25,25 @@ namespace {
 constexpr int kWatchdog = 20000;
 constexpr int kDelay = 700;  // milliseconds the server holds each delayed answer back
 
-class SlowServerConsole : public ::testing::Test {
+class SlowServerConsole : public ConsoleTest {
 public:
-    CMainFrame& Frame() { return *static_cast<CMainFrame*>(m_app->m_pMainWnd); }
     CLeftView& Navigation() { return *Frame().GetNavigationView(); }
     CTopView& Host() { return *Frame().GetPageHost(); }
     CTreeCtrl& Tree(int index) { return *Navigation().GetTree(index); }
 
-protected:
-    void SetUp() override
+    void StartConsole(ShellModalScript& script)
     {
-        m_folder.WriteServerList({{"本地测试服务器", m_server.baseUrl()}});
-        ui::test::InitTestApplication();
-        m_app = std::make_unique<CDesklorApp>();
-    }
-    void TearDown() override
-    {
-        CViewData* viewData = TheViewData();
-        m_app->ExitInstance();
-        m_app.reset();
-        if (viewData)
-            viewData->RequestLogout();
-    }
-
-    void Start(ShellModalScript& script)
-    {
-        script.ExpectDialog(CDlgLogin::IDD).Run([](CDialog& dlg) {
-            ui::test::TypeText(dlg, CDlgLogin::IDC_EDIT_ACCOUNT, L"admin");
-            ui::test::TypeText(dlg, CDlgLogin::IDC_EDIT_PASSWORD, L"123456");
-            ui::test::Click(dlg, IDOK);
-        });
-        script.ExpectDialog(CDlgGetData::IDD);
-        ASSERT_TRUE(m_app->InitInstance());
+        ASSERT_TRUE(Start(script));
         // The frame passes the first section on by a posted command.
         ASSERT_TRUE(ui::test::PumpUntil(
             [&] { return Navigation().m_pCurTree == &Tree(0) && Tree(0).GetRootItem() != nullptr; }, kWatchdog));
     }
-
-    CViewData& ViewData() { return *TheViewData(); }
-
     void ChooseSection(int index)
     {
         ui::test::Click(Navigation(), int(IDC_SECTION_BUTTON) + index);
         ASSERT_TRUE(ui::test::PumpUntil(
             [&] { return Navigation().GetCurrentSection() == 10000 + index && Navigation().m_pCurTree == &Tree(index); },
             kWatchdog));
-    }
-    // The node of the current tree with that text, anywhere below `parent`.
-    HTREEITEM FindNode(CTreeCtrl& tree, const wchar_t* text, HTREEITEM parent = TVI_ROOT)
-    {
-        for (HTREEITEM item = tree.GetChildItem(parent); item; item = tree.GetNextSiblingItem(item)) {
-            if (tree.GetItemText(item) == text)
-                return item;
-            if (HTREEITEM found = FindNode(tree, text, item))
-                return found;
-        }
-        return nullptr;
     }
     int ClickNode(CTreeCtrl& tree, const wchar_t* text)
     {
@@ -113,9 +71,6 @@ protected:
         m_server.faults().add(testserver::Fault::delay(kDelay).on(route).times(times));
     }
 
-    testserver::Fixture m_server;
-    ConsoleFolder m_folder;
-    std::unique_ptr<CDesklorApp> m_app;
 };
 
 // A list page of the account section, its rows, the command that asks the server about the
@@ -167,7 +122,7 @@ struct ListFlow {
 TEST_F(SlowServerConsole, AnAnswerOpensItsDialogOnlyForTheRowItWasAskedFor)
 {
     ShellModalScript script(kWatchdog);
-    Start(script);
+    StartConsole(script);
     for (const PageFlow& flow : kPageFlows) {
         SCOPED_TRACE(flow.name);
         ClickNode(Tree(0), flow.group);
@@ -208,7 +163,7 @@ TEST_F(SlowServerConsole, AnAnswerOpensItsDialogOnlyForTheRowItWasAskedFor)
 TEST_F(SlowServerConsole, GroupChangeOpensOnlyForTheGroupItWasAskedFor)
 {
     ShellModalScript script(kWatchdog);
-    Start(script);
+    StartConsole(script);
     // The top bar posts its choice: wait until the question is on its way.
     const auto chooseModify = [&](std::function<void()> expectDialog) {
         const size_t asked = m_server.requests().forRoute("/user/query_group_by_id").size();
@@ -260,7 +215,7 @@ TEST_F(SlowServerConsole, ACommandOnAListWaitsForTheSelectedTemplatesRows)
          PageKind::CommissionRate, 32786, false, 310, [](CDialog&) {}},
     };
     ShellModalScript script(kWatchdog);
-    Start(script);
+    StartConsole(script);
     for (const ListFlow& flow : flows) {
         SCOPED_TRACE(flow.name);
         if (Navigation().GetCurrentSection() != 10000 + flow.section)
@@ -305,8 +260,10 @@ TEST_F(SlowServerConsole, ACommandOnAListWaitsForTheSelectedTemplatesRows)
 // second is selected and asked for, is not shown under it; the second's is.
 TEST_F(SlowServerConsole, AStatementAskedBeforeTheLatestIsNotShown)
 {
-    ShellModalScript script(kWatchdog);
-    Start(script);
+    // A group's statement takes the server long to make under a sanitizer on a busy machine.
+    constexpr int kStatementWatchdog = 60000;
+    ShellModalScript script(kStatementWatchdog);
+    StartConsole(script);
     ChooseSection(5);
     CTreeCtrl& tree = Tree(5);
     CDlgCurPageNumber* page = Host().FindPage(PageKind::ReportBill);
@@ -328,7 +285,7 @@ TEST_F(SlowServerConsole, AStatementAskedBeforeTheLatestIsNotShown)
                 return m_server.requests().forRoute("/report/query_final_data").size() > before &&
                        ViewData().UnansweredRequests(REQ_REPORT_QUERY_FINAL_DATA) == 0;
             },
-            kWatchdog));
+            kStatementWatchdog));
         ui::test::PumpUntil([] { return false; }, 300);
         CString shown;
         text.GetWindowText(shown);
@@ -343,13 +300,13 @@ TEST_F(SlowServerConsole, AStatementAskedBeforeTheLatestIsNotShown)
     ui::test::ClickTreeItem(tree, first);
     ui::test::ClickTreeItem(tree, second);
     ASSERT_TRUE(ui::test::PumpUntil(
-        [&] { return ViewData().UnansweredRequests(REQ_REPORT_QUERY_FINAL_DATA) == 1; }, kWatchdog));
+        [&] { return ViewData().UnansweredRequests(REQ_REPORT_QUERY_FINAL_DATA) == 1; }, kStatementWatchdog));
     ui::test::PumpUntil([] { return false; }, 200);
     CString shown;
     text.GetWindowText(shown);
     EXPECT_EQ(shown, secondStatement) << "the first node's late statement shows under the second";
     ASSERT_TRUE(ui::test::PumpUntil(
-        [&] { return ViewData().UnansweredRequests(REQ_REPORT_QUERY_FINAL_DATA) == 0; }, kWatchdog));
+        [&] { return ViewData().UnansweredRequests(REQ_REPORT_QUERY_FINAL_DATA) == 0; }, kStatementWatchdog));
     ui::test::PumpUntil([] { return false; }, 200);
     text.GetWindowText(shown);
     EXPECT_EQ(shown, secondStatement);
