@@ -297,8 +297,15 @@ TEST_F(SlowServerConsole, AStatementAskedBeforeTheLatestIsNotShown)
                                                << codepage::WideToUtf8(firstStatement.GetString());
 
     Delay("/report/query_final_data", 2);
+    // The page asks when the host passes the selection on: the first query must be on its way
+    // before the second node is chosen.
+    const size_t asked = m_server.requests().forRoute("/report/query_final_data").size();
     ui::test::ClickTreeItem(tree, first);
+    ASSERT_TRUE(ui::test::PumpUntil(
+        [&] { return m_server.requests().forRoute("/report/query_final_data").size() > asked; }, kStatementWatchdog));
     ui::test::ClickTreeItem(tree, second);
+    ASSERT_TRUE(ui::test::PumpUntil(
+        [&] { return ViewData().UnansweredRequests(REQ_REPORT_QUERY_FINAL_DATA) == 2; }, kStatementWatchdog));
     ASSERT_TRUE(ui::test::PumpUntil(
         [&] { return ViewData().UnansweredRequests(REQ_REPORT_QUERY_FINAL_DATA) == 1; }, kStatementWatchdog));
     ui::test::PumpUntil([] { return false; }, 200);
