@@ -38,6 +38,16 @@ protected:
         return text;
     }
 
+    // The administrator the modify mode shows, as the detail answer left it in the cache.
+    void CacheAdministrator()
+    {
+        auto lock = console.view.LockCache();
+        Json::Value& detail = console.view.m_pSession->m_userDetail;
+        detail["account"] = "wangjun";
+        detail["pwd"] = admintest::Cipher("222222");
+        detail["accountName"] = Gbk(L"王军");
+    }
+
     Console<> console;
     ui::test::GTestModalScript script;
     T_AdministratorFields page;
@@ -136,12 +146,10 @@ TEST_F(AdminDialogTest, APasswordThatCannotBeEncipheredIsRefused)
 
 TEST_F(AdminDialogTest, ModifyingShowsTheCachedAdministratorAndPassesWithoutRetyping)
 {
+    CacheAdministrator();
     {
         auto lock = console.view.LockCache();
         Json::Value& detail = console.view.m_pSession->m_userDetail;
-        detail["account"] = "wangjun";
-        detail["pwd"] = admintest::Cipher("222222");
-        detail["accountName"] = Gbk(L"王军");
         detail["groupName"] = Gbk(L"华北分公司");
         detail["ips"] = "1.1.1.1,,2.2.2.2,3.3.3.3,4.4.4.4,5.5.5.5,6.6.6.6,7.7.7.7";
         detail["startMonitorRange"] = 80100001;
@@ -181,13 +189,7 @@ TEST_F(AdminDialogTest, ModifyingShowsTheCachedAdministratorAndPassesWithoutRety
 // hands over only those.
 TEST_F(AdminDialogTest, RightsAskedForAnotherAdministratorAreNotTakenAsThisOnes)
 {
-    {
-        auto lock = console.view.LockCache();
-        Json::Value& detail = console.view.m_pSession->m_userDetail;
-        detail["account"] = "wangjun";
-        detail["pwd"] = admintest::Cipher("222222");
-        detail["accountName"] = Gbk(L"王军");
-    }
+    CacheAdministrator();
     console.view.RequestQueryRights(7);  // an earlier dialog's question, still unanswered
     Dlg dlg;
     dlg.m_pParent = &page;
