@@ -66,9 +66,9 @@ public:
             << "answer of " << code << " about " << subject;
         ui::test::PumpUntil([] { return false; }, 300);
     }
-    void Delay(const char* route, int times)
+    void Delay(const char* route, int times, int milliseconds = kDelay)
     {
-        m_server.faults().add(testserver::Fault::delay(kDelay).on(route).times(times));
+        m_server.faults().add(testserver::Fault::delay(milliseconds).on(route).times(times));
     }
 
 };
@@ -296,7 +296,7 @@ TEST_F(SlowServerConsole, AStatementAskedBeforeTheLatestIsNotShown)
     ASSERT_NE(firstStatement, secondStatement) << "the two nodes need statements that differ:\n"
                                                << codepage::WideToUtf8(firstStatement.GetString());
 
-    Delay("/report/query_final_data", 2);
+    Delay("/report/query_final_data", 2, 3000);  // room to choose the second node meanwhile
     // The page asks when the host passes the selection on: the first query must be on its way
     // before the second node is chosen.
     const size_t asked = m_server.requests().forRoute("/report/query_final_data").size();
