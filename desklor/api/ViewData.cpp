@@ -130,6 +130,7 @@ void CViewData::OnResponse(bool ok, const wchar_t* message, const char* data, in
     // answer only, and its receivers hear of it as a failure unless they were already told.
     const unsigned long postsBefore = PostsOnThisThread();
     try {
+        TakeAnsweredSubject(requestId);
         if (ParserFn parser = Parsers().Find(requestId)) {
             wholelist::CPlainText text = ok ? OpenAnswerText(data, requestId) : wholelist::CPlainText();
             const WholeListParserFn onePass = ok ? Parsers().FindWholeList(requestId) : nullptr;
@@ -195,9 +196,37 @@ CRequestBody CViewData::TokenBody() const
     return CRequestBody("token", m_pSession ? m_pSession->m_token : std::string());
 }
 
-void CViewData::Send(E_RequestCode code, const CRequestBody& body)
+void CViewData::Send(E_RequestCode code, const CRequestBody& body, int subject)
 {
+    {
+        // Noted before the request leaves: its answer may come before SendRequest returns.
+        auto lock = LockCache();
+        m_askedSubjects[code].push_back(subject);
+    }
     SendRequest(code, body.Str(), RequestPath(code));
+}
+
+int CViewData::AnsweredSubject(E_RequestCode code) const
+{
+    auto lock = LockCache();
+    const auto it = m_answeredSubjects.find(code);
+    return it == m_answeredSubjects.end() ? kNoSubject : it->second;
+}
+
+size_t CViewData::UnansweredRequests(E_RequestCode code) const
+{
+    auto lock = LockCache();
+    const auto it = m_askedSubjects.find(code);
+    return it == m_askedSubjects.end() ? 0 : it->second.size();
+}
+
+void CViewData::TakeAnsweredSubject(int requestId)
+{
+    auto lock = LockCache();
+    std::deque<int>& asked = m_askedSubjects[requestId];
+    m_answeredSubjects[requestId] = asked.empty() ? kNoSubject : asked.front();
+    if (!asked.empty())
+        asked.pop_front();
 }
 
 bool CViewData::HasRight(const wchar_t* rightKey) const

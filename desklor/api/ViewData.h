@@ -11,7 +11,9 @@
 //
 // Request families. The builders and parsers of each family are defined in their own file
 // under families/ and registered in RequestFamilies.h; this header declares them all.
+#include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -64,8 +66,19 @@ public:
     std::unique_lock<std::recursive_mutex> LockCache() const { return std::unique_lock<std::recursive_mutex>(m_cacheLock); }
     // "token=" followed by the login token.
     CRequestBody TokenBody() const;
-    // SendRequest with the body and the code's path from the request table.
-    void Send(E_RequestCode code, const CRequestBody& body);
+    // SendRequest with the body and the code's path from the request table. `subject` names
+    // the one object the request asks about (a group, row or template id), kNoSubject for
+    // none: it travels with the request, so the answer's windows can tell which object the
+    // answer is about, whatever is selected when it arrives (AnsweredSubject).
+    static constexpr int kNoSubject = -1;
+    void Send(E_RequestCode code, const CRequestBody& body, int subject = kNoSubject);
+    // The subject of the last answer of `code` taken in (set before its parser runs, so the
+    // window that its notification reaches reads the subject of the cache it fills);
+    // kNoSubject before any answer, or for an answer to a request that was not sent by Send.
+    int AnsweredSubject(E_RequestCode code) const;
+    // Requests of `code` sent by Send and not answered yet: while one is, the answer in hand
+    // is not the answer to the latest one.
+    size_t UnansweredRequests(E_RequestCode code) const;
     // The right key is in SessionData::m_rights (exact comparison).
     bool HasRight(const wchar_t* rightKey) const;
 
@@ -388,6 +401,12 @@ protected:
 
 private:
     std::wstring m_gatewayLoadError;
+    // Under LockCache(): the subjects of the requests sent and not yet answered, per code in
+    // sending order (the gateway answers in that order), and the subject of each code's last
+    // answer.
+    std::map<int, std::deque<int>> m_askedSubjects;
+    std::map<int, int> m_answeredSubjects;
+    void TakeAnsweredSubject(int requestId);
 
     // The target of a result: the first registered receiver of the code's row.
     const CWindowSlot* TargetOf(E_RequestCode code) const;

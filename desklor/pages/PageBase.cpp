@@ -22,6 +22,20 @@ int CDlgCurPageNumber::SelectedRow(const CListCtrl& list)
     return list.GetNextItem(-1, LVNI_SELECTED);
 }
 
+bool CDlgCurPageNumber::RowsBelongTo(const CListCtrl& list, int subject)
+{
+    const int count = list.GetItemCount();
+    for (int row = 0; row < count; ++row)
+        if (int(list.GetItemData(row)) != subject)
+            return false;
+    return count > 0;
+}
+
+const wchar_t* CDlgCurPageNumber::RowsNotLoadedText()
+{
+    return L"所选模板的数据尚未从服务器取回, 请稍后再试.";
+}
+
 void CDlgCurPageNumber::OnPaint()
 {
     // Nothing to draw: the controls cover the page. The paint cycle validates the window.
@@ -39,14 +53,14 @@ void CDlgCurPageNumber::OnSize(UINT type, int cx, int cy)
     m_pList->Invalidate();
 }
 
-int CDlgCurPageNumber::RowOfAwaitedAnswer() const
+int CDlgCurPageNumber::RowOfAwaitedAnswer(E_RequestCode code)
 {
-    if (!m_pList)
+    const CViewData* viewData = ViewData();
+    if (!m_pList || !viewData)
         return -1;
     const int row = SelectedRow(*m_pList);
-    if (row < 0 || int(m_pList->GetItemData(row)) != m_nAnswerId)
-        return -1;
-    return row;
+    const int selected = row < 0 ? CViewData::kNoSubject : int(m_pList->GetItemData(row));
+    return m_awaited.Take(*viewData, code, selected) ? row : -1;
 }
 
 CListCtrl* CDlgCurPageNumber::CreatePageList()

@@ -9,6 +9,7 @@
 // the rights check before a command and the redraw of the host's page label after a fill.
 #include <memory>
 
+#include "shell/AwaitedAnswers.h"
 #include "ui.h"
 
 class CViewData;
@@ -38,6 +39,13 @@ public:
     static int PageCount(int totalCount, int pageSize);
     // The first row in the selected state, -1 when none: commands act on this row only.
     static int SelectedRow(const CListCtrl& list);
+    // The list shows rows and every one of them carries `subject` as its item data: what it
+    // shows belongs to that object (a list that shows one object's figures, e.g. the rates of
+    // one template, notes the object in each row).
+    static bool RowsBelongTo(const CListCtrl& list, int subject);
+    // The text told when a command would act on a list that still shows another object's
+    // rows, its own not having arrived yet.
+    static const wchar_t* RowsNotLoadedText();
 
     void OnPaint() override;
     void OnSize(UINT type, int cx, int cy) override;
@@ -61,13 +69,14 @@ protected:
 
     // An answer that opens a dialog (a detail, funds) belongs to the row it was asked for:
     // the page notes the row's id when it asks.
-    void AwaitAnswerFor(int id) { m_nAnswerId = id; }
-    // The selected row of the page list when it still shows the id the answer was asked for;
-    // -1 when the person selected another row meanwhile (no dialog then opens, so a change is
-    // never entered for the wrong row).
-    int RowOfAwaitedAnswer() const;
+    void AwaitAnswerFor(E_RequestCode code, int id) { m_awaited.Await(code, id); }
+    // The selected row of the page list when the answer of `code` is about the id it was last
+    // asked for and that row is still selected; -1 otherwise: an answer to an earlier ask, or
+    // the person selected another row meanwhile (no dialog then opens, so a change is never
+    // entered for the wrong row).
+    int RowOfAwaitedAnswer(E_RequestCode code);
 
 private:
     std::unique_ptr<CListCtrl> m_pList;
-    int m_nAnswerId = 0;
+    CAwaitedAnswers m_awaited;
 };

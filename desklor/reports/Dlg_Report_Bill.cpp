@@ -186,6 +186,10 @@ BOOL CDlg_Report_Bill::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     if (wParam == WPARAM(REQ_REPORT_QUERY_FINAL_DATA)) {
         std::unique_ptr<RequestResult> result(reinterpret_cast<RequestResult*>(lParam));
+        // The statement of a query sent before the latest one (a node left meanwhile) is
+        // passed over: the latest one's follows.
+        if (m_pViewData && m_pViewData->UnansweredRequests(REQ_REPORT_QUERY_FINAL_DATA) > 0)
+            return TRUE;
         if (result && result->code != 0)
             m_text.SetWindowText(CString(codepage::GbkToWide(result->message)));
         else if (result)

@@ -147,10 +147,14 @@ void CReportPage::OnTreeSelect(LPARAM node)
 }
 
 // The answer of the page's query: a RequestResult, except on the positions page, whose
-// notification (lParam 0) arrives only after a good answer.
+// notification (lParam 0) arrives only after a good answer. The answer to a query sent
+// before the latest one (another node, another day) is passed over: the latest one's follows,
+// and the list never shows rows of a node no longer selected.
 void CReportPage::FillList(LPARAM lParam)
 {
     std::unique_ptr<RequestResult> result(reinterpret_cast<RequestResult*>(lParam));
+    if (m_pViewData && m_pViewData->UnansweredRequests(m_spec.listCode) > 0)
+        return;
     if (result && result->code != 0) {
         MessageBox(Widen(result->message), L"提示", MB_OK);
         return;

@@ -39,13 +39,22 @@ std::wstring TextOf(const Json::Value& value, const char* key) { return Wide(jso
 // The walk keeps its own stack: a deep chain of groups cannot overflow the program's stack.
 // `insert(group, id, parent)` inserts the group's node under `parent` (null at the root) and
 // answers whether its children are wanted; nodes come in the list's order within each parent.
+// With `eachIdOnce` an id names one group: only its first element in the list counts, and a
+// group that names itself as its parent has no place in the tree.
 template <class Insert>
-void BuildLinkedTree(const Json::Value& groups, Insert insert)
+void BuildLinkedTree(const Json::Value& groups, bool eachIdOnce, Insert insert)
 {
     std::map<int, std::vector<const Json::Value*>> children;
-    for (const Json::Value& group : jsonread::Elements(groups))
-        if (group.isObject())
-            children[IntOf(group, "parentId")].push_back(&group);
+    std::set<int> listed;
+    for (const Json::Value& group : jsonread::Elements(groups)) {
+        if (!group.isObject())
+            continue;
+        const int id = IntOf(group, "id");
+        const int parent = IntOf(group, "parentId");
+        if (eachIdOnce && (id == parent || !listed.insert(id).second))
+            continue;
+        children[parent].push_back(&group);
+    }
     struct Level {
         const std::vector<const Json::Value*>* groups;
         size_t next;
@@ -298,7 +307,7 @@ void CLeftView::LayoutSections()
 
 void CLeftView::BuildGroupTree(const Json::Value& groups, CTreeCtrl& tree)
 {
-    BuildLinkedTree(groups, [&](const Json::Value& group, int id, HTREEITEM parent, HTREEITEM& item) {
+    BuildLinkedTree(groups, true, [&](const Json::Value& group, int id, HTREEITEM parent, HTREEITEM& item) {
         switch (IntOf(group, "Level")) {
         case 1: m_vecLevel1Ids.push_back(id); break;
         case 2: m_vecLevel2Ids.push_back(id); break;
@@ -314,7 +323,8 @@ void CLeftView::BuildGroupTree(const Json::Value& groups, CTreeCtrl& tree)
 
 void CLeftView::BuildReportTree(const Json::Value& groups, CTreeCtrl& tree)
 {
-    BuildLinkedTree(groups, [&](const Json::Value& group, int id, HTREEITEM parent, HTREEITEM& item) {
+    // Accounts and groups may share ids here: every element is a node.
+    BuildLinkedTree(groups, false, [&](const Json::Value& group, int id, HTREEITEM parent, HTREEITEM& item) {
         const int type = IntOf(group, "type");
         const bool person = parent && type == 2;  // an account below a group: its id, no children
         if (person) {

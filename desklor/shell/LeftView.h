@@ -10,6 +10,7 @@
 
 #include <json/value.h>
 
+#include "shell/AwaitedAnswers.h"
 #include "shell/NotifyTarget.h"
 #include "shell/TemplateCsv.h"
 #include "ui.h"
@@ -108,5 +109,6 @@ private:
     void BuildImageList();
 
     int m_nCurSection = -1;
+    CAwaitedAnswers m_awaited;  // the group "修改" asked for
     CNotifyTarget m_target{*this};
 };

@@ -88,8 +88,10 @@ void CLeftView::BindMenuCommands()
     });
     OnCommandId(ID_GROUP_MODIFY, [this] {
         DWORD_PTR id = 0;
-        if (m_pViewData && SelectedData(GetTree(0), id))
-            m_pViewData->RequestQueryGroupById(int(id));
+        if (!m_pViewData || !SelectedData(GetTree(0), id))
+            return;
+        m_awaited.Await(REQ_USER_QUERY_GROUP_BY_ID, int(id));
+        m_pViewData->RequestQueryGroupById(int(id));
     });
     OnCommandId(ID_GROUP_DELETE, [this] {
         DWORD_PTR id = 0;
@@ -155,6 +157,12 @@ void CLeftView::ModifyRate()
     HTREEITEM item = m_pCurTree ? m_pCurTree->GetSelectedItem() : nullptr;
     if (!list || list->GetItemCount() != 6 || !item || !TheNavigationDialogs().openRate)
         return;
+    // Until the chosen template's rates are in (the right click selects it), the list still
+    // shows the previous template's.
+    if (!CDlgCurPageNumber::RowsBelongTo(*list, int(m_pCurTree->GetItemData(item)))) {
+        MessageBox(CDlgCurPageNumber::RowsNotLoadedText(), L"提示", MB_OK | MB_ICONINFORMATION);
+        return;
+    }
     RateDialogArgs args;
     args.requestCode = REQ_RATE_MODIFY_RATE;
     args.id = int(m_pCurTree->GetItemData(item));
@@ -231,15 +239,18 @@ void CLeftView::OnModifyAnswer(WPARAM code, LPARAM lParam)
 }
 
 // "修改组" opens on a group detail that arrived; after a failure it tells why and opens
-// nothing, as an empty dialog would offer to save an empty group over the real one.
+// nothing, as an empty dialog would offer to save an empty group over the real one. It opens
+// only for the group it was asked for, and only while that group is still selected: the
+// person who chose another group meanwhile gets no dialog for the first one.
 void CLeftView::OnGroupDetailAnswer(LPARAM lParam)
 {
     std::unique_ptr<RequestResult> result(reinterpret_cast<RequestResult*>(lParam));
-    if (!Succeeded(result.get()))
+    if (!Succeeded(result.get()) || !m_pViewData)
         return;
     CTreeCtrl* tree = GetTree(0);
     HTREEITEM item = tree ? tree->GetSelectedItem() : nullptr;
-    if (!item || !TheNavigationDialogs().openGroup)
+    const int selected = item ? int(tree->GetItemData(item)) : CViewData::kNoSubject;
+    if (!m_awaited.Take(*m_pViewData, REQ_USER_QUERY_GROUP_BY_ID, selected) || !TheNavigationDialogs().openGroup)
         return;
     GroupDialogArgs args;
     args.modify = true;

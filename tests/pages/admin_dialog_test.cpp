@@ -38,6 +38,16 @@ protected:
         return text;
     }
 
+    // The administrator the modify mode shows, as the detail answer left it in the cache.
+    void CacheAdministrator()
+    {
+        auto lock = console.view.LockCache();
+        Json::Value& detail = console.view.m_pSession->m_userDetail;
+        detail["account"] = "wangjun";
+        detail["pwd"] = admintest::Cipher("222222");
+        detail["accountName"] = Gbk(L"王军");
+    }
+
     Console<> console;
     ui::test::GTestModalScript script;
     T_AdministratorFields page;
@@ -136,12 +146,10 @@ TEST_F(AdminDialogTest, APasswordThatCannotBeEncipheredIsRefused)
 
 TEST_F(AdminDialogTest, ModifyingShowsTheCachedAdministratorAndPassesWithoutRetyping)
 {
+    CacheAdministrator();
     {
         auto lock = console.view.LockCache();
         Json::Value& detail = console.view.m_pSession->m_userDetail;
-        detail["account"] = "wangjun";
-        detail["pwd"] = admintest::Cipher("222222");
-        detail["accountName"] = Gbk(L"王军");
         detail["groupName"] = Gbk(L"华北分公司");
         detail["ips"] = "1.1.1.1,,2.2.2.2,3.3.3.3,4.4.4.4,5.5.5.5,6.6.6.6,7.7.7.7";
         detail["startMonitorRange"] = 80100001;
@@ -174,6 +182,32 @@ TEST_F(AdminDialogTest, ModifyingShowsTheCachedAdministratorAndPassesWithoutRety
     EXPECT_EQ(page.m_strIps, CString(L"1.1.1.1,2.2.2.2,3.3.3.3,4.4.4.4,5.5.5.5"));
     EXPECT_EQ(page.m_strRights, CString(L"11,14"));
     EXPECT_EQ(page.m_strEndMonitorRange, CString(L"80100050"));
+}
+
+// A rights answer about another administrator (asked by a dialog closed before it came) is
+// not this one's: the dialog shows nothing of it, refuses OK until its own rights are in, and
+// hands over only those.
+TEST_F(AdminDialogTest, RightsAskedForAnotherAdministratorAreNotTakenAsThisOnes)
+{
+    CacheAdministrator();
+    console.view.RequestQueryRights(7);  // an earlier dialog's question, still unanswered
+    Dlg dlg;
+    dlg.m_pParent = &page;
+    dlg.m_nMode = Dlg::kModifyMode;
+    dlg.m_nUserId = 4;
+    script.ExpectDialog(Dlg::IDD).Run([&](CDialog& d) {
+        console.view.Answer(REQ_USER_QUERY_RIGHTS,
+                            u8R"({"code":0,"result":{"rights":[{"id":99,"name":"别人的权限","checked":true}]}})");
+        ui::test::PumpUntil([] { return false; }, 100);
+        EXPECT_EQ(dlg.m_listRights.GetCount(), 0) << "another administrator's rights are shown";
+        script.ExpectMessageBox(L"提示", L"权限列表尚未取得，请稍候再确定。").Answer(IDOK);
+        ui::test::Click(d, IDOK);
+        console.view.Answer(REQ_USER_QUERY_RIGHTS, kRightsAnswer);
+        EXPECT_TRUE(ui::test::PumpUntil([&] { return dlg.m_listRights.GetCount() == 3; }));
+        ui::test::Click(d, IDOK);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(page.m_strRights, CString(L"11,14"));
 }
 
 }  // namespace

@@ -160,19 +160,27 @@ TEST_F(AdminPageTest, TheAnswerToModifyOpensTheDialogForTheSelectedRow)
         console.view.m_pSession->m_userDetail["pwd"] = admintest::Cipher("222222");
         console.view.m_pSession->m_userDetail["accountName"] = "w";
     }
+    // The detail answer taken in by the session object (no host registered: the cache set
+    // above stays), then passed on to the page as the host does.
+    const auto detailArrives = [&] {
+        console.view.Answer(REQ_USER_QUERY_USER_BY_ID, R"({"code":0,"result":{}})");
+        page.SendMessage(WM_COMMAND, REQ_USER_QUERY_USER_BY_ID, 0);
+    };
     // Without a selected row nothing opens.
     page.SendMessage(WM_COMMAND, REQ_USER_QUERY_USER_BY_ID, 0);
     Select(0);
     page.SendMessage(WM_COMMAND, Page::ID_MODIFY, 0);
     EXPECT_EQ(console.Bodies(REQ_USER_QUERY_USER_BY_ID), std::vector<std::string>{"&id=4"});
     script.ExpectDialog(Dlg::IDD).Run([](CDialog& d) { ui::test::Click(d, IDCANCEL); });
-    page.SendMessage(WM_COMMAND, REQ_USER_QUERY_USER_BY_ID, 0);
+    detailArrives();
+    page.SendMessage(WM_COMMAND, REQ_USER_QUERY_USER_BY_ID, 0);  // the same answer again opens nothing
+    page.SendMessage(WM_COMMAND, Page::ID_MODIFY, 0);
     script.ExpectDialog(Dlg::IDD).Run([&](CDialog& d) {
         AnswerRights(d);
         ui::test::TypeText(d, Dlg::IDC_EDIT_MONITOR_START, L"5");
         ui::test::Click(d, IDOK);
     });
-    page.SendMessage(WM_COMMAND, REQ_USER_QUERY_USER_BY_ID, 0);
+    detailArrives();
     EXPECT_EQ(console.Bodies(REQ_USER_MODIFY_USER),
               std::vector<std::string>{"&pwd=" + admintest::CipherField("222222") +
                                        "&accountName=w&userId=4&ips=&rights=11&startMonitorRange=5&endMonitorRange=0"

@@ -219,8 +219,12 @@ protected:
         host.tree.SelectItem(host.Node(L"标准汇率", 61, group));
         host.Show(page);
     }
+    // The rates of template 61 asked for and answered, as the navigation view asks for the
+    // selected template; the page then reads `items` from the cache.
     void Answer(std::vector<RateItem> items, int code = 0)
     {
+        console.view.RequestQueryRateById(61);
+        console.view.Answer(REQ_RATE_QUERY_RATE_BY_ID, R"({"code":0,"result":{}})");
         {
             auto lock = console.view.LockCache();
             console.view.m_rateItems = std::move(items);

@@ -1,6 +1,8 @@
 // The navigation view's group and report trees built from server lists that link groups by
 // "parentId": whatever the list holds (cycles, repeated ids, numbers out of range, long
-// chains), every group appears at most once and the view stays alive.
+// chains), every group appears at most once and the view stays alive. The group tree shows
+// each group id once, in the first place the list gives it; the report tree, whose accounts
+// and groups may share ids, keeps every node.
 #include <chrono>
 #include <string>
 
@@ -110,19 +112,23 @@ TEST_F(NavigationTreeTest, HostileListsGiveEachGroupOnce)
         {"cycle of three below the root",
          R"([{"id":1,"parentId":0,"name":"a","type":1},{"id":2,"parentId":1,"name":"b","type":1},
              {"id":3,"parentId":2,"name":"c","type":1},{"id":1,"parentId":3,"name":"d","type":1}])",
-         L"a(b(c(d)))", L"a(b(c(d)))"},
+         L"a(b(c))", L"a(b(c(d)))"},
         {"cycle out of reach of the root",
          R"([{"id":7,"parentId":8,"name":"x","type":1},{"id":8,"parentId":7,"name":"y","type":1}])", L"", L""},
         {"own parent", R"([{"id":0,"parentId":0,"name":"self","type":1},{"id":4,"parentId":4,"name":"s","type":1}])",
-         L"self", L"self"},
-        {"repeated id: the children go below its first node",
+         L"", L"self"},
+        {"repeated id: the group once, in its first place, with its children",
          R"([{"id":1,"parentId":0,"name":"a","type":1},{"id":1,"parentId":0,"name":"a2","type":1},
              {"id":2,"parentId":1,"name":"b","type":1}])",
-         L"a(b),a2", L"a(b),a2"},
+         L"a(b)", L"a(b),a2"},
+        {"repeated id under another parent: its first place wins",
+         R"([{"id":1,"parentId":0,"name":"a","type":1},{"id":2,"parentId":0,"name":"b","type":1},
+             {"id":3,"parentId":2,"name":"c","type":1},{"id":3,"parentId":1,"name":"c2","type":1}])",
+         L"a,b(c)", L"a(c2),b(c)"},
         {"numbers out of range read as missing",
          R"([{"id":3000000000,"parentId":0,"name":"big","type":1},{"id":1e15,"parentId":0,"name":"real","type":1},
              {"id":1e300,"parentId":-1e300,"name":"huge","type":1e300},{"id":2,"parentId":1.5,"name":"half"}])",
-         L"big,real,huge,half", L"big,real,huge,half"},
+         L"half", L"big,real,huge,half"},
         {"account below a group shows its id and no children",
          R"([{"id":1,"parentId":0,"name":"g","type":1},{"id":2,"parentId":1,"name":"p","type":2},
              {"id":3,"parentId":2,"name":"x","type":1}])",
@@ -147,7 +153,7 @@ TEST_F(NavigationTreeTest, ACycleThroughTheRootShowsEachGroupOnce)
         {"id":6,"parentId":5,"name":"营业部(重复)","Level":2},{"id":7,"parentId":6,"name":"客户组","Level":3}])json");
     m_frame.ShowWindow(SW_SHOW);
     m_left.OnSelectSection(10000);
-    EXPECT_EQ(Outline(groups, TVI_ROOT), L"总部(回到根,营业部(客户组),营业部(重复))");
+    EXPECT_EQ(Outline(groups, TVI_ROOT), L"总部(回到根,营业部(客户组))");
     EXPECT_EQ(m_left.GroupLevel(7), 3);
     m_left.ExpandItem(groups, groups.GetRootItem(), true);
     ui::test::SavePng(m_frame, "shell-nav-tree-cycle");
@@ -158,7 +164,7 @@ TEST_F(NavigationTreeTest, RepeatedIdsAlongAChainDoNotMultiplyTheNodes)
     // Each pair would otherwise carry a copy of everything below it: 2^31 nodes.
     const std::string list = RepeatedChain(30);
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(Answer(REQ_USER_QUERY_GROUPS, list).GetCount(), 60u);
+    EXPECT_EQ(Answer(REQ_USER_QUERY_GROUPS, list).GetCount(), 30u);
     EXPECT_EQ(Answer(REQ_REPORT_QUERY_GROUPS, list).GetCount(), 60u);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }

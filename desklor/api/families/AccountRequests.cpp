@@ -54,7 +54,7 @@ void CViewData::RequestAddAccount(CString account, CString pwd, CString initialF
 
 void CViewData::RequestQueryAccountById(int id)
 {
-    Send(REQ_ACCOUNT_QUERY_ACCOUNT_BY_ID, TokenBody().Int("id", id));
+    Send(REQ_ACCOUNT_QUERY_ACCOUNT_BY_ID, TokenBody().Int("id", id), id);
 }
 
 void CViewData::RequestUpdateAccount(int id, int accountTypeId, double initialFunds, double initialInvestment,
@@ -107,7 +107,7 @@ void CViewData::RequestDelAlloAccount(int groupId, int priId)
 
 void CViewData::RequestQueryAccountFunds(int groupId, int priId)
 {
-    Send(REQ_ACCOUNT_QUERY_FUNDS, TokenBody().Int("groupId", groupId).Int("priId", priId));
+    Send(REQ_ACCOUNT_QUERY_FUNDS, TokenBody().Int("groupId", groupId).Int("priId", priId), priId);
 }
 
 // direction: 1 withdrawal, 0 deposit; the amounts as typed, empty when not given.

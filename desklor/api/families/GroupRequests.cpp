@@ -86,12 +86,12 @@ void CViewData::RequestModifyGroup(int groupId, std::string groupName, std::stri
 
 void CViewData::RequestQueryGroupById(int id)
 {
-    Send(REQ_USER_QUERY_GROUP_BY_ID, TokenBody().Int("id", id));
+    Send(REQ_USER_QUERY_GROUP_BY_ID, TokenBody().Int("id", id), id);
 }
 
 void CViewData::RequestQueryRights(int userId)
 {
-    Send(REQ_USER_QUERY_RIGHTS, TokenBody().Int("userId", userId));
+    Send(REQ_USER_QUERY_RIGHTS, TokenBody().Int("userId", userId), userId);
 }
 
 void CViewData::RequestAddUser(CString account, CString pwd, CString accountName, CString ips, CString rights,
@@ -103,7 +103,7 @@ void CViewData::RequestAddUser(CString account, CString pwd, CString accountName
 
 void CViewData::RequestQueryUserById(int id)
 {
-    Send(REQ_USER_QUERY_USER_BY_ID, TokenBody().Int("id", id));
+    Send(REQ_USER_QUERY_USER_BY_ID, TokenBody().Int("id", id), id);
 }
 
 // An administrator's account never changes, so none is sent.

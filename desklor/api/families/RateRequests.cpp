@@ -61,7 +61,7 @@ void CViewData::RequestQueryRateTemplates()
 
 void CViewData::RequestQueryRateById(int id)
 {
-    Send(REQ_RATE_QUERY_RATE_BY_ID, TokenBody().Int("id", id));
+    Send(REQ_RATE_QUERY_RATE_BY_ID, TokenBody().Int("id", id), id);
 }
 
 // The name comes before the group id here, unlike the fee and margin additions.

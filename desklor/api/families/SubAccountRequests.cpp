@@ -54,7 +54,7 @@ void CViewData::RequestAddSubAccount(CString pwd, CString name, CString macAddr,
 
 void CViewData::RequestQuerySubAccountById(int id)
 {
-    Send(REQ_SUBACCOUNT_QUERY_ACCOUNT_BY_ID, TokenBody().Int("id", id));
+    Send(REQ_SUBACCOUNT_QUERY_ACCOUNT_BY_ID, TokenBody().Int("id", id), id);
 }
 
 void CViewData::RequestModifySubAccount(CString pwd, CString name, CString macAddr, CString remark, int groupId,
@@ -71,7 +71,7 @@ void CViewData::RequestDelSubAccount(int id)
 
 void CViewData::RequestQuerySubAccountFunds(int id)
 {
-    Send(REQ_SUBACCOUNT_QUERY_FUNDS, TokenBody().Int("id", id));
+    Send(REQ_SUBACCOUNT_QUERY_FUNDS, TokenBody().Int("id", id), id);
 }
 
 // "IsHistoryTotalFunds" (capital I) follows the three amounts, which go as typed.

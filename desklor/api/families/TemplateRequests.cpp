@@ -55,7 +55,7 @@ public:
     {
         CRequestBody body = m_view.TokenBody();
         body.Int("id", templateId).Int("pageNum", kWholeListPage).Int("pageSize", kWholeListSize);
-        m_view.Send(m_family.queryRows, body);
+        m_view.Send(m_family.queryRows, body, templateId);
     }
     void ModifyRow(const TemplateRateRow& row, int tmpId, int isUseAllMonth, int isUserAllTemplate);
     void Load(int id, int accountId)

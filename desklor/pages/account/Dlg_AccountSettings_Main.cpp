@@ -159,7 +159,7 @@ void CDlg_AccountSettings_Main::OnAdd(int)
 
 void CDlg_AccountSettings_Main::OnModify(int id)
 {
-    AwaitAnswerFor(id);
+    AwaitAnswerFor(REQ_ACCOUNT_QUERY_ACCOUNT_BY_ID, id);
     m_pViewData->RequestQueryAccountById(id);
 }
 
@@ -180,7 +180,7 @@ void CDlg_AccountSettings_Main::OnCash(int id)
     const std::optional<T_SelectedGroup> group = SelectedAccountGroup();
     if (!group)
         return;
-    AwaitAnswerFor(id);
+    AwaitAnswerFor(REQ_ACCOUNT_QUERY_FUNDS, id);
     m_pViewData->RequestQueryAccountFunds(group->id, id);
 }
 
@@ -215,7 +215,7 @@ void CDlg_AccountSettings_Main::OnDeleteAllocation(int id)
 
 void CDlg_AccountSettings_Main::OnAccountDetail()
 {
-    const int row = RowOfAwaitedAnswer();
+    const int row = RowOfAwaitedAnswer(REQ_ACCOUNT_QUERY_ACCOUNT_BY_ID);
     if (!m_pViewData || row < 0)
         return;
     const int id = int(m_pList->GetItemData(row));
@@ -246,7 +246,7 @@ void CDlg_AccountSettings_Main::OnAccountDetail()
 
 void CDlg_AccountSettings_Main::OnAccountFunds()
 {
-    const int row = RowOfAwaitedAnswer();
+    const int row = RowOfAwaitedAnswer(REQ_ACCOUNT_QUERY_FUNDS);
     const std::optional<T_SelectedGroup> group = SelectedAccountGroup();
     if (!m_pViewData || row < 0 || !group)
         return;

@@ -150,7 +150,7 @@ BOOL CDlg_AccountSettings_Manager::OnUserAnswer(WPARAM wParam, LPARAM lParam)
     }
     // One administrator arrived for "修改": the dialog opens only while the row it was asked
     // for is still the selected one, so OK never writes it onto another administrator.
-    const int row = RowOfAwaitedAnswer();
+    const int row = RowOfAwaitedAnswer(REQ_USER_QUERY_USER_BY_ID);
     if (row < 0)
         return CDlgCurPageNumber::OnCommand(wParam, lParam);
     const int userId = int(m_pList->GetItemData(row));
@@ -211,7 +211,7 @@ void CDlg_AccountSettings_Manager::OnAskModify()
     if (row < 0 || !m_pViewData)
         return;
     const int userId = int(m_pList->GetItemData(row));
-    AwaitAnswerFor(userId);
+    AwaitAnswerFor(REQ_USER_QUERY_USER_BY_ID, userId);
     m_pViewData->RequestQueryUserById(userId);
 }
 

@@ -142,6 +142,11 @@ BOOL CDlgAccountettingsManagement_Add::OnCommand(WPARAM wParam, LPARAM lParam)
 void CDlgAccountettingsManagement_Add::OnRightsAnswer(LPARAM lParam)
 {
     std::unique_ptr<RequestResult> result(reinterpret_cast<RequestResult*>(lParam));
+    // The rights of another administrator, asked by a dialog closed before they came: not
+    // this one's, and OK would hand them over as his.
+    CViewData* viewData = TheViewData();
+    if (viewData && viewData->AnsweredSubject(REQ_USER_QUERY_RIGHTS) != m_nUserId)
+        return;
     if (result && result->code == 0) {
         FillRights();
         m_rights = E_Rights::Shown;

@@ -153,7 +153,7 @@ void CDlg_AccountSettings_Sub::OnAdd(int)
 
 void CDlg_AccountSettings_Sub::OnModify(int id)
 {
-    AwaitAnswerFor(id);
+    AwaitAnswerFor(REQ_SUBACCOUNT_QUERY_ACCOUNT_BY_ID, id);
     m_pViewData->RequestQuerySubAccountById(id);
 }
 
@@ -168,7 +168,7 @@ void CDlg_AccountSettings_Sub::OnDelete(int id)
 
 void CDlg_AccountSettings_Sub::OnCash(int id)
 {
-    AwaitAnswerFor(id);
+    AwaitAnswerFor(REQ_SUBACCOUNT_QUERY_FUNDS, id);
     m_pViewData->RequestQuerySubAccountFunds(id);
 }
 
@@ -214,7 +214,7 @@ void CDlg_AccountSettings_Sub::FillList()
 
 void CDlg_AccountSettings_Sub::OnSubAccountDetail()
 {
-    const int row = RowOfAwaitedAnswer();
+    const int row = RowOfAwaitedAnswer(REQ_SUBACCOUNT_QUERY_ACCOUNT_BY_ID);
     const std::optional<T_SelectedGroup> group = SelectedAccountGroup();
     if (!m_pViewData || row < 0 || !group)
         return;
@@ -236,7 +236,7 @@ void CDlg_AccountSettings_Sub::OnSubAccountFunds(LPARAM lParam)
         MessageBox(*failure, L"提示", MB_OK);
         return;
     }
-    const int row = RowOfAwaitedAnswer();
+    const int row = RowOfAwaitedAnswer(REQ_SUBACCOUNT_QUERY_FUNDS);
     if (!m_pViewData || row < 0)
         return;
     const int id = int(m_pList->GetItemData(row));

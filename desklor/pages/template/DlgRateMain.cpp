@@ -49,16 +49,22 @@ void CDlg_Rate_Main::FillList()
         return;
     const int selectedTemplate = SelectedNavigationNode(node) ? int(node.data) : 0;
     std::vector<RateItem> items;
+    int askedTemplate = CViewData::kNoSubject;
     {
         auto lock = viewData->LockCache();
         items = viewData->m_rateItems;
+        askedTemplate = viewData->AnsweredSubject(REQ_RATE_QUERY_RATE_BY_ID);
     }
     m_pList->DeleteAllItems();
+    // Rates of another template: the selection moved on before this answer came.
+    if (askedTemplate != selectedTemplate)
+        return;
     for (size_t i = 0; i < items.size(); ++i) {
-        // Rates of another template: the selection moved on before this answer came.
         if (items[i].templateId != 0 && items[i].templateId != selectedTemplate)
             return;
-        const int item = m_pList->InsertItem(int(i), CString(items[i].currencyKey.c_str()));
+        // Each row notes its template, so "修改汇率" can tell whose rates the list shows.
+        const int item = m_pList->InsertItem(LVIF_TEXT | LVIF_PARAM, int(i), CString(items[i].currencyKey.c_str()), 0,
+                                             0, 0, LPARAM(selectedTemplate));
         CString rate;
         rate.Format(L"%lf", items[i].rate);
         m_pList->SetItemText(item, kRateColumn, rate);
@@ -94,6 +100,14 @@ void CDlg_Rate_Main::OnModifyRate()
 {
     if (!m_pList || m_pList->GetItemCount() != CDlgModifyRate::kRateCount)
         return;
+    T_NavigationNode selected;
+    if (!SelectedNavigationNode(selected))
+        return;
+    // Until the selected template's rates are in, the list still shows the previous ones.
+    if (!RowsBelongTo(*m_pList, int(selected.data))) {
+        MessageBox(RowsNotLoadedText(), L"提示", MB_OK | MB_ICONINFORMATION);
+        return;
+    }
     // The rows come in the order the server lists the currencies: USD, HKD, EUR, JPY, GBP, CNH.
     double rates[CDlgModifyRate::kRateCount];
     for (int row = 0; row < CDlgModifyRate::kRateCount; ++row)
