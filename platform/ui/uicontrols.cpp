@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QApplication>
 #include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
@@ -924,9 +925,75 @@ namespace {
 QTreeView* ListViewOf(QWidget* w) { return ui::WidgetOrStandIn<QTreeView>(w); }
 }
 
+// The cells of a list control, drawn directly: the text in the list's font, aligned as its
+// column and cut short with "…" where it does not fit, a selected row in the selection
+// colours (the pale ones while the list has no focus), and with LVS_EX_GRIDLINES a pale grey
+// line on each cell's right and bottom edge. A style sheet would give the same look at
+// several times the cost of a page; check boxes keep the style's drawing.
+class ListCellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void SetGridLines(bool on) { m_gridLines = on; }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem cell = option;
+        if (m_gridLines) cell.rect.adjust(0, 0, -1, -1);
+        if (index.flags() & Qt::ItemIsUserCheckable)
+            QStyledItemDelegate::paint(painter, cell, index);
+        else
+            DrawText(painter, cell, index);
+        if (m_gridLines) DrawGridLines(painter, option.rect);
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return QStyledItemDelegate::sizeHint(option, index) + QSize(0, m_gridLines ? 1 : 0);
+    }
+
+private:
+    static void DrawText(QPainter* painter, const QStyleOptionViewItem& cell, const QModelIndex& index) {
+        const bool selected = (cell.state & QStyle::State_Selected) != 0;
+        const QPalette::ColorGroup group = !(cell.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                           : (cell.state & QStyle::State_Active)  ? QPalette::Active
+                                                                                  : QPalette::Inactive;
+        if (selected) painter->fillRect(cell.rect, cell.palette.brush(group, QPalette::Highlight));
+        const QStyle* style = cell.widget ? cell.widget->style() : QApplication::style();
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, cell.widget) + 1;
+        const QRect area = cell.rect.adjusted(margin, 0, -margin, -1);
+        const QString text = cell.fontMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, area.width());
+        painter->setFont(cell.font);
+        painter->setPen(cell.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+        painter->drawText(area, index.data(Qt::TextAlignmentRole).toInt(), text);
+    }
+
+    static void DrawGridLines(QPainter* painter, const QRect& r) {
+        painter->setPen(QColor(0xd8, 0xd8, 0xd8));
+        painter->drawLine(r.topRight(), r.bottomRight());
+        painter->drawLine(r.bottomLeft(), r.bottomRight());
+    }
+
+    bool m_gridLines = false;
+};
+
 class ListView : public QTreeView {
 public:
-    explicit ListView(QWidget* parent) : QTreeView(parent) {}
+    explicit ListView(QWidget* parent) : QTreeView(parent), m_cells(new ListCellDelegate(this)) { setItemDelegate(m_cells); }
+
+    ListCellDelegate& Cells() { return *m_cells; }
+
+    // Rows came or went. The view would lay them out on a timer, after the paint the change
+    // asked for, and show or hide its scroll bar later still; each asks for another paint of
+    // the whole list. Laying out from the event queue, where the paint comes after, and
+    // settling the scroll bars at once draws the page once.
+    void LayOutBeforePainting() {
+        if (m_layoutQueued) return;
+        m_layoutQueued = true;
+        QMetaObject::invokeMethod(this, [this] {
+            m_layoutQueued = false;
+            executeDelayedItemsLayout();
+            QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);  // the scroll bars' queued update
+        }, Qt::QueuedConnection);
+    }
 
 protected:
     void mousePressEvent(QMouseEvent* e) override {
@@ -947,6 +1014,9 @@ private:
         nm.ptAction = CPoint(e->position().toPoint().x(), e->position().toPoint().y());
         if (CListCtrl* owner = OwnerOf<CListCtrl>(this)) owner->RaiseClick(nm, code);
     }
+
+    ListCellDelegate* m_cells;
+    bool m_layoutQueued = false;
 };
 
 void CListCtrl::RaiseClick(NMITEMACTIVATE& nm, UINT code) { NotifyCode(nm.hdr, code); }
@@ -971,6 +1041,12 @@ void CListCtrl::OnAttached() {
     QTreeView* view = ListViewOf(GetWidget());
     if (view->model() != m_model.get()) view->setModel(m_model.get());  // taken over from a template control
     ApplyViewStyle();
+    if (auto* list = dynamic_cast<ListView*>(view)) {
+        auto layOut = [list] { list->LayOutBeforePainting(); };
+        QObject::connect(m_model.get(), &QAbstractItemModel::modelReset, list, layOut);
+        QObject::connect(m_model.get(), &QAbstractItemModel::rowsInserted, list, layOut);
+        QObject::connect(m_model.get(), &QAbstractItemModel::rowsRemoved, list, layOut);
+    }
     QObject::connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, Guard(),
                      [this](const QItemSelection& selected, const QItemSelection& deselected) {
                          if (m_model->structural) return;
@@ -992,8 +1068,10 @@ void CListCtrl::ApplyViewStyle() {
     bool report = (style & LVS_TYPEMASK) == LVS_REPORT;
     view->setHeaderHidden(!report);
     view->header()->setStretchLastSection(!report);  // list mode: one column across the control
-    view->setStyleSheet((m_listExStyle & LVS_EX_GRIDLINES) ? QStringLiteral("QTreeView::item { border-right: 1px solid #d8d8d8; border-bottom: 1px solid #d8d8d8; }"
-                                                                                "QTreeView::item:selected { background: palette(highlight); color: palette(highlighted-text); }") : QString());
+    if (auto* list = dynamic_cast<ListView*>(view)) {
+        list->Cells().SetGridLines((m_listExStyle & LVS_EX_GRIDLINES) != 0);
+        list->viewport()->update();
+    }
 }
 
 DWORD CListCtrl::SetExtendedStyle(DWORD exStyle) {
