@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <unordered_map>
 
 #include <QAbstractTableModel>
 #include <QCheckBox>
@@ -895,11 +896,9 @@ public:
     }
 
     void RowChanged(int row) { emit dataChanged(index(row, 0), index(row, columnCount() - 1)); }
-    void BeginReset() { beginResetModel(); }
-    void EndReset() { endResetModel(); }
     void BeginInsert(int row) { beginInsertRows(QModelIndex(), row, row); }
     void EndInsert() { endInsertRows(); }
-    void BeginRemove(int row) { beginRemoveRows(QModelIndex(), row, row); }
+    void BeginRemove(int first, int last) { beginRemoveRows(QModelIndex(), first, last); }
     void EndRemove() { endRemoveRows(); }
     void BeginColumns() { beginResetModel(); }
     void EndColumns() { endResetModel(); }
@@ -937,12 +936,15 @@ public:
     void SetGridLines(bool on) { m_gridLines = on; }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        QStyleOptionViewItem cell = option;
-        if (m_gridLines) cell.rect.adjust(0, 0, -1, -1);
-        if (index.flags() & Qt::ItemIsUserCheckable)
-            QStyledItemDelegate::paint(painter, cell, index);
-        else
-            DrawText(painter, cell, index);
+        const int line = m_gridLines ? 1 : 0;
+        const QRect cell = option.rect.adjusted(0, 0, -line, -line);
+        if (index.flags() & Qt::ItemIsUserCheckable) {
+            QStyleOptionViewItem checkable = option;
+            checkable.rect = cell;
+            QStyledItemDelegate::paint(painter, checkable, index);
+        } else {
+            DrawText(painter, option, cell, index);
+        }
         if (m_gridLines) DrawGridLines(painter, option.rect);
     }
 
@@ -951,28 +953,52 @@ public:
     }
 
 private:
-    static void DrawText(QPainter* painter, const QStyleOptionViewItem& cell, const QModelIndex& index) {
-        const bool selected = (cell.state & QStyle::State_Selected) != 0;
-        const QPalette::ColorGroup group = !(cell.state & QStyle::State_Enabled) ? QPalette::Disabled
-                                           : (cell.state & QStyle::State_Active)  ? QPalette::Active
-                                                                                  : QPalette::Inactive;
-        if (selected) painter->fillRect(cell.rect, cell.palette.brush(group, QPalette::Highlight));
-        const QStyle* style = cell.widget ? cell.widget->style() : QApplication::style();
-        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, cell.widget) + 1;
-        const QRect area = cell.rect.adjusted(margin, 0, -margin, -1);
-        const QString text = cell.fontMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, area.width());
-        painter->setFont(cell.font);
-        painter->setPen(cell.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+    // Most cells fit their column: the sum of the characters' advances, kept per character,
+    // says so without laying the text out a second time; a text near the edge or beyond it
+    // is measured exactly and cut short where it does not fit.
+    bool SurelyFits(const QStyleOptionViewItem& option, const QString& text, int width) const {
+        if (option.font != m_measuredFont) {
+            m_measuredFont = option.font;
+            m_advances.clear();
+        }
+        int sum = 0;
+        for (QChar c : text) {
+            auto [found, added] = m_advances.try_emplace(c.unicode(), 0);
+            if (added) found->second = option.fontMetrics.horizontalAdvance(c);
+            sum += found->second;
+            if (sum + kFitSlack > width) return option.fontMetrics.horizontalAdvance(text) <= width;
+        }
+        return true;
+    }
+
+    void DrawText(QPainter* painter, const QStyleOptionViewItem& option, const QRect& cell, const QModelIndex& index) const {
+        const bool selected = (option.state & QStyle::State_Selected) != 0;
+        const QPalette::ColorGroup group = !(option.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                           : (option.state & QStyle::State_Active)  ? QPalette::Active
+                                                                                    : QPalette::Inactive;
+        if (selected) painter->fillRect(cell, option.palette.brush(group, QPalette::Highlight));
+        QString text = index.data(Qt::DisplayRole).toString();
+        if (text.isEmpty()) return;
+        const QStyle* style = option.widget ? option.widget->style() : QApplication::style();
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, option.widget) + 1;
+        const QRect area = cell.adjusted(margin, 0, -margin, -1);
+        if (!SurelyFits(option, text, area.width())) text = option.fontMetrics.elidedText(text, Qt::ElideRight, area.width());
+        if (painter->font() != option.font) painter->setFont(option.font);
+        painter->setPen(option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
         painter->drawText(area, index.data(Qt::TextAlignmentRole).toInt(), text);
     }
 
+    // Filled rather than stroked: a solid fill is the painter's fastest path.
     static void DrawGridLines(QPainter* painter, const QRect& r) {
-        painter->setPen(QColor(0xd8, 0xd8, 0xd8));
-        painter->drawLine(r.topRight(), r.bottomRight());
-        painter->drawLine(r.bottomLeft(), r.bottomRight());
+        const QColor grid(0xd8, 0xd8, 0xd8);
+        painter->fillRect(r.right(), r.top(), 1, r.height(), grid);
+        painter->fillRect(r.left(), r.bottom(), r.width() - 1, 1, grid);
     }
 
+    static constexpr int kFitSlack = 2;  // pixels kerning or shaping might add to the sum
     bool m_gridLines = false;
+    mutable QFont m_measuredFont;
+    mutable std::unordered_map<char16_t, int> m_advances;
 };
 
 class ListView : public QTreeView {
@@ -1195,18 +1221,21 @@ DWORD_PTR CListCtrl::GetItemData(int item) const {
 BOOL CListCtrl::DeleteItem(int item) {
     if (item < 0 || item >= GetItemCount()) return FALSE;
     ++m_model->structural;
-    m_model->BeginRemove(item);
+    m_model->BeginRemove(item, item);
     m_model->rows.erase(m_model->rows.begin() + item);
     m_model->EndRemove();
     --m_model->structural;
     return TRUE;
 }
 
+// The rows go as rows, not as a new model: the header and the scroll bars stay as they are
+// until the next layout, so refilling a page does not redraw them.
 BOOL CListCtrl::DeleteAllItems() {
+    if (m_model->rows.empty()) return TRUE;
     ++m_model->structural;
-    m_model->BeginReset();
+    m_model->BeginRemove(0, static_cast<int>(m_model->rows.size()) - 1);
     m_model->rows.clear();
-    m_model->EndReset();
+    m_model->EndRemove();
     --m_model->structural;
     return TRUE;
 }

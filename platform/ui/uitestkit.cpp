@@ -326,14 +326,14 @@ private:
 };
 
 namespace {
-QWidget* DrawingArea(CWnd& control) {
-    QWidget* w = control.GetWidget();
+QWidget* DrawingArea(QWidget* w) {
     auto* scrolled = qobject_cast<QAbstractScrollArea*>(w);
     return scrolled ? scrolled->viewport() : w;
 }
 }  // namespace
 
-PaintCounter::PaintCounter(CWnd& control) : m_filter(std::make_unique<Filter>(DrawingArea(control))) {}
+PaintCounter::PaintCounter(CWnd& control) : PaintCounter(control.GetWidget()) {}
+PaintCounter::PaintCounter(QWidget* widget) : m_filter(std::make_unique<Filter>(DrawingArea(widget))) {}
 PaintCounter::~PaintCounter() = default;
 int PaintCounter::Paints() const { return m_filter->paints; }
 void PaintCounter::Reset() { m_filter->paints = 0; }

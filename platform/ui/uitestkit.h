@@ -124,6 +124,7 @@ void Pump();
 class PaintCounter {
 public:
     explicit PaintCounter(CWnd& control);
+    explicit PaintCounter(QWidget* widget);  // one of Qt's own, e.g. a bare view to compare with
     ~PaintCounter();
     PaintCounter(const PaintCounter&) = delete;
     PaintCounter& operator=(const PaintCounter&) = delete;
