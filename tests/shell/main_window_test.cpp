@@ -111,8 +111,8 @@ TEST_F(ConsoleTest, LoginOpensTheMaximisedMainWindowWithItsThreeViewsRegistered)
     ui::test::SavePng(frame, "shell-main-window");
 }
 
-// The program's icon on the main window, in the About box and on a message box; the start-up fetch, whose
-// template gives no caption, shows the program's title instead of its file name.
+// The program's icon on the main window, in the About box and on a message box; the start-up
+// fetch, whose template gives no caption, shows the program's title instead of its file name.
 TEST_F(ConsoleTest, WindowsShowTheProgramsIconAndTitle)
 {
     ShellModalScript script(kWatchdog);
