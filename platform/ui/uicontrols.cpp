@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <unordered_map>
 
 #include <QAbstractTableModel>
 #include <QCheckBox>
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QApplication>
 #include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
@@ -894,11 +896,9 @@ public:
     }
 
     void RowChanged(int row) { emit dataChanged(index(row, 0), index(row, columnCount() - 1)); }
-    void BeginReset() { beginResetModel(); }
-    void EndReset() { endResetModel(); }
     void BeginInsert(int row) { beginInsertRows(QModelIndex(), row, row); }
     void EndInsert() { endInsertRows(); }
-    void BeginRemove(int row) { beginRemoveRows(QModelIndex(), row, row); }
+    void BeginRemove(int first, int last) { beginRemoveRows(QModelIndex(), first, last); }
     void EndRemove() { endRemoveRows(); }
     void BeginColumns() { beginResetModel(); }
     void EndColumns() { endResetModel(); }
@@ -924,9 +924,102 @@ namespace {
 QTreeView* ListViewOf(QWidget* w) { return ui::WidgetOrStandIn<QTreeView>(w); }
 }
 
+// The cells of a list control, drawn directly: the text in the list's font, aligned as its
+// column and cut short with "…" where it does not fit, a selected row in the selection
+// colours (the pale ones while the list has no focus), and with LVS_EX_GRIDLINES a pale grey
+// line on each cell's right and bottom edge. A style sheet would give the same look at
+// several times the cost of a page; check boxes keep the style's drawing.
+class ListCellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void SetGridLines(bool on) { m_gridLines = on; }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const int line = m_gridLines ? 1 : 0;
+        const QRect cell = option.rect.adjusted(0, 0, -line, -line);
+        if (index.flags() & Qt::ItemIsUserCheckable) {
+            QStyleOptionViewItem checkable = option;
+            checkable.rect = cell;
+            QStyledItemDelegate::paint(painter, checkable, index);
+        } else {
+            DrawText(painter, option, cell, index);
+        }
+        if (m_gridLines) DrawGridLines(painter, option.rect);
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return QStyledItemDelegate::sizeHint(option, index) + QSize(0, m_gridLines ? 1 : 0);
+    }
+
+private:
+    // Most cells fit their column: the sum of the characters' advances, kept per character,
+    // says so without laying the text out a second time; a text near the edge or beyond it
+    // is measured exactly and cut short where it does not fit.
+    bool SurelyFits(const QStyleOptionViewItem& option, const QString& text, int width) const {
+        if (option.font != m_measuredFont) {
+            m_measuredFont = option.font;
+            m_advances.clear();
+        }
+        int sum = 0;
+        for (QChar c : text) {
+            auto [found, added] = m_advances.try_emplace(c.unicode(), 0);
+            if (added) found->second = option.fontMetrics.horizontalAdvance(c);
+            sum += found->second;
+            if (sum + kFitSlack > width) return option.fontMetrics.horizontalAdvance(text) <= width;
+        }
+        return true;
+    }
+
+    void DrawText(QPainter* painter, const QStyleOptionViewItem& option, const QRect& cell, const QModelIndex& index) const {
+        const bool selected = (option.state & QStyle::State_Selected) != 0;
+        const QPalette::ColorGroup group = !(option.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                           : (option.state & QStyle::State_Active)  ? QPalette::Active
+                                                                                    : QPalette::Inactive;
+        if (selected) painter->fillRect(cell, option.palette.brush(group, QPalette::Highlight));
+        QString text = index.data(Qt::DisplayRole).toString();
+        if (text.isEmpty()) return;
+        const QStyle* style = option.widget ? option.widget->style() : QApplication::style();
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, option.widget) + 1;
+        const QRect area = cell.adjusted(margin, 0, -margin, -1);
+        if (!SurelyFits(option, text, area.width())) text = option.fontMetrics.elidedText(text, Qt::ElideRight, area.width());
+        if (painter->font() != option.font) painter->setFont(option.font);
+        painter->setPen(option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+        painter->drawText(area, index.data(Qt::TextAlignmentRole).toInt(), text);
+    }
+
+    // Filled rather than stroked: a solid fill is the painter's fastest path.
+    static void DrawGridLines(QPainter* painter, const QRect& r) {
+        const QColor grid(0xd8, 0xd8, 0xd8);
+        painter->fillRect(r.right(), r.top(), 1, r.height(), grid);
+        painter->fillRect(r.left(), r.bottom(), r.width() - 1, 1, grid);
+    }
+
+    static constexpr int kFitSlack = 2;  // pixels kerning or shaping might add to the sum
+    bool m_gridLines = false;
+    mutable QFont m_measuredFont;
+    mutable std::unordered_map<char16_t, int> m_advances;
+};
+
 class ListView : public QTreeView {
 public:
-    explicit ListView(QWidget* parent) : QTreeView(parent) {}
+    explicit ListView(QWidget* parent) : QTreeView(parent), m_cells(new ListCellDelegate(this)) { setItemDelegate(m_cells); }
+
+    ListCellDelegate& Cells() { return *m_cells; }
+
+    // Rows came or went. The view would lay them out on a timer, after the paint the change
+    // asked for, and show or hide its scroll bar later still; each asks for another paint of
+    // the whole list. Laying out from the event queue, where the paint comes after, and
+    // settling the scroll bars at once draws the page once.
+    void LayOutBeforePainting() {
+        if (m_layoutQueued) return;
+        m_layoutQueued = true;
+        QMetaObject::invokeMethod(this, [this] {
+            m_layoutQueued = false;
+            executeDelayedItemsLayout();
+            QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);  // the scroll bars' queued update
+        }, Qt::QueuedConnection);
+    }
 
 protected:
     void mousePressEvent(QMouseEvent* e) override {
@@ -947,6 +1040,9 @@ private:
         nm.ptAction = CPoint(e->position().toPoint().x(), e->position().toPoint().y());
         if (CListCtrl* owner = OwnerOf<CListCtrl>(this)) owner->RaiseClick(nm, code);
     }
+
+    ListCellDelegate* m_cells;
+    bool m_layoutQueued = false;
 };
 
 void CListCtrl::RaiseClick(NMITEMACTIVATE& nm, UINT code) { NotifyCode(nm.hdr, code); }
@@ -971,6 +1067,12 @@ void CListCtrl::OnAttached() {
     QTreeView* view = ListViewOf(GetWidget());
     if (view->model() != m_model.get()) view->setModel(m_model.get());  // taken over from a template control
     ApplyViewStyle();
+    if (auto* list = dynamic_cast<ListView*>(view)) {
+        auto layOut = [list] { list->LayOutBeforePainting(); };
+        QObject::connect(m_model.get(), &QAbstractItemModel::modelReset, list, layOut);
+        QObject::connect(m_model.get(), &QAbstractItemModel::rowsInserted, list, layOut);
+        QObject::connect(m_model.get(), &QAbstractItemModel::rowsRemoved, list, layOut);
+    }
     QObject::connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, Guard(),
                      [this](const QItemSelection& selected, const QItemSelection& deselected) {
                          if (m_model->structural) return;
@@ -992,8 +1094,10 @@ void CListCtrl::ApplyViewStyle() {
     bool report = (style & LVS_TYPEMASK) == LVS_REPORT;
     view->setHeaderHidden(!report);
     view->header()->setStretchLastSection(!report);  // list mode: one column across the control
-    view->setStyleSheet((m_listExStyle & LVS_EX_GRIDLINES) ? QStringLiteral("QTreeView::item { border-right: 1px solid #d8d8d8; border-bottom: 1px solid #d8d8d8; }"
-                                                                                "QTreeView::item:selected { background: palette(highlight); color: palette(highlighted-text); }") : QString());
+    if (auto* list = dynamic_cast<ListView*>(view)) {
+        list->Cells().SetGridLines((m_listExStyle & LVS_EX_GRIDLINES) != 0);
+        list->viewport()->update();
+    }
 }
 
 DWORD CListCtrl::SetExtendedStyle(DWORD exStyle) {
@@ -1117,18 +1221,21 @@ DWORD_PTR CListCtrl::GetItemData(int item) const {
 BOOL CListCtrl::DeleteItem(int item) {
     if (item < 0 || item >= GetItemCount()) return FALSE;
     ++m_model->structural;
-    m_model->BeginRemove(item);
+    m_model->BeginRemove(item, item);
     m_model->rows.erase(m_model->rows.begin() + item);
     m_model->EndRemove();
     --m_model->structural;
     return TRUE;
 }
 
+// The rows go as rows, not as a new model: the header and the scroll bars stay as they are
+// until the next layout, so refilling a page does not redraw them.
 BOOL CListCtrl::DeleteAllItems() {
+    if (m_model->rows.empty()) return TRUE;
     ++m_model->structural;
-    m_model->BeginReset();
+    m_model->BeginRemove(0, static_cast<int>(m_model->rows.size()) - 1);
     m_model->rows.clear();
-    m_model->EndReset();
+    m_model->EndRemove();
     --m_model->structural;
     return TRUE;
 }

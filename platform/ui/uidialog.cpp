@@ -32,10 +32,15 @@ QFont TemplateFont(const DlgTemplate& t) {
     return font;
 }
 
-// GetDialogBaseUnits for a font: average width of the Latin letters and the line height.
+// The dialog base units of the font the text is drawn in: the average character width and
+// the line height. Windows averages the Latin letters of a face whose Latin half-width is half
+// an ideograph; the CJK face that draws a console's Chinese text here has narrower Latin
+// letters than its own average character, so units from those alone would leave a label
+// too narrow for its Chinese text. The wider of the two is taken.
 QSize BaseUnits(const QFont& font) {
     QFontMetrics fm(font);
-    int width = (fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 26 + 1) / 2;
+    int latin = (fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 26 + 1) / 2;
+    int width = std::max(latin, fm.averageCharWidth());
     return QSize(std::max(width, 1), std::max(fm.height(), 1));
 }
 

@@ -213,6 +213,7 @@ BOOL CFrameWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateCon
     }
     CString title;
     if (AfxLoadString(resourceId, title) && ui::AppTitle().IsEmpty()) ui::SetAppTitle(title);
+    if (HICON icon = ui::LoadIconResource(resourceId); icon && !ui::AppIcon()) ui::SetAppIcon(icon);
     OnUpdateFrameTitle(m_addToTitle);
     MINMAXINFO minMax;
     SendMessage(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&minMax));

@@ -5,8 +5,10 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -56,6 +58,37 @@ QMessageBox::Icon IconOf(UINT type) {
 
 QWidget* ActiveWindowWidget() { return QApplication::activeWindow(); }
 
+// A message box's title bar: the caption, the window menu and a close box; no minimise or
+// maximise box.
+constexpr Qt::WindowFlags kMessageBoxFrame =
+    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+// What a title bar takes beside its caption: the window's icon, the close box and margins.
+constexpr int kTitleBarDecoration = 112;
+
+// A box with a short text would be narrower than its caption in the title bar's bold face
+// (the desktop would show "…" alone): a spacer across the box's grid keeps it that wide.
+void WidenForCaption(QMessageBox& box) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid) return;
+    QFont bold = box.font();
+    bold.setBold(true);
+    const int width = QFontMetrics(bold).horizontalAdvance(box.windowTitle()) + kTitleBarDecoration;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1, grid->columnCount());
+}
+
+// The folder a file was last chosen in: the next Save As or Open starts there, as the
+// platform's own dialogs do; a bare file name is put in it.
+QString& LastFileFolder() {
+    static QString folder;
+    return folder;
+}
+
+QString FileDialogStart(const CString& fileName) {
+    const QString name = ToQ(fileName);
+    if (LastFileFolder().isEmpty() || QFileInfo(name).isAbsolute()) return name;
+    return QDir(LastFileFolder()).filePath(name);
+}
+
 // Production: Qt's own dialogs.
 class QtModalHandler : public ui::ModalHandler {
 public:
@@ -93,11 +126,13 @@ private:
     }
 
     static ui::ModalAnswer MessageBox(const ui::ModalRequest& r) {
-        QMessageBox box(IconOf(r.flags), ToQ(r.caption), ToQ(r.text), QMessageBox::NoButton, ActiveWindowWidget());
+        QMessageBox box(IconOf(r.flags), ToQ(r.caption), ToQ(r.text), QMessageBox::NoButton, ActiveWindowWidget(), kMessageBoxFrame);
+        if (const HICON icon = ui::AppIcon()) box.setWindowIcon(*static_cast<const QIcon*>(icon));
         QMessageBox::StandardButtons buttons = QMessageBox::Ok;
         for (const BoxButtons& b : kBoxButtons)
             if (b.type == (r.flags & MB_TYPEMASK)) buttons = b.buttons;
         box.setStandardButtons(buttons);
+        WidenForCaption(box);
         auto pressed = static_cast<QMessageBox::StandardButton>(box.exec());
         for (const BoxResult& b : kBoxResults)
             if (b.button == pressed) return {b.id, {}};
@@ -109,15 +144,19 @@ private:
         QFileDialog::Options options;
         if (!(r.flags & OFN_OVERWRITEPROMPT)) options |= QFileDialog::DontConfirmOverwrite;
         QString filter = ui::QtFilterFromMfc(r.filter);
+        const QString start = FileDialogStart(r.text);
         QString path = r.kind == ui::ModalKind::OpenFile
-                           ? QFileDialog::getOpenFileName(ActiveWindowWidget(), ToQ(r.caption), ToQ(r.text), filter, nullptr, options)
-                           : QFileDialog::getSaveFileName(ActiveWindowWidget(), ToQ(r.caption), ToQ(r.text), filter, nullptr, options);
-        return path.isEmpty() ? ui::ModalAnswer{IDCANCEL, {}} : ui::ModalAnswer{IDOK, FromQ(path)};
+                           ? QFileDialog::getOpenFileName(ActiveWindowWidget(), ToQ(r.caption), start, filter, nullptr, options)
+                           : QFileDialog::getSaveFileName(ActiveWindowWidget(), ToQ(r.caption), start, filter, nullptr, options);
+        if (path.isEmpty()) return {IDCANCEL, {}};
+        LastFileFolder() = QFileInfo(path).absolutePath();
+        return {IDOK, FromQ(path)};
     }
 };
 
 ui::ModalHandler* g_handler = nullptr;
 CString g_appTitle;
+HICON g_appIcon = nullptr;
 
 ui::ModalAnswer AskActive(const ui::ModalRequest& r) { return ui::ActiveModalHandler().Ask(r); }
 
@@ -154,6 +193,8 @@ ui::ModalHandler& ui::ActiveModalHandler() { return g_handler ? *g_handler : Pro
 
 void ui::SetAppTitle(const CString& title) { g_appTitle = title; }
 const CString& ui::AppTitle() { return g_appTitle; }
+void ui::SetAppIcon(HICON icon) { g_appIcon = icon; }
+HICON ui::AppIcon() { return g_appIcon; }
 
 int ui::ShowMessageBox(CWnd*, LPCTSTR text, LPCTSTR caption, UINT type) {
     ModalRequest r;
@@ -172,7 +213,8 @@ QString ui::QtFilterFromMfc(const CString& filter) {
         if (parts[i].isEmpty()) break;
         QString patterns = parts[i + 1];
         patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-        qtFilters << parts[i] + QStringLiteral(" (") + patterns + QLatin1Char(')');
+        const QString named = QLatin1Char('(') + patterns + QLatin1Char(')');
+        qtFilters << (parts[i].endsWith(named) ? parts[i] : parts[i] + QLatin1Char(' ') + named);
     }
     return qtFilters.join(QStringLiteral(";;"));
 }

@@ -62,8 +62,13 @@ int ShowMessageBox(CWnd* owner, LPCTSTR text, LPCTSTR caption, UINT type);
 // The application's title, used as the caption of AfxMessageBox.
 void SetAppTitle(const CString& title);
 const CString& AppTitle();
+// The program's icon (the main frame's icon resource), shown in every message box's title bar.
+void SetAppIcon(HICON icon);
+HICON AppIcon();
 
-// MFC's filter string ("CSV文件(*.csv)|*.csv||") in Qt's form ("CSV文件(*.csv) (*.csv)").
+// MFC's filter string in Qt's form: a description that names its patterns already stays as it
+// is ("CSV文件(*.csv)|*.csv||" gives "CSV文件(*.csv)"), any other gets them added
+// ("Text|*.txt;*.csv||" gives "Text (*.txt *.csv)").
 QString QtFilterFromMfc(const CString& filter);
 // Appends ".ext" when the file name has no extension of its own, as the file dialog does.
 CString ApplyDefaultExtension(const CString& path, const CString& defaultExt);

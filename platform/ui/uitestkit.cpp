@@ -16,6 +16,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QPointer>
 #include <QTabBar>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -305,6 +306,46 @@ bool PumpUntil(const std::function<bool()>& done, int timeoutMilliseconds) {
 }
 
 void Pump() { ProcessPendingEvents(); }
+
+class PaintCounter::Filter : public QObject {
+public:
+    explicit Filter(QWidget* area) : m_area(area) { area->installEventFilter(this); }
+    ~Filter() override {
+        if (m_area) m_area->removeEventFilter(this);
+    }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_area;
+};
+
+namespace {
+QWidget* DrawingArea(QWidget* w) {
+    auto* scrolled = qobject_cast<QAbstractScrollArea*>(w);
+    return scrolled ? scrolled->viewport() : w;
+}
+}  // namespace
+
+PaintCounter::PaintCounter(CWnd& control) : PaintCounter(control.GetWidget()) {}
+PaintCounter::PaintCounter(QWidget* widget) : m_filter(std::make_unique<Filter>(DrawingArea(widget))) {}
+PaintCounter::~PaintCounter() = default;
+int PaintCounter::Paints() const { return m_filter->paints; }
+void PaintCounter::Reset() { m_filter->paints = 0; }
+
+void PaintCounter::PumpUntilDrawn() {
+    QElapsedTimer timer;  // a hidden control is never painted
+    timer.start();
+    for (int seen = -1; (m_filter->paints == 0 || m_filter->paints != seen) && timer.elapsed() < 5000;) {
+        seen = m_filter->paints;
+        ProcessPendingEvents();
+    }
+}
 
 std::string SavePng(QWidget* widget, const std::string& name) {
     QString dir = qEnvironmentVariable("DESKLOR_TEST_OUTPUT", QStringLiteral("test-output"));

@@ -10,6 +10,7 @@
 //   ui::test::SavePng(dlg, "admin-dialog");       // $DESKLOR_TEST_OUTPUT/admin-dialog.png
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,26 @@ bool ChooseMenuItem(CFrameWnd& frame, UINT id);
 // Runs the event loop until done() is true or the time is up; returns done().
 bool PumpUntil(const std::function<bool()>& done, int timeoutMilliseconds = 2000);
 void Pump();
+
+// Counts the paints of a control's drawing area (a list's rows, not its header) from its
+// creation on.
+class PaintCounter {
+public:
+    explicit PaintCounter(CWnd& control);
+    explicit PaintCounter(QWidget* widget);  // one of Qt's own, e.g. a bare view to compare with
+    ~PaintCounter();
+    PaintCounter(const PaintCounter&) = delete;
+    PaintCounter& operator=(const PaintCounter&) = delete;
+    int Paints() const;
+    void Reset();
+    // Runs the event loop until the area has been painted and asks for no further paint
+    // (at most five seconds).
+    void PumpUntilDrawn();
+
+private:
+    class Filter;
+    std::unique_ptr<Filter> m_filter;
+};
 
 // Saves the window as "<name>.png" in $DESKLOR_TEST_OUTPUT (or ./test-output); returns the path.
 std::string SavePng(CWnd& wnd, const std::string& name);

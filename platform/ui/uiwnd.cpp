@@ -722,8 +722,13 @@ void CWnd::InvalidateRect(LPCRECT rect, BOOL) {
     else m_widget->update();
 }
 
+// A scrolled control (a list, a tree, a text box) stops drawing its contents only: turned back
+// on, its rows are drawn again, while its header and scroll bars redraw themselves only
+// when they change, as the platform's controls do.
 void CWnd::SetRedraw(BOOL redraw) {
-    if (m_widget) m_widget->setUpdatesEnabled(redraw != FALSE);
+    if (!m_widget) return;
+    auto* scrolled = qobject_cast<QAbstractScrollArea*>(m_widget);
+    (scrolled ? scrolled->viewport() : m_widget)->setUpdatesEnabled(redraw != FALSE);
 }
 
 void CWnd::BringWindowToTop() {

@@ -2,6 +2,8 @@
 // and the real gateway module, the main window with its views and menus, the token refresh,
 // the operation log and the way out.
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QWidget>
 
 #include <memory>
@@ -19,6 +21,7 @@
 #include "shell/TopView.h"
 #include "pages/admin/DlgAddGroup.h"
 #include "console_test.h"
+#include "real_modal_windows.h"
 #include "shell_test_support.h"
 
 namespace {
@@ -46,8 +49,8 @@ TEST_F(ConsoleTest, LoginOpensTheMaximisedMainWindowWithItsThreeViewsRegistered)
     ui::test::SavePng(frame, "shell-main-window");
 }
 
-// The program's icon on the main window and in the About box; the start-up fetch, whose
-// template gives no caption, shows the program's title instead of its file name.
+// The program's icon on the main window, in the About box and on a message box; the start-up
+// fetch, whose template gives no caption, shows the program's title instead of its file name.
 TEST_F(ConsoleTest, WindowsShowTheProgramsIconAndTitle)
 {
     ShellModalScript script(kWatchdog);
@@ -68,6 +71,23 @@ TEST_F(ConsoleTest, WindowsShowTheProgramsIconAndTitle)
     EXPECT_TRUE(ui::test::ChooseMenuItem(frame, ID_APP_ABOUT));
     EXPECT_FALSE(aboutIcon.isNull());
     EXPECT_EQ(aboutIcon, ProgramIconImage());
+
+    // A message box over one of the program's dialogs, which has no icon of its own.
+    CDlgAddGroup dialog(&frame);
+    ASSERT_TRUE(dialog.Create(CDlgAddGroup::IDD, &frame));
+    dialog.ShowWindow(SW_SHOW);
+    bool boxShowsProgramIcon = false;
+    {
+        ui::test::ProductionModalWindows production;
+        ui::test::WhenShown<QMessageBox>([&](QMessageBox& box) {
+            boxShowsProgramIcon = IsProgramIcon(box.windowIcon());
+            ui::test::SavePng(&box, "shell-message-box");
+            box.button(QMessageBox::Ok)->click();
+        });
+        EXPECT_EQ(IDOK, dialog.MessageBox(L"导出模板成功。", L"提示", MB_OK | MB_ICONINFORMATION));
+    }
+    EXPECT_TRUE(boxShowsProgramIcon);
+    dialog.DestroyWindow();
 }
 
 TEST_F(ConsoleTest, SectionMenuFollowsTheAdministratorsTopLevelMenus)

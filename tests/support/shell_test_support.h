@@ -80,11 +80,16 @@ inline QImage ProgramIconImage()
     return QImage(QStringLiteral(":/ICON/128")).convertToFormat(QImage::Format_ARGB32);
 }
 
+// Whether the icon is the program's icon at a title bar's size.
+inline bool IsProgramIcon(const QIcon& icon)
+{
+    return !icon.isNull() && icon.pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32) == ProgramIconImage();
+}
+
 // Whether the window shows the program's icon in its title bar.
 inline bool ShowsProgramIcon(CWnd& wnd)
 {
-    const QIcon icon = wnd.GetWidget()->windowIcon();
-    return !icon.isNull() && icon.pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32) == ProgramIconImage();
+    return IsProgramIcon(wnd.GetWidget()->windowIcon());
 }
 
 // Whether a message box asked so far had this caption and text.

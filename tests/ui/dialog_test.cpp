@@ -169,6 +169,30 @@ TEST(UiDialog, SampleDialogRendersChineseTextIntoAPng) {
     EXPECT_GT(dark, 10);
 }
 
+// Dialog units follow the font the text is drawn in, so a label the template sizes for its
+// text holds it on one line: "MAC限定（可不填）：" in 62 units is not broken inside "可不填".
+const DlgTemplate kLabelsTemplate = {9219, L"添加子账号", 194, 60, L"MS Shell Dlg", 9, DS_MODALFRAME, {
+    {1101, DlgItemKind::Label, L"MAC限定（可不填）：", 12, 10, 62, 18},
+    {1102, DlgItemKind::Label, L"子账号：", 12, 32, 60, 8},
+    {1103, DlgItemKind::Label, L"密   码：", 12, 44, 60, 8},
+}};
+const bool kLabelsRegistered = ui::RegisterDialogTemplate(kLabelsTemplate);
+
+TEST(UiDialog, DialogUnitsFollowTheFontTheTextIsDrawnIn) {
+    ui::test::InitTestApplication();
+    CDialog dlg(9219);
+    ASSERT_TRUE(dlg.Create(9219));
+    dlg.ShowWindow(SW_SHOW);
+    ui::test::SavePng(dlg, "dialog-units-labels");
+    for (int id : {1101, 1102, 1103}) {
+        const QWidget* label = dlg.GetDlgItem(id)->GetWidget();
+        CString text;
+        dlg.GetDlgItemText(id, text);
+        EXPECT_LE(QFontMetrics(label->font()).horizontalAdvance(QString::fromStdString(ui::test::Utf8(text))), label->width())
+            << ui::test::Utf8(text);
+    }
+}
+
 struct KeyCase {
     const char* name;
     int focusId;  // 0: the dialog itself

@@ -84,7 +84,7 @@ TEST(UiModal, AnUnexpectedDialogIsCancelledAtOnce) {
 
 TEST(UiModal, FileDialogsConvertFiltersAndAddTheDefaultExtension) {
     ui::test::InitTestApplication();
-    EXPECT_EQ(QStringLiteral("手续费导出文件(*.csv) (*.csv)"), ui::QtFilterFromMfc(L"手续费导出文件(*.csv)|*.csv||"));
+    EXPECT_EQ(QStringLiteral("手续费导出文件(*.csv)"), ui::QtFilterFromMfc(L"手续费导出文件(*.csv)|*.csv||"));
     EXPECT_EQ(QStringLiteral("Text (*.txt);;All (*.txt *.csv)"), ui::QtFilterFromMfc(L"Text|*.txt|All|*.txt;*.csv||"));
     struct { const wchar_t* typed; const wchar_t* ext; const wchar_t* result; } cases[] = {
         {L"/tmp/手续费 默认组", L"csv", L"/tmp/手续费 默认组.csv"},

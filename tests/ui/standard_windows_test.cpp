@@ -1,7 +1,11 @@
 // Qt's own windows as a person meets them in the console: message boxes and the print
 // dialog, shown for real (not scripted), speak Chinese; the print dialog offers a PDF file
-// when the desk has no printer.
+// when the desk has no printer; the file dialogs name each filter's patterns once and start
+// in the folder a file was last chosen in.
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -53,6 +57,76 @@ TEST(UiStandardWindows, MessageBoxButtonsReadInChinese) {
         expected.sort();
         EXPECT_EQ(expected, seen) << c.type;
     }
+}
+
+// A message box has a message box's frame: a close box, neither minimise nor maximise; and it
+// is wide enough for its whole caption (in a title bar's bold face) beside the title bar's
+// icon and close box, however short its text.
+TEST(UiStandardWindows, MessageBoxesHaveAMessageBoxFrameAndShowTheirWholeCaption) {
+    ui::test::InitTestApplication();
+    CDialog owner;
+    ASSERT_TRUE(owner.Create(9450, nullptr));
+    owner.ShowWindow(SW_SHOW);
+    ui::test::ProductionModalWindows production;
+    const wchar_t* captions[] = {L"提示", L"导入模板失败，请检查文件格式是否正确"};
+    for (const wchar_t* caption : captions) {
+        Qt::WindowFlags flags;
+        int width = 0, captionWidth = 0;
+        ui::test::WhenShown<QMessageBox>([&](QMessageBox& box) {
+            flags = box.windowFlags();
+            width = box.width();
+            QFont bold = box.font();
+            bold.setBold(true);
+            captionWidth = QFontMetrics(bold).horizontalAdvance(box.windowTitle());
+            ui::test::SavePng(&box, "messagebox-caption-" + std::to_string(captionWidth));
+            box.button(QMessageBox::Ok)->click();
+        });
+        EXPECT_EQ(IDOK, owner.MessageBox(L"成功", caption, MB_OK | MB_ICONINFORMATION));
+        EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint) && flags.testFlag(Qt::WindowTitleHint) &&
+                    flags.testFlag(Qt::WindowCloseButtonHint))
+            << flags;
+        EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint) || flags.testFlag(Qt::WindowMaximizeButtonHint)) << flags;
+        EXPECT_GE(width, captionWidth + 100) << ui::test::Utf8(caption);
+    }
+}
+
+struct FileDialogSeen {
+    QStringList filters;
+    QString folder;
+};
+
+// Runs the file dialog for real and chooses `path` in it; what the dialog showed.
+FileDialogSeen ChooseInFileDialog(CFileDialog& dialog, const QString& path, const std::string& png) {
+    FileDialogSeen seen;
+    ui::test::WhenShown<QFileDialog>([&](QFileDialog& shown) {
+        seen.filters = shown.nameFilters();
+        seen.folder = shown.directory().absolutePath();
+        ui::test::SavePng(&shown, png);
+        shown.selectFile(path);
+        static_cast<QDialog&>(shown).accept();  // as the dialog's own button does
+    });
+    EXPECT_EQ(IDOK, dialog.DoModal());
+    return seen;
+}
+
+TEST(UiStandardWindows, FileDialogsNameEachPatternOnceAndStartInTheFolderUsedLast) {
+    ui::test::InitTestApplication();
+    QDir folder(QDir::temp().filePath(QStringLiteral("desklor-file-dialogs-%1").arg(QCoreApplication::applicationPid())));
+    QDir().mkpath(folder.path());
+    QFile(folder.filePath(QStringLiteral("手续费.csv"))).open(QIODevice::WriteOnly);
+    ui::test::ProductionModalWindows production;
+
+    CFileDialog open(TRUE, L"csv", nullptr, 0, L"CSV文件(*.csv)|*.csv|全部文件|*.csv;*.txt||");
+    const FileDialogSeen opening = ChooseInFileDialog(open, folder.filePath(QStringLiteral("手续费.csv")), "file-dialog-open");
+    EXPECT_EQ((QStringList{QStringLiteral("CSV文件(*.csv)"), QStringLiteral("全部文件 (*.csv *.txt)")}), opening.filters);
+
+    // Save As with a proposed name starts where the last file was chosen, not in the program's folder.
+    CFileDialog save(FALSE, L"txt", L"结算单", OFN_OVERWRITEPROMPT, L"文本文件(*.txt)|*.txt||");
+    const FileDialogSeen saving = ChooseInFileDialog(save, folder.filePath(QStringLiteral("结算单.txt")), "file-dialog-save-as");
+    EXPECT_EQ(QStringList{QStringLiteral("文本文件(*.txt)")}, saving.filters);
+    EXPECT_EQ(folder.absolutePath(), saving.folder);
+    EXPECT_EQ(ui::test::Utf8(save.GetPathName()), folder.filePath(QStringLiteral("结算单.txt")).toStdString());
+    folder.removeRecursively();
 }
 
 }  // namespace

@@ -1,0 +1,117 @@
+// How a list control draws a page of rows: filled with redrawing off, as the pages fill
+// theirs, it is painted once; its cells keep their look (grid lines on each cell's right and
+// bottom edge, the selected row in the selection colours, each column's alignment).
+#include <cstdlib>
+
+#include <QImage>
+#include <QTreeView>
+
+#include "ui_test_support.h"
+
+namespace {
+
+const DlgTemplate kListTemplate = {9320, L"列表", 300, 160, L"MS Shell Dlg", 9, DS_MODALFRAME, {
+    {1079, DlgItemKind::ListCtrl, L"", 5, 5, 290, 150, LVS_REPORT | LVS_SHOWSELALWAYS | WS_BORDER},
+}};
+const bool kRegistered = ui::RegisterDialogTemplate(kListTemplate);
+
+struct ColumnCase {
+    const wchar_t* title;
+    int format;
+    int width;
+};
+constexpr ColumnCase kColumns[] = {
+    {L"账号", LVCFMT_LEFT, 90},
+    {L"金额", LVCFMT_RIGHT, 110},
+    {L"备注", LVCFMT_LEFT, 70},  // narrower than its text: cut short
+    {L"币种", LVCFMT_CENTER, 80},
+};
+
+class UiListDrawing : public testing::Test {
+protected:
+    void SetUp() override {
+        ui::test::InitTestApplication();
+        ASSERT_TRUE(dlg.Create(9320));
+        dlg.ShowWindow(SW_SHOW);
+        List().SetExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
+        for (int c = 0; c < 4; ++c) List().InsertColumn(c, kColumns[c].title, kColumns[c].format, kColumns[c].width);
+        ui::test::Pump();
+    }
+    void TearDown() override { dlg.DestroyWindow(); }
+
+    CListCtrl& List() { return *static_cast<CListCtrl*>(dlg.GetDlgItem(1079)); }
+    QTreeView* View() { return static_cast<QTreeView*>(List().GetWidget()); }
+
+    // As a page fills its list: redrawing off, the old rows gone, the new ones in.
+    void Fill(int rows) {
+        List().SetRedraw(FALSE);
+        List().DeleteAllItems();
+        for (int i = 0; i < rows; ++i) {
+            CString account;
+            account.Format(L"%d", 80000 + i);
+            List().InsertItem(i, account);
+            List().SetItemText(i, 1, L"712305.00");
+            List().SetItemText(i, 2, L"第一笔入金，备注很长很长");
+            List().SetItemText(i, 3, L"人民币");
+        }
+        List().SetRedraw(TRUE);
+    }
+
+    // The cell's rectangle in the list's drawing area.
+    QRect Cell(int row, int column) { return View()->visualRect(View()->model()->index(row, column)); }
+
+    CDialog dlg{9320};
+};
+
+TEST_F(UiListDrawing, AFilledPageIsPaintedOnce) {
+    Fill(20);
+    ui::test::PaintCounter counter(List());
+    Fill(30);
+    counter.PumpUntilDrawn();
+    ui::test::Pump();
+    EXPECT_EQ(1, counter.Paints());
+    EXPECT_EQ(30, List().GetItemCount());
+}
+
+// The darkest pixel's column in a cell's row band: where its text lies.
+std::pair<int, int> InkSpan(const QImage& image, const QRect& cell) {
+    int first = -1, last = -1;
+    for (int x = cell.left(); x <= cell.right(); ++x)
+        for (int y = cell.top(); y < cell.bottom(); ++y)
+            if (qGray(image.pixel(x, y)) < 100) {
+                if (first < 0) first = x;
+                last = x;
+            }
+    return {first, last};
+}
+
+TEST_F(UiListDrawing, CellsKeepGridLinesSelectionAndAlignment) {
+    Fill(12);
+    List().SetItemState(2, LVIS_SELECTED, LVIS_SELECTED);
+    ui::test::PaintCounter(List()).PumpUntilDrawn();
+    ui::test::SavePng(dlg, "list-drawing");
+    const QImage image = View()->viewport()->grab().toImage();
+
+    const QColor grid(0xd8, 0xd8, 0xd8);
+    const QRect cell = Cell(4, 0);
+    EXPECT_EQ(grid, image.pixelColor(cell.right(), cell.center().y())) << "right edge";
+    EXPECT_EQ(grid, image.pixelColor(cell.center().x(), cell.bottom())) << "bottom edge";
+
+    // The selected row in the selection colour of the window's state (the pale one of a list
+    // that keeps showing its selection while its window is inactive).
+    const QRect selected = Cell(2, 3);
+    const QPalette::ColorGroup state = View()->isActiveWindow() ? QPalette::Active : QPalette::Inactive;
+    EXPECT_EQ(View()->palette().color(state, QPalette::Highlight), image.pixelColor(selected.left() + 2, selected.top() + 2));
+
+    // Left, right and centred columns, each within a few pixels of its edge or centre.
+    const QRect left = Cell(4, 0), right = Cell(4, 1), centred = Cell(4, 3);
+    EXPECT_LE(InkSpan(image, left).first - left.left(), 6);
+    EXPECT_LE(right.right() - InkSpan(image, right).second, 7);
+    const auto [from, to] = InkSpan(image, centred);
+    EXPECT_LE(std::abs((from + to) / 2 - centred.center().x()), 2);
+    // A text wider than its column stays inside it.
+    const QRect narrow = Cell(4, 2);
+    EXPECT_LT(InkSpan(image, narrow).second, narrow.right());
+}
+
+}  // namespace
