@@ -71,7 +71,7 @@ NavigationDialogs& TheNavigationDialogs()
 
 bool CLeftView::TemplateNameFromFile(const CString& fileName, bool isFee, CString& name)
 {
-    return ::TemplateNameFromFile(fileName, isFee ? TemplateFamily::Fee : TemplateFamily::Margin, name);
+    return ::TemplateNameFromFile(fileName, isFee ? E_TemplateKind::Fee : E_TemplateKind::Margin, name);
 }
 
 void CLeftView::BindMenuCommands()
@@ -253,7 +253,7 @@ void CLeftView::OnGroupDetailAnswer(LPARAM lParam)
 
 // ---- template CSV files ------------------------------------------------------------------
 
-void CLeftView::ImportTemplate(TemplateFamily family)
+void CLeftView::ImportTemplate(E_TemplateKind family)
 {
     const TemplateCsvTexts& texts = TemplateCsvTextsOf(family);
     CFileDialog dialog(TRUE, nullptr, nullptr, kImportFlags, texts.importFilter, this);
@@ -282,13 +282,13 @@ void CLeftView::ImportTemplate(TemplateFamily family)
     CString name;
     ::TemplateNameFromFile(dialog.GetFileName(), family, name);
     const std::string gbkName = codepage::WideToGbk(name.GetString());
-    if (family == TemplateFamily::Fee)
+    if (family == E_TemplateKind::Fee)
         m_pViewData->RequestUploadFeeTmps(int(groupId), gbkName, upload);
     else
         m_pViewData->RequestUploadMarginTmps(int(groupId), gbkName, upload);
 }
 
-void CLeftView::ExportTemplate(TemplateFamily family)
+void CLeftView::ExportTemplate(E_TemplateKind family)
 {
     if (!m_pViewData)
         return;
@@ -299,7 +299,7 @@ void CLeftView::ExportTemplate(TemplateFamily family)
     // Only the chosen template's own rows: right after choosing it (the right click selects
     // it) the cache may still hold the template shown before, until the server answers.
     const int chosen = int(m_pCurTree->GetItemData(item));
-    const bool fee = family == TemplateFamily::Fee;
+    const bool fee = family == E_TemplateKind::Fee;
     std::vector<TemplateRateRow> rows;
     bool loaded = false;
     {
