@@ -159,8 +159,9 @@ void CLeftView::ModifyRate()
     args.requestCode = REQ_RATE_MODIFY_RATE;
     args.id = int(m_pCurTree->GetItemData(item));
     args.name = m_pCurTree->GetItemText(item);
-    for (int row = 0; row < 6; ++row)
-        args.rates[row] = _wtof(list->GetItemText(row, 1));
+    // Each rate by its currency, exactly as answered, not read back from the page's cells.
+    if (!m_pViewData || !m_pViewData->CachedRates(args.id, args.rates))
+        return;
     TheNavigationDialogs().openRate(this, args);
 }
 
