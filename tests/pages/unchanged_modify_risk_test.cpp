@@ -9,19 +9,15 @@
 #include <json/value.h>
 #include <json/writer.h>
 
-#include "fixture.h"
 #include "pages/PageBase.h"
 #include "pages/risk/DlgRiskCommTemplete.h"
 #include "pages/risk/DlgRiskMerchTemplete.h"
 #include "pages/template/DlgModifyRate.h"
 #include "pages/template/DlgModifyTemplateRow.h"
 #include "shell/LeftView.h"
-#include "shell/MainFrame.h"
-#include "shell/DlgGetData.h"
-#include "shell/DlgLogin.h"
 #include "shell/PageRegistry.h"
 #include "shell/TopView.h"
-#include "shell_test_support.h"
+#include "whole_console_test.h"
 
 namespace {
 
@@ -87,6 +83,15 @@ void MoveRowFirst(testserver::DemoData& data, const Target& target)
         }
 }
 
+// Lists a rate template's currencies last first.
+void ReverseRates(Json::Value& templ)
+{
+    Json::Value reversed(Json::arrayValue);
+    for (int i = int(templ["rates"].size()) - 1; i >= 0; --i)
+        reversed.append(templ["rates"][i]);
+    templ["rates"] = reversed;
+}
+
 std::string Text(const Json::Value& value)
 {
     Json::StreamWriterBuilder writer;
@@ -147,19 +152,10 @@ const Case kCases[] = {
      }},
     // Exchange-rate templates: as stored, listed in another order, a rate of eight decimals.
     {"rates_as_stored", {Kind::RateTemplate, 301, nullptr}},
-    {"rates_listed_in_another_order", {Kind::RateTemplate, 302, nullptr},
-     [](Json::Value& templ) {
-         Json::Value reversed(Json::arrayValue);
-         for (int i = int(templ["rates"].size()) - 1; i >= 0; --i)
-             reversed.append(templ["rates"][i]);
-         templ["rates"] = reversed;
-     }},
+    {"rates_listed_in_another_order", {Kind::RateTemplate, 302, nullptr}, ReverseRates},
     {"rates_listed_in_another_order_from_the_tree", {Kind::RateTemplate, 302, nullptr},
      [](Json::Value& templ) {
-         Json::Value reversed(Json::arrayValue);
-         for (int i = int(templ["rates"].size()) - 1; i >= 0; --i)
-             reversed.append(templ["rates"][i]);
-         templ["rates"] = reversed;
+         ReverseRates(templ);
          templ["rates"][0]["CNH"] = 0.13712345;
      },
      nullptr, nullptr, true},
@@ -193,26 +189,10 @@ const Case kCases[] = {
      [](Json::Value& templ) { templ["rates"][1]["HKD"] = 7.75; }},
 };
 
-// The console started against the loopback server, whose data the test may prepare first.
-class ConsoleOnTheTestServer : public ::testing::Test {
+// The whole console, with the navigation and page steps a person takes to reach an object.
+class ConsoleOnTheTestServer : public WholeConsoleTest {
 protected:
-    void SetUp() override
-    {
-        m_server.server().withData([&](testserver::DemoData& data) { PrepareData(data); });
-        m_folder.WriteServerList({{"本地测试服务器", m_server.baseUrl()}});
-        ui::test::InitTestApplication();
-        m_app = std::make_unique<CDesklorApp>();
-    }
-    void TearDown() override
-    {
-        CViewData* viewData = TheViewData();
-        m_app->ExitInstance();
-        m_app.reset();
-        if (viewData)
-            viewData->RequestLogout();
-    }
-
-    virtual void PrepareData(testserver::DemoData&) {}
+    CLeftView& Navigation() { return *Frame().GetNavigationView(); }
 
     // Shows the section and selects its tree node that `matches`; null when there is none.
     HTREEITEM SelectNode(int section, const std::function<bool(CTreeCtrl&, HTREEITEM)>& matches)
@@ -257,27 +237,11 @@ protected:
         return listed;
     }
 
-    bool Start(ShellModalScript& script)
-    {
-        script.ExpectDialog(CDlgLogin::IDD).Run([](CDialog& dlg) {
-            ui::test::TypeText(dlg, CDlgLogin::IDC_EDIT_ACCOUNT, L"admin");
-            ui::test::TypeText(dlg, CDlgLogin::IDC_EDIT_PASSWORD, L"123456");
-            ui::test::Click(dlg, IDOK);
-        });
-        script.ExpectDialog(CDlgGetData::IDD);
-        return m_app->InitInstance();
-    }
-    CMainFrame& Frame() { return *static_cast<CMainFrame*>(m_app->m_pMainWnd); }
-    CLeftView& Navigation() { return *Frame().GetNavigationView(); }
-
-    testserver::Fixture m_server;
-    ConsoleFolder m_folder;
-    std::unique_ptr<CDesklorApp> m_app;
 };
 
 class UnchangedModifyTest : public ConsoleOnTheTestServer, public ::testing::WithParamInterface<Case> {
 protected:
-    void PrepareData(testserver::DemoData& data) override
+    void PrepareServerData(testserver::DemoData& data) override
     {
         const Case& c = GetParam();
         if (c.target.kind == Kind::FeeRow || c.target.kind == Kind::MarginRow)
