@@ -8,7 +8,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzedDataProvider input(data, size);
-    const TemplateFamily family = input.ConsumeBool() ? TemplateFamily::Fee : TemplateFamily::Margin;
+    const E_TemplateKind family = input.ConsumeBool() ? E_TemplateKind::Fee : E_TemplateKind::Margin;
     const std::string fileName = input.ConsumeRandomLengthString(64);
     const std::string file = input.ConsumeRemainingBytesAsString();
 

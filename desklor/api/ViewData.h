@@ -256,6 +256,10 @@ public:
     void RequestModifyRate(int id, std::string name, const double rates[6]);
     void RequestDelRate(int id);
     void RequestLoadRate(int templateId, int accountId, int accountType);
+    // The six rates of the cached rate answer (m_rateItems) of that template, USD, HKD, EUR,
+    // JPY, GBP, CNH, each taken by its currency key exactly as answered; false when the cache
+    // lacks one of them. Items of template 0 belong to any template, as the rate page shows them.
+    bool CachedRates(int templateId, double rates[6]) const;
     void ParseQueryRateTmps(bool ok, const wchar_t* message, CAnswer& answer);
     void ParseQueryRateTemplates(bool ok, const wchar_t* message, CAnswer& answer);
     void ParseQueryRateById(bool ok, const wchar_t* message, CAnswer& answer);

@@ -70,12 +70,12 @@ public:
     int GroupLevel(int id) const;
 
     // Context-menu commands and the answers of the modifying requests (LeftViewCommands.cpp).
-    void ImportTemplate(TemplateFamily family);
-    void ExportTemplate(TemplateFamily family);
-    void ImportFeeTemplate() { ImportTemplate(TemplateFamily::Fee); }
-    void ImportMarginTemplate() { ImportTemplate(TemplateFamily::Margin); }
-    void ExportFeeTemplate() { ExportTemplate(TemplateFamily::Fee); }
-    void ExportMarginTemplate() { ExportTemplate(TemplateFamily::Margin); }
+    void ImportTemplate(E_TemplateKind family);
+    void ExportTemplate(E_TemplateKind family);
+    void ImportFeeTemplate() { ImportTemplate(E_TemplateKind::Fee); }
+    void ImportMarginTemplate() { ImportTemplate(E_TemplateKind::Margin); }
+    void ExportFeeTemplate() { ExportTemplate(E_TemplateKind::Fee); }
+    void ExportMarginTemplate() { ExportTemplate(E_TemplateKind::Margin); }
     static bool TemplateNameFromFile(const CString& fileName, bool isFee, CString& name);
 
     int GetCurrentSection() const { return m_nCurSection; }

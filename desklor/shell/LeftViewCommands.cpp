@@ -71,7 +71,7 @@ NavigationDialogs& TheNavigationDialogs()
 
 bool CLeftView::TemplateNameFromFile(const CString& fileName, bool isFee, CString& name)
 {
-    return ::TemplateNameFromFile(fileName, isFee ? TemplateFamily::Fee : TemplateFamily::Margin, name);
+    return ::TemplateNameFromFile(fileName, isFee ? E_TemplateKind::Fee : E_TemplateKind::Margin, name);
 }
 
 void CLeftView::BindMenuCommands()
@@ -167,8 +167,9 @@ void CLeftView::ModifyRate()
     args.requestCode = REQ_RATE_MODIFY_RATE;
     args.id = int(m_pCurTree->GetItemData(item));
     args.name = m_pCurTree->GetItemText(item);
-    for (int row = 0; row < 6; ++row)
-        args.rates[row] = _wtof(list->GetItemText(row, 1));
+    // Each rate by its currency, exactly as answered, not read back from the page's cells.
+    if (!m_pViewData || !m_pViewData->CachedRates(args.id, args.rates))
+        return;
     TheNavigationDialogs().openRate(this, args);
 }
 
@@ -264,7 +265,7 @@ void CLeftView::OnGroupDetailAnswer(LPARAM lParam)
 
 // ---- template CSV files ------------------------------------------------------------------
 
-void CLeftView::ImportTemplate(TemplateFamily family)
+void CLeftView::ImportTemplate(E_TemplateKind family)
 {
     const TemplateCsvTexts& texts = TemplateCsvTextsOf(family);
     CFileDialog dialog(TRUE, nullptr, nullptr, kImportFlags, texts.importFilter, this);
@@ -293,13 +294,13 @@ void CLeftView::ImportTemplate(TemplateFamily family)
     CString name;
     ::TemplateNameFromFile(dialog.GetFileName(), family, name);
     const std::string gbkName = codepage::WideToGbk(name.GetString());
-    if (family == TemplateFamily::Fee)
+    if (family == E_TemplateKind::Fee)
         m_pViewData->RequestUploadFeeTmps(int(groupId), gbkName, upload);
     else
         m_pViewData->RequestUploadMarginTmps(int(groupId), gbkName, upload);
 }
 
-void CLeftView::ExportTemplate(TemplateFamily family)
+void CLeftView::ExportTemplate(E_TemplateKind family)
 {
     if (!m_pViewData)
         return;
@@ -310,7 +311,7 @@ void CLeftView::ExportTemplate(TemplateFamily family)
     // Only the chosen template's own rows: right after choosing it (the right click selects
     // it) the cache may still hold the template shown before, until the server answers.
     const int chosen = int(m_pCurTree->GetItemData(item));
-    const bool fee = family == TemplateFamily::Fee;
+    const bool fee = family == E_TemplateKind::Fee;
     std::vector<TemplateRateRow> rows;
     bool loaded = false;
     {

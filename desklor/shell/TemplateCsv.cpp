@@ -60,12 +60,12 @@ int ChargeMode(const CString& word)
 
 }  // namespace
 
-const TemplateCsvTexts& TemplateCsvTextsOf(TemplateFamily family)
+const TemplateCsvTexts& TemplateCsvTextsOf(E_TemplateKind family)
 {
-    return family == TemplateFamily::Fee ? kFeeTexts : kMarginTexts;
+    return family == E_TemplateKind::Fee ? kFeeTexts : kMarginTexts;
 }
 
-CString FormatTemplateCsv(TemplateFamily family, const std::vector<TemplateRateRow>& rows)
+CString FormatTemplateCsv(E_TemplateKind family, const std::vector<TemplateRateRow>& rows)
 {
     const TemplateCsvTexts& texts = TemplateCsvTextsOf(family);
     CString text;
@@ -117,7 +117,7 @@ TemplateCsvRead ReadTemplateCsv(const CString& path, std::string& uploadText)
     return TemplateCsvRead::Ok;
 }
 
-bool TemplateNameFromFile(const CString& fileName, TemplateFamily family, CString& name)
+bool TemplateNameFromFile(const CString& fileName, E_TemplateKind family, CString& name)
 {
     name = fileName;
     const int dot = fileName.Find(L'.');

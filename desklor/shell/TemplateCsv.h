@@ -7,9 +7,8 @@
 #include <vector>
 
 #include "api/Records.h"
+#include "api/families/TemplateTree.h"
 #include "cstring.h"
-
-enum class TemplateFamily { Fee, Margin };
 
 // The texts and calls that tell the fee and margin twins apart.
 struct TemplateCsvTexts {
@@ -21,10 +20,10 @@ struct TemplateCsvTexts {
     const wchar_t* exportDone;     // "手续费导出成功."
     const wchar_t* exportFailed;
 };
-const TemplateCsvTexts& TemplateCsvTextsOf(TemplateFamily family);
+const TemplateCsvTexts& TemplateCsvTextsOf(E_TemplateKind family);
 
 // Header and one line per row, each ending "\n" (wide text, written as GBK).
-CString FormatTemplateCsv(TemplateFamily family, const std::vector<TemplateRateRow>& rows);
+CString FormatTemplateCsv(E_TemplateKind family, const std::vector<TemplateRateRow>& rows);
 
 enum class TemplateCsvRead {
     Ok,         // uploadText holds the records (may be empty: a header-only file)
@@ -38,4 +37,4 @@ TemplateCsvRead ReadTemplateCsv(const CString& path, std::string& uploadText);
 // The template name an import takes from a file name (without folder): the text before the
 // first ".", less the family's prefix when more follows it. False when there is no "." after
 // the first character (the name is then the whole file name).
-bool TemplateNameFromFile(const CString& fileName, TemplateFamily family, CString& name);
+bool TemplateNameFromFile(const CString& fileName, E_TemplateKind family, CString& name);

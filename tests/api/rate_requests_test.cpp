@@ -18,8 +18,9 @@ protected:
 TEST_F(RateRequests, Bodies)
 {
     const double rates[6] = {7.1, 0.91, 7.8, 0.048, 9, 0.0000004};
+    // Six decimals where they hold the rate; a smaller rate goes exactly, never cut to 0.
     const std::string sixRates = "&usdRate=7.100000&hkdRate=0.910000&eurRate=7.800000&jpyRate=0.048000"
-                                 "&gbpRate=9.000000&cnhRate=0.000000";
+                                 "&gbpRate=9.000000&cnhRate=0.0000004";
     view.RequestQueryRateTmps(4);
     view.RequestQueryRateTemplates();
     view.RequestQueryRateById(61);

@@ -38,9 +38,11 @@ TEST(RiskModel, RuleTimesReadOntoThePickerDateAndBack)
         bool valid;
         const char* shown;
     } cases[] = {
-        {"09:30:15", true, "09:30:15"}, {"9:5", true, "09:05:00"},   {"", true, "00:00:00"},
+        {"09:30:15", true, "09:30:15"}, {"9:5", true, "09:05:00"},   {"14", true, "14:00:00"},
         {"23:59:59", true, "23:59:59"}, {"24:00:00", false, "00:00:00"}, {"12:60:00", false, "00:00:00"},
         {"-1:00:00", false, "00:00:00"},
+        // No time at all: nothing read, or something left over after the parts read.
+        {"", false, "00:00:00"}, {"abc", false, "00:00:00"}, {"9:30 pm", false, "00:00:00"}, {"9:", false, "00:00:00"},
     };
     for (const auto& c : cases) {
         bool valid = !c.valid;
@@ -68,6 +70,9 @@ TEST(RiskModel, AStoredTimeThePickerCannotShowIsKeptUntilChanged)
     } cases[] = {
         {"24:00:00", risk::PickerTime(0, 0, 0), "24:00:00"},
         {"12:60:00", risk::PickerTime(0, 0, 0), "12:60:00"},
+        {"abc", risk::PickerTime(0, 0, 0), "abc"},
+        {"", risk::PickerTime(0, 0, 0), ""},
+        {"abc", risk::PickerTime(8, 0, 0), "08:00:00"},
         {"24:00:00", risk::PickerTime(23, 0, 0), "23:00:00"},
         {"09:30:00", risk::PickerTime(0, 0, 0), "00:00:00"},
         {"9:5", risk::PickerTime(9, 5, 0), "09:05:00"},
@@ -100,6 +105,39 @@ TEST(RiskModel, SelectionsAreWrittenAsCodeLists)
         EXPECT_EQ(WideOf(selection.names), CString(c.names)) << c.start;
     }
     EXPECT_EQ(risk::SelectionOf({}, ' ').codes, "0");  // no tree: every variety
+}
+
+// A selection that started from a stored list keeps that list's order and the codes no
+// variety has; what was unticked leaves, what was ticked follows in tree order.
+TEST(RiskModel, SelectionsFromAStoredListKeepItsOrderAndUnknownCodes)
+{
+    const struct {
+        const char* stored;
+        const char* untick;  // a code unticked after loading; null none
+        const char* tick;    // a code ticked after loading; null none
+        const char* sent;
+    } cases[] = {
+        {"m,cu", nullptr, nullptr, "m,cu"},
+        {"a,cu,XX", nullptr, nullptr, "a,cu,XX"},
+        {"a,cu,XX", "cu", "zn", "a,XX,zn"},
+        {"XX", nullptr, nullptr, "XX"},
+        {"cu,,m", nullptr, nullptr, "cu,,m"},
+        {"0", "al", nullptr, "cu,zn,m,a"},
+        {"", nullptr, "m", "m"},
+        {"m,XX", nullptr, "0", "0"},  // every variety ticked
+    };
+    for (const auto& c : cases) {
+        std::vector<VarietyGroup> groups = RiskSession::SampleVarieties();
+        risk::SelectVarieties(groups, c.stored);
+        for (VarietyGroup& group : groups)
+            for (VarietyInfo& variety : group.items) {
+                if (c.untick && variety.code == c.untick)
+                    variety.selected = false;
+                if (c.tick && (variety.code == c.tick || std::string(c.tick) == "0"))
+                    variety.selected = true;
+            }
+        EXPECT_EQ(risk::MergedVarietyCodes(groups, c.stored), c.sent) << c.stored;
+    }
 }
 
 TEST(RiskModel, StoredCodeListsShowAsVarietyNames)

@@ -60,7 +60,8 @@ TEST_F(RiskSelMerchTest, TicksOnTwoExchangesGiveCodesAndNames)
         EXPECT_EQ(Checks(list), (std::vector<bool>{true, false, true}));  // ticks kept across exchanges
         Click(d, IDOK);
     }), IDOK);
-    EXPECT_EQ(dlg.m_strCodes, "cu,zn,a");
+    // The starting codes keep their place, the unknown "xx" among them; new ticks follow.
+    EXPECT_EQ(dlg.m_strCodes, "zn,xx,cu,a");
     EXPECT_EQ(dlg.m_strNames, Gbk(L"铜 锌 豆一"));
 }
 

@@ -150,7 +150,9 @@ TEST_F(TemplateDialogsTest, ChoosingTheTemplateOfAnAccount)
     }
 }
 
-// One contract row of a template, edited in the fee and in the margin editor alike.
+// One contract row of a template, edited in the fee and in the margin editor alike: the
+// row's own currency (not the contract's) and its charge type (neither relative nor
+// absolute) go back as stored while the person leaves them.
 TEST_F(TemplateDialogsTest, EditingARowSendsTheChangedRowWithTheTwoFlags)
 {
     TemplateRateRow row;
@@ -168,11 +170,11 @@ TEST_F(TemplateDialogsTest, EditingARowSendsTheChangedRowWithTheTwoFlags)
         std::string body;
     } cases[] = {
         {E_TemplateKind::Fee, REQ_FEE_MODIFY_FEE,
-         "&id=812&contractId=3001&contractCode=cu2601&tmpId=31&chargeType=1&feeCurrency=CNY&openAmountRate=0.500000"
+         "&id=812&contractId=3001&contractCode=cu2601&tmpId=31&chargeType=0&feeCurrency=USD&openAmountRate=0.500000"
          "&openVolumeRate=0.000000&closeAmountRate=3.250000&closeVolumeRate=0.000000&isUseAllMonth=1"
          "&isUserAllTemplate=0"},
         {E_TemplateKind::Margin, REQ_MARGIN_MODIFY_MARGIN,
-         "&id=812&contractId=3001&contractCode=cu2601&tmpId=31&chargeType=1&marginCurrency=CNY&buyAmountRate=0.500000"
+         "&id=812&contractId=3001&contractCode=cu2601&tmpId=31&chargeType=0&marginCurrency=USD&buyAmountRate=0.500000"
          "&buyVolumeRate=0.000000&sellAmountRate=3.250000&sellVolumeRate=0.000000&isUseAllMonth=1"
          "&isUserAllTemplate=0"},
     };
@@ -183,7 +185,8 @@ TEST_F(TemplateDialogsTest, EditingARowSendsTheChangedRowWithTheTwoFlags)
         EXPECT_EQ(Run(dlg, [&](CDialog& d) {
             EXPECT_EQ(Text(d, w.contractEdit), CString(L"cu2601"));
             EXPECT_EQ(Text(d, CDlgModifyTemplateRow::IDC_COMBO_CHARGE), CString(w.relativeChargeText));
-            EXPECT_EQ(Text(d, w.currencyCombo), CString(L"CNY"));
+            EXPECT_EQ(Text(d, w.currencyCombo), CString(L"USD"));
+            EXPECT_EQ(static_cast<CComboBox*>(d.GetDlgItem(w.currencyCombo))->GetCount(), 2);  // CNY, USD
             const wchar_t* shown[] = {L"0.500000", L"12.000000", L"", L""};
             for (int i = 0; i < 4; ++i)
                 EXPECT_EQ(Text(d, w.rateEdits[i]), CString(shown[i]));
@@ -247,7 +250,7 @@ TEST_F(TemplateDialogsTest, CreatingAnExchangeRateTemplateChecksNameAndRates)
     EXPECT_EQ(console.Bodies(REQ_RATE_ADD_RATE),
               std::vector<std::string>{"&name=" + Gbk(L"美元%26模板") +
                                        "&groupId=4&usdRate=7.100000&hkdRate=0.910000&eurRate=7.800000"
-                                       "&jpyRate=0.048000&gbpRate=9.000000&cnhRate=0.000001"});
+                                       "&jpyRate=0.048000&gbpRate=9.000000&cnhRate=0.0000011"});
 }
 
 TEST_F(TemplateDialogsTest, ChangingAnExchangeRateTemplateShowsItsRates)

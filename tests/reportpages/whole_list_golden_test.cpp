@@ -201,10 +201,10 @@ TEST(WholeListGolden, FeeAndMarginRowsAndTheirTemplateFiles)
         const char* answer;
         E_RequestCode code;
         std::vector<TemplateRateRow> CViewData::*rows;
-        TemplateFamily family;
+        E_TemplateKind family;
     } cases[] = {
-        {"fees.json", REQ_FEE_QUERY_FEES, &CViewData::m_feeRows, TemplateFamily::Fee},
-        {"margins.json", REQ_MARGIN_QUERY_MARGINS, &CViewData::m_marginRows, TemplateFamily::Margin},
+        {"fees.json", REQ_FEE_QUERY_FEES, &CViewData::m_feeRows, E_TemplateKind::Fee},
+        {"margins.json", REQ_MARGIN_QUERY_MARGINS, &CViewData::m_marginRows, E_TemplateKind::Margin},
     };
     for (const auto& c : cases) {
         Session session;

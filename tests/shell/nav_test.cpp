@@ -436,7 +436,7 @@ TEST_F(NavigationTest, ExportWaitsForTheChosenTemplatesOwnRows)
             rows = viewData.m_feeRows;
         }
         ASSERT_FALSE(rows.empty());
-        std::string expected = codepage::WideToGbk(FormatTemplateCsv(TemplateFamily::Fee, rows).str());
+        std::string expected = codepage::WideToGbk(FormatTemplateCsv(E_TemplateKind::Fee, rows).str());
         for (size_t at = expected.find('\n'); at != std::string::npos; at = expected.find('\n', at + 2))
             expected.replace(at, 1, "\r\n");
         std::ifstream written(m_folder.Path("chosen.csv"), std::ios::binary);

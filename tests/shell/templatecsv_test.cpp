@@ -54,7 +54,7 @@ TEST_F(TemplateCsvTest, ExportedFileImportsAsTheSameRecords)
     const std::vector<TemplateRateRow> rows = {Row(L"上期所", "cu2601", 0.5, 0, 1.25, 3, 1),
                                                Row(L"大商所", "m2605", 0, 1.5, 0, 0, 2),
                                                Row(L"郑商所", "SR609", 0.000001, 0, 0, 0, 7)};
-    const CString text = FormatTemplateCsv(TemplateFamily::Fee, rows);
+    const CString text = FormatTemplateCsv(E_TemplateKind::Fee, rows);
     EXPECT_EQ(std::wstring(text.GetString()),
               L"市场,合约,手续费币种,开仓手续费率(按金额/万分之),开仓手续费(按手数),平仓手续费率(按金额/万分之),"
               L"平仓手续费(按手数),收取方式\n"
@@ -113,16 +113,16 @@ TEST(TemplateName, ComesFromTheFileNameBeforeTheFirstDot)
 {
     const struct {
         const wchar_t* file;
-        TemplateFamily family;
+        E_TemplateKind family;
         bool cut;
         const wchar_t* name;
     } cases[] = {
-        {L"手续费 ABC.csv", TemplateFamily::Fee, true, L"ABC"},
-        {L"手续费 .csv", TemplateFamily::Fee, true, L"手续费 "},
-        {L"保证金 ABC.csv", TemplateFamily::Fee, true, L"保证金 ABC"},
-        {L"保证金 夜盘.v2.csv", TemplateFamily::Margin, true, L"夜盘"},
-        {L"模板", TemplateFamily::Fee, false, L"模板"},
-        {L".csv", TemplateFamily::Margin, false, L".csv"},
+        {L"手续费 ABC.csv", E_TemplateKind::Fee, true, L"ABC"},
+        {L"手续费 .csv", E_TemplateKind::Fee, true, L"手续费 "},
+        {L"保证金 ABC.csv", E_TemplateKind::Fee, true, L"保证金 ABC"},
+        {L"保证金 夜盘.v2.csv", E_TemplateKind::Margin, true, L"夜盘"},
+        {L"模板", E_TemplateKind::Fee, false, L"模板"},
+        {L".csv", E_TemplateKind::Margin, false, L".csv"},
     };
     for (const auto& c : cases) {
         CString name;

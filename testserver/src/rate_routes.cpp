@@ -35,6 +35,23 @@ Json::Value readRates(FieldReader& in)
     return rates;
 }
 
+// Each currency's rate changes where the template keeps it, so the stored order of the
+// currencies (the order they are listed in) stays; a currency the template lacks is added.
+void setRates(Json::Value& stored, const Json::Value& rates)
+{
+    for (const Json::Value& rate : rates) {
+        const std::string currency = rate.getMemberNames().front();
+        Json::Value* entry = nullptr;
+        for (Json::Value& candidate : stored)
+            if (!entry && candidate.isObject() && candidate.isMember(currency))
+                entry = &candidate;
+        if (entry)
+            (*entry)[currency] = rate[currency];
+        else
+            stored.append(rate);
+    }
+}
+
 Answer queryRateById(RequestContext& context)
 {
     FieldReader in(context);
@@ -83,7 +100,7 @@ Answer modifyRate(RequestContext& context)
     if (groupHasTemplateNamed(*group, name, id))
         return refused("同组已有同名的模板: " + name);
     (*item)["name"] = name;
-    (*item)["rates"] = rates;
+    setRates((*item)["rates"], rates);
     logOperation(context, LogKind::kModifyRate, "修改汇率", "模板: " + name);
     return Answer::ok();
 }

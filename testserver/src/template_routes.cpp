@@ -127,7 +127,9 @@ Answer changeRow(RequestContext& context, const TemplateFamily& family)
     const std::string contractCode = in.required("contractCode");
     const long long templateId = in.integer("tmpId");
     RowChange change;
-    change.chargeType = static_cast<int>(in.integer("chargeType", 1, 2));
+    // 1 relative, 2 absolute; a row of another kind (an older or imported one) keeps its kind
+    // when it is sent back unchanged.
+    change.chargeType = static_cast<int>(in.integer("chargeType", 0));
     change.currency = in.required(family.currencyKey);
     for (int n = 0; n < 4; ++n) {
         change.rates[n] = in.number(family.rateKeys[n]);

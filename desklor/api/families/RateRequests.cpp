@@ -1,5 +1,7 @@
 // Codes 56-63: exchange-rate templates. The tree (57) and the group refresh (56) are those of
 // the fee and margin templates (TemplateTree.h).
+#include <algorithm>
+
 #include "TemplateTree.h"
 
 #include "api/RequestFamilies.h"
@@ -23,11 +25,15 @@ namespace {
 
 // The six rates of a template travel in this order.
 constexpr const char* kRateKeys[6] = {"usdRate", "hkdRate", "eurRate", "jpyRate", "gbpRate", "cnhRate"};
+// The currency key of each of the six rates in an answer's "list".
+constexpr const char* kCurrencyKeys[6] = {"USD", "HKD", "EUR", "JPY", "GBP", "CNH"};
 
+// Each rate as exactly as it is held: a rate the answer gave with more than six decimals goes
+// back unchanged.
 CRequestBody& AppendRates(CRequestBody& body, const double rates[6])
 {
     for (int i = 0; i < 6; ++i)
-        body.Double(kRateKeys[i], rates[i]);
+        body.ExactDouble(kRateKeys[i], rates[i]);
     return body;
 }
 
@@ -87,6 +93,20 @@ void CViewData::RequestDelRate(int id)
 void CViewData::RequestLoadRate(int templateId, int accountId, int accountType)
 {
     Send(REQ_RATE_LOAD_RATE, TokenBody().Int("id", templateId).Int("accountId", accountId).Int("type", accountType));
+}
+
+bool CViewData::CachedRates(int templateId, double rates[6]) const
+{
+    auto lock = LockCache();
+    for (int i = 0; i < 6; ++i) {
+        const auto item = std::find_if(m_rateItems.begin(), m_rateItems.end(), [&](const RateItem& rate) {
+            return (rate.templateId == 0 || rate.templateId == templateId) && rate.currencyKey == kCurrencyKeys[i];
+        });
+        if (item == m_rateItems.end())
+            return false;
+        rates[i] = item->rate;
+    }
+    return true;
 }
 
 // ---- parsers -------------------------------------------------------------------------------

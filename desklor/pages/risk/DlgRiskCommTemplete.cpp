@@ -293,19 +293,62 @@ void CDlgRiskCommTemplete::RefuseInput(const wchar_t* text)
     MessageBox(text, L"错误", MB_OK | MB_ICONERROR);
 }
 
+CDlgRiskCommTemplete::T_Entries CDlgRiskCommTemplete::Entries()
+{
+    T_Entries entries;
+    for (int k = 0; k < 5; ++k)
+        GetDlgItemText(kParamEdits[k], entries.params[k]);
+    entries.ban = {IsDlgButtonChecked(IDC_FORBID_OPEN) != 0, IsDlgButtonChecked(IDC_FORBID_CLOSE) != 0};
+    entries.notice = IsDlgButtonChecked(IDC_NOTICE) != 0;
+    GetDlgItemText(IDC_NOTICE_MINUTES, entries.minutes);
+    entries.forceClose = IsDlgButtonChecked(IDC_FORCE_CLOSE) != 0;
+    GetDlgItemText(IDC_CLOSE_PERCENT, entries.percent);
+    return entries;
+}
+
 bool CDlgRiskCommTemplete::CollectRule(RiskRuleDetail& rule)
 {
     const int row = m_ruleList.GetCurSel();
+    const T_Entries entries = Entries();
+    rule = m_bLoaded ? m_stored : RiskRuleDetail();
     rule.id = m_rule.id;
     rule.type = m_category.id;
     rule.subType = int(m_ruleList.GetItemData(row));
     CString name;
     GetDlgItemText(IDC_NAME, name);
     rule.name = risk::GbkOf(name);
+    if (!CollectParams(rule, entries))
+        return false;
+    // Without a variety row a new rule holds for every variety ("0"; the server refuses an
+    // empty list) and a stored rule keeps its list.
+    rule.varietys = m_strVarietys;
+    if (IsShown(IDC_START_TIME))
+        WindowTimes(rule.startTime, rule.endTime);
+    else if (!m_bLoaded)
+        rule.startTime = rule.endTime = kAllDay;
 
+    CString banText, noticeText;
+    if (!CollectBan(rule, entries, banText) || !CollectNotice(rule, entries, noticeText))
+        return false;
+    if (!m_bLoaded && !IsShown(IDC_FORBID_OPEN) && !IsShown(IDC_NOTICE))
+        rule.action = m_category.id == risk::kCategoryTimedClose ? risk::ACTION_TIMED : risk::ACTION_NONE;
+
+    CString comments;
+    m_ruleList.GetText(row, comments);
+    if (!banText.IsEmpty())
+        comments += L"," + banText;
+    if (!noticeText.IsEmpty())
+        comments += L"," + noticeText;
+    rule.comments = risk::GbkOf(comments);
+    return true;
+}
+
+bool CDlgRiskCommTemplete::CollectParams(RiskRuleDetail& rule, const T_Entries& entries)
+{
     int* const params[] = {&rule.parm1, &rule.parm2, &rule.parm3, &rule.parm4, &rule.parm5};
     for (int k = 0; k < 5; ++k) {
-        if (!IsShown(kParamEdits[k]))
+        // A hidden parameter, or one left as it showed the stored rule, keeps its value.
+        if (!IsShown(kParamEdits[k]) || (m_bLoaded && entries.params[k] == m_shown.params[k]))
             continue;
         *params[k] = int(GetDlgItemInt(kParamEdits[k]));
         if (*params[k] == 0 && !(k == 0 && TakesZeroForParam1(rule.subType))) {
@@ -313,48 +356,48 @@ bool CDlgRiskCommTemplete::CollectRule(RiskRuleDetail& rule)
             return false;
         }
     }
-    rule.varietys = IsShown(IDC_VARIETY_TEXT) ? m_strVarietys : std::string();
-    if (IsShown(IDC_START_TIME))
-        WindowTimes(rule.startTime, rule.endTime);
-    else
-        rule.startTime = rule.endTime = kAllDay;
+    return true;
+}
 
-    risk::T_BanAction ban{risk::ACTION_NONE, CString()};
-    if (IsShown(IDC_FORBID_OPEN)) {
-        ban = risk::BanActionOf(IsDlgButtonChecked(IDC_FORBID_OPEN) != 0, IsDlgButtonChecked(IDC_FORBID_CLOSE) != 0);
-        if (ban.action == risk::ACTION_NONE) {
-            RefuseInput(L"禁止开仓 和 禁止平仓 至少要勾选一个");
-            return false;
-        }
+bool CDlgRiskCommTemplete::CollectBan(RiskRuleDetail& rule, const T_Entries& entries, CString& banText)
+{
+    if (!IsShown(IDC_FORBID_OPEN))
+        return true;
+    const risk::T_BanAction ban = risk::BanActionOf(entries.ban.forbidOpen, entries.ban.forbidClose);
+    banText = ban.text;
+    // Boxes left as they showed the stored rule keep its action, which they may not show.
+    if (m_bLoaded && entries.ban == m_shown.ban)
+        return true;
+    if (ban.action == risk::ACTION_NONE) {
+        RefuseInput(L"禁止开仓 和 禁止平仓 至少要勾选一个");
+        return false;
     }
-    CString noticeText;
-    if (!IsShown(IDC_NOTICE)) {
-        rule.action = m_category.id == risk::kCategoryTimedClose ? risk::ACTION_TIMED : ban.action;
-    } else {
-        const bool notice = IsDlgButtonChecked(IDC_NOTICE) != 0;
-        const bool close = IsDlgButtonChecked(IDC_FORCE_CLOSE) != 0;
-        CString minutes, percent;
-        GetDlgItemText(IDC_NOTICE_MINUTES, minutes);
-        GetDlgItemText(IDC_CLOSE_PERCENT, percent);
-        rule.notifySpace = notice ? _wtoi(minutes) : 0;
-        rule.closePercent = close ? _wtoi(percent) : 0;
-        if ((!notice && !close) || (rule.notifySpace == 0 && rule.closePercent == 0)) {
-            RefuseInput(L"\"发送通知\" 和 \"强平\" 至少要填写一种。");
-            return false;
-        }
-        const CString noticePart = L"每" + minutes + L"分钟发送风险通知";
-        const CString closePart = L"强平所有持仓数量的" + percent + L"%";
-        noticeText = notice && close ? noticePart + L"," + closePart : notice ? noticePart : closePart;
-        rule.action = notice && close ? risk::ACTION_NOTICE_AND_CLOSE : notice ? risk::ACTION_NOTICE : risk::ACTION_FORCE_CLOSE;
-    }
+    rule.action = ban.action;
+    return true;
+}
 
-    CString comments;
-    m_ruleList.GetText(row, comments);
-    if (!ban.text.IsEmpty())
-        comments += L"," + ban.text;
-    if (!noticeText.IsEmpty())
-        comments += L"," + noticeText;
-    rule.comments = risk::GbkOf(comments);
+bool CDlgRiskCommTemplete::CollectNotice(RiskRuleDetail& rule, const T_Entries& entries, CString& noticeText)
+{
+    if (!IsShown(IDC_NOTICE))
+        return true;
+    const CString noticePart = L"每" + entries.minutes + L"分钟发送风险通知";
+    const CString closePart = L"强平所有持仓数量的" + entries.percent + L"%";
+    noticeText = entries.notice && entries.forceClose ? noticePart + L"," + closePart
+                 : entries.notice                     ? noticePart
+                 : entries.forceClose                 ? closePart
+                                                      : CString();
+    // A notice row left as it showed the stored rule keeps its action, minutes and percentage.
+    if (m_bLoaded && entries.SameNotice(m_shown))
+        return true;
+    rule.notifySpace = entries.notice ? _wtoi(entries.minutes) : 0;
+    rule.closePercent = entries.forceClose ? _wtoi(entries.percent) : 0;
+    if ((!entries.notice && !entries.forceClose) || (rule.notifySpace == 0 && rule.closePercent == 0)) {
+        RefuseInput(L"\"发送通知\" 和 \"强平\" 至少要填写一种。");
+        return false;
+    }
+    rule.action = entries.notice && entries.forceClose ? risk::ACTION_NOTICE_AND_CLOSE
+                  : entries.notice                     ? risk::ACTION_NOTICE
+                                                       : risk::ACTION_FORCE_CLOSE;
     return true;
 }
 
@@ -425,4 +468,7 @@ void CDlgRiskCommTemplete::ShowRule()
             m_ruleList.SetCurSel(row);
     ShowRuleFields();
     m_ruleList.EnableWindow(FALSE);
+    m_stored = rule;
+    m_shown = Entries();
+    m_bLoaded = true;
 }

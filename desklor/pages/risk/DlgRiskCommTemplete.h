@@ -55,6 +55,27 @@ public:
     CString m_strVarietyText = L"全部品种";
 
 private:
+    // What the person can change beyond the name: the parameter texts, the ban boxes and the
+    // notice row.
+    struct T_Entries {
+        CString params[5];
+        risk::T_BanBoxes ban;
+        bool notice = false;
+        CString minutes;
+        bool forceClose = false;
+        CString percent;
+        bool SameNotice(const T_Entries& other) const
+        {
+            return notice == other.notice && minutes == other.minutes && forceClose == other.forceClose &&
+                   percent == other.percent;
+        }
+    };
+    T_Entries Entries();
+    // Parameters, action and notice of the rule to send; false when an input check refused them.
+    bool CollectParams(RiskRuleDetail& rule, const T_Entries& entries);
+    bool CollectBan(RiskRuleDetail& rule, const T_Entries& entries, CString& banText);
+    bool CollectNotice(RiskRuleDetail& rule, const T_Entries& entries, CString& noticeText);
+
     bool IsShown(int id) const;
     void ShowControls(const int* ids, size_t count, bool show);
     void InsertRuleRow(const CString& text, int ruleId);
@@ -71,6 +92,11 @@ private:
     CDateTimeCtrl m_endPicker;
     risk::CRuleTime m_startTime;
     risk::CRuleTime m_endTime;
+    // Modify mode: the rule as the server answered it and the entries as they showed it. What
+    // the dialog does not show, or still shows as stored, goes back exactly as stored.
+    bool m_bLoaded = false;
+    RiskRuleDetail m_stored;
+    T_Entries m_shown;
     UINT m_rowHeight = 0;
     CNotifyTarget m_notify{*this};
 };

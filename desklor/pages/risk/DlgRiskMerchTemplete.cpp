@@ -73,39 +73,49 @@ BOOL CDlgRiskMerchTemplete::OnInitDialog()
     return TRUE;
 }
 
+risk::T_BanBoxes CDlgRiskMerchTemplete::BanBoxes()
+{
+    return {IsDlgButtonChecked(IDC_FORBID_OPEN) != 0, IsDlgButtonChecked(IDC_FORBID_CLOSE) != 0};
+}
+
 void CDlgRiskMerchTemplete::OnOK()
 {
-    if (!m_pViewData)
+    // A modification whose rule never arrived has nothing to save: sending would overwrite
+    // the stored rule with an empty one.
+    if (!m_pViewData || (!m_bNew && !m_bLoaded))
         return;
     const risk::T_VarietySelection selection = risk::SelectionOf(m_picker.m_varieties, ';');
-    const risk::T_BanAction ban =
-        risk::BanActionOf(IsDlgButtonChecked(IDC_FORBID_OPEN) != 0, IsDlgButtonChecked(IDC_FORBID_CLOSE) != 0);
-    if (selection.codes.empty()) {
+    const std::string codes = risk::MergedVarietyCodes(m_picker.m_varieties, m_bNew ? std::string() : m_stored.varietys);
+    if (codes.empty()) {
         MessageBox(L"请选择至少一个交易品种", L"提示", MB_OK);
         return;
     }
-    if (ban.action == risk::ACTION_NONE) {
+    const risk::T_BanBoxes boxes = BanBoxes();
+    const risk::T_BanAction ban = risk::BanActionOf(boxes.forbidOpen, boxes.forbidClose);
+    // Boxes left as they showed the stored rule keep its action, which they may not show.
+    const bool storedBan = m_bLoaded && boxes == m_shownBan;
+    if (ban.action == risk::ACTION_NONE && !storedBan) {
         MessageBox(L"禁止开仓 和 禁止平仓 至少要勾选一个", L"提示", MB_OK);
         return;
     }
     CTime startShown, endShown;
     m_startPicker.GetTime(startShown);
     m_endPicker.GetTime(endShown);
-    const std::string start = m_startTime.TextFor(startShown);
-    const std::string end = m_endTime.TextFor(endShown);
     CString name;
     GetDlgItemText(IDC_NAME, name);
 
-    RiskRuleDetail rule;
+    RiskRuleDetail rule = m_bNew ? RiskRuleDetail() : m_stored;
     rule.id = m_rule.id;
     rule.name = risk::GbkOf(name);
-    rule.varietys = selection.codes;
-    rule.startTime = start;
-    rule.endTime = end;
+    rule.varietys = codes;
+    rule.startTime = m_startTime.TextFor(startShown);
+    rule.endTime = m_endTime.TextFor(endShown);
     rule.type = risk::kCategoryVariety;
-    rule.subType = risk::kVarietyRuleId;
-    rule.action = ban.action;
-    rule.comments = risk::GbkOf(risk::TimeWindowPrefix(start, end)) + selection.names + "," + risk::GbkOf(ban.text);
+    if (m_bNew)
+        rule.subType = risk::kVarietyRuleId;
+    rule.action = storedBan ? m_stored.action : ban.action;
+    rule.comments =
+        risk::GbkOf(risk::TimeWindowPrefix(rule.startTime, rule.endTime)) + selection.names + "," + risk::GbkOf(ban.text);
     if (m_bNew)
         m_pViewData->RequestAddRisk(rule);
     else
@@ -139,4 +149,7 @@ void CDlgRiskMerchTemplete::ShowRule()
     CheckDlgButton(IDC_FORBID_CLOSE, risk::ForbidsClosing(rule.action) ? BST_CHECKED : BST_UNCHECKED);
     risk::SelectVarieties(m_picker.m_varieties, risk::StoredVarietyCodes(rule.varietys));
     m_picker.SelectFirstExchange();
+    m_stored = rule;
+    m_shownBan = BanBoxes();
+    m_bLoaded = true;
 }

@@ -42,7 +42,14 @@ public:
     const std::vector<VarietyGroup>& Varieties() const { return m_picker.m_varieties; }
 
 private:
+    risk::T_BanBoxes BanBoxes();
+
     CViewData* m_pViewData;
+    // Modify mode: the rule as the server answered it (every field the dialog does not show
+    // goes back as stored) and the ban boxes as they showed it; m_bLoaded once it arrived.
+    bool m_bLoaded = false;
+    RiskRuleDetail m_stored;
+    risk::T_BanBoxes m_shownBan;
     CVarietyPicker m_picker{IDC_EXCHANGE_TREE, IDC_VARIETY_LIST};
     CDateTimeCtrl m_startPicker;
     CDateTimeCtrl m_endPicker;

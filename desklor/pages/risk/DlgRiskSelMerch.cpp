@@ -50,12 +50,13 @@ BOOL CDlgRiskSelMerch::OnInitDialog()
 
 void CDlgRiskSelMerch::OnOK()
 {
-    const risk::T_VarietySelection selection = risk::SelectionOf(m_picker.m_varieties, ' ');
-    m_strCodes = selection.codes;
-    m_strNames = selection.codes == "0" ? risk::GbkOf(L"全部品种") : selection.names;
-    if (m_strCodes.empty()) {
+    // The codes the selection started from keep their order, and those no variety has stay.
+    const std::string codes = risk::MergedVarietyCodes(m_picker.m_varieties, m_strCodes);
+    if (codes.empty()) {
         MessageBox(L"请选择至少一个交易品种", L"提示", MB_OK);
         return;
     }
+    m_strCodes = codes;
+    m_strNames = codes == "0" ? risk::GbkOf(L"全部品种") : risk::SelectionOf(m_picker.m_varieties, ' ').names;
     CDialog::OnOK();
 }

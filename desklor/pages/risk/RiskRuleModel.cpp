@@ -1,5 +1,6 @@
 #include "RiskRuleModel.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "codepage.h"
@@ -29,6 +30,42 @@ bool HasCode(const CStringArray& codes, const CString& code)
         if (codes[i] == code)
             return true;
     return false;
+}
+
+// "%d:%d:%d" where the parts after the hour may be missing but the hour may not, and nothing
+// may follow the parts read: "abc", "" or "9:30 pm" are no time of day.
+bool ReadsAsTime(const std::string& text, int& hour, int& minute, int& second)
+{
+    int ends[3] = {-1, -1, -1};  // where the text read so far ends, after each part
+    const int parts = std::sscanf(text.c_str(), "%d%n:%d%n:%d%n", &hour, &ends[0], &minute, &ends[1], &second, &ends[2]);
+    return parts >= 1 && ends[parts - 1] == int(text.size());
+}
+
+// A code list split at every ",", empty pieces included, so joining gives the list back.
+std::vector<std::string> SplitCodes(const std::string& codes)
+{
+    std::vector<std::string> pieces;
+    size_t start = 0;
+    for (size_t comma = codes.find(','); comma != std::string::npos; comma = codes.find(',', start)) {
+        pieces.push_back(codes.substr(start, comma - start));
+        start = comma + 1;
+    }
+    pieces.push_back(codes.substr(start));
+    return pieces;
+}
+
+// Whether a stored code still goes out: no variety has it, or a variety of it is selected.
+bool KeepsCode(const std::vector<VarietyGroup>& groups, const std::string& code)
+{
+    bool known = false;
+    for (const VarietyGroup& group : groups)
+        for (const VarietyInfo& variety : group.items)
+            if (variety.code == code) {
+                if (variety.selected)
+                    return true;
+                known = true;
+            }
+    return !known;
 }
 
 void TrimTrailing(std::string& text, char separator)
@@ -61,11 +98,11 @@ CTime PickerTime(int hour, int minute, int second)
 CTime PickerTimeOf(const std::string& text, bool* valid)
 {
     int hour = 0, minute = 0, second = 0;
-    std::sscanf(text.c_str(), "%d:%d:%d", &hour, &minute, &second);
+    const bool isTime = ReadsAsTime(text, hour, minute, second);
     const bool inRange = hour >= 0 && hour <= 23 && minute >= 0 && minute <= 59 && second >= 0 && second <= 59;
     if (valid)
-        *valid = inRange;
-    return inRange ? PickerTime(hour, minute, second) : PickerTime(0, 0, 0);
+        *valid = isTime && inRange;
+    return isTime && inRange ? PickerTime(hour, minute, second) : PickerTime(0, 0, 0);
 }
 
 std::string RuleTimeText(const CTime& time)
@@ -94,13 +131,13 @@ CTime CRuleTime::Load(const std::string& stored)
 {
     bool valid = true;
     const CTime shown = PickerTimeOf(stored, &valid);
-    m_unshown = valid ? std::string() : stored;
+    m_unshown = valid ? std::nullopt : std::optional<std::string>(stored);
     return shown;
 }
 
 std::string CRuleTime::TextFor(const CTime& picker) const
 {
-    return !m_unshown.empty() && IsMidnight(picker) ? m_unshown : RuleTimeText(picker);
+    return m_unshown && IsMidnight(picker) ? *m_unshown : RuleTimeText(picker);
 }
 
 void SetAllVarieties(std::vector<VarietyGroup>& groups, bool selected)
@@ -142,6 +179,27 @@ T_VarietySelection SelectionOf(const std::vector<VarietyGroup>& groups, char nam
     if (all)
         selection.codes = "0";
     return selection;
+}
+
+std::string MergedVarietyCodes(const std::vector<VarietyGroup>& groups, const std::string& stored)
+{
+    const std::string chosen = SelectionOf(groups, ' ').codes;
+    if (chosen == "0" || stored.empty() || stored == "0")
+        return chosen;
+    const std::vector<std::string> storedCodes = SplitCodes(stored);
+    std::vector<std::string> codes;
+    for (const std::string& code : storedCodes)
+        if (KeepsCode(groups, code))
+            codes.push_back(code);
+    for (const VarietyGroup& group : groups)
+        for (const VarietyInfo& variety : group.items)
+            if (variety.selected && std::find(codes.begin(), codes.end(), variety.code) == codes.end() &&
+                std::find(storedCodes.begin(), storedCodes.end(), variety.code) == storedCodes.end())
+                codes.push_back(variety.code);
+    std::string joined;
+    for (const std::string& code : codes)
+        joined += (joined.empty() ? "" : ",") + code;
+    return joined;
 }
 
 std::string StoredVarietyCodes(const std::string& varietys)

@@ -2,6 +2,7 @@
 // What the risk-rule windows share: category ids, the action codes and their description
 // texts, the time-of-day form of the rule pickers, variety selections written as code lists,
 // and how a rule is named in a list. Texts of the session object's records are GBK.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,15 @@ struct T_BanAction {
     CString text;
 };
 T_BanAction BanActionOf(bool forbidOpen, bool forbidClose);
+// The two boxes as they are checked.
+struct T_BanBoxes {
+    bool forbidOpen = false;
+    bool forbidClose = false;
+    bool operator==(const T_BanBoxes& other) const
+    {
+        return forbidOpen == other.forbidOpen && forbidClose == other.forbidClose;
+    }
+};
 // The boxes a stored action checks: 1 or 3 "禁止开仓", 2 or 3 "禁止平仓".
 bool ForbidsOpening(int action);
 bool ForbidsClosing(int action);
@@ -45,8 +55,9 @@ bool ForbidsClosing(int action);
 // ---- times of day --------------------------------------------------------------------------
 // The pickers hold a time of day on the fixed date 2020-02-12.
 CTime PickerTime(int hour, int minute, int second);
-// "%d:%d:%d" of a rule (a missing part counts as 0) on the picker date. A time outside
-// 00:00:00-23:59:59 cannot be shown: the result is midnight and `valid` false.
+// "%d:%d:%d" of a rule (a missing part after the hour counts as 0) on the picker date. A text
+// that is no time ("abc", "") or a time outside 00:00:00-23:59:59 cannot be shown: the result
+// is midnight and `valid` false.
 CTime PickerTimeOf(const std::string& text, bool* valid = nullptr);
 // "%02d:%02d:%02d" of a picker's time.
 std::string RuleTimeText(const CTime& time);
@@ -66,7 +77,7 @@ public:
     std::string TextFor(const CTime& picker) const;
 
 private:
-    std::string m_unshown;  // the stored time the picker could not show; empty when it could
+    std::optional<std::string> m_unshown;  // the stored time the picker could not show ("" too)
 };
 
 // ---- varieties -----------------------------------------------------------------------------
@@ -82,6 +93,11 @@ struct T_VarietySelection {
     std::string names;  // GBK
 };
 T_VarietySelection SelectionOf(const std::vector<VarietyGroup>& groups, char nameSeparator);
+// The code list to send for a selection that started from the stored list `stored`: "0" when
+// every variety is selected; otherwise the stored codes in their order, less the known ones
+// now unselected, then the newly selected codes in tree order. A stored code no variety has
+// stays: nobody could untick it. An empty or "0" stored list gives the selection's own list.
+std::string MergedVarietyCodes(const std::vector<VarietyGroup>& groups, const std::string& stored);
 // The display text of a stored code list: "全部品种" for "0" (or empty), otherwise the name
 // of every variety with one of the codes, in code order, separated by blanks.
 CString VarietyTextOf(const std::vector<VarietyGroup>& groups, const std::string& codes);

@@ -3,7 +3,6 @@
 #include "api/ViewData.h"
 #include "codepage.h"
 #include "shell/DesklorApp.h"
-#include "w32crt.h"
 
 namespace {
 
@@ -55,9 +54,9 @@ BOOL CDlgModifyRate::OnInitDialog()
         return TRUE;
     SetDlgItemText(IDC_EDIT_NAME, m_strName);
     for (int i = 0; i < kRateCount; ++i) {
-        CString rate;
-        rate.Format(L"%lf", m_dRates[i]);
-        SetDlgItemText(IDC_EDIT_RATE_USD + i, rate);
+        m_shownRates[i].value = m_dRates[i];
+        m_shownRates[i].text.Format(L"%lf", m_dRates[i]);
+        SetDlgItemText(IDC_EDIT_RATE_USD + i, m_shownRates[i].text);
     }
     return TRUE;
 }
@@ -78,7 +77,8 @@ void CDlgModifyRate::OnOK()
     for (int i = 0; i < kRateCount; ++i) {
         CString text;
         GetDlgItemText(IDC_EDIT_RATE_USD + i, text);
-        m_dRates[i] = _wtof(text);
+        // A rate left as shown goes back exactly: its text has only six decimals.
+        m_dRates[i] = m_shownRates[i].ValueFor(text);
         allPositive = allPositive && m_dRates[i] > kSmallestRate;
     }
     if (!allPositive) {

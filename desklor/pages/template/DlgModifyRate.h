@@ -8,6 +8,7 @@
 //   dlg.SetRateInfo(templateId, templateName, rates);   // rates: six doubles, USD first
 //   dlg.DoModal();
 #include "api/RequestCode.h"
+#include "pages/template/TemplateWindows.h"
 #include "ui.h"
 
 class CDlgModifyRate : public CDialog {
@@ -26,4 +27,7 @@ public:
 
     BOOL OnInitDialog() override;
     void OnOK() override;
+
+private:
+    T_ShownNumber m_shownRates[kRateCount];  // the rates as the dialog opened ("%lf")
 };

@@ -3,7 +3,6 @@
 #include "api/ViewData.h"
 #include "codepage.h"
 #include "shell/DesklorApp.h"
-#include "w32crt.h"
 
 namespace {
 
@@ -56,15 +55,21 @@ BOOL CDlgModifyTemplateRow::OnInitDialog()
     auto* charge = static_cast<CComboBox*>(GetDlgItem(IDC_COMBO_CHARGE));
     charge->InsertString(0, m_windows.relativeChargeText);
     charge->InsertString(kAbsoluteChargePosition, kAbsoluteChargeText);
-    charge->SetCurSel(m_row.chargeType == 2 ? kAbsoluteChargePosition : 0);
+    m_shownCharge = m_row.chargeType == 2 ? kAbsoluteChargePosition : 0;
+    charge->SetCurSel(m_shownCharge);
 
+    // The contract's own currency, and the row's currency when it is another one: the row
+    // opens with its own currency chosen.
     auto* currency = static_cast<CComboBox*>(GetDlgItem(m_windows.currencyCombo));
     currency->AddString(CString(m_row.localCurrency.c_str()));
-    currency->SetCurSel(0);
+    const bool foreign = !m_row.currency.empty() && m_row.currency != m_row.localCurrency;
+    if (foreign)
+        currency->AddString(CString(m_row.currency.c_str()));
+    currency->SetCurSel(foreign ? 1 : 0);
 
     for (int i = 0; i < 4; ++i) {
-        m_shownRates[i] = RateText(m_row.rates[i]);
-        SetDlgItemText(m_windows.rateEdits[i], m_shownRates[i]);
+        m_shownRates[i] = {m_row.rates[i], RateText(m_row.rates[i])};
+        SetDlgItemText(m_windows.rateEdits[i], m_shownRates[i].text);
     }
     return TRUE;
 }
@@ -76,8 +81,11 @@ void CDlgModifyTemplateRow::OnOK()
         MessageBox(L"出错.", L"提示", MB_OK | MB_ICONERROR);
         return;
     }
+    // A charge type the list cannot show (neither relative nor absolute) stays while the
+    // list is left as it opened.
     auto* charge = static_cast<CComboBox*>(GetDlgItem(IDC_COMBO_CHARGE));
-    m_row.chargeType = charge->GetCurSel() + 1;
+    if (charge->GetCurSel() != m_shownCharge)
+        m_row.chargeType = charge->GetCurSel() + 1;
 
     auto* currency = static_cast<CComboBox*>(GetDlgItem(m_windows.currencyCombo));
     CString currencyText;
@@ -91,8 +99,7 @@ void CDlgModifyTemplateRow::OnOK()
     for (int i = 0; i < 4; ++i) {
         CString text;
         GetDlgItemText(m_windows.rateEdits[i], text);
-        if (text != m_shownRates[i])
-            m_row.rates[i] = _wtof(text);
+        m_row.rates[i] = m_shownRates[i].ValueFor(text);
     }
     (viewData->*m_windows.modifyRow)(m_row, m_nTemplateId, allMonths, allTemplates);
     EndDialog(IDOK);

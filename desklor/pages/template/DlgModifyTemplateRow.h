@@ -22,7 +22,8 @@ public:
 
 private:
     const T_TemplateWindows& m_windows;
-    CString m_shownRates[4];  // the rate texts as the dialog opened
+    T_ShownNumber m_shownRates[4];  // the rates as the dialog opened
+    int m_shownCharge = 0;          // the charge mode entry as the dialog opened
 };
 
 // Dialog 310: a row of a fee template.

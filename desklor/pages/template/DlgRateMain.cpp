@@ -6,7 +6,6 @@
 #include "pages/admin/HostLinks.h"
 #include "pages/ListPageTemplate.h"
 #include "pages/template/DlgModifyRate.h"
-#include "w32crt.h"
 
 namespace {
 
@@ -100,20 +99,18 @@ void CDlg_Rate_Main::OnModifyRate()
 {
     if (!m_pList || m_pList->GetItemCount() != CDlgModifyRate::kRateCount)
         return;
-    T_NavigationNode selected;
-    if (!SelectedNavigationNode(selected))
+    T_NavigationNode node;
+    if (!ViewData() || !SelectedNavigationNode(node))
         return;
     // Until the selected template's rates are in, the list still shows the previous ones.
-    if (!RowsBelongTo(*m_pList, int(selected.data))) {
+    if (!RowsBelongTo(*m_pList, int(node.data))) {
         MessageBox(RowsNotLoadedText(), L"提示", MB_OK | MB_ICONINFORMATION);
         return;
     }
-    // The rows come in the order the server lists the currencies: USD, HKD, EUR, JPY, GBP, CNH.
+    // Each rate by its currency, exactly as answered: the list may order the currencies
+    // otherwise and shows six decimals only.
     double rates[CDlgModifyRate::kRateCount];
-    for (int row = 0; row < CDlgModifyRate::kRateCount; ++row)
-        rates[row] = _wtof(m_pList->GetItemText(row, kRateColumn));
-    T_NavigationNode node;
-    if (!ViewData() || !SelectedNavigationNode(node))
+    if (!ViewData()->CachedRates(int(node.data), rates))
         return;
     CDlgModifyRate dlg(this);
     dlg.m_nRequestCode = REQ_RATE_MODIFY_RATE;

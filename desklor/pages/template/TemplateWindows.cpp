@@ -2,6 +2,7 @@
 
 #include "api/ViewData.h"
 #include "codepage.h"
+#include "w32crt.h"
 
 namespace {
 
@@ -43,6 +44,11 @@ CString RateText(double rate)
     if (rate != 0)
         text.Format(L"%lf", rate);
     return text;
+}
+
+double T_ShownNumber::ValueFor(const CString& edited) const
+{
+    return edited == text ? value : _wtof(edited);
 }
 
 CString ChargeTypeText(int chargeType)

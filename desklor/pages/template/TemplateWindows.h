@@ -38,6 +38,14 @@ const T_TemplateWindows& TemplateWindows(E_TemplateKind kind);
 
 // A rate as the lists and editors show it: "%lf" (six decimals), empty when exactly 0.
 CString RateText(double rate);
+
+// A number shown in an edit as a text that may hold fewer decimals than the number: while the
+// edit still holds that text the number goes back exactly, otherwise the edit's text is read.
+struct T_ShownNumber {
+    double value = 0;
+    CString text;
+    double ValueFor(const CString& edited) const;
+};
 // The words of a charge type in a list: "相对" 1, "绝对" 2, empty otherwise.
 CString ChargeTypeText(int chargeType);
 

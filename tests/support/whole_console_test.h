@@ -1,0 +1,56 @@
+#pragma once
+// The whole console headless against the loopback server and the real gateway module: the
+// server list names the server, the start-up runs through the scripted login dialog and the
+// start-up fetch, and the main frame with its views is the program's own. A test may prepare
+// the server's data before the console starts (PrepareServerData).
+#include <functional>
+#include <memory>
+
+#include "fixture.h"
+#include "shell/DlgGetData.h"
+#include "shell/DlgLogin.h"
+#include "shell/MainFrame.h"
+#include "shell_test_support.h"
+
+class WholeConsoleTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_server.server().withData([&](testserver::DemoData& data) { PrepareServerData(data); });
+        m_folder.WriteServerList({{"本地测试服务器", m_server.baseUrl()}});
+        ui::test::InitTestApplication();
+        m_app = std::make_unique<CDesklorApp>();
+    }
+    void TearDown() override
+    {
+        CViewData* viewData = TheViewData();
+        m_app->ExitInstance();
+        m_app.reset();
+        if (viewData)
+            viewData->RequestLogout();  // ends the gateway's worker of a session still open
+    }
+
+    virtual void PrepareServerData(testserver::DemoData&) {}
+
+    // Runs the start-up; the login dialog logs in with account and password, the start-up
+    // fetch runs by itself unless fetchAction says otherwise.
+    BOOL Start(ShellModalScript& script, const wchar_t* account = L"admin", const wchar_t* password = L"123456",
+               std::function<void(CDialog&)> fetchAction = nullptr)
+    {
+        script.ExpectDialog(CDlgLogin::IDD).Run([=](CDialog& dlg) {
+            ui::test::TypeText(dlg, CDlgLogin::IDC_EDIT_ACCOUNT, account);
+            ui::test::TypeText(dlg, CDlgLogin::IDC_EDIT_PASSWORD, password);
+            ui::test::Click(dlg, IDOK);
+        });
+        auto& fetch = script.ExpectDialog(CDlgGetData::IDD);
+        if (fetchAction)
+            fetch.Run(fetchAction);
+        return m_app->InitInstance();
+    }
+
+    CMainFrame& Frame() { return *static_cast<CMainFrame*>(m_app->m_pMainWnd); }
+
+    testserver::Fixture m_server;
+    ConsoleFolder m_folder;
+    std::unique_ptr<CDesklorApp> m_app;
+};
