@@ -122,10 +122,10 @@ public:
     void RequestQueryGroupById(int id);
     void RequestQueryRights(int userId);
     void RequestAddUser(CString account, CString pwd, CString accountName, CString ips, CString rights,
-                        CString startMonitorRange, CString endMonitorRange, bool multiLoginBool, int orgId);
+                        CString startMonitorRange, CString endMonitorRange, int multiLoginBool, int orgId);
     void RequestQueryUserById(int id);
     void RequestModifyUser(CString pwd, CString accountName, CString ips, CString rights, CString startMonitorRange,
-                           CString endMonitorRange, bool multiLoginBool, int userId);
+                           CString endMonitorRange, int multiLoginBool, int userId);
     void RequestDelUser(int id);
     void ParseQueryGroups(bool ok, const wchar_t* message, CAnswer& answer);
     void ParseQueryUsers(bool ok, const wchar_t* message, CAnswer& answer);
@@ -148,6 +148,10 @@ public:
     void RequestQueryAccountById(int id);
     void RequestUpdateAccount(int id, int accountTypeId, double initialFunds, double initialInvestment,
                               double priorityFunds, double manageFees, double escrowFees, CString pwd, CString qsid);
+    // The same with the figures as decimal texts, so a figure nobody changed goes back exactly
+    // as stored instead of cut to "%f"'s six decimals.
+    void RequestUpdateAccount(int id, int accountTypeId, CString initialFunds, CString initialInvestment,
+                              CString priorityFunds, CString manageFees, CString escrowFees, CString pwd, CString qsid);
     void RequestModifyAccount(CString pwd, CString manageFees, CString escrowFees, int isRemovalFee,
                               int isPreventAutoDeal, int id);
     void RequestDelAccount(int id);

@@ -61,14 +61,27 @@ void CViewData::RequestUpdateAccount(int id, int accountTypeId, double initialFu
                                      double priorityFunds, double manageFees, double escrowFees, CString pwd,
                                      CString qsid)
 {
+    const auto fixed = [](double value) {
+        CString text;
+        text.Format(L"%f", value);
+        return text;
+    };
+    RequestUpdateAccount(id, accountTypeId, fixed(initialFunds), fixed(initialInvestment), fixed(priorityFunds),
+                         fixed(manageFees), fixed(escrowFees), pwd, qsid);
+}
+
+void CViewData::RequestUpdateAccount(int id, int accountTypeId, CString initialFunds, CString initialInvestment,
+                                     CString priorityFunds, CString manageFees, CString escrowFees, CString pwd,
+                                     CString qsid)
+{
     Send(REQ_ACCOUNT_UPDATE_ACCOUNT, TokenBody()
                                          .Int("id", id)
                                          .Int("accountTypeId", accountTypeId)
-                                         .Double("initialFunds", initialFunds)
-                                         .Double("initialInvestment", initialInvestment)
-                                         .Double("priorityFunds", priorityFunds)
-                                         .Double("manageFees", manageFees)
-                                         .Double("escrowFees", escrowFees)
+                                         .Text("initialFunds", initialFunds)
+                                         .Text("initialInvestment", initialInvestment)
+                                         .Text("priorityFunds", priorityFunds)
+                                         .Text("manageFees", manageFees)
+                                         .Text("escrowFees", escrowFees)
                                          .Text("pwd", pwd)
                                          .Text("qsid", qsid));
 }

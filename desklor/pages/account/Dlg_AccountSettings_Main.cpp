@@ -62,6 +62,7 @@ const std::vector<T_Column>* ColumnsOfLevel(int level)
 
 // The column of the account, which the dialogs and the delete confirmation name.
 constexpr int kColumnAccount = 0;
+constexpr int kColumnRateTemplate = 4;  // level 2
 
 CString CellText(const Json::Value& row, const T_Column& column)
 {
@@ -191,7 +192,7 @@ void CDlg_AccountSettings_Main::OnLoadRisk(int id)
 
 void CDlg_AccountSettings_Main::OnLoadRate(int id)
 {
-    RunTemplateLoading(CDlgLoadTemplete::KIND_RATE, kMasterAccountKind, id);
+    RunTemplateLoading(CDlgLoadTemplete::KIND_RATE, kMasterAccountKind, id, kColumnRateTemplate);
 }
 
 void CDlg_AccountSettings_Main::OnAllocate(int)
@@ -239,8 +240,10 @@ void CDlg_AccountSettings_Main::OnAccountDetail()
     dlg.m_dPriorityFunds = jsonread::DoubleOr(shown, "priorityFunds");
     if (dlg.DoModal() != IDOK)
         return;
-    m_pViewData->RequestUpdateAccount(id, m_nAccountTypeId, _wtof(m_strInitialFunds), _wtof(m_strInitialInvestment),
-                                      _wtof(m_strPriorityFunds), _wtof(m_strManageFees), _wtof(m_strEscrowFees),
+    // The update has no "none" for a figure: an empty one is 0.
+    const auto figure = [](const CString& text) { return text.IsEmpty() ? CString(L"0") : text; };
+    m_pViewData->RequestUpdateAccount(id, m_nAccountTypeId, figure(m_strInitialFunds), figure(m_strInitialInvestment),
+                                      figure(m_strPriorityFunds), figure(m_strManageFees), figure(m_strEscrowFees),
                                       m_strPwd, m_strQsid);
 }
 
