@@ -148,10 +148,6 @@ public:
     void RequestQueryAccountById(int id);
     void RequestUpdateAccount(int id, int accountTypeId, double initialFunds, double initialInvestment,
                               double priorityFunds, double manageFees, double escrowFees, CString pwd, CString qsid);
-    // The same with the figures as decimal texts, so a figure nobody changed goes back exactly
-    // as stored instead of cut to "%f"'s six decimals.
-    void RequestUpdateAccount(int id, int accountTypeId, CString initialFunds, CString initialInvestment,
-                              CString priorityFunds, CString manageFees, CString escrowFees, CString pwd, CString qsid);
     void RequestModifyAccount(CString pwd, CString manageFees, CString escrowFees, int isRemovalFee,
                               int isPreventAutoDeal, int id);
     void RequestDelAccount(int id);

@@ -23,6 +23,7 @@
 #include "shell/TopBarWnd.h"
 #include "shell/TopView.h"
 #include "shell_test_support.h"
+#include "whole_console.h"
 
 namespace {
 
@@ -179,22 +180,8 @@ const ModifyCase kCases[] = {
                 R"({"initialInvestment": 123.25})"}),
 };
 
-class UnchangedModifyTest : public ::testing::TestWithParam<ModifyCase> {
+class UnchangedModifyTest : public WholeConsoleTest, public ::testing::WithParamInterface<ModifyCase> {
 protected:
-    void SetUp() override
-    {
-        m_folder.WriteServerList({{"本地测试服务器", m_server.baseUrl()}});
-        ui::test::InitTestApplication();
-        m_app = std::make_unique<CDesklorApp>();
-    }
-    void TearDown() override
-    {
-        CViewData* viewData = TheViewData();
-        m_app->ExitInstance();
-        m_app.reset();
-        if (viewData)
-            viewData->RequestLogout();
-    }
 
     bool Start(ShellModalScript& script)
     {
@@ -282,9 +269,6 @@ protected:
         });
     }
 
-    testserver::Fixture m_server;
-    ConsoleFolder m_folder;
-    std::unique_ptr<CDesklorApp> m_app;
 };
 
 // What a person does in each dialog before OK: waits for what the dialog asks the server

@@ -61,27 +61,15 @@ void CViewData::RequestUpdateAccount(int id, int accountTypeId, double initialFu
                                      double priorityFunds, double manageFees, double escrowFees, CString pwd,
                                      CString qsid)
 {
-    const auto fixed = [](double value) {
-        CString text;
-        text.Format(L"%f", value);
-        return text;
-    };
-    RequestUpdateAccount(id, accountTypeId, fixed(initialFunds), fixed(initialInvestment), fixed(priorityFunds),
-                         fixed(manageFees), fixed(escrowFees), pwd, qsid);
-}
-
-void CViewData::RequestUpdateAccount(int id, int accountTypeId, CString initialFunds, CString initialInvestment,
-                                     CString priorityFunds, CString manageFees, CString escrowFees, CString pwd,
-                                     CString qsid)
-{
+    // "%f" unless that would change a stored figure sent back (more than six decimals).
     Send(REQ_ACCOUNT_UPDATE_ACCOUNT, TokenBody()
                                          .Int("id", id)
                                          .Int("accountTypeId", accountTypeId)
-                                         .Text("initialFunds", initialFunds)
-                                         .Text("initialInvestment", initialInvestment)
-                                         .Text("priorityFunds", priorityFunds)
-                                         .Text("manageFees", manageFees)
-                                         .Text("escrowFees", escrowFees)
+                                         .ExactDouble("initialFunds", initialFunds)
+                                         .ExactDouble("initialInvestment", initialInvestment)
+                                         .ExactDouble("priorityFunds", priorityFunds)
+                                         .ExactDouble("manageFees", manageFees)
+                                         .ExactDouble("escrowFees", escrowFees)
                                          .Text("pwd", pwd)
                                          .Text("qsid", qsid));
 }

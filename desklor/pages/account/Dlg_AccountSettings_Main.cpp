@@ -240,10 +240,9 @@ void CDlg_AccountSettings_Main::OnAccountDetail()
     dlg.m_dPriorityFunds = jsonread::DoubleOr(shown, "priorityFunds");
     if (dlg.DoModal() != IDOK)
         return;
-    // The update has no "none" for a figure: an empty one is 0.
-    const auto figure = [](const CString& text) { return text.IsEmpty() ? CString(L"0") : text; };
-    m_pViewData->RequestUpdateAccount(id, m_nAccountTypeId, figure(m_strInitialFunds), figure(m_strInitialInvestment),
-                                      figure(m_strPriorityFunds), figure(m_strManageFees), figure(m_strEscrowFees),
+    // A figure left alone comes as its exact stored text, which reads back as the same double.
+    m_pViewData->RequestUpdateAccount(id, m_nAccountTypeId, _wtof(m_strInitialFunds), _wtof(m_strInitialInvestment),
+                                      _wtof(m_strPriorityFunds), _wtof(m_strManageFees), _wtof(m_strEscrowFees),
                                       m_strPwd, m_strQsid);
 }
 
