@@ -138,10 +138,10 @@ public:
     void RequestQueryGroupById(int id);
     void RequestQueryRights(int userId);
     void RequestAddUser(CString account, CString pwd, CString accountName, CString ips, CString rights,
-                        CString startMonitorRange, CString endMonitorRange, bool multiLoginBool, int orgId);
+                        CString startMonitorRange, CString endMonitorRange, int multiLoginBool, int orgId);
     void RequestQueryUserById(int id);
     void RequestModifyUser(CString pwd, CString accountName, CString ips, CString rights, CString startMonitorRange,
-                           CString endMonitorRange, bool multiLoginBool, int userId);
+                           CString endMonitorRange, int multiLoginBool, int userId);
     void RequestDelUser(int id);
     void ParseQueryGroups(bool ok, const wchar_t* message, CAnswer& answer);
     void ParseQueryUsers(bool ok, const wchar_t* message, CAnswer& answer);

@@ -106,3 +106,4 @@ std::optional<std::string> DecipherText(const char* text)
 }
 
 const wchar_t* PasswordCipherFailureText() { return L"密码加密失败，未发送。请重新登录后再试。"; }
+const wchar_t* UnreadablePasswordText() { return L"已存的密码无法读出，请在“密码”中填写新密码。"; }

@@ -30,3 +30,6 @@ std::optional<std::string> DecipherTextWithKeys(const std::string& cipherText, c
 
 // The message shown when a password cannot be enciphered.
 const wchar_t* PasswordCipherFailureText();
+// The message of a modify dialog whose stored password cannot be deciphered: sent blank, the
+// password could be stored blank, so OK waits until a new one is typed into "密码".
+const wchar_t* UnreadablePasswordText();

@@ -187,9 +187,10 @@ TEST_F(AccountAnswersTest, OkWaitsForTheRightsAndRefusesWithoutThem)
 }
 
 // A stored password that the session keys cannot decipher is not shown as the password: the
-// box stays empty, OK with the box empty keeps the stored password (sent empty), and a
-// password typed in goes enciphered as always.
-TEST_F(AccountAnswersTest, AStoredPasswordThatCannotBeDecipheredIsKeptUnlessANewOneIsTyped)
+// box stays empty, and OK waits, naming the field, until a new password is typed (sent empty,
+// a server that stores what it is given would blank the password). The typed one goes
+// enciphered as always.
+TEST_F(AccountAnswersTest, AStoredPasswordThatCannotBeDecipheredWaitsForANewOne)
 {
     const struct {
         const char* name;
@@ -207,44 +208,44 @@ TEST_F(AccountAnswersTest, AStoredPasswordThatCannotBeDecipheredIsKeptUnlessANew
          "/subaccount/query_account_by_id", "/subaccount/modify_account", "/subaccount/query_accounts"},
     };
     for (const auto& p : pages) {
-        for (const wchar_t* typed : {L"", L"neu-456"}) {
-            SCOPED_TRACE(testing::Message() << p.name << " typed \"" << ui::test::Utf8(typed) << "\"");
-            Show(p.kind);
-            SelectRow(p.kind, 1);
-            Fail(p.detailRoute, Fault::wrongType("result.pwd", Json::Value("bm90LWEtY2lwaGVyLXRleHQ=")));
-            ui::test::GTestModalScript script(kServerWatchdog);
-            CString shown = L"?";
-            script.ExpectDialog(p.dialog).Run([&](CDialog& d) {
-                shown = TextOf(d, p.passwordBox);
-                if (p.kind == PageKind::AccountManager) {
-                    auto& dlg = static_cast<AdminDlg&>(d);
-                    EXPECT_TRUE(ui::test::PumpUntil([&] { return dlg.m_listRights.GetCount() > 0; }, kServerWatchdog));
-                } else {
-                    auto& dlg = static_cast<SubDlg&>(d);
-                    EXPECT_TRUE(ui::test::PumpUntil([&] { return dlg.m_comboPriAccount.GetCount() > 0; }, kServerWatchdog));
-                }
-                if (*typed)
-                    ui::test::TypeText(d, p.passwordBox, typed);
-                ui::test::Click(d, IDOK);
-            });
-            const size_t modifies = Requests(p.modifyRoute);
-            const size_t reloads = Requests(p.listRoute);
-            Command(p.kind, p.command, script);
-            EXPECT_EQ(shown, CString(L""));
-            ASSERT_TRUE(ui::test::PumpUntil([&] { return Requests(p.modifyRoute) > modifies; }, kServerWatchdog));
-            // The page reloads after the change; its refill clears the selection.
-            CListCtrl& list = *Page(p.kind).GetPageList();
-            EXPECT_TRUE(ui::test::PumpUntil(
-                [&] { return Requests(p.listRoute) > reloads && CDlgCurPageNumber::SelectedRow(list) < 0; },
-                kServerWatchdog));
-            const auto sent = m_server.requests().forRoute(p.modifyRoute).back();
-            EXPECT_TRUE(sent.error.empty()) << sent.error;
-            const std::string pwd = sent.field("pwd");
-            if (*typed)
-                EXPECT_EQ(PlainPassword(CString(pwd.c_str())), ui::test::Utf8(typed));
-            else
-                EXPECT_EQ(pwd, "") << "an empty password keeps the stored one";
-        }
+        SCOPED_TRACE(p.name);
+        Show(p.kind);
+        SelectRow(p.kind, 1);
+        Fail(p.detailRoute, Fault::wrongType("result.pwd", Json::Value("bm90LWEtY2lwaGVyLXRleHQ=")));
+        ui::test::GTestModalScript script(kServerWatchdog);
+        CString shown = L"?";
+        const size_t modifies = Requests(p.modifyRoute);
+        size_t modifiesAfterRefusal = 0;
+        script.ExpectDialog(p.dialog).Run([&](CDialog& d) {
+            shown = TextOf(d, p.passwordBox);
+            if (p.kind == PageKind::AccountManager) {
+                auto& dlg = static_cast<AdminDlg&>(d);
+                EXPECT_TRUE(ui::test::PumpUntil([&] { return dlg.m_listRights.GetCount() > 0; }, kServerWatchdog));
+            } else {
+                auto& dlg = static_cast<SubDlg&>(d);
+                EXPECT_TRUE(ui::test::PumpUntil([&] { return dlg.m_comboPriAccount.GetCount() > 0; }, kServerWatchdog));
+            }
+            ui::test::Click(d, IDOK);
+            ui::test::PumpUntil([] { return false; }, 200);
+            modifiesAfterRefusal = Requests(p.modifyRoute);
+            ui::test::TypeText(d, p.passwordBox, L"neu-456");
+            ui::test::Click(d, IDOK);
+        });
+        script.ExpectMessageBox(L"提示", UnreadablePasswordText()).Answer(IDOK);
+        const size_t reloads = Requests(p.listRoute);
+        Command(p.kind, p.command, script);
+        EXPECT_EQ(shown, CString(L""));
+        EXPECT_EQ(modifiesAfterRefusal, modifies) << "nothing sent before a password was typed";
+        ASSERT_TRUE(ui::test::PumpUntil([&] { return Requests(p.modifyRoute) > modifies; }, kServerWatchdog));
+        // The page reloads after the change; its refill clears the selection.
+        CListCtrl& list = *Page(p.kind).GetPageList();
+        EXPECT_TRUE(ui::test::PumpUntil(
+            [&] { return Requests(p.listRoute) > reloads && CDlgCurPageNumber::SelectedRow(list) < 0; },
+            kServerWatchdog));
+        EXPECT_EQ(Requests(p.modifyRoute), modifies + 1);
+        const auto sent = m_server.requests().forRoute(p.modifyRoute).back();
+        EXPECT_TRUE(sent.error.empty()) << sent.error;
+        EXPECT_EQ(PlainPassword(CString(sent.field("pwd").c_str())), "neu-456");
     }
 }
 

@@ -87,7 +87,7 @@ TEST_F(AdminDialogTest, AddingHandsTheTypedValuesAndTheEncipheredPasswordToThePa
     EXPECT_EQ(page.m_strRights, CString(L"11,13,14")) << ui::test::Utf8(page.m_strRights);
     EXPECT_EQ(page.m_strStartMonitorRange, CString(L"0"));
     EXPECT_EQ(page.m_strEndMonitorRange, CString(L"80050200"));
-    EXPECT_FALSE(page.m_bMultiLogin);
+    EXPECT_EQ(page.m_nMultiLogin, 0);
     EXPECT_FALSE(console.view.m_pDlgManagerAdd.IsRegistered()) << "a closed dialog hears no rights answer";
 }
 
@@ -179,7 +179,8 @@ TEST_F(AdminDialogTest, ModifyingShowsTheCachedAdministratorAndPassesWithoutRety
     EXPECT_EQ(console.Bodies(REQ_USER_QUERY_RIGHTS), std::vector<std::string>{"&userId=4"});
     EXPECT_EQ(page.m_strAccount, CString(L"wangjun"));
     EXPECT_EQ(page.m_strPwd, CString(admintest::Cipher("222222").c_str()));
-    EXPECT_EQ(page.m_strIps, CString(L"1.1.1.1,2.2.2.2,3.3.3.3,4.4.4.4,5.5.5.5"));
+    // The addresses nobody touched go back as stored, the two not shown among them.
+    EXPECT_EQ(page.m_strIps, CString(L"1.1.1.1,,2.2.2.2,3.3.3.3,4.4.4.4,5.5.5.5,6.6.6.6,7.7.7.7"));
     EXPECT_EQ(page.m_strRights, CString(L"11,14"));
     EXPECT_EQ(page.m_strEndMonitorRange, CString(L"80100050"));
 }

@@ -95,7 +95,7 @@ TEST_F(GroupDialogTest, ModifyingALevelTwoGroupShowsTheCachedQuota)
         std::string sent;
     } cases[] = {
         {"80050001,80050200", L"80050001", L"80050200", "80050001,80050200"},
-        {"abc", L"0", L"0", "0,0"},
+        {"abc", L"0", L"0", "abc"},  // shown as 0 to 0, but nobody changed it: it goes back as stored
     };
     host.nodeType = 2;
     for (const auto& c : cases) {

@@ -70,7 +70,7 @@ TEST(AdministrationPages, TheNavigationMenusOpenTheDialogsFilledAsTheViewSays)
     dialogs.openRate(&host, rate);
 
     EXPECT_EQ(console.Bodies(REQ_USER_MODIFY_GROUP),
-              std::vector<std::string>{"&groupId=5&groupName=g5&remark=&subAccountNum=0&subaccountRange=0,0"});
+              std::vector<std::string>{"&groupId=5&groupName=g5&remark=&subAccountNum=0&subaccountRange="});
     EXPECT_EQ(console.Bodies(REQ_FEE_MODIFY_TEMPLATE),
               std::vector<std::string>{"&id=103&name=" + Gbk(L"上海营业部手续费")});
     EXPECT_EQ(console.Bodies(REQ_RATE_MODIFY_RATE),

@@ -137,6 +137,7 @@ TEST_F(AdminRoutes, AddedAdministratorHasItsRightsAndCanLogIn)
     EXPECT_EQ(detail["result"]["ips"], "192.168.1.2,10.0.0.1");
     EXPECT_EQ(detail["result"]["startMonitorRange"], 80030001);
     EXPECT_EQ(detail["result"]["multiLoginBool"], 1);
+    EXPECT_EQ(detail["result"]["rights"], "1,5,12");
 
     Json::Value rights = call("/user/query_rights", {{"userId", id}})["result"]["rights"];
     std::vector<int> checked;
@@ -160,6 +161,18 @@ TEST_F(AdminRoutes, AddedAdministratorHasItsRightsAndCanLogIn)
     EXPECT_CODE(callAs(again, "/user/query_users", {{"groupId", "1"}, {"pageNum", "1"}, {"pageSize", "9"}}),
                 testserver::kCodeNoRight);
 
+    // "*" grants every right, and the detail gives it back as "*"; six addresses and a
+    // multi-login value other than 0 and 1 are kept as sent.
+    ASSERT_OK(call("/user/modify_user", {{"pwd", ""}, {"accountName", "李伟伟"}, {"userId", id},
+                                         {"ips", "1.1.1.1,1.1.1.2,1.1.1.3,1.1.1.4,1.1.1.5,1.1.1.6"}, {"rights", "*"},
+                                         {"startMonitorRange", "0"}, {"endMonitorRange", "0"}, {"multiLoginBool", "2"}}));
+    detail = call("/user/query_user_by_id", {{"id", id}});
+    EXPECT_EQ(detail["result"]["rights"], "*");
+    EXPECT_EQ(detail["result"]["ips"], "1.1.1.1,1.1.1.2,1.1.1.3,1.1.1.4,1.1.1.5,1.1.1.6");
+    EXPECT_EQ(detail["result"]["multiLoginBool"], 2);
+    for (const auto& right : call("/user/query_rights", {{"userId", id}})["result"]["rights"])
+        EXPECT_TRUE(right["checked"].asBool());
+
     ASSERT_OK(call("/user/del_user", {{"id", id}}));
     EXPECT_CODE(call("/user/query_user_by_id", {{"id", id}}), testserver::kCodeNotFound);
 }
@@ -176,8 +189,8 @@ TEST_F(AdminRoutes, AdministratorChangesThatARealServerRefuses)
     EXPECT_CODE(addUser("admin", pwd, "", "", "1"), testserver::kCodeRefused);               // account taken
     EXPECT_CODE(addUser("n1", "abc123", "", "", "1"), testserver::kCodeBadFields);           // plain password
     EXPECT_CODE(addUser("n2", pwd, "192.168.1", "", "1"), testserver::kCodeBadFields);       // bad address
-    EXPECT_CODE(addUser("n3", pwd, "1.1.1.1,1.1.1.2,1.1.1.3,1.1.1.4,1.1.1.5,1.1.1.6", "", "1"),
-                testserver::kCodeBadFields);                                                  // six addresses
+    EXPECT_CODE(addUser("n3", pwd, "1.1.1.1,1.1.1.2,1.1.1.3,1.1.1.4,1.1.1.5,1.1.1", "", "1"),
+                testserver::kCodeBadFields);                                                  // sixth address bad
     EXPECT_CODE(addUser("n4", pwd, "", "1,999", "1"), testserver::kCodeBadFields);           // unknown right
     EXPECT_CODE(addUser("n5", pwd, "", "1,,2", "1"), testserver::kCodeBadFields);            // empty id
     EXPECT_CODE(addUser("n6", pwd, "", "", "77"), testserver::kCodeNotFound);                // no such group

@@ -163,6 +163,20 @@ std::vector<std::string> rightKeysOf(const DemoData& data, const Json::Value& ad
     return keys;
 }
 
+// The administrator's grant as the rights field carries it: "*" for every right, present and
+// future, else the catalogue ids of the held rights joined by ",".
+std::string grantText(const DemoData& data, const Json::Value& admin)
+{
+    const Json::Value& grant = admin["rights"];
+    if (grant.isString() && grant.asString() == "*")
+        return "*";
+    std::string ids;
+    for (const auto& right : data.section("rightCatalogue"))
+        if (listHas(grant, right["key"]))
+            ids += (ids.empty() ? "" : ",") + right["id"].asString();
+    return ids;
+}
+
 Json::Value adminRow(const DemoData& data, const Json::Value& admin)
 {
     Json::Value row(Json::objectValue);
@@ -173,6 +187,7 @@ Json::Value adminRow(const DemoData& data, const Json::Value& admin)
     row["groupId"] = admin["groupId"];
     row["groupName"] = groupName(data, admin["groupId"].asLargestInt());
     row["rightValue"] = static_cast<int>(rightKeysOf(data, admin).size());
+    row["rights"] = grantText(data, admin);
     row["ips"] = textOf(admin, "ips");
     row["startMonitorRange"] = admin["startMonitorRange"].asInt();
     row["endMonitorRange"] = admin["endMonitorRange"].asInt();
@@ -237,7 +252,7 @@ struct AdminFields {
     std::string plainPassword;  // empty: unchanged (modify only)
     std::string name;
     std::string ips;
-    Json::Value rightKeys {Json::arrayValue};
+    Json::Value rightKeys {Json::arrayValue};  // or "*": every right, present and future
     long long startMonitor = 0;
     long long endMonitor = 0;
     int multiLogin = 0;
@@ -249,15 +264,17 @@ AdminFields readAdminFields(FieldReader& in, const DemoData& data, bool password
     fields.plainPassword = readPassword(in, data, passwordRequired);
     fields.name = in.required("accountName");
     fields.ips = in.text("ips");
+    // The console's dialog edits five addresses, but an administrator may hold more.
     size_t start = 0;
-    int count = 0;
     while (!fields.ips.empty() && start <= fields.ips.size()) {
         const size_t comma = std::min(fields.ips.find(',', start), fields.ips.size());
-        if (!isIpv4(fields.ips.substr(start, comma - start)) || ++count > 5)
-            in.fail("ips", "is not up to five IPv4 addresses joined by \",\": \"" + fields.ips + "\"");
+        if (!isIpv4(fields.ips.substr(start, comma - start)))
+            in.fail("ips", "is not IPv4 addresses joined by \",\": \"" + fields.ips + "\"");
         start = comma + 1;
     }
-    if (!in.text("rights").empty()) {
+    if (in.text("rights") == "*") {
+        fields.rightKeys = "*";
+    } else if (!in.text("rights").empty()) {
         for (long long id : in.integerList("rights")) {
             const Json::Value* right = findById(data.section("rightCatalogue"), id);
             if (!right)
@@ -268,7 +285,8 @@ AdminFields readAdminFields(FieldReader& in, const DemoData& data, bool password
     }
     fields.startMonitor = in.integer("startMonitorRange", 0);
     fields.endMonitor = in.integer("endMonitorRange", 0);
-    fields.multiLogin = in.flag("multiLoginBool");
+    // 0 a single login; any other value allows several.
+    fields.multiLogin = static_cast<int>(in.integer("multiLoginBool", 0, 2147483647));
     return fields;
 }
 

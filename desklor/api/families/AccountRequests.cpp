@@ -61,14 +61,15 @@ void CViewData::RequestUpdateAccount(int id, int accountTypeId, double initialFu
                                      double priorityFunds, double manageFees, double escrowFees, CString pwd,
                                      CString qsid)
 {
+    // "%f" unless that would change a stored figure sent back (more than six decimals).
     Send(REQ_ACCOUNT_UPDATE_ACCOUNT, TokenBody()
                                          .Int("id", id)
                                          .Int("accountTypeId", accountTypeId)
-                                         .Double("initialFunds", initialFunds)
-                                         .Double("initialInvestment", initialInvestment)
-                                         .Double("priorityFunds", priorityFunds)
-                                         .Double("manageFees", manageFees)
-                                         .Double("escrowFees", escrowFees)
+                                         .ExactDouble("initialFunds", initialFunds)
+                                         .ExactDouble("initialInvestment", initialInvestment)
+                                         .ExactDouble("priorityFunds", priorityFunds)
+                                         .ExactDouble("manageFees", manageFees)
+                                         .ExactDouble("escrowFees", escrowFees)
                                          .Text("pwd", pwd)
                                          .Text("qsid", qsid));
 }

@@ -40,7 +40,7 @@ CRequestBody GroupFields(CRequestBody body, const std::string& groupName, const 
 CRequestBody AdministratorFields(CRequestBody body, const CString& pwd, const CString& accountName,
                                  const char* idKey, int id, const CString& ips, const CString& rights,
                                  const CString& startMonitorRange, const CString& endMonitorRange,
-                                 bool multiLoginBool)
+                                 int multiLoginBool)
 {
     body.Text("pwd", pwd)
         .Text("accountName", accountName)
@@ -49,7 +49,7 @@ CRequestBody AdministratorFields(CRequestBody body, const CString& pwd, const CS
         .Text("rights", rights)
         .Text("startMonitorRange", startMonitorRange)
         .Text("endMonitorRange", endMonitorRange)
-        .Flag("multiLoginBool", multiLoginBool);
+        .Int("multiLoginBool", multiLoginBool);  // 0 or 1, or a value the server stored
     return body;
 }
 
@@ -95,7 +95,7 @@ void CViewData::RequestQueryRights(int userId)
 }
 
 void CViewData::RequestAddUser(CString account, CString pwd, CString accountName, CString ips, CString rights,
-                               CString startMonitorRange, CString endMonitorRange, bool multiLoginBool, int orgId)
+                               CString startMonitorRange, CString endMonitorRange, int multiLoginBool, int orgId)
 {
     Send(REQ_USER_ADD_USER, AdministratorFields(TokenBody().Text("account", account), pwd, accountName, "orgId", orgId,
                                                 ips, rights, startMonitorRange, endMonitorRange, multiLoginBool));
@@ -108,7 +108,7 @@ void CViewData::RequestQueryUserById(int id)
 
 // An administrator's account never changes, so none is sent.
 void CViewData::RequestModifyUser(CString pwd, CString accountName, CString ips, CString rights,
-                                  CString startMonitorRange, CString endMonitorRange, bool multiLoginBool, int userId)
+                                  CString startMonitorRange, CString endMonitorRange, int multiLoginBool, int userId)
 {
     Send(REQ_USER_MODIFY_USER, AdministratorFields(TokenBody(), pwd, accountName, "userId", userId, ips, rights,
                                                    startMonitorRange, endMonitorRange, multiLoginBool));

@@ -11,12 +11,13 @@ CString WrongAmountMessage(const T_AmountField& field)
     return CString(field.name) + L"：" + field.wrongText;
 }
 
-std::optional<CString> ReadAmountField(CDialog& dlg, const T_AmountField& field, UINT boxType, const CString& filled)
+std::optional<CString> ReadAmountField(CDialog& dlg, const T_AmountField& field, UINT boxType,
+                                       const T_StoredText& stored)
 {
     CString typed;
     dlg.GetDlgItemText(field.id, typed);
-    if (!filled.IsEmpty() && typed == filled)
-        return typed;
+    if (!stored.shown.IsEmpty() && typed == stored.shown)
+        return stored.stored;
     std::optional<CString> amount = CheckedAmount(typed);
     if (!amount)
         dlg.MessageBox(WrongAmountMessage(field), L"提示", boxType);

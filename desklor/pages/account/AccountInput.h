@@ -4,6 +4,7 @@
 // the input cannot be used, so the dialog stays open with what was typed.
 #include <optional>
 
+#include "pages/StoredText.h"
 #include "uidialog.h"
 
 // An amount field of an account dialog: its control, its name in messages and the message
@@ -18,11 +19,11 @@ struct T_AmountField {
 CString WrongAmountMessage(const T_AmountField& field);
 
 // The checked amount in `field` (see CheckedAmount); on a wrong one shows the field's message
-// with `boxType` and gives nothing. `filled` is what the dialog itself put into the field
-// from the server's figures: while the person leaves it as it was, it passes as it stands,
-// since a stored figure the check would refuse (a negative one) is the server's own.
+// with `boxType` and gives nothing. `stored` is the server's figure the dialog itself put
+// into the field: while the person leaves it as it was, the stored figure goes back exactly
+// and unchecked, since a stored figure the check would refuse (a negative one) is the server's own.
 std::optional<CString> ReadAmountField(CDialog& dlg, const T_AmountField& field, UINT boxType,
-                                       const CString& filled = CString());
+                                       const T_StoredText& stored = {});
 
 // The password typed in control `id`, enciphered for the server; empty stays empty. When it
 // cannot be enciphered, tells the person so and gives nothing: a plain password never leaves.

@@ -39,9 +39,11 @@ void CAccountListPage::RunRuleLoading(int kind, int id)
     dlg.DoModal();
 }
 
-void CAccountListPage::RunTemplateLoading(int templateKind, int kind, int id)
+void CAccountListPage::RunTemplateLoading(int templateKind, int kind, int id, int loadedColumn)
 {
     CDlgLoadTemplete dlg(this);
+    if (const int row = SelectedRow(*m_pList); row >= 0)
+        dlg.m_strLoadedName = m_pList->GetItemText(row, loadedColumn);
     dlg.m_nKind = templateKind;
     dlg.m_nGroupId = -1;
     dlg.m_nAccountId = id;

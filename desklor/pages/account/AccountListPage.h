@@ -49,8 +49,9 @@ protected:
     // The risk rules loaded on account `id` of `kind`, in the rule loading dialog (modal).
     void RunRuleLoading(int kind, int id);
     // The fee, margin or exchange-rate template (templateKind) of account `id` of `kind`, in
-    // the template loading dialog (modal), the group taken from the navigation view.
-    void RunTemplateLoading(int templateKind, int kind, int id);
+    // the template loading dialog (modal), the group taken from the navigation view; the
+    // template the account has is named in column `loadedColumn` of the selected row.
+    void RunTemplateLoading(int templateKind, int kind, int id, int loadedColumn);
 
 private:
     // The id of the row the command acts on (0 when it needs none); nothing, after its

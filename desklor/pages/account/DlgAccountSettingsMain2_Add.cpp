@@ -1,5 +1,7 @@
 #include "DlgAccountSettingsMain2_Add.h"
 
+#include <algorithm>
+
 #include "AccountInput.h"
 #include "FundsText.h"
 #include "api/ViewData.h"
@@ -50,13 +52,6 @@ const T_AmountField kAmountFields[D::kAmountFieldCount] = {
 
 constexpr UINT kTellBox = MB_OK | MB_ICONINFORMATION;
 
-CString FixedText(double value)
-{
-    CString text;
-    text.Format(L"%f", value);
-    return text;
-}
-
 }  // namespace
 
 CDlgAccountSettingsMain2_Add::CDlgAccountSettingsMain2_Add(CWnd* parent) : CDialog(IDD, parent)
@@ -98,6 +93,9 @@ void CDlgAccountSettingsMain2_Add::ShowModifyValues()
     ShowFigure(3, jsonread::DoubleOr(detail, "manageFees"));
     ShowFigure(4, jsonread::DoubleOr(detail, "escrowFees"));
     jsonread::ReadInt(detail, "accountTypeId", m_nAccountTypeId);
+    std::string typeName;
+    if (jsonread::ReadText(detail, "accountTypeName", typeName))
+        m_strAccountTypeName = CString(codepage::GbkToWide(typeName).c_str());
     std::string qsid;
     if (jsonread::ReadText(detail, "qsid", qsid))
         m_strQsid = CString(codepage::GbkToWide(qsid).c_str());
@@ -105,8 +103,8 @@ void CDlgAccountSettingsMain2_Add::ShowModifyValues()
 
 void CDlgAccountSettingsMain2_Add::ShowFigure(size_t field, double value)
 {
-    m_filledFigures[field] = FixedText(value);
-    SetDlgItemText(kAmountFields[field].id, m_filledFigures[field]);
+    m_filledFigures[field] = StoredFigure(value);
+    SetDlgItemText(kAmountFields[field].id, m_filledFigures[field].shown);
 }
 
 void CDlgAccountSettingsMain2_Add::FillAccountTypes()
@@ -115,15 +113,24 @@ void CDlgAccountSettingsMain2_Add::FillAccountTypes()
         return;
     auto lock = m_pViewData->LockCache();
     const std::vector<AccountType>& types = m_pViewData->m_accountTypes;
-    int selected = 0;
+    int selected = -1;
     for (size_t n = 0; n < types.size(); ++n) {
         m_cbAccountType.InsertString(int(n), CString(codepage::GbkToWide(types[n].name).c_str()));
         m_cbAccountType.SetItemData(int(n), DWORD_PTR(types[n].id));
-        if (types[n].id == m_nAccountTypeId)
+        if (types[n].id == m_nAccountTypeId && selected < 0)
             selected = int(n);
     }
-    if (!types.empty())
-        m_cbAccountType.SetCurSel(selected);
+    // The account's own type stays chosen even when the start-up list does not know it.
+    if (selected < 0 && m_bModify && m_nAccountTypeId != -1) {
+        selected = int(types.size());
+        CString name = m_strAccountTypeName;
+        if (name.IsEmpty())
+            name.Format(L"%d", m_nAccountTypeId);
+        m_cbAccountType.InsertString(selected, name);
+        m_cbAccountType.SetItemData(selected, DWORD_PTR(m_nAccountTypeId));
+    }
+    if (m_cbAccountType.GetCount() > 0)
+        m_cbAccountType.SetCurSel(std::max(selected, 0));
 }
 
 void CDlgAccountSettingsMain2_Add::OnSelChangeAccountType()
@@ -179,7 +186,10 @@ void CDlgAccountSettingsMain2_Add::OnOK()
     const int selected = m_cbAccountType.GetCurSel();
     if (selected < 0)
         return Tell(L"请选择账号类型。");
-    CString qsid;
+    // An institution id hidden for the account's own type goes back as stored; a type the
+    // person chose that shows none clears it.
+    const bool ownType = m_bModify && int(m_cbAccountType.GetItemData(selected)) == m_nAccountTypeId;
+    CString qsid = ownType ? m_strQsid : CString();
     if (m_bQsidShown) {
         GetDlgItemText(IDC_EDIT_QSID, qsid);
         if (qsid.IsEmpty())

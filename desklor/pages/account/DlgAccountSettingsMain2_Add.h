@@ -3,6 +3,7 @@
 // existing one. It checks the input, enciphers a typed password and hands the fields to the
 // master accounts page, which sends the request.
 #include "MainAccountPending.h"
+#include "pages/StoredText.h"
 #include "uicontrols.h"
 #include "uidialog.h"
 
@@ -40,6 +41,7 @@ public:
     double m_dInitialInvestment = 0;
     double m_dPriorityFunds = 0;
     int m_nAccountTypeId = -1;
+    CString m_strAccountTypeName;  // modify mode: the stored type's name, for a type the start-up list lacks
     CString m_strQsid;
     CComboBox m_cbAccountType;
 
@@ -55,5 +57,5 @@ private:
 
     CViewData* m_pViewData = nullptr;
     bool m_bQsidShown = false;  // 1106 and 1107 are shown
-    CString m_filledFigures[kAmountFieldCount];  // what modify mode showed; empty in add mode
+    T_StoredText m_filledFigures[kAmountFieldCount];  // what modify mode showed; empty in add mode
 };

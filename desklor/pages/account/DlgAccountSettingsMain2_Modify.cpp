@@ -48,8 +48,8 @@ BOOL CDlgAccountSettingsMain2_Modify::OnInitDialog()
         return TRUE;
     const Json::Value& detail = viewData->m_pSession->m_accountDetail;
     for (size_t n = 0; n < std::size(kFeeFields); ++n) {
-        m_filledFees[n].Format(L"%f", jsonread::DoubleOr(detail, kFeeKeys[n]));
-        SetDlgItemText(kFeeFields[n].id, m_filledFees[n]);
+        m_filledFees[n] = StoredFigure(jsonread::DoubleOr(detail, kFeeKeys[n]));
+        SetDlgItemText(kFeeFields[n].id, m_filledFees[n].shown);
     }
     CheckDlgButton(IDC_CHECK_REMOVAL_FEE, jsonread::IntOr(detail, "isRemovalFee") ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(IDC_CHECK_PREVENT_AUTO_DEAL, jsonread::IntOr(detail, "isPreventAutoDeal") ? BST_CHECKED : BST_UNCHECKED);

@@ -2,6 +2,7 @@
 // CDlgAccountSettingsMain2_Modify: the limited change of a master account (password, the two
 // fee rates, two flags), handed to the master accounts page, which sends the request.
 #include "MainAccountPending.h"
+#include "pages/StoredText.h"
 #include "uidialog.h"
 
 class CDlgAccountSettingsMain2_Modify : public CDialog {
@@ -23,5 +24,5 @@ public:
     CMainAccountPending* m_pParent = nullptr;
 
 private:
-    CString m_filledFees[2];  // the stored fee rates as shown; OK passes them on while unchanged
+    T_StoredText m_filledFees[2];  // the stored fee rates; OK sends them back exactly while unchanged
 };

@@ -62,6 +62,7 @@ const std::vector<T_Column>* ColumnsOfLevel(int level)
 
 // The column of the account, which the dialogs and the delete confirmation name.
 constexpr int kColumnAccount = 0;
+constexpr int kColumnRateTemplate = 4;  // level 2
 
 CString CellText(const Json::Value& row, const T_Column& column)
 {
@@ -191,7 +192,7 @@ void CDlg_AccountSettings_Main::OnLoadRisk(int id)
 
 void CDlg_AccountSettings_Main::OnLoadRate(int id)
 {
-    RunTemplateLoading(CDlgLoadTemplete::KIND_RATE, kMasterAccountKind, id);
+    RunTemplateLoading(CDlgLoadTemplete::KIND_RATE, kMasterAccountKind, id, kColumnRateTemplate);
 }
 
 void CDlg_AccountSettings_Main::OnAllocate(int)
@@ -239,6 +240,7 @@ void CDlg_AccountSettings_Main::OnAccountDetail()
     dlg.m_dPriorityFunds = jsonread::DoubleOr(shown, "priorityFunds");
     if (dlg.DoModal() != IDOK)
         return;
+    // A figure left alone comes as its exact stored text, which reads back as the same double.
     m_pViewData->RequestUpdateAccount(id, m_nAccountTypeId, _wtof(m_strInitialFunds), _wtof(m_strInitialInvestment),
                                       _wtof(m_strPriorityFunds), _wtof(m_strManageFees), _wtof(m_strEscrowFees),
                                       m_strPwd, m_strQsid);

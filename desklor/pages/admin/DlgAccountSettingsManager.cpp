@@ -161,7 +161,7 @@ BOOL CDlg_AccountSettings_Manager::OnUserAnswer(WPARAM wParam, LPARAM lParam)
     if (dlg.DoModal() != IDOK)
         return CDlgCurPageNumber::OnCommand(wParam, lParam);
     m_pViewData->RequestModifyUser(m_strPwd, m_strAccountName, m_strIps, m_strRights, m_strStartMonitorRange,
-                                   m_strEndMonitorRange, m_bMultiLogin, userId);
+                                   m_strEndMonitorRange, m_nMultiLogin, userId);
     return TRUE;
 }
 
@@ -202,7 +202,7 @@ void CDlg_AccountSettings_Manager::OnAdd()
     if (dlg.DoModal() != IDOK)
         return;
     m_pViewData->RequestAddUser(m_strAccount, m_strPwd, m_strAccountName, m_strIps, m_strRights,
-                                m_strStartMonitorRange, m_strEndMonitorRange, m_bMultiLogin, groupId);
+                                m_strStartMonitorRange, m_strEndMonitorRange, m_nMultiLogin, groupId);
 }
 
 void CDlg_AccountSettings_Manager::OnAskModify()

@@ -109,26 +109,38 @@ void CDlgAccountettingsManagement_Add::FillFromCachedAnswer()
     // A password that does not decipher is not shown: its cipher text would go back
     // enciphered again as the new password.
     const std::optional<std::string> password = DecipherText(jsonread::TextOr(detail, "pwd").c_str());
-    m_bKeepStoredPassword = !password;
+    m_bStoredPasswordUnreadable = !password;
     SetDlgItemText(IDC_EDIT_PASSWORD, CString(password.value_or("").c_str()));
     SetDlgItemText(IDC_EDIT_NAME, GbkText(detail, "accountName"));
     m_strGroupName = GbkText(detail, "groupName");
 
-    // The stored addresses in order, empty pieces skipped; the dialog has room for five.
-    const CString ips = GbkText(detail, "ips");
+    // The stored addresses in order, empty pieces skipped; the dialog has room for five, the
+    // others are kept aside and go back with the edited ones.
+    m_strStoredIps = GbkText(detail, "ips");
+    const CString& ips = m_strStoredIps;
     int shown = 0;
-    for (int start = 0; start <= ips.GetLength() && shown < kAddressCount;) {
+    for (int start = 0; start <= ips.GetLength();) {
         int end = ips.Find(L',', start);
         if (end < 0)
             end = ips.GetLength();
         const CString piece = ips.Mid(start, end - start);
-        if (!piece.IsEmpty())
+        if (!piece.IsEmpty() && shown < kAddressCount)
             SetDlgItemText(IDC_EDIT_IP1 + shown++, piece);
+        else if (!piece.IsEmpty())
+            m_strHiddenAddresses += (m_strHiddenAddresses.IsEmpty() ? L"" : L",") + piece;
         start = end + 1;
     }
+    for (int i = 0; i < kAddressCount; ++i)
+        m_shownAddresses[i] = ItemText(IDC_EDIT_IP1 + i);
+    std::string grant;
+    if (jsonread::ReadText(detail, "rights", grant))
+        m_storedRights = CString(grant.c_str());
     SetDlgItemText(IDC_EDIT_MONITOR_START, IntText(jsonread::IntOr(detail, "startMonitorRange")));
     SetDlgItemText(IDC_EDIT_MONITOR_END, IntText(jsonread::IntOr(detail, "endMonitorRange")));
-    CheckDlgButton(IDC_CHECK_MULTI_LOGIN, jsonread::IntOr(detail, "multiLoginBool"));
+    m_nStoredMultiLogin = jsonread::IntOr(detail, "multiLoginBool");
+    CheckDlgButton(IDC_CHECK_MULTI_LOGIN, m_nStoredMultiLogin ? BST_CHECKED : BST_UNCHECKED);
+    m_nShownMultiLogin = IsDlgButtonChecked(IDC_CHECK_MULTI_LOGIN);
+    m_bFilled = true;
 }
 
 BOOL CDlgAccountettingsManagement_Add::OnCommand(WPARAM wParam, LPARAM lParam)
@@ -149,6 +161,7 @@ void CDlgAccountettingsManagement_Add::OnRightsAnswer(LPARAM lParam)
         return;
     if (result && result->code == 0) {
         FillRights();
+        m_shownRights = CheckStates();
         m_rights = E_Rights::Shown;
         return;
     }
@@ -219,6 +232,44 @@ CString CDlgAccountettingsManagement_Add::JoinedAddresses() const
     return joined;
 }
 
+std::vector<int> CDlgAccountettingsManagement_Add::CheckStates() const
+{
+    std::vector<int> states;
+    for (int i = 0; i < m_listRights.GetCount(); ++i)
+        states.push_back(m_listRights.GetCheck(i));
+    return states;
+}
+
+CString CDlgAccountettingsManagement_Add::AddressesToSend() const
+{
+    bool changed = !m_bFilled;
+    for (int i = 0; i < kAddressCount; ++i)
+        changed = changed || ItemText(IDC_EDIT_IP1 + i) != m_shownAddresses[i];
+    if (!changed)
+        return m_strStoredIps;
+    CString joined = JoinedAddresses();
+    if (!m_strHiddenAddresses.IsEmpty())
+        joined += (joined.IsEmpty() ? L"" : L",") + m_strHiddenAddresses;
+    return joined;
+}
+
+// A grant of every right ("*") covers rights added later too; re-sent as today's list it
+// would not, so it goes back as stored unless a check changed.
+CString CDlgAccountettingsManagement_Add::RightsToSend() const
+{
+    if (m_bFilled && m_storedRights && CheckStates() == m_shownRights)
+        return *m_storedRights;
+    return JoinedRights();
+}
+
+int CDlgAccountettingsManagement_Add::MultiLoginToSend() const
+{
+    const UINT checked = IsDlgButtonChecked(IDC_CHECK_MULTI_LOGIN);
+    if (m_bFilled && checked == m_nShownMultiLogin)
+        return m_nStoredMultiLogin;
+    return checked != BST_UNCHECKED ? 1 : 0;
+}
+
 CString CDlgAccountettingsManagement_Add::JoinedRights() const
 {
     CString joined;
@@ -240,13 +291,11 @@ void CDlgAccountettingsManagement_Add::OnOK()
     if (account.IsEmpty())
         return void(Refuse(L"管理员不能为空。"));
     const CString password = ItemText(IDC_EDIT_PASSWORD);
-    if (password.IsEmpty() && !m_bKeepStoredPassword)
-        return void(Refuse(L"密码不能为空。"));
+    if (password.IsEmpty())
+        return void(Refuse(m_bStoredPasswordUnreadable ? UnreadablePasswordText() : L"密码不能为空。"));
     // The password never leaves in plain text: without a cipher text nothing is sent. The box
-    // keeps what was typed, so a second OK does not encipher the cipher text again. An empty
-    // password is sent empty: the server keeps the stored one.
-    const std::optional<std::string> cipher =
-        password.IsEmpty() ? std::optional<std::string>("") : EncryptText(codepage::WideToGbk(password.str()).c_str());
+    // keeps what was typed, so a second OK does not encipher the cipher text again.
+    const std::optional<std::string> cipher = EncryptText(codepage::WideToGbk(password.str()).c_str());
     if (!cipher)
         return void(Refuse(PasswordCipherFailureText()));
     const CString name = ItemText(IDC_EDIT_NAME);
@@ -263,11 +312,11 @@ void CDlgAccountettingsManagement_Add::OnOK()
         m_pParent->m_strAccount = account;
         m_pParent->m_strPwd = CString(cipher->c_str());
         m_pParent->m_strAccountName = name;
-        m_pParent->m_strIps = JoinedAddresses();
-        m_pParent->m_strRights = JoinedRights();
+        m_pParent->m_strIps = AddressesToSend();
+        m_pParent->m_strRights = RightsToSend();
         m_pParent->m_strStartMonitorRange = start;
         m_pParent->m_strEndMonitorRange = end;
-        m_pParent->m_bMultiLogin = IsDlgButtonChecked(IDC_CHECK_MULTI_LOGIN) != BST_UNCHECKED;
+        m_pParent->m_nMultiLogin = MultiLoginToSend();
     }
     EndDialog(IDOK);
 }

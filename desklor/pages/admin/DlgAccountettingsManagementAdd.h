@@ -5,6 +5,9 @@
 // (code 14) and, on OK, writes its values into the opening page's pending fields; the page
 // sends the add or modify request. The checked rights become the administrator's whole
 // rights, so OK waits for the rights answer and refuses after a failed one.
+#include <optional>
+#include <vector>
+
 #include "shell/NotifyTarget.h"
 #include "ui.h"
 
@@ -17,7 +20,7 @@ struct T_AdministratorFields {
     CString m_strRights;  // granted right ids joined with ","
     CString m_strStartMonitorRange;
     CString m_strEndMonitorRange;
-    bool m_bMultiLogin = false;
+    int m_nMultiLogin = 0;  // 0 a single login; the stored value while the box is left alone
 };
 
 class CDlgAccountettingsManagement_Add : public CDialog {
@@ -61,11 +64,26 @@ private:
     const wchar_t* RightsRefusal() const;
     CString JoinedAddresses() const;
     CString JoinedRights() const;
+    std::vector<int> CheckStates() const;
+    // What OK sends for the addresses, the rights and multi-login: as stored while the
+    // person left the controls as they were filled.
+    CString AddressesToSend() const;
+    CString RightsToSend() const;
+    int MultiLoginToSend() const;
     CString ItemText(int id) const;
     bool Refuse(const wchar_t* text);
 
     E_Rights m_rights = E_Rights::Awaited;
-    // The stored password could not be deciphered and is not shown: an empty box keeps it.
-    bool m_bKeepStoredPassword = false;
+    // The stored password could not be deciphered and is not shown: OK waits for a new one.
+    bool m_bStoredPasswordUnreadable = false;
+    // Modify mode: the stored values and what their controls showed.
+    bool m_bFilled = false;
+    CString m_strStoredIps;
+    CString m_shownAddresses[kAddressCount];
+    CString m_strHiddenAddresses;  // the stored addresses after the fifth, joined with ","
+    std::optional<CString> m_storedRights;  // the detail's grant ("*" or ids), when it gives one
+    std::vector<int> m_shownRights;          // check states as the rights answer set them
+    int m_nStoredMultiLogin = 0;
+    UINT m_nShownMultiLogin = BST_UNCHECKED;
     CNotifyTarget m_notify{*this};
 };

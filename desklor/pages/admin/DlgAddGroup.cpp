@@ -36,6 +36,10 @@ const int kQuotaControls[] = {CDlgAddGroup::IDC_LABEL_COUNT, CDlgAddGroup::IDC_E
                               CDlgAddGroup::IDC_EDIT_RANGE_START, CDlgAddGroup::IDC_LABEL_TO,
                               CDlgAddGroup::IDC_EDIT_RANGE_END};
 
+// The quota edits in the order the stored quota fills them: count, range start, range end.
+const int kQuotaEdits[] = {CDlgAddGroup::IDC_EDIT_COUNT, CDlgAddGroup::IDC_EDIT_RANGE_START,
+                           CDlgAddGroup::IDC_EDIT_RANGE_END};
+
 // Sub-account quotas belong to groups of level 2: a new group under a level-1 group, or a
 // level-2 group being changed.
 constexpr int kQuotaLevel = 2;
@@ -134,6 +138,32 @@ void CDlgAddGroup::FillFromCachedAnswer()
     SetDlgItemInt(IDC_EDIT_COUNT, UINT(count), TRUE);
     SetDlgItemInt(IDC_EDIT_RANGE_START, UINT(start), TRUE);
     SetDlgItemInt(IDC_EDIT_RANGE_END, UINT(end), TRUE);
+    m_nStoredCount = count;
+    m_strStoredRange = range;
+    for (size_t n = 0; n < std::size(m_shownQuota); ++n)
+        m_shownQuota[n] = ItemText(kQuotaEdits[n]);
+}
+
+CString CDlgAddGroup::ItemText(int id) const
+{
+    CString text;
+    GetDlgItemText(id, text);
+    return text;
+}
+
+void CDlgAddGroup::QuotaToSend(int& subAccountNum, std::string& subaccountRange) const
+{
+    subAccountNum = m_nStoredCount;
+    subaccountRange = m_strStoredRange;
+    if (!QuotaShown())
+        return;
+    bool changed = !m_bModify;
+    for (size_t n = 0; n < std::size(m_shownQuota); ++n)
+        changed = changed || ItemText(kQuotaEdits[n]) != m_shownQuota[n];
+    if (!changed)
+        return;
+    subAccountNum = SignedItem(IDC_EDIT_COUNT);
+    subaccountRange = std::to_string(SignedItem(IDC_EDIT_RANGE_START)) + "," + std::to_string(SignedItem(IDC_EDIT_RANGE_END));
 }
 
 void CDlgAddGroup::OnRangeChange()
@@ -159,11 +189,7 @@ void CDlgAddGroup::OnOK()
     const std::string groupRemark = codepage::WideToGbk(remark.str());
     int subAccountNum = 0;
     std::string subaccountRange;
-    if (QuotaShown()) {
-        subAccountNum = SignedItem(IDC_EDIT_COUNT);
-        subaccountRange = std::to_string(SignedItem(IDC_EDIT_RANGE_START)) + "," +
-                          std::to_string(SignedItem(IDC_EDIT_RANGE_END));
-    }
+    QuotaToSend(subAccountNum, subaccountRange);
     if (m_bModify)
         m_pViewData->RequestModifyGroup(m_nGroupId, groupName, groupRemark, subAccountNum, subaccountRange);
     else

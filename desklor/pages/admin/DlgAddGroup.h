@@ -10,6 +10,8 @@
 //   dlg.SetParentGroup(parentId, parentName);
 //   dlg.DoModal();
 // The quota fields follow the page host's level of its selected group at opening.
+#include <string>
+
 #include "ui.h"
 
 class CViewData;
@@ -50,4 +52,13 @@ private:
     void FillFromCachedAnswer();
     bool QuotaShown() const;
     int SignedItem(int id) const;
+    CString ItemText(int id) const;
+    // The quota OK sends: the stored one unless the person changed a shown quota field.
+    void QuotaToSend(int& subAccountNum, std::string& subaccountRange) const;
+
+    // The stored quota of the group being modified and the texts its fields showed; a quota
+    // the fields do not show or nobody changed goes back as stored.
+    int m_nStoredCount = 0;
+    std::string m_strStoredRange;
+    CString m_shownQuota[3];
 };

@@ -1,5 +1,6 @@
 #include "DlgAccountSettingsSub3_Add.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 
@@ -119,6 +120,20 @@ void CDlgAccountSettingsSub3_Add::SetUpModify()
     GetDlgItem(IDC_EDIT_ACCOUNT)->EnableWindow(FALSE);
     FillGroupCombo(m_pViewData ? SelectedGroupWithSiblings(*m_pViewData) : std::vector<std::pair<CString, int>>());
     ShowCachedDetail();
+    SelectOwnGroup();
+}
+
+void CDlgAccountSettingsSub3_Add::SelectOwnGroup()
+{
+    if (m_nOwnGroupId < 0)
+        return;
+    for (int n = 0; n < m_comboGroup.GetCount(); ++n)
+        if (int(m_comboGroup.GetItemData(n)) == m_nOwnGroupId)
+            return void(m_comboGroup.SetCurSel(n));
+    const int added = m_comboGroup.GetCount();
+    m_comboGroup.InsertString(added, m_strOwnGroupName);
+    m_comboGroup.SetItemData(added, DWORD_PTR(m_nOwnGroupId));
+    m_comboGroup.SetCurSel(added);
 }
 
 void CDlgAccountSettingsSub3_Add::ShowCachedDetail()
@@ -135,8 +150,14 @@ void CDlgAccountSettingsSub3_Add::ShowCachedDetail()
     // A password that does not decipher is not shown: its cipher text would go back
     // enciphered again as the new password.
     const std::optional<std::string> password = DecipherText(jsonread::TextOr(detail, "pwd").c_str());
-    m_bKeepStoredPassword = !password;
+    m_bStoredPasswordUnreadable = !password;
     SetDlgItemText(IDC_EDIT_PWD, WideOf(password.value_or("")));
+    jsonread::ReadInt(detail, "groupId", m_nOwnGroupId);
+    m_strOwnGroupName = WideOf(jsonread::TextOr(detail, "groupName"));
+    jsonread::ReadInt(detail, "priAccountId", m_nOwnPriAccountId);
+    std::string priAccount;
+    if (jsonread::ReadText(detail, "priAccount", priAccount))
+        m_strPriAccount = WideOf(priAccount);
     SetDlgItemText(IDC_EDIT_NAME, WideOf(jsonread::TextOr(detail, "name")));
     SetDlgItemText(IDC_EDIT_MAC, WideOf(jsonread::TextOr(detail, "macAddr")));
     SetDlgItemText(IDC_EDIT_REMARK, WideOf(jsonread::TextOr(detail, "remark")));
@@ -160,18 +181,25 @@ void CDlgAccountSettingsSub3_Add::FillPriAccounts()
     if (!m_pViewData->m_pSession)
         return;
     m_comboPriAccount.ResetContent();
-    int selected = 0;
+    int selected = -1;
     int position = 0;
     for (const Json::Value& entry : jsonread::Elements(m_pViewData->m_pSession->m_allocatableAccounts1)) {
         const CString account = WideOf(jsonread::TextOr(entry, "account"));
+        const int id = jsonread::IntOr(entry, "id");
         m_comboPriAccount.InsertString(position, account);
-        m_comboPriAccount.SetItemData(position, DWORD_PTR(jsonread::IntOr(entry, "id")));
-        if (account == m_strPriAccount)
+        m_comboPriAccount.SetItemData(position, DWORD_PTR(id));
+        if (m_nOwnPriAccountId >= 0 ? id == m_nOwnPriAccountId : account == m_strPriAccount)
             selected = position;
         ++position;
     }
+    // The sub-account's own master account stays chosen even when the group no longer offers it.
+    if (selected < 0 && m_nOwnPriAccountId >= 0) {
+        m_comboPriAccount.InsertString(position, m_strPriAccount);
+        m_comboPriAccount.SetItemData(position, DWORD_PTR(m_nOwnPriAccountId));
+        selected = position++;
+    }
     if (position > 0)
-        m_comboPriAccount.SetCurSel(selected);
+        m_comboPriAccount.SetCurSel(std::max(selected, 0));
 }
 
 void CDlgAccountSettingsSub3_Add::Tell(const wchar_t* text)
@@ -190,9 +218,8 @@ void CDlgAccountSettingsSub3_Add::OnOK()
         return Tell(L"子账号须为不超过2147483647的数字。");
     CString typedPwd;
     GetDlgItemText(IDC_EDIT_PWD, typedPwd);
-    if (typedPwd.IsEmpty() && !m_bKeepStoredPassword)
-        return Tell(L"请填写密码。");
-    // An empty password goes empty: the server keeps the stored one.
+    if (typedPwd.IsEmpty())
+        return Tell(m_bStoredPasswordUnreadable ? UnreadablePasswordText() : L"请填写密码。");
     const std::optional<CString> pwd = ReadEncipheredPassword(*this, IDC_EDIT_PWD);
     if (!pwd)
         return;

@@ -50,11 +50,18 @@ private:
     void SetUpModify();
     void FillGroupCombo(const std::vector<std::pair<CString, int>>& groups);
     void ShowCachedDetail();
+    // Chooses the sub-account's own group, added as an entry when it is none of the choices.
+    void SelectOwnGroup();
     void FillPriAccounts();
     void Tell(const wchar_t* text);
 
-    // The stored password could not be deciphered and is not shown: an empty box keeps it.
-    bool m_bKeepStoredPassword = false;
+    // The stored password could not be deciphered and is not shown: OK waits for a new one.
+    bool m_bStoredPasswordUnreadable = false;
+    // Modify mode: the sub-account's own group and master account from the cached detail
+    // (-1: unknown), chosen at opening so that OK without a choice keeps them.
+    int m_nOwnGroupId = -1;
+    CString m_strOwnGroupName;
+    int m_nOwnPriAccountId = -1;
     CNotifyTarget m_notify{*this};
 };
 

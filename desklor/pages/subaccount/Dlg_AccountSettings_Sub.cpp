@@ -48,6 +48,9 @@ const T_Column kColumns[] = {
 constexpr int kColumnAccount = 0;
 constexpr int kColumnName = 4;
 constexpr int kColumnPriAccount = 5;
+constexpr int kColumnMarginTemplate = 6;
+constexpr int kColumnFeeTemplate = 7;
+constexpr int kColumnRateTemplate = 8;
 
 // A cell shows nothing when its key is missing or of another type.
 CString CellText(const Json::Value& row, const T_Column& column)
@@ -179,17 +182,17 @@ void CDlg_AccountSettings_Sub::OnLoadRisk(int id)
 
 void CDlg_AccountSettings_Sub::OnLoadMargin(int id)
 {
-    RunTemplateLoading(CDlgLoadTemplete::KIND_MARGIN, kSubAccountKind, id);
+    RunTemplateLoading(CDlgLoadTemplete::KIND_MARGIN, kSubAccountKind, id, kColumnMarginTemplate);
 }
 
 void CDlg_AccountSettings_Sub::OnLoadFee(int id)
 {
-    RunTemplateLoading(CDlgLoadTemplete::KIND_FEE, kSubAccountKind, id);
+    RunTemplateLoading(CDlgLoadTemplete::KIND_FEE, kSubAccountKind, id, kColumnFeeTemplate);
 }
 
 void CDlg_AccountSettings_Sub::OnLoadRate(int id)
 {
-    RunTemplateLoading(CDlgLoadTemplete::KIND_RATE, kSubAccountKind, id);
+    RunTemplateLoading(CDlgLoadTemplete::KIND_RATE, kSubAccountKind, id, kColumnRateTemplate);
 }
 
 void CDlg_AccountSettings_Sub::FillList()

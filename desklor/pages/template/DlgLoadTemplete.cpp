@@ -90,11 +90,15 @@ BOOL CDlgLoadTemplete::OnInitDialog()
         }
     }
     m_comboTemplates.ResetContent();
+    int loaded = 0;
     for (const IdName& item : offered) {
-        const int index = m_comboTemplates.AddString(CString(item.name.c_str()));
+        const CString name(item.name.c_str());
+        const int index = m_comboTemplates.AddString(name);
         m_comboTemplates.SetItemData(index, DWORD_PTR(item.id));
+        if (loaded == 0 && item.id != 0 && !m_strLoadedName.IsEmpty() && name == m_strLoadedName)
+            loaded = index;
     }
-    m_comboTemplates.SetCurSel(0);
+    m_comboTemplates.SetCurSel(loaded);
     return TRUE;
 }
 

@@ -4,6 +4,7 @@
 // (codes 45, 54, 62; the answer goes to the page host). Opened by the account pages:
 //   CDlgLoadTemplete dlg(this);
 //   dlg.m_nKind = 2; dlg.m_nAccountId = id; dlg.m_nAccountType = 1;  // m_nGroupId -1: from the tree
+//   dlg.m_strLoadedName = L"人民币基币汇率";  // the template the account has, chosen at opening
 //   dlg.DoModal();
 #include "ui.h"
 
@@ -20,6 +21,9 @@ public:
     int m_nGroupId = -1;     // -1: the group of the navigation view's selection
     int m_nAccountId = -1;
     int m_nAccountType = 2;  // 1 master account, 2 sub-account
+    // The name of the template the account has (its list row's cell); empty when none. It is
+    // chosen at opening, so OK without a choice keeps it instead of unloading it.
+    CString m_strLoadedName;
     CViewData* m_pViewData = nullptr;
     CComboBox m_comboTemplates;
 
