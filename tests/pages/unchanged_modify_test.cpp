@@ -16,14 +16,12 @@
 #include "pages/subaccount/DlgAccountSettingsSub3_Add.h"
 #include "pages/subaccount/Dlg_AccountSettings_Sub.h"
 #include "pages/template/DlgLoadTemplete.h"
-#include "shell/DlgGetData.h"
-#include "shell/DlgLogin.h"
 #include "shell/LeftView.h"
 #include "shell/MainFrame.h"
 #include "shell/TopBarWnd.h"
 #include "shell/TopView.h"
 #include "shell_test_support.h"
-#include "whole_console.h"
+#include "whole_console_test.h"
 
 namespace {
 
@@ -182,22 +180,15 @@ const ModifyCase kCases[] = {
 
 class UnchangedModifyTest : public WholeConsoleTest, public ::testing::WithParamInterface<ModifyCase> {
 protected:
-
-    bool Start(ShellModalScript& script)
+    // Starts the console and opens the account section, where every dialog of the table lives.
+    bool StartInAccounts(ShellModalScript& script)
     {
-        script.ExpectDialog(CDlgLogin::IDD).Run([](CDialog& dlg) {
-            ui::test::TypeText(dlg, CDlgLogin::IDC_EDIT_ACCOUNT, L"admin");
-            ui::test::TypeText(dlg, CDlgLogin::IDC_EDIT_PASSWORD, L"123456");
-            ui::test::Click(dlg, IDOK);
-        });
-        script.ExpectDialog(CDlgGetData::IDD);
-        if (!m_app->InitInstance())
+        if (!Start(script))
             return false;
         EXPECT_TRUE(ui::test::ChooseMenuItem(Frame(), kAccountSectionMenu));
         return ui::test::PumpUntil([&] { return Tree().GetRootItem() && Host().FindPage(PageKind::AccountMain); }, kWait);
     }
 
-    CMainFrame& Frame() { return *static_cast<CMainFrame*>(m_app->m_pMainWnd); }
     CTreeCtrl& Tree() { return *Frame().GetNavigationView()->GetTree(0); }
     CTopView& Host() { return *Frame().GetPageHost(); }
 
@@ -296,7 +287,7 @@ TEST_P(UnchangedModifyTest, ConfirmingChangesOnlyWhatThePersonChanged)
     if (c.prepare)
         m_server.server().withData([&](testserver::DemoData& data) { c.prepare(data); });
     ShellModalScript script(kWait);
-    ASSERT_TRUE(Start(script));
+    ASSERT_TRUE(StartInAccounts(script));
     if (c.prepareConsole)
         c.prepareConsole(*TheViewData());
     const int id = ObjectId(c);
