@@ -299,30 +299,15 @@ struct LongArrays {
 
 // ---- values ---------------------------------------------------------------------------------
 
-// A number as jsoncpp keeps it: an integer of 64 bits, an unsigned one above, else a real
-// (integers beyond 64 bits too).
+// A number read from its own text, exactly as jsoncpp's reader reads it (simdjson's own
+// reading of a number with more than 19 digits and a fraction or an exponent is wrong in the
+// release we build with). A number jsoncpp refuses is a NUMBER_ERROR: the text goes to it.
 error_code ReadNumber(ondemand::value& value, Scalar& out)
 {
-    ondemand::number number;
-    if (value.get_number().get(number) != simdjson::SUCCESS) {
-        out.kind = Scalar::Kind::Real;
-        return value.get_double().get(out.real);
-    }
-    switch (number.get_number_type()) {
-    case ondemand::number_type::signed_integer:
-        out.kind = Scalar::Kind::Int;
-        out.integer = number.get_int64();
-        break;
-    case ondemand::number_type::unsigned_integer:
-        out.kind = Scalar::Kind::UInt;
-        out.unsignedInteger = number.get_uint64();
-        break;
-    default:
-        out.kind = Scalar::Kind::Real;
-        out.real = number.get_double();
-        break;
-    }
-    return simdjson::SUCCESS;
+    std::string_view token = value.raw_json_token();  // with the spaces after it
+    while (!token.empty() && IsJsonSpace(token.back()))
+        token.remove_suffix(1);
+    return jsonread::ReadNumberText(token, out) ? simdjson::SUCCESS : simdjson::NUMBER_ERROR;
 }
 
 // `member(key, value)` for every member of `object`, in order, until one fails.
