@@ -558,6 +558,13 @@ private:
             return e;
         if (error_code e = array.raw_json().get(raw))
             return e;
+        // simdjson skips an array by counting brackets of either kind, so "[{...}}" would pass
+        // as an array closed by a brace; its rows are checked by their reader, its end here.
+        std::string_view closed = raw;
+        while (!closed.empty() && IsJsonSpace(closed.back()))
+            closed.remove_suffix(1);
+        if (closed.empty() || closed.back() != ']')
+            return simdjson::TAPE_ERROR;
         m_head.windows = m_longArrays.skeleton.ElementsOf(raw.data(), raw.data() + raw.size());
         const LongArray* cut = m_longArrays.skeleton.ArrayAt(raw.data());
         m_head.scannedRows = cut ? cut->elements : 0;

@@ -128,3 +128,21 @@ TEST(WholeListReaders, NumbersOfEveryFormReadAsJsoncppReadsThem)
         }
     }
 }
+
+// Texts the fuzz target found or that lie next to what it found: a list closed by a brace
+// (not JSON, so jsoncpp refuses the answer), member names with a zero character in them.
+TEST(WholeListReaders, BrokenListsAndOddNamesReadAlike)
+{
+    const std::string answers[] = {
+        u8R"({"code":0,"code\u0000é":5,"result":{"totalSize":1,"list":[{"id":1,"openAmountRate":0.000007105905066467186794,"id\u0000é":2}}}})",
+        R"({"code":0,"result":{"totalSize":2,"list":[{"id":1},{"id":2}}}})",
+        R"({"code":0,"result":{"list":[{"id":1}} ,"list":[{"id":2}]}})",
+        u8R"({"code":0,"result":{"totalSize":1,"list":[{"id\u0000é":2,"id":1,"account\u0000":3}]}})",
+    };
+    const fs::path scratch = fs::temp_directory_path() / ("desklor-readers-" + std::to_string(::getpid()) + ".csv");
+    for (int code : kWholeListCodes)
+        for (const std::string& answer : answers) {
+            SCOPED_TRACE(testing::Message() << "code " << code << ": " << answer);
+            EXPECT_EQ(OutcomeOf(code, answer, scratch), OutcomeOf(code, ForJsoncpp(answer), scratch));
+        }
+}
