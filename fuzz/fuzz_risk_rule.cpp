@@ -30,6 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const CTime from = risk::PickerTimeOf(start, &valid);
     const CTime to = risk::PickerTimeOf(end, &valid);
     risk::RuleTimeText(from);
+    risk::RuleTimeText(to);
     risk::TimeWindowPrefix(start, end);
     RiskRuleItem rule;
     rule.name = start;

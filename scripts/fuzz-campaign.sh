@@ -36,7 +36,7 @@ JOBS="${2:-${#targets[@]}}"
 # The dictionary of a target: JSON for the answer and list readers, XML for the files.
 dictionary_of() {
   case "$1" in
-    fuzz_answer|fuzz_whole_list|fuzz_nav_tree|fuzz_statement|fuzz_report_cells|fuzz_mark_list|fuzz_risk_rule) echo "$SOURCE_DIR/fuzz/dict/json.dict" ;;
+    fuzz_answer|fuzz_whole_list|fuzz_whole_list_readers|fuzz_nav_tree|fuzz_statement|fuzz_report_cells|fuzz_mark_list|fuzz_risk_rule) echo "$SOURCE_DIR/fuzz/dict/json.dict" ;;
     fuzz_login_files|fuzz_xml_config) echo "$SOURCE_DIR/fuzz/dict/xml.dict" ;;
   esac
 }

@@ -1,8 +1,11 @@
 #include "JsonRead.h"
 
+#include <charconv>
 #include <climits>
-#include <cstring>
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -75,6 +78,94 @@ Scalar ScalarOf(const Json::Value& value)
         break;
     }
     return scalar;
+}
+
+namespace {
+
+bool IsDigit(char ch)
+{
+    return ch >= '0' && ch <= '9';
+}
+
+size_t DigitsEnd(std::string_view text, size_t at)
+{
+    while (at < text.size() && IsDigit(text[at]))
+        ++at;
+    return at;
+}
+
+// JSON's grammar of a number, -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?; `integral` when
+// it has neither a fraction nor an exponent.
+bool IsJsonNumber(std::string_view text, bool& integral)
+{
+    size_t at = !text.empty() && text[0] == '-' ? 1 : 0;
+    const size_t digitsEnd = DigitsEnd(text, at);
+    if (digitsEnd == at || (text[at] == '0' && digitsEnd > at + 1))
+        return false;
+    at = digitsEnd;
+    integral = true;
+    if (at < text.size() && text[at] == '.') {
+        const size_t fractionEnd = DigitsEnd(text, at + 1);
+        if (fractionEnd == at + 1)
+            return false;
+        at = fractionEnd;
+        integral = false;
+    }
+    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+        const size_t sign = at + 1 < text.size() && (text[at + 1] == '+' || text[at + 1] == '-') ? 1 : 0;
+        const size_t exponentEnd = DigitsEnd(text, at + 1 + sign);
+        if (exponentEnd == at + 1 + sign)
+            return false;
+        at = exponentEnd;
+        integral = false;
+    }
+    return at == text.size();
+}
+
+// An integer's digits (after an optional "-") as jsoncpp keeps them; false when the value
+// lies beyond 64 bits (jsoncpp reads it as a real then).
+bool ReadInteger(std::string_view text, Scalar& out)
+{
+    constexpr uint64_t kTwo63 = uint64_t(1) << 63;
+    const bool negative = text[0] == '-';
+    uint64_t magnitude = 0;
+    if (std::from_chars(text.data() + (negative ? 1 : 0), text.data() + text.size(), magnitude).ec != std::errc())
+        return false;
+    if (negative && magnitude > kTwo63)
+        return false;
+    if (negative || magnitude < kTwo63) {
+        out.kind = Scalar::Kind::Int;
+        out.integer = negative ? static_cast<int64_t>(0 - magnitude) : static_cast<int64_t>(magnitude);
+    } else {
+        out.kind = Scalar::Kind::UInt;
+        out.unsignedInteger = magnitude;
+    }
+    return true;
+}
+
+// The nearest double, as strtod reads it under the C locale (jsoncpp reads reals through a
+// stream, which uses that strtod). from_chars rounds exactly alike and is faster; only what it
+// finds out of range is handed to strtod, whose reading of it (0, a subnormal, infinity) counts.
+bool ReadReal(std::string_view text, double& out)
+{
+    if (std::from_chars(text.data(), text.data() + text.size(), out).ec == std::errc())
+        return true;
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(0));
+    out = strtod_l(std::string(text).c_str(), nullptr, cLocale);
+    return !std::isinf(out);
+}
+
+}  // namespace
+
+bool ReadNumberText(std::string_view token, Scalar& out)
+{
+    bool integral = false;
+    if (!IsJsonNumber(token, integral))
+        return false;
+    if (integral && ReadInteger(token, out))
+        return true;
+    out.kind = Scalar::Kind::Real;
+    return ReadReal(token, out.real);
 }
 
 bool AsInt(const Scalar& value, int& out)
@@ -275,6 +366,17 @@ bool ObjectHasNonAsciiName(const Json::Value& object)
     return false;
 }
 
+// A member name in GBK over its whole length: a zero character in it is part of the name, so
+// "code\u0000x" never becomes "code".
+std::string GbkOfName(const char* begin, const char* end)
+{
+    std::wstring wide;
+    codepage::ToWide(CP_UTF8, begin, static_cast<size_t>(end - begin), wide);
+    std::string gbk;
+    codepage::FromWide(936, wide.data(), wide.size(), gbk);
+    return gbk;
+}
+
 // Rebuilds an object whose member names need converting (rare: names are ASCII as a rule).
 void ConvertObjectNames(Json::Value& object)
 {
@@ -282,7 +384,7 @@ void ConvertObjectNames(Json::Value& object)
     for (auto it = object.begin(); it != object.end(); ++it) {
         const char* end = nullptr;
         const char* begin = it.memberName(&end);
-        std::string name = IsAscii(begin, end) ? std::string(begin, end) : ToGbk(begin, end);
+        std::string name = IsAscii(begin, end) ? std::string(begin, end) : GbkOfName(begin, end);
         converted[name] = std::move(*it);
     }
     object.swap(converted);

@@ -32,6 +32,12 @@ struct Scalar {
 };
 
 Scalar ScalarOf(const Json::Value& value);
+// The text of one JSON number (`token`, nothing around it) as jsoncpp's reader reads it: an
+// integer within 64 bits as Int (from 2^63 up as UInt), anything else (a fraction, an
+// exponent, a wider integer) as the nearest double, strtod's reading under the C locale, so a
+// number too small for a double reads as 0 or a subnormal. False for a text that is no JSON
+// number and for one beyond the double range (jsoncpp refuses the answer that holds it).
+bool ReadNumberText(std::string_view token, Scalar& out);
 
 bool AsInt(const Scalar& value, int& out);
 bool AsDouble(const Scalar& value, double& out);

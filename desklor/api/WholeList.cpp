@@ -299,30 +299,15 @@ struct LongArrays {
 
 // ---- values ---------------------------------------------------------------------------------
 
-// A number as jsoncpp keeps it: an integer of 64 bits, an unsigned one above, else a real
-// (integers beyond 64 bits too).
+// A number read from its own text, exactly as jsoncpp's reader reads it (simdjson's own
+// reading of a number with more than 19 digits and a fraction or an exponent is wrong in the
+// release we build with). A number jsoncpp refuses is a NUMBER_ERROR: the text goes to it.
 error_code ReadNumber(ondemand::value& value, Scalar& out)
 {
-    ondemand::number number;
-    if (value.get_number().get(number) != simdjson::SUCCESS) {
-        out.kind = Scalar::Kind::Real;
-        return value.get_double().get(out.real);
-    }
-    switch (number.get_number_type()) {
-    case ondemand::number_type::signed_integer:
-        out.kind = Scalar::Kind::Int;
-        out.integer = number.get_int64();
-        break;
-    case ondemand::number_type::unsigned_integer:
-        out.kind = Scalar::Kind::UInt;
-        out.unsignedInteger = number.get_uint64();
-        break;
-    default:
-        out.kind = Scalar::Kind::Real;
-        out.real = number.get_double();
-        break;
-    }
-    return simdjson::SUCCESS;
+    std::string_view token = value.raw_json_token();  // with the spaces after it
+    while (!token.empty() && IsJsonSpace(token.back()))
+        token.remove_suffix(1);
+    return jsonread::ReadNumberText(token, out) ? simdjson::SUCCESS : simdjson::NUMBER_ERROR;
 }
 
 // `member(key, value)` for every member of `object`, in order, until one fails.
@@ -573,6 +558,13 @@ private:
             return e;
         if (error_code e = array.raw_json().get(raw))
             return e;
+        // simdjson skips an array by counting brackets of either kind, so "[{...}}" would pass
+        // as an array closed by a brace; its rows are checked by their reader, its end here.
+        std::string_view closed = raw;
+        while (!closed.empty() && IsJsonSpace(closed.back()))
+            closed.remove_suffix(1);
+        if (closed.empty() || closed.back() != ']')
+            return simdjson::TAPE_ERROR;
         m_head.windows = m_longArrays.skeleton.ElementsOf(raw.data(), raw.data() + raw.size());
         const LongArray* cut = m_longArrays.skeleton.ArrayAt(raw.data());
         m_head.scannedRows = cut ? cut->elements : 0;

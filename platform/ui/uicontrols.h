@@ -34,7 +34,9 @@ bool CreateControlWidget(CWnd& control, QWidget* parent, UINT id, DWORD style, D
 class CControlWnd : public CWnd {
 public:
     ui::ControlKind GetControlKind() const { return m_kind; }
-    // Create in MFC's control shape: style, rectangle in the parent's client area, parent, id.
+    // Create in MFC's control shape: style, rectangle in the parent's client area, parent, id;
+    // the window's own Create stays callable beside it, as in MFC.
+    using CWnd::Create;
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
     void SetInitialText(const wchar_t* text);
 
@@ -67,6 +69,7 @@ private:
 class CStatic : public CControlWnd {
 public:
     CStatic() : CControlWnd(ui::ControlKind::Static) {}
+    using CControlWnd::Create;
     BOOL Create(LPCTSTR text, DWORD style, const RECT& rect, CWnd* parent, UINT id = 0xFFFF);
 
 protected:
@@ -100,6 +103,7 @@ struct DRAWITEMSTRUCT;
 class CButton : public CControlWnd {
 public:
     CButton() : CControlWnd(ui::ControlKind::Button) {}
+    using CControlWnd::Create;
     BOOL Create(LPCTSTR caption, DWORD style, const RECT& rect, CWnd* parent, UINT id);
     int GetCheck() const { return GetCheckState(); }
     void SetCheck(int check) { SetCheckState(check); }

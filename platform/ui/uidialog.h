@@ -89,7 +89,9 @@ public:
     // Modal: runs a loop until EndDialog; the owner is disabled meanwhile. -1 when the dialog
     // could not be built or its window was destroyed without EndDialog.
     virtual INT_PTR DoModal();
-    // Modeless: builds the dialog as a child (WS_CHILD templates) or an owned window.
+    // Modeless: builds the dialog as a child (WS_CHILD templates) or an owned window. The
+    // window's own Create stays callable beside it, as in MFC.
+    using CWnd::Create;
     virtual BOOL Create(UINT templateId, CWnd* parent = nullptr);
     BOOL CreateIndirect(const DlgTemplate& dlgTemplate, CWnd* parent = nullptr);
     void EndDialog(int result);

@@ -248,6 +248,7 @@ private:
 // ---- Bars ----
 class CStatusBar : public CWnd {
 public:
+    using CWnd::Create;  // beside the bar's own, as in MFC
     BOOL Create(CWnd* parent, DWORD style = WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, UINT id = AFX_IDW_STATUS_BAR);
     BOOL SetIndicators(const UINT* ids, int count);
     BOOL SetPaneText(int index, LPCTSTR text, BOOL update = TRUE);
@@ -304,6 +305,7 @@ private:
 class CReBar : public CWnd {
 public:
     CReBar() : m_ctrl(this) {}
+    using CWnd::Create;  // beside the bar's own, as in MFC
     BOOL Create(CWnd* parent, DWORD ctrlStyle = RBS_VARHEIGHT, DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | CBRS_TOP,
                 UINT id = AFX_IDW_REBAR);
     BOOL AddBar(CWnd* bar, LPCTSTR text = nullptr, void* bitmap = nullptr, DWORD style = 0);

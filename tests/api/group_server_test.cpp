@@ -280,8 +280,9 @@ TEST_F(FamiliesOnServer, SubAccountAddedAndFunded)
     ASSERT_EQ(Await(WND_DLG_CASH_SUCC, REQ_SUBACCOUNT_QUERY_FUNDS).LParam(), 0);
     const Json::Value funds = Cached(&SessionData::m_subAccountFunds);
     for (const Json::Value& row : jsonread::Elements(funds["list"]))
-        if (row["currency"] == "HKD")
+        if (row["currency"] == "HKD") {
             EXPECT_EQ(row["allocatableFunds"].asDouble(), 600.0);
+        }
 
     // The resets answer without a current-log refresh. A refresh is queued from inside the
     // answer it follows, so one more round trip lets any refresh of the step before arrive.

@@ -107,4 +107,21 @@ TEST(Answer, StringsAndNamesArriveInGbk)
     EXPECT_TRUE(answer.TakeResultMember("absent").isNull());
 }
 
+// Member names are converted over their whole length: a name with a zero character in it is a
+// member of its own, and never replaces the member its first part names.
+TEST(Answer, MemberNamesAreConvertedWhole)
+{
+    const std::string zeroThenE = std::string("\0", 1) + Gbk(L"é");
+    for (const char* text : {u8R"({"code":0,"code\u0000é":5,"message":"m"})", u8R"({"code\u0000é":5,"code":0})"}) {
+        SCOPED_TRACE(text);
+        const CAnswer answer = CAnswer::FromUtf8(text);
+        ASSERT_TRUE(answer.HasCode());
+        EXPECT_EQ(answer.Code(), 0);
+        int other = 0;
+        EXPECT_TRUE(jsonread::AsInt(answer.Root()[std::string("code") + zeroThenE], other));
+        EXPECT_EQ(other, 5);
+        EXPECT_EQ(answer.Root().size(), std::string(text).find("message") == std::string::npos ? 2u : 3u);
+    }
+}
+
 }  // namespace

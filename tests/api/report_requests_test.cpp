@@ -152,8 +152,9 @@ TEST_F(ReportRequests, ListCodesEmptyThenFillAndAlwaysPostAResult)
                 auto lock = view.LockCache();
                 EXPECT_EQ(c.IsNull(*view.m_pSession), step.listNull);
                 EXPECT_EQ(c.Size(*view.m_pSession), step.rows);
-                if (c.total)
+                if (c.total) {
                     EXPECT_EQ((*view.m_pSession).*c.total, step.total);
+                }
             }
             std::vector<CNotification> notes = top.Take();
             ASSERT_EQ(notes.size(), 1u);

@@ -197,10 +197,12 @@ TEST(WholeList, LongArraysReadWindowByWindowExactlyAsWhole)
             mostWindows = std::max(mostWindows, windows);
         }
         const std::string walked = "walked rows ";
-        if (whole.compare(0, walked.size(), walked) == 0 && std::stoul(whole.substr(walked.size())) >= 2)
+        if (whole.compare(0, walked.size(), walked) == 0 && std::stoul(whole.substr(walked.size())) >= 2) {
             EXPECT_GT(mostWindows, 1u) << what << ": read in windows";
-        if (what == "escapes at every offset")
+        }
+        if (what == "escapes at every offset") {
             EXPECT_EQ(whole.compare(0, 15, "walked rows 18 "), 0) << whole;
+        }
     }
 
     // The scan counts a long list's rows, so the typed lists reserve their rows once.

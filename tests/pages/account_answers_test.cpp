@@ -170,8 +170,9 @@ TEST_F(AccountAnswersTest, OkWaitsForTheRightsAndRefusesWithoutThem)
         for (const Fault& fault : c.faults)
             Fail("/user/query_rights", fault);
         script.ExpectDialog(AdminDlg::IDD).Run([&](CDialog& d) {
-            if (c.told)
+            if (c.told) {
                 EXPECT_TRUE(ui::test::PumpUntil([&] { return AskedMessage(script, L"提示", c.told); }, kServerWatchdog));
+            }
             ui::test::Click(d, IDOK);
             EXPECT_TRUE(d.IsWindowVisible());
             if (c.told)

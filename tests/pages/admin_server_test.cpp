@@ -94,8 +94,9 @@ TEST_F(AdminServerTest, AnAdministratorAddedThroughThePageIsListed)
     EXPECT_EQ(adds[0].field("orgId"), "2");
     EXPECT_EQ(adds[0].field("ips"), "10.1.2.3");
     for (int row = 0; row < page.m_pList->GetItemCount(); ++row)
-        if (page.m_pList->GetItemText(row, 0) == L"liqiang")
+        if (page.m_pList->GetItemText(row, 0) == L"liqiang") {
             EXPECT_EQ(page.m_pList->GetItemText(row, 1), CString(L"pass+word=9")) << "the list shows it deciphered";
+        }
 }
 
 }  // namespace

@@ -87,8 +87,9 @@ TEST_F(RiskPageTest, WholeCategoryIsAskedOnceAndPagedOnTheClient)
     for (const auto& p : pages) {
         m_page.GotoPage(p.page);
         ASSERT_EQ(List().GetItemCount(), p.rows) << p.page;
-        if (p.rows)
+        if (p.rows) {
             EXPECT_EQ(int(List().GetItemData(0)), p.firstId);
+        }
         EXPECT_EQ(PageInfo(), std::make_pair(p.page, 3));
     }
     EXPECT_EQ(m_session.viewData.BodiesOf(REQ_RISK_QUERY_LIST).size(), 1u);

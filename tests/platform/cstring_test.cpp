@@ -176,6 +176,12 @@ TEST(CStringBasics, EditingMembers) {
     EXPECT_EQ(s.GetLength(), 6);
 }
 
+// A failed check shows the text it compared, never an address.
+TEST(CStringBasics, FailedChecksShowTheText) {
+    EXPECT_EQ(testing::PrintToString(CString(L"上期所 cu2601")), "\"上期所 cu2601\"");
+    EXPECT_EQ(testing::PrintToString(CString()), "\"\"");
+}
+
 TEST(CStringArrayBasics, AddGetRemove) {
     CStringArray a;
     EXPECT_EQ(a.Add(CString(L"x")), 0);

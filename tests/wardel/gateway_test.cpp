@@ -522,8 +522,10 @@ TEST(GatewayModule, ExportsOnlyTheFactoryAndItsInterfaces)
     };
     for (const std::string& name : names)
         EXPECT_TRUE(name == "GetWardelObj" || isInterfaceSymbol(name)) << name;
+    // Only the factory is there in every build: an interface of inline pure virtual functions
+    // gets its dispatch table and type information emitted only where a build needs them
+    // (sanitizer builds do, optimised builds without sanitizers do not).
     EXPECT_NE(std::find(names.begin(), names.end(), "GetWardelObj"), names.end());
-    EXPECT_NE(std::find(names.begin(), names.end(), "_ZTVN4auth12IRightsTableE"), names.end());
 }
 
 } // namespace
