@@ -1,7 +1,6 @@
 // How the HTTP read loop grows the answer: what it allocates for honest, false and
 // impossible Content-Lengths, and for answers that arrive in many small pieces. The array
-// allocations of the whole program go through the probe below, which notes the largest one
-// and their sum while a case runs.
+// allocations of the whole program are watched while a case runs (array_allocations.h).
 #include <algorithm>
 #include <atomic>
 #include <climits>
@@ -13,56 +12,11 @@
 #include <gtest/gtest.h>
 
 #include "LoopbackHttp.h"
+#include "array_allocations.h"
 #include "buffer/Buf.h"
 #include "http/HttpReq.h"
 
 namespace {
-
-std::atomic<bool> g_watching{false};
-std::atomic<size_t> g_largestArray{0};
-std::atomic<size_t> g_arrayBytes{0};
-
-void* AllocateArray(size_t size) noexcept
-{
-    if (g_watching) {
-        g_arrayBytes += size;
-        size_t seen = g_largestArray;
-        while (size > seen && !g_largestArray.compare_exchange_weak(seen, size)) {
-        }
-    }
-    return std::malloc(size ? size : 1);
-}
-
-} // namespace
-
-void* operator new[](size_t size)
-{
-    if (void* p = AllocateArray(size))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[](size_t size, const std::nothrow_t&) noexcept { return AllocateArray(size); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete[](void* p, size_t) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-
-namespace {
-
-// Array allocations made between construction and destruction.
-class ArrayAllocationWatch {
-public:
-    ArrayAllocationWatch()
-    {
-        g_largestArray = 0;
-        g_arrayBytes = 0;
-        g_watching = true;
-    }
-    ~ArrayAllocationWatch() { g_watching = false; }
-    ArrayAllocationWatch(const ArrayAllocationWatch&) = delete;
-    ArrayAllocationWatch& operator=(const ArrayAllocationWatch&) = delete;
-    size_t Largest() const { return g_largestArray; }
-    size_t Total() const { return g_arrayBytes; }
-};
 
 std::string Text(const CBuf& buf)
 {
