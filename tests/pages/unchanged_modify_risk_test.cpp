@@ -239,7 +239,7 @@ protected:
 
 };
 
-class UnchangedModifyTest : public ConsoleOnTheTestServer, public ::testing::WithParamInterface<Case> {
+class UnchangedRuleAndTemplateModifyTest : public ConsoleOnTheTestServer, public ::testing::WithParamInterface<Case> {
 protected:
     void PrepareServerData(testserver::DemoData& data) override
     {
@@ -352,7 +352,7 @@ Json::Value WithoutComments(Json::Value object, Kind kind)
 
 }  // namespace
 
-TEST_P(UnchangedModifyTest, ConfirmingChangesOnlyWhatThePersonChanged)
+TEST_P(UnchangedRuleAndTemplateModifyTest, ConfirmingChangesOnlyWhatThePersonChanged)
 {
     const Case& c = GetParam();
     ShellModalScript script(kWait);
@@ -376,7 +376,7 @@ TEST_P(UnchangedModifyTest, ConfirmingChangesOnlyWhatThePersonChanged)
     EXPECT_EQ(Text(WithoutComments(Stored(), c.target.kind)), Text(WithoutComments(expected, c.target.kind)));
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryModifyDialog, UnchangedModifyTest, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(RulesAndTemplates, UnchangedRuleAndTemplateModifyTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 // A new rule of a kind without a variety row holds for every variety: the server refuses an

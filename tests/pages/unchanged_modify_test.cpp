@@ -178,7 +178,7 @@ const ModifyCase kCases[] = {
                 R"({"initialInvestment": 123.25})"}),
 };
 
-class UnchangedModifyTest : public WholeConsoleTest, public ::testing::WithParamInterface<ModifyCase> {
+class UnchangedAccountModifyTest : public WholeConsoleTest, public ::testing::WithParamInterface<ModifyCase> {
 protected:
     // Starts the console and opens the account section, where every dialog of the table lives.
     bool StartInAccounts(ShellModalScript& script)
@@ -281,7 +281,7 @@ void ConfirmDialog(const ModifyCase& c, CDialog& dlg)
     ui::test::Click(dlg, IDOK);
 }
 
-TEST_P(UnchangedModifyTest, ConfirmingChangesOnlyWhatThePersonChanged)
+TEST_P(UnchangedAccountModifyTest, ConfirmingChangesOnlyWhatThePersonChanged)
 {
     const ModifyCase& c = GetParam();
     if (c.prepare)
@@ -327,7 +327,7 @@ TEST_P(UnchangedModifyTest, ConfirmingChangesOnlyWhatThePersonChanged)
     EXPECT_EQ(Stored(c, id).toStyledString(), expected.toStyledString()) << request.plainBody;
 }
 
-INSTANTIATE_TEST_SUITE_P(AccountSection, UnchangedModifyTest, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(AccountSection, UnchangedAccountModifyTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<ModifyCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
