@@ -1022,6 +1022,27 @@ public:
     }
 
 protected:
+    // Every layout of the view's children raises both scroll bars' holders, each above the
+    // other in turn, and a raised holder has its bar drawn again although nothing on it
+    // changed. A bar still draws itself when its range or position changes; a holder that
+    // was shown, hidden, moved or resized is drawn again here.
+    void updateGeometries() override {
+        QWidget* holders[] = {horizontalScrollBar()->parentWidget(), verticalScrollBar()->parentWidget()};
+        struct Before {
+            bool drawing, visible;
+            QRect geometry;
+        } before[2];
+        for (int i = 0; i < 2; ++i) {
+            before[i] = {holders[i]->updatesEnabled(), holders[i]->isVisible(), holders[i]->geometry()};
+            holders[i]->setAttribute(Qt::WA_UpdatesDisabled, true);  // this holder only, not its bar
+        }
+        QTreeView::updateGeometries();
+        for (int i = 0; i < 2; ++i) {
+            holders[i]->setAttribute(Qt::WA_UpdatesDisabled, !before[i].drawing);
+            if (holders[i]->isVisible() != before[i].visible || holders[i]->geometry() != before[i].geometry) holders[i]->update();
+        }
+    }
+
     void mousePressEvent(QMouseEvent* e) override {
         QTreeView::mousePressEvent(e);
         SendClick(e, e->button() == Qt::RightButton ? NM_RCLICK : NM_CLICK);
