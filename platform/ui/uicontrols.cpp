@@ -25,6 +25,7 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
+#include <QStaticText>
 #include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTextEdit>
@@ -957,10 +958,6 @@ private:
     // says so without laying the text out a second time; a text near the edge or beyond it
     // is measured exactly and cut short where it does not fit.
     bool SurelyFits(const QStyleOptionViewItem& option, const QString& text, int width) const {
-        if (option.font != m_measuredFont) {
-            m_measuredFont = option.font;
-            m_advances.clear();
-        }
         int sum = 0;
         for (QChar c : text) {
             auto [found, added] = m_advances.try_emplace(c.unicode(), 0);
@@ -977,17 +974,57 @@ private:
                                            : (option.state & QStyle::State_Active)  ? QPalette::Active
                                                                                     : QPalette::Inactive;
         if (selected) painter->fillRect(cell, option.palette.brush(group, QPalette::Highlight));
-        QString text = index.data(Qt::DisplayRole).toString();
+        const QString text = index.data(Qt::DisplayRole).toString();
         if (text.isEmpty()) return;
         const QStyle* style = option.widget ? option.widget->style() : QApplication::style();
         const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, option.widget) + 1;
         const QRect area = cell.adjusted(margin, 0, -margin, -1);
-        if (!SurelyFits(option, text, area.width())) text = option.fontMetrics.elidedText(text, Qt::ElideRight, area.width());
         if (painter->font() != option.font) painter->setFont(option.font);
         painter->setPen(option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
-        painter->drawText(area, index.data(Qt::TextAlignmentRole).toInt(), text);
+        const Shaped& shaped = Shape(painter, option, {text, area.size(), index.data(Qt::TextAlignmentRole).toInt()});
+        if (shaped.inside)
+            painter->drawStaticText(QPointF(area.topLeft()) + shaped.offset, shaped.text);
+        else
+            painter->drawText(area, shaped.key.alignment, shaped.text.text());  // clipped to its cell
     }
 
+    // A cell's text as drawn: cut short where it does not fit, laid out once and kept, since
+    // a page shows the same texts again and again (dates, prices, exchanges) and the next
+    // page of a list the same columns. Drawn where the painter's own text layout puts it in
+    // the cell, so it looks the same.
+    struct ShapeKey {
+        QString text;
+        QSize area;
+        int alignment;
+        bool operator==(const ShapeKey& other) const { return text == other.text && area == other.area && alignment == other.alignment; }
+    };
+    struct ShapeKeyHash {
+        size_t operator()(const ShapeKey& key) const { return qHashMulti(0, key.text, key.area.width(), key.area.height(), key.alignment); }
+    };
+    struct Shaped {
+        ShapeKey key;
+        QStaticText text;
+        QPointF offset;  // of the text's top left from the area's
+        bool inside;     // the text lies within the area (else it is drawn clipped)
+    };
+
+    const Shaped& Shape(QPainter* painter, const QStyleOptionViewItem& option, ShapeKey key) const {
+        if (option.font != m_measuredFont) {
+            m_measuredFont = option.font;
+            m_advances.clear();
+            m_shaped.clear();
+        }
+        if (auto found = m_shaped.find(key); found != m_shaped.end()) return found->second;
+        if (m_shaped.size() >= kShapedKept) m_shaped.clear();
+        QString shown = key.text;
+        if (!SurelyFits(option, shown, key.area.width())) shown = option.fontMetrics.elidedText(shown, Qt::ElideRight, key.area.width());
+        const QRectF area(QPointF(0, 0), key.area);
+        const QRectF bounds = painter->boundingRect(area, key.alignment, shown);
+        Shaped shaped{key, QStaticText(shown), bounds.topLeft(), area.contains(bounds)};
+        shaped.text.setTextFormat(Qt::PlainText);
+        shaped.text.prepare(QTransform(), option.font);
+        return m_shaped.emplace(std::move(key), std::move(shaped)).first->second;
+    }
     // Filled rather than stroked: a solid fill is the painter's fastest path.
     static void DrawGridLines(QPainter* painter, const QRect& r) {
         const QColor grid(0xd8, 0xd8, 0xd8);
@@ -996,9 +1033,11 @@ private:
     }
 
     static constexpr int kFitSlack = 2;  // pixels kerning or shaping might add to the sum
+    static constexpr size_t kShapedKept = 8192;  // a few pages of cells
     bool m_gridLines = false;
     mutable QFont m_measuredFont;
     mutable std::unordered_map<char16_t, int> m_advances;
+    mutable std::unordered_map<ShapeKey, Shaped, ShapeKeyHash> m_shaped;
 };
 
 class ListView : public QTreeView {
