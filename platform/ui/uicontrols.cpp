@@ -982,10 +982,15 @@ private:
         if (painter->font() != option.font) painter->setFont(option.font);
         painter->setPen(option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
         const Shaped& shaped = Shape(painter, option, {text, area.size(), index.data(Qt::TextAlignmentRole).toInt()});
-        if (shaped.inside)
-            painter->drawStaticText(QPointF(area.topLeft()) + shaped.offset, shaped.text);
-        else
-            painter->drawText(area, shaped.key.alignment, shaped.text.text());  // clipped to its cell
+        const QPointF at = QPointF(area.topLeft()) + shaped.offset;
+        if (shaped.inside) {
+            painter->drawStaticText(at, shaped.text);
+            return;
+        }
+        painter->save();  // a text taller or wider than its area is clipped to it
+        painter->setClipRect(area, Qt::IntersectClip);
+        painter->drawStaticText(at, shaped.text);
+        painter->restore();
     }
 
     // A cell's text as drawn: cut short where it does not fit, laid out once and kept, since
@@ -1005,7 +1010,7 @@ private:
         ShapeKey key;
         QStaticText text;
         QPointF offset;  // of the text's top left from the area's
-        bool inside;     // the text lies within the area (else it is drawn clipped)
+        bool inside;     // the text lies within the area, else it is clipped to it
     };
 
     const Shaped& Shape(QPainter* painter, const QStyleOptionViewItem& option, ShapeKey key) const {
