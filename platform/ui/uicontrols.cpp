@@ -1010,7 +1010,7 @@ private:
         ShapeKey key;
         QStaticText text;
         QPointF offset;  // of the text's top left from the area's
-        bool inside;     // the text lies within the area, else it is clipped to it
+        bool inside;     // the text's ink lies within the area, else it is clipped to it
     };
 
     const Shaped& Shape(QPainter* painter, const QStyleOptionViewItem& option, ShapeKey key) const {
@@ -1025,7 +1025,12 @@ private:
         if (!SurelyFits(option, shown, key.area.width())) shown = option.fontMetrics.elidedText(shown, Qt::ElideRight, key.area.width());
         const QRectF area(QPointF(0, 0), key.area);
         const QRectF bounds = painter->boundingRect(area, key.alignment, shown);
-        Shaped shaped{key, QStaticText(shown), bounds.topLeft(), area.contains(bounds)};
+        // The line's box may reach past a cell a pixel short of the font's height while its
+        // ink (with a pixel for smoothing) stays inside: no clip is needed then.
+        const QFontMetricsF metrics(option.font);
+        const QRectF ink = metrics.tightBoundingRect(shown).translated(bounds.left(), bounds.top() + metrics.ascent());
+        const bool inside = area.contains(bounds) || area.contains(ink.adjusted(-1, -1, 1, 1));
+        Shaped shaped{key, QStaticText(shown), bounds.topLeft(), inside};
         shaped.text.setTextFormat(Qt::PlainText);
         shaped.text.prepare(QTransform(), option.font);
         return m_shaped.emplace(std::move(key), std::move(shaped)).first->second;
