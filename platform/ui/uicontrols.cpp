@@ -981,22 +981,33 @@ private:
         const QRect area = cell.adjusted(margin, 0, -margin, -1);
         if (painter->font() != option.font) painter->setFont(option.font);
         painter->setPen(option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
-        const Shaped& shaped = Shape(painter, option, {text, area.size(), index.data(Qt::TextAlignmentRole).toInt()});
-        const QPointF at = QPointF(area.topLeft()) + shaped.offset;
-        if (shaped.inside) {
-            painter->drawStaticText(at, shaped.text);
+        const Shaped* shaped = Shape(painter, option, {text, area.size(), index.data(Qt::TextAlignmentRole).toInt()});
+        if (!shaped) {
+            painter->drawText(area, index.data(Qt::TextAlignmentRole).toInt(), Shown(option, text, area.width()));
             return;
         }
-        painter->save();  // a text taller or wider than its area is clipped to it
+        const QPointF at = QPointF(area.topLeft()) + shaped->offset;
+        if (shaped->inside) {
+            painter->drawStaticText(at, shaped->text);
+            return;
+        }
+        painter->save();  // a text whose ink reaches past its area is clipped to it
         painter->setClipRect(area, Qt::IntersectClip);
-        painter->drawStaticText(at, shaped.text);
+        painter->drawStaticText(at, shaped->text);
         painter->restore();
     }
 
-    // A cell's text as drawn: cut short where it does not fit, laid out once and kept, since
-    // a page shows the same texts again and again (dates, prices, exchanges) and the next
-    // page of a list the same columns. Drawn where the painter's own text layout puts it in
-    // the cell, so it looks the same.
+    // The text, cut short with "…" where it does not fit.
+    QString Shown(const QStyleOptionViewItem& option, const QString& text, int width) const {
+        return SurelyFits(option, text, width) ? text : option.fontMetrics.elidedText(text, Qt::ElideRight, width);
+    }
+
+    // A cell's text as drawn, laid out once and kept from its second showing on: a page shows
+    // the same texts again and again (dates, prices, exchanges), and a list drawn again (the
+    // same page, a selection, a scroll) all of them. Laying it out to keep costs a few times
+    // drawing it once, so a text shown once (a number of a new page) is drawn directly. Kept
+    // texts are drawn where the painter's own text layout puts them in the cell, so they look
+    // the same.
     struct ShapeKey {
         QString text;
         QSize area;
@@ -1007,34 +1018,43 @@ private:
         size_t operator()(const ShapeKey& key) const { return qHashMulti(0, key.text, key.area.width(), key.area.height(), key.alignment); }
     };
     struct Shaped {
-        ShapeKey key;
+        bool laidOut = false;  // seen once only: not laid out yet
         QStaticText text;
         QPointF offset;  // of the text's top left from the area's
-        bool inside;     // the text's ink lies within the area, else it is clipped to it
+        bool inside = false;  // the text's ink lies within the area, else it is clipped to it
     };
 
-    const Shaped& Shape(QPainter* painter, const QStyleOptionViewItem& option, ShapeKey key) const {
+    // The kept text, or null the first time it is seen.
+    const Shaped* Shape(QPainter* painter, const QStyleOptionViewItem& option, const ShapeKey& key) const {
         if (option.font != m_measuredFont) {
             m_measuredFont = option.font;
             m_advances.clear();
             m_shaped.clear();
         }
-        if (auto found = m_shaped.find(key); found != m_shaped.end()) return found->second;
-        if (m_shaped.size() >= kShapedKept) m_shaped.clear();
-        QString shown = key.text;
-        if (!SurelyFits(option, shown, key.area.width())) shown = option.fontMetrics.elidedText(shown, Qt::ElideRight, key.area.width());
+        auto found = m_shaped.find(key);
+        if (found == m_shaped.end()) {
+            if (m_shaped.size() >= kShapedKept) m_shaped.clear();
+            m_shaped.emplace(key, Shaped());
+            return nullptr;
+        }
+        if (!found->second.laidOut) found->second = LayOut(painter, option, key);
+        return &found->second;
+    }
+
+    Shaped LayOut(QPainter* painter, const QStyleOptionViewItem& option, const ShapeKey& key) const {
+        const QString shown = Shown(option, key.text, key.area.width());
         const QRectF area(QPointF(0, 0), key.area);
         const QRectF bounds = painter->boundingRect(area, key.alignment, shown);
         // The line's box may reach past a cell a pixel short of the font's height while its
         // ink (with a pixel for smoothing) stays inside: no clip is needed then.
         const QFontMetricsF metrics(option.font);
         const QRectF ink = metrics.tightBoundingRect(shown).translated(bounds.left(), bounds.top() + metrics.ascent());
-        const bool inside = area.contains(bounds) || area.contains(ink.adjusted(-1, -1, 1, 1));
-        Shaped shaped{key, QStaticText(shown), bounds.topLeft(), inside};
+        Shaped shaped{true, QStaticText(shown), bounds.topLeft(), area.contains(bounds) || area.contains(ink.adjusted(-1, -1, 1, 1))};
         shaped.text.setTextFormat(Qt::PlainText);
         shaped.text.prepare(QTransform(), option.font);
-        return m_shaped.emplace(std::move(key), std::move(shaped)).first->second;
+        return shaped;
     }
+
     // Filled rather than stroked: a solid fill is the painter's fastest path.
     static void DrawGridLines(QPainter* painter, const QRect& r) {
         const QColor grid(0xd8, 0xd8, 0xd8);
