@@ -90,16 +90,20 @@ struct DealsPage {
     CDlg_Report_Deals page{&host};
 };
 
+// Argument 0: two pages in turn (the cells' laid-out texts seen before); 1: a page of new
+// rows each time (account, order, deal and system numbers never drawn before).
 void FillAndPaintDealsPage(benchmark::State& state)
 {
     DealsPage deals;
     SessionData& session = *deals.shell.viewData().m_pSession;
+    const bool newRows = state.range(0) != 0;
     const Json::Value pages[2] = {DealRows(kPageRows, 0), DealRows(kPageRows, kPageRows)};
     ui::test::PaintCounter counter(deals.page.List());
     int turn = 0, paints = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        session.m_reportDeals = pages[turn++ % 2];
+        session.m_reportDeals = newRows ? DealRows(kPageRows, (turn + 2) * kPageRows) : pages[turn % 2];
+        ++turn;
         session.m_reportDealsTotal = 1000;
         counter.Reset();
         state.ResumeTiming();
@@ -109,7 +113,7 @@ void FillAndPaintDealsPage(benchmark::State& state)
     }
     state.counters["paints_per_page"] = benchmark::Counter(paints, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(FillAndPaintDealsPage)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(FillAndPaintDealsPage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // ---- the floor: a bare table view over a minimal model with a minimal delegate ----
 class BareModel : public QAbstractTableModel {

@@ -25,6 +25,7 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
+#include <QStaticText>
 #include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTextEdit>
@@ -957,10 +958,6 @@ private:
     // says so without laying the text out a second time; a text near the edge or beyond it
     // is measured exactly and cut short where it does not fit.
     bool SurelyFits(const QStyleOptionViewItem& option, const QString& text, int width) const {
-        if (option.font != m_measuredFont) {
-            m_measuredFont = option.font;
-            m_advances.clear();
-        }
         int sum = 0;
         for (QChar c : text) {
             auto [found, added] = m_advances.try_emplace(c.unicode(), 0);
@@ -977,15 +974,85 @@ private:
                                            : (option.state & QStyle::State_Active)  ? QPalette::Active
                                                                                     : QPalette::Inactive;
         if (selected) painter->fillRect(cell, option.palette.brush(group, QPalette::Highlight));
-        QString text = index.data(Qt::DisplayRole).toString();
+        const QString text = index.data(Qt::DisplayRole).toString();
         if (text.isEmpty()) return;
         const QStyle* style = option.widget ? option.widget->style() : QApplication::style();
         const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, option.widget) + 1;
         const QRect area = cell.adjusted(margin, 0, -margin, -1);
-        if (!SurelyFits(option, text, area.width())) text = option.fontMetrics.elidedText(text, Qt::ElideRight, area.width());
         if (painter->font() != option.font) painter->setFont(option.font);
         painter->setPen(option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
-        painter->drawText(area, index.data(Qt::TextAlignmentRole).toInt(), text);
+        const Shaped* shaped = Shape(painter, option, {text, area.size(), index.data(Qt::TextAlignmentRole).toInt()});
+        if (!shaped) {
+            painter->drawText(area, index.data(Qt::TextAlignmentRole).toInt(), Shown(option, text, area.width()));
+            return;
+        }
+        const QPointF at = QPointF(area.topLeft()) + shaped->offset;
+        if (shaped->inside) {
+            painter->drawStaticText(at, shaped->text);
+            return;
+        }
+        painter->save();  // a text whose ink reaches past its area is clipped to it
+        painter->setClipRect(area, Qt::IntersectClip);
+        painter->drawStaticText(at, shaped->text);
+        painter->restore();
+    }
+
+    // The text, cut short with "…" where it does not fit.
+    QString Shown(const QStyleOptionViewItem& option, const QString& text, int width) const {
+        return SurelyFits(option, text, width) ? text : option.fontMetrics.elidedText(text, Qt::ElideRight, width);
+    }
+
+    // A cell's text as drawn, laid out once and kept from its second showing on: a page shows
+    // the same texts again and again (dates, prices, exchanges), and a list drawn again (the
+    // same page, a selection, a scroll) all of them. Laying it out to keep costs a few times
+    // drawing it once, so a text shown once (a number of a new page) is drawn directly. Kept
+    // texts are drawn where the painter's own text layout puts them in the cell, so they look
+    // the same.
+    struct ShapeKey {
+        QString text;
+        QSize area;
+        int alignment;
+        bool operator==(const ShapeKey& other) const { return text == other.text && area == other.area && alignment == other.alignment; }
+    };
+    struct ShapeKeyHash {
+        size_t operator()(const ShapeKey& key) const { return qHashMulti(0, key.text, key.area.width(), key.area.height(), key.alignment); }
+    };
+    struct Shaped {
+        bool laidOut = false;  // seen once only: not laid out yet
+        QStaticText text;
+        QPointF offset;  // of the text's top left from the area's
+        bool inside = false;  // the text's ink lies within the area, else it is clipped to it
+    };
+
+    // The kept text, or null the first time it is seen.
+    const Shaped* Shape(QPainter* painter, const QStyleOptionViewItem& option, const ShapeKey& key) const {
+        if (option.font != m_measuredFont) {
+            m_measuredFont = option.font;
+            m_advances.clear();
+            m_shaped.clear();
+        }
+        auto found = m_shaped.find(key);
+        if (found == m_shaped.end()) {
+            if (m_shaped.size() >= kShapedKept) m_shaped.clear();
+            m_shaped.emplace(key, Shaped());
+            return nullptr;
+        }
+        if (!found->second.laidOut) found->second = LayOut(painter, option, key);
+        return &found->second;
+    }
+
+    Shaped LayOut(QPainter* painter, const QStyleOptionViewItem& option, const ShapeKey& key) const {
+        const QString shown = Shown(option, key.text, key.area.width());
+        const QRectF area(QPointF(0, 0), key.area);
+        const QRectF bounds = painter->boundingRect(area, key.alignment, shown);
+        // The line's box may reach past a cell a pixel short of the font's height while its
+        // ink (with a pixel for smoothing) stays inside: no clip is needed then.
+        const QFontMetricsF metrics(option.font);
+        const QRectF ink = metrics.tightBoundingRect(shown).translated(bounds.left(), bounds.top() + metrics.ascent());
+        Shaped shaped{true, QStaticText(shown), bounds.topLeft(), area.contains(bounds) || area.contains(ink.adjusted(-1, -1, 1, 1))};
+        shaped.text.setTextFormat(Qt::PlainText);
+        shaped.text.prepare(QTransform(), option.font);
+        return shaped;
     }
 
     // Filled rather than stroked: a solid fill is the painter's fastest path.
@@ -996,9 +1063,11 @@ private:
     }
 
     static constexpr int kFitSlack = 2;  // pixels kerning or shaping might add to the sum
+    static constexpr size_t kShapedKept = 8192;  // a few pages of cells
     bool m_gridLines = false;
     mutable QFont m_measuredFont;
     mutable std::unordered_map<char16_t, int> m_advances;
+    mutable std::unordered_map<ShapeKey, Shaped, ShapeKeyHash> m_shaped;
 };
 
 class ListView : public QTreeView {
@@ -1022,6 +1091,27 @@ public:
     }
 
 protected:
+    // Every layout of the view's children raises both scroll bars' holders, each above the
+    // other in turn, and a raised holder has its bar drawn again although nothing on it
+    // changed. A bar still draws itself when its range or position changes; a holder that
+    // was shown, hidden, moved or resized is drawn again here.
+    void updateGeometries() override {
+        QWidget* holders[] = {horizontalScrollBar()->parentWidget(), verticalScrollBar()->parentWidget()};
+        struct Before {
+            bool drawing, visible;
+            QRect geometry;
+        } before[2];
+        for (int i = 0; i < 2; ++i) {
+            before[i] = {holders[i]->updatesEnabled(), holders[i]->isVisible(), holders[i]->geometry()};
+            holders[i]->setAttribute(Qt::WA_UpdatesDisabled, true);  // this holder only, not its bar
+        }
+        QTreeView::updateGeometries();
+        for (int i = 0; i < 2; ++i) {
+            holders[i]->setAttribute(Qt::WA_UpdatesDisabled, !before[i].drawing);
+            if (holders[i]->isVisible() != before[i].visible || holders[i]->geometry() != before[i].geometry) holders[i]->update();
+        }
+    }
+
     void mousePressEvent(QMouseEvent* e) override {
         QTreeView::mousePressEvent(e);
         SendClick(e, e->button() == Qt::RightButton ? NM_RCLICK : NM_CLICK);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include <QImage>
+#include <QScrollBar>
 #include <QTreeView>
 
 #include "ui_test_support.h"
@@ -71,6 +72,29 @@ TEST_F(UiListDrawing, AFilledPageIsPaintedOnce) {
     ui::test::Pump();
     EXPECT_EQ(1, counter.Paints());
     EXPECT_EQ(30, List().GetItemCount());
+}
+
+// Scroll bars that appear are drawn; a page refilled with as many rows leaves them (both
+// shown) as they were: they are not drawn again.
+TEST_F(UiListDrawing, ARefilledPageLeavesTheScrollBarsUndrawn) {
+    {
+        ui::test::PaintCounter across(View()->horizontalScrollBar()), down(View()->verticalScrollBar());
+        List().SetColumnWidth(2, 3000);
+        Fill(60);
+        ui::test::PaintCounter(List()).PumpUntilDrawn();
+        ASSERT_TRUE(View()->horizontalScrollBar()->isVisible());
+        ASSERT_TRUE(View()->verticalScrollBar()->isVisible());
+        EXPECT_GE(across.Paints(), 1);
+        EXPECT_GE(down.Paints(), 1);
+    }
+    ui::test::PaintCounter rows(List());
+    ui::test::PaintCounter across(View()->horizontalScrollBar()), down(View()->verticalScrollBar());
+    Fill(60);
+    rows.PumpUntilDrawn();
+    ui::test::Pump();
+    EXPECT_EQ(1, rows.Paints());
+    EXPECT_EQ(0, across.Paints());
+    EXPECT_EQ(0, down.Paints());
 }
 
 // The darkest pixel's column in a cell's row band: where its text lies.
