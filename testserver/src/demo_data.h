@@ -5,6 +5,7 @@
 
 #include <json/value.h>
 
+#include "operation_log.h"
 #include "report_rows.h"
 
 namespace testserver {
@@ -29,9 +30,15 @@ public:
     // those a data file gives are taken out of it as it loads.
     std::map<std::string, ReportRows>& reports() { return m_reports; }
 
+    // The operation log ("operateLogs"), kept apart from the document as entries of text; one
+    // a data file gives is taken out of it as it loads.
+    OperationLog& operationLog() { return m_log; }
+    const OperationLog& operationLog() const { return m_log; }
+
 private:
     Json::Value m_root {Json::objectValue};
     std::map<std::string, ReportRows> m_reports;
+    OperationLog m_log;
 };
 
 }  // namespace testserver
