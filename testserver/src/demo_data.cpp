@@ -56,6 +56,11 @@ bool DemoData::loadText(const std::string& jsonText, std::string& error, long lo
             rows.append(row);
         root.removeMember(name);
     }
+    // A data set that gives the funds gives the report tables it wants; the others stay empty.
+    if (m_reports.count("reportFunds"))
+        for (const char* name : kReportTables)
+            m_reports[name];
+    m_reportSource = Json::Value();
     m_root = std::move(root);
     return true;
 }
