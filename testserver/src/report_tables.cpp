@@ -116,32 +116,37 @@ private:
             const int volume = 1 + m_random.below(10);
             const int seconds = 9 * 3600 + m_random.below(6 * 3600);
             const long long orderId = ++m_orderId;
+            const int cancelSeconds = dealt ? 0 : seconds + 30 + m_random.below(600);
+            const int ipHost = 1 + m_random.below(200);
+            // A deal repeats members of its order.
             Json::Value order(Json::objectValue);
-            order["account"] = sub["account"];
-            order["tradeDate"] = day;
-            order["orderId"] = static_cast<Json::LargestInt>(orderId);
-            order["dealId"] = dealt ? static_cast<Json::LargestInt>(m_dealId + 1) : 0;
-            order["reqNum"] = static_cast<int>(orderId % 100000);
-            order["exchange"] = contract["market"];
-            order["contract"] = contract["code"];
-            order["direction"] = buy ? "B" : "S";
-            order["isOpen"] = open ? 1 : 2;
-            order["insure"] = "投机";
-            order["priceType"] = 1;
-            order["orderPrice"] = price;
-            order["orderNum"] = volume;
-            order["dealNum"] = dealt ? volume : 0;
-            order["stauts"] = dealt ? 2 : 4;  // 2 filled, 4 cancelled
-            order["actualDate"] = day;
-            order["orderTime"] = clock(seconds);
-            order["cancelTime"] = dealt ? "" : clock(seconds + 30 + m_random.below(600));
-            order["priAccount"] = master;
-            order["systemNum"] = std::to_string(7000000 + orderId);
-            order["ipAddr"] = "192.168.20." + std::to_string(1 + m_random.below(200));
-            order["info"] = dealt ? "全部成交" : "已撤单";
-            order["remark"] = "";
-            order["triggerCondition"] = "";
-            keep("reportOrders", order);
+            if (wants("reportOrders") || wants("reportDeals")) {
+                order["account"] = sub["account"];
+                order["tradeDate"] = day;
+                order["orderId"] = static_cast<Json::LargestInt>(orderId);
+                order["dealId"] = dealt ? static_cast<Json::LargestInt>(m_dealId + 1) : 0;
+                order["reqNum"] = static_cast<int>(orderId % 100000);
+                order["exchange"] = contract["market"];
+                order["contract"] = contract["code"];
+                order["direction"] = buy ? "B" : "S";
+                order["isOpen"] = open ? 1 : 2;
+                order["insure"] = "投机";
+                order["priceType"] = 1;
+                order["orderPrice"] = price;
+                order["orderNum"] = volume;
+                order["dealNum"] = dealt ? volume : 0;
+                order["stauts"] = dealt ? 2 : 4;  // 2 filled, 4 cancelled
+                order["actualDate"] = day;
+                order["orderTime"] = clock(seconds);
+                order["cancelTime"] = dealt ? "" : clock(cancelSeconds);
+                order["priAccount"] = master;
+                order["systemNum"] = std::to_string(7000000 + orderId);
+                order["ipAddr"] = "192.168.20." + std::to_string(ipHost);
+                order["info"] = dealt ? "全部成交" : "已撤单";
+                order["remark"] = "";
+                order["triggerCondition"] = "";
+                keep("reportOrders", order);
+            }
             if (!dealt)
                 continue;
 
@@ -149,21 +154,24 @@ private:
             const double fees = cents(amount * 0.00005 + volume * 1.5);
             const double closeEarn = open ? 0.0 : cents(amount * m_random.between(-0.02, 0.025));
             const double floatEarn = cents(amount * m_random.between(-0.01, 0.012));
-            Json::Value deal(Json::objectValue);
-            for (const char* key : {"account", "tradeDate", "orderId", "reqNum", "exchange", "contract", "direction",
-                                    "isOpen", "insure", "actualDate", "priAccount", "systemNum"})
-                deal[key] = order[key];
-            deal["dealId"] = static_cast<Json::LargestInt>(++m_dealId);
-            deal["dealPrice"] = price;
-            deal["dealNum"] = volume;
-            deal["dealAmount"] = amount;
-            deal["dealDate"] = day + " " + clock(seconds + 1);
-            deal["fees"] = fees;
-            deal["floatEarn"] = floatEarn;
-            deal["closeEarn"] = closeEarn;
-            deal["baseFees"] = cents(fees * 0.8);
-            deal["currency"] = contract["currency"];
-            keep("reportDeals", deal);
+            ++m_dealId;
+            if (wants("reportDeals")) {
+                Json::Value deal(Json::objectValue);
+                for (const char* key : {"account", "tradeDate", "orderId", "reqNum", "exchange", "contract",
+                                        "direction", "isOpen", "insure", "actualDate", "priAccount", "systemNum"})
+                    deal[key] = order[key];
+                deal["dealId"] = static_cast<Json::LargestInt>(m_dealId);
+                deal["dealPrice"] = price;
+                deal["dealNum"] = volume;
+                deal["dealAmount"] = amount;
+                deal["dealDate"] = day + " " + clock(seconds + 1);
+                deal["fees"] = fees;
+                deal["floatEarn"] = floatEarn;
+                deal["closeEarn"] = closeEarn;
+                deal["baseFees"] = cents(fees * 0.8);
+                deal["currency"] = contract["currency"];
+                keep("reportDeals", deal);
+            }
             totals.fees += fees;
             totals.closeEarn += closeEarn;
             totals.floatEarn += floatEarn;
