@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 
+#include "json_text.h"
 #include "logged_in_test.h"
 #include "report_tables.h"
 #include "session_cipher.h"
@@ -93,6 +96,44 @@ TEST_F(DemoData, AWholeReportAnswerInManyPiecesOpensToTheTablesRows)
     });
     for (const Json::Value& row : list)
         ASSERT_EQ(row, table[row["dealId"].asLargestInt()]) << row.toStyledString();
+}
+
+// Report tables are made one by one as they are asked for; every one must be the table a single
+// pass over the seed makes, even when the sub-accounts changed after the first was made, and a
+// data set that gives the funds keeps the tables it leaves out empty.
+TEST(ReportTables, MadeOneByOneAsOnePassWouldMakeThem)
+{
+    const auto texts = [](testserver::DemoData& data, const char* name) {
+        std::vector<std::string> rows;
+        for (const testserver::ReportRow& row : testserver::reportTable(data, name).rows())
+            rows.push_back(row.text);
+        return rows;
+    };
+    std::string error;
+    testserver::DemoData together;
+    ASSERT_TRUE(together.loadFile(testserver::defaultDataPath(), error)) << error;
+    testserver::makeReportTables(together, {testserver::kReportTables, std::end(testserver::kReportTables)});
+
+    testserver::DemoData oneByOne;
+    ASSERT_TRUE(oneByOne.loadFile(testserver::defaultDataPath(), error)) << error;
+    ASSERT_FALSE(texts(oneByOne, "reportDeals").empty());
+    Json::Value& subs = oneByOne.mutableSection("subAccounts");
+    subs.append(subs[0]);
+    subs[0]["account"] = "80019999";
+    for (const char* name : testserver::kReportTables) {
+        ASSERT_FALSE(texts(together, name).empty()) << name;
+        EXPECT_EQ(texts(oneByOne, name), texts(together, name)) << name;
+    }
+
+    std::ifstream file(testserver::defaultDataPath());
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    Json::Value withFunds = testserver::readJsonText(text);
+    withFunds["reportFunds"][0]["account"] = 1;
+    testserver::DemoData givenFunds;
+    ASSERT_TRUE(givenFunds.loadText(testserver::jsonText(withFunds), error)) << error;
+    EXPECT_EQ(texts(givenFunds, "reportFunds").size(), 1u);
+    for (const char* name : {"reportDeals", "reportOrders", "reportHolds"})
+        EXPECT_TRUE(texts(givenFunds, name).empty()) << name;
 }
 
 }  // namespace

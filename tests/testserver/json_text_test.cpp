@@ -74,8 +74,7 @@ TEST(JsonText, WritesTheWholeDemoDataSetAsTheLibrarysWriter)
     testserver::DemoData data;
     std::string error;
     ASSERT_TRUE(data.loadFile(testserver::defaultDataPath(), error)) << error;
-    for (const char* section : {"admins", "groups", "accounts", "subAccounts", "feeTemplates", "riskRules",
-                                "operateLogs"}) {
+    for (const char* section : {"admins", "groups", "accounts", "subAccounts", "feeTemplates", "riskRules"}) {
         const Json::Value& table = data.section(section);
         ASSERT_FALSE(table.isNull()) << section;
         EXPECT_EQ(testserver::jsonText(table), writerText(table)) << section;
@@ -86,6 +85,9 @@ TEST(JsonText, WritesTheWholeDemoDataSetAsTheLibrarysWriter)
         for (const testserver::ReportRow& row : table.rows())
             ASSERT_EQ(row.text, writerText(row.value())) << name;
     }
+    ASSERT_GT(data.operationLog().entries().size(), 0u);
+    for (const testserver::LogEntry& entry : data.operationLog().entries())
+        ASSERT_EQ(entry.text, writerText(entry.value()));
 }
 
 }  // namespace

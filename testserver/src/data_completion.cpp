@@ -203,7 +203,7 @@ void completeSubAccountFunds(Json::Value& sub, SeededRandom& random)
 }
 
 // Older operation-log entries spread over the seed's trade days.
-void completeOperateLogs(Json::Value& root, const Json::Value& seed, SeededRandom& random)
+void completeOperateLogs(const Json::Value& root, const Json::Value& seed, SeededRandom& random, OperationLog& log)
 {
     if (!needs(root, "operateLogs") || !seed["operateLogs"].isInt())
         return;
@@ -221,7 +221,6 @@ void completeOperateLogs(Json::Value& root, const Json::Value& seed, SeededRando
         {"modifyHold", "修改持仓", "持仓: "},    {"modifyRate", "修改汇率", "模板: "},
     };
     const std::vector<std::string> days = seedTradeDays(seed);
-    Json::Value& logs = root["operateLogs"] = Json::Value(Json::arrayValue);
     const Json::Value& admins = root["admins"];
     const int count = days.empty() ? 0 : seed["operateLogs"].asInt();
     for (int n = 0; n < count; ++n) {
@@ -238,13 +237,13 @@ void completeOperateLogs(Json::Value& root, const Json::Value& seed, SeededRando
         entry["ip"] = "192.168.10." + std::to_string(10 + random.below(40));
         entry["macAddr"] = "00E04C6836" + std::to_string(10 + random.below(80));
         entry["kind"] = kind.kind;
-        logs.append(entry);
+        log.append(entry);
     }
 }
 
 }  // namespace
 
-void completeDataSet(Json::Value& root)
+void completeDataSet(Json::Value& root, OperationLog& log)
 {
     const Json::Value seed = root["seed"];
     SeededRandom random(seed["random"].isUInt64() ? seed["random"].asUInt64() : 1);
@@ -257,13 +256,14 @@ void completeDataSet(Json::Value& root)
     if (root.isMember("subAccounts"))
         for (auto& sub : root["subAccounts"])
             completeSubAccountFunds(sub, random);
-    completeOperateLogs(root, seed, random);
+    completeOperateLogs(root, seed, random, log);
 }
 
 void scaleSeed(Json::Value& root, long long deals)
 {
     Json::Value completed = root;
-    completeDataSet(completed);
+    OperationLog unusedLog;
+    completeDataSet(completed, unusedLog);
     Json::Value& seed = root["seed"];
     const double subDays = static_cast<double>(completed["subAccounts"].size() * seedTradeDays(seed).size());
     if (subDays == 0 || deals <= 0)

@@ -40,7 +40,13 @@ bool DemoData::loadText(const std::string& jsonText, std::string& error, long lo
     }
     if (scaleRows > 0)
         scaleSeed(root, scaleRows);
-    completeDataSet(root);
+    m_log = OperationLog();
+    completeDataSet(root, m_log);
+    if (root["operateLogs"].isArray())
+        for (const auto& entry : root["operateLogs"])
+            if (entry.isObject())
+                m_log.append(entry);
+    root.removeMember("operateLogs");
     m_reports.clear();
     for (const char* name : kReportTables) {
         if (!root[name].isArray())
@@ -50,6 +56,11 @@ bool DemoData::loadText(const std::string& jsonText, std::string& error, long lo
             rows.append(row);
         root.removeMember(name);
     }
+    // A data set that gives the funds gives the report tables it wants; the others stay empty.
+    if (m_reports.count("reportFunds"))
+        for (const char* name : kReportTables)
+            m_reports[name];
+    m_reportSource = Json::Value();
     m_root = std::move(root);
     return true;
 }

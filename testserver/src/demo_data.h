@@ -5,6 +5,7 @@
 
 #include <json/value.h>
 
+#include "operation_log.h"
 #include "report_rows.h"
 
 namespace testserver {
@@ -28,10 +29,20 @@ public:
     // The report tables (report_tables.h), kept apart from the document as rows of text;
     // those a data file gives are taken out of it as it loads.
     std::map<std::string, ReportRows>& reports() { return m_reports; }
+    // The sections the report tables are made from, as they were when the first was made
+    // (null until then), so that tables made later match those made before.
+    Json::Value& reportSource() { return m_reportSource; }
+
+    // The operation log ("operateLogs"), kept apart from the document as entries of text; one
+    // a data file gives is taken out of it as it loads.
+    OperationLog& operationLog() { return m_log; }
+    const OperationLog& operationLog() const { return m_log; }
 
 private:
     Json::Value m_root {Json::objectValue};
     std::map<std::string, ReportRows> m_reports;
+    Json::Value m_reportSource;
+    OperationLog m_log;
 };
 
 }  // namespace testserver

@@ -222,20 +222,34 @@ Answer listAnswer(size_t totalSize, std::shared_ptr<RowList> list)
 
 }  // namespace
 
-Answer pageAnswer(const std::vector<const Json::Value*>& rows, const PageRequest& page, const char* hiddenMember)
+Answer pageAnswer(const std::vector<const Json::Value*>& rows, const PageRequest& page)
 {
     auto list = std::make_shared<RowList>();
-    list->hiddenMember = hiddenMember;
     pageRows<const Json::Value*, const Json::Value*>(rows, page, list->rows, [](const Json::Value* row) { return row; });
     return listAnswer(rows.size(), std::move(list));
 }
 
-Answer pageAnswer(const std::vector<const ReportRow*>& rows, const PageRequest& page)
+namespace {
+
+// A page of rows kept as their text.
+template <class Row>
+Answer textPageAnswer(const std::vector<const Row*>& rows, const PageRequest& page)
 {
     auto list = std::make_shared<RowList>();
-    pageRows<const ReportRow*, const std::string*>(rows, page, list->texts,
-                                                  [](const ReportRow* row) { return &row->text; });
+    pageRows<const Row*, const std::string*>(rows, page, list->texts, [](const Row* row) { return &row->text; });
     return listAnswer(rows.size(), std::move(list));
+}
+
+}  // namespace
+
+Answer pageAnswer(const std::vector<const ReportRow*>& rows, const PageRequest& page)
+{
+    return textPageAnswer(rows, page);
+}
+
+Answer pageAnswer(const std::vector<const LogEntry*>& rows, const PageRequest& page)
+{
+    return textPageAnswer(rows, page);
 }
 
 Json::Value pageOf(const std::vector<const Json::Value*>& rows, const PageRequest& page)
@@ -342,9 +356,9 @@ std::string todayText()
 
 void logOperation(RequestContext& context, const char* kind, const std::string& operate, const std::string& remark)
 {
-    Json::Value& logs = table(context.data, "operateLogs");
+    OperationLog& log = context.data.operationLog();
     Json::Value entry(Json::objectValue);
-    entry["id"] = nextId(logs);
+    entry["id"] = log.nextId();
     entry["operator"] = context.login ? context.login->account : std::string();
     entry["operate"] = operate;
     entry["remark"] = remark;
@@ -352,7 +366,7 @@ void logOperation(RequestContext& context, const char* kind, const std::string& 
     entry["ip"] = "127.0.0.1";
     entry["macAddr"] = context.login ? context.login->macAddr : std::string();
     entry["kind"] = kind;
-    logs.append(entry);
+    log.append(entry);
 }
 
 std::string groupName(const DemoData& data, long long groupId)

@@ -8,6 +8,7 @@
 
 #include <json/value.h>
 
+#include "operation_log.h"
 #include "report_rows.h"
 #include "routes.h"
 
@@ -72,10 +73,10 @@ bool listHas(const Json::Value& list, const Json::Value& value);
 std::string textOf(const Json::Value& object, const char* key);
 
 // {"totalSize": all rows, "list": the rows of the page asked for}; as an answer, the page's rows
-// are written from where they are (each without `hiddenMember`), not copied.
-Answer pageAnswer(const std::vector<const Json::Value*>& rows, const PageRequest& page,
-                  const char* hiddenMember = nullptr);
+// are written from where they are, not copied.
+Answer pageAnswer(const std::vector<const Json::Value*>& rows, const PageRequest& page);
 Answer pageAnswer(const std::vector<const ReportRow*>& rows, const PageRequest& page);
+Answer pageAnswer(const std::vector<const LogEntry*>& rows, const PageRequest& page);
 Json::Value pageOf(const std::vector<const Json::Value*>& rows, const PageRequest& page);
 Json::Value pageOf(const Json::Value& rows, const PageRequest& page);
 

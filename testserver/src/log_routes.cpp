@@ -47,22 +47,20 @@ Answer queryOperateLogs(RequestContext& context)
     if (!in.ok())
         return in.refusal();
 
-    // No category chosen means every category; the newest entry first.
-    std::vector<const Json::Value*> rows;
-    const Json::Value& logs = context.data.section("operateLogs");
-    for (Json::ArrayIndex at = logs.size(); at-- > 0;) {
-        const Json::Value& entry = logs[at];
-        const std::string when = textOf(entry, "dateTime");
-        if ((!kinds.empty() && std::find(kinds.begin(), kinds.end(), textOf(entry, "kind")) == kinds.end())
-            || (!startTime.empty() && when < startTime) || (!endTime.empty() && when > endTime)
-            || (!manager.empty() && textOf(entry, "operator").find(manager) == std::string::npos)
-            || (!keyWord.empty() && textOf(entry, "operate").find(keyWord) == std::string::npos
-                && textOf(entry, "remark").find(keyWord) == std::string::npos))
+    // No category chosen means every category; the newest entry first. An entry's category
+    // is the server's own: its text leaves it out.
+    std::vector<const LogEntry*> rows;
+    const std::vector<LogEntry>& entries = context.data.operationLog().entries();
+    for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
+        if ((!kinds.empty() && std::find(kinds.begin(), kinds.end(), entry->kind) == kinds.end())
+            || (!startTime.empty() && entry->dateTime < startTime) || (!endTime.empty() && entry->dateTime > endTime)
+            || (!manager.empty() && entry->operatorAccount.find(manager) == std::string::npos)
+            || (!keyWord.empty() && entry->operate.find(keyWord) == std::string::npos
+                && entry->remark.find(keyWord) == std::string::npos))
             continue;
-        rows.push_back(&entry);
+        rows.push_back(&*entry);
     }
-    // An entry's category is the server's own.
-    return pageAnswer(rows, page, "kind");
+    return pageAnswer(rows, page);
 }
 
 // The bottom pane's lines: the logged-in administrator's latest entries, newest first.
@@ -72,13 +70,14 @@ Answer queryCurrentLogs(RequestContext& context)
 {
     Json::Value result(Json::objectValue);
     Json::Value& list = result["list"] = Json::Value(Json::arrayValue);
-    const Json::Value& logs = context.data.section("operateLogs");
-    for (Json::ArrayIndex at = logs.size(); at-- > 0 && list.size() < kCurrentLogLines;) {
-        if (textOf(logs[at], "operator") != context.login->account)
+    const std::vector<LogEntry>& entries = context.data.operationLog().entries();
+    for (auto entry = entries.rbegin(); entry != entries.rend() && list.size() < kCurrentLogLines; ++entry) {
+        if (entry->operatorAccount != context.login->account)
             continue;
+        const Json::Value value = entry->value();
         Json::Value line(Json::objectValue);
         for (const char* key : {"operate", "remark", "dateTime"})
-            line[key] = logs[at][key];
+            line[key] = value[key];
         list.append(line);
     }
     return Answer::ok(result);

@@ -38,13 +38,15 @@ struct DayTotals {
 
 class ReportMaker {
 public:
-    ReportMaker(const DemoData& data, std::map<std::string, ReportRows>& out)
-        : m_data(data), m_out(out), m_seed(data.section("seed")),
+    // Makes the tables `out` holds (empty) from `source`; the others' rows are drawn the same
+    // way and dropped, so that every table is the same whichever are made together.
+    ReportMaker(const Json::Value& source, std::map<std::string, ReportRows>& out)
+        : m_source(source), m_out(out), m_seed(source["seed"]),
           m_random(m_seed["random"].isUInt64() ? m_seed["random"].asUInt64() + 1 : 2),
           m_days(seedTradeDays(m_seed))
     {
         // A spread of contracts is traded: at most forty of the list.
-        const Json::Value& contracts = data.section("contracts");
+        const Json::Value& contracts = source["contracts"];
         const Json::ArrayIndex step = std::max<Json::ArrayIndex>(1, contracts.size() / 40);
         for (Json::ArrayIndex at = 0; at < contracts.size(); at += step)
             m_contracts.push_back(&contracts[at]);
@@ -54,18 +56,28 @@ public:
     {
         if (m_days.empty() || m_contracts.empty())
             return;
-        for (const auto& sub : m_data.section("subAccounts"))
+        for (const auto& sub : m_source["subAccounts"])
             makeSubAccount(sub);
-        for (const auto& account : m_data.section("accounts"))
-            makeNetWorth(account);
+        if (wants("reportWorth"))
+            for (const auto& account : m_source["accounts"])
+                makeNetWorth(account);
     }
 
 private:
+    bool wants(const char* table) const { return m_out.count(table) != 0; }
+
+    void keep(const char* table, const Json::Value& row)
+    {
+        auto wanted = m_out.find(table);
+        if (wanted != m_out.end())
+            wanted->second.append(row);
+    }
+
     int count(const char* key, int fallback) const { return m_seed[key].isInt() ? m_seed[key].asInt() : fallback; }
 
     std::string masterOf(const Json::Value& sub) const
     {
-        const Json::Value* master = findById(m_data.section("accounts"), sub["priAccountId"].asLargestInt());
+        const Json::Value* master = findById(m_source["accounts"], sub["priAccountId"].asLargestInt());
         return master ? textOf(*master, "account") : std::string();
     }
 
@@ -84,9 +96,9 @@ private:
         row["initialInvestment"] = amount > 0 ? amount : 0.0;
         row["operator"] = "admin";
         row["serialNumber"] = "CJ" + day.substr(0, 4) + day.substr(5, 2) + day.substr(8, 2)
-                              + std::to_string(100000 + m_out["reportCashs"].size());
+                              + std::to_string(100000 + m_cashRows++);
         row["remark"] = remark;
-        m_out["reportCashs"].append(row);
+        keep("reportCashs", row);
         (amount > 0 ? totals.cashIn : totals.cashOut) += std::fabs(amount);
     }
 
@@ -104,32 +116,37 @@ private:
             const int volume = 1 + m_random.below(10);
             const int seconds = 9 * 3600 + m_random.below(6 * 3600);
             const long long orderId = ++m_orderId;
+            const int cancelSeconds = dealt ? 0 : seconds + 30 + m_random.below(600);
+            const int ipHost = 1 + m_random.below(200);
+            // A deal repeats members of its order.
             Json::Value order(Json::objectValue);
-            order["account"] = sub["account"];
-            order["tradeDate"] = day;
-            order["orderId"] = static_cast<Json::LargestInt>(orderId);
-            order["dealId"] = dealt ? static_cast<Json::LargestInt>(m_dealId + 1) : 0;
-            order["reqNum"] = static_cast<int>(orderId % 100000);
-            order["exchange"] = contract["market"];
-            order["contract"] = contract["code"];
-            order["direction"] = buy ? "B" : "S";
-            order["isOpen"] = open ? 1 : 2;
-            order["insure"] = "投机";
-            order["priceType"] = 1;
-            order["orderPrice"] = price;
-            order["orderNum"] = volume;
-            order["dealNum"] = dealt ? volume : 0;
-            order["stauts"] = dealt ? 2 : 4;  // 2 filled, 4 cancelled
-            order["actualDate"] = day;
-            order["orderTime"] = clock(seconds);
-            order["cancelTime"] = dealt ? "" : clock(seconds + 30 + m_random.below(600));
-            order["priAccount"] = master;
-            order["systemNum"] = std::to_string(7000000 + orderId);
-            order["ipAddr"] = "192.168.20." + std::to_string(1 + m_random.below(200));
-            order["info"] = dealt ? "全部成交" : "已撤单";
-            order["remark"] = "";
-            order["triggerCondition"] = "";
-            m_out["reportOrders"].append(order);
+            if (wants("reportOrders") || wants("reportDeals")) {
+                order["account"] = sub["account"];
+                order["tradeDate"] = day;
+                order["orderId"] = static_cast<Json::LargestInt>(orderId);
+                order["dealId"] = dealt ? static_cast<Json::LargestInt>(m_dealId + 1) : 0;
+                order["reqNum"] = static_cast<int>(orderId % 100000);
+                order["exchange"] = contract["market"];
+                order["contract"] = contract["code"];
+                order["direction"] = buy ? "B" : "S";
+                order["isOpen"] = open ? 1 : 2;
+                order["insure"] = "投机";
+                order["priceType"] = 1;
+                order["orderPrice"] = price;
+                order["orderNum"] = volume;
+                order["dealNum"] = dealt ? volume : 0;
+                order["stauts"] = dealt ? 2 : 4;  // 2 filled, 4 cancelled
+                order["actualDate"] = day;
+                order["orderTime"] = clock(seconds);
+                order["cancelTime"] = dealt ? "" : clock(cancelSeconds);
+                order["priAccount"] = master;
+                order["systemNum"] = std::to_string(7000000 + orderId);
+                order["ipAddr"] = "192.168.20." + std::to_string(ipHost);
+                order["info"] = dealt ? "全部成交" : "已撤单";
+                order["remark"] = "";
+                order["triggerCondition"] = "";
+                keep("reportOrders", order);
+            }
             if (!dealt)
                 continue;
 
@@ -137,21 +154,24 @@ private:
             const double fees = cents(amount * 0.00005 + volume * 1.5);
             const double closeEarn = open ? 0.0 : cents(amount * m_random.between(-0.02, 0.025));
             const double floatEarn = cents(amount * m_random.between(-0.01, 0.012));
-            Json::Value deal(Json::objectValue);
-            for (const char* key : {"account", "tradeDate", "orderId", "reqNum", "exchange", "contract", "direction",
-                                    "isOpen", "insure", "actualDate", "priAccount", "systemNum"})
-                deal[key] = order[key];
-            deal["dealId"] = static_cast<Json::LargestInt>(++m_dealId);
-            deal["dealPrice"] = price;
-            deal["dealNum"] = volume;
-            deal["dealAmount"] = amount;
-            deal["dealDate"] = day + " " + clock(seconds + 1);
-            deal["fees"] = fees;
-            deal["floatEarn"] = floatEarn;
-            deal["closeEarn"] = closeEarn;
-            deal["baseFees"] = cents(fees * 0.8);
-            deal["currency"] = contract["currency"];
-            m_out["reportDeals"].append(deal);
+            ++m_dealId;
+            if (wants("reportDeals")) {
+                Json::Value deal(Json::objectValue);
+                for (const char* key : {"account", "tradeDate", "orderId", "reqNum", "exchange", "contract",
+                                        "direction", "isOpen", "insure", "actualDate", "priAccount", "systemNum"})
+                    deal[key] = order[key];
+                deal["dealId"] = static_cast<Json::LargestInt>(m_dealId);
+                deal["dealPrice"] = price;
+                deal["dealNum"] = volume;
+                deal["dealAmount"] = amount;
+                deal["dealDate"] = day + " " + clock(seconds + 1);
+                deal["fees"] = fees;
+                deal["floatEarn"] = floatEarn;
+                deal["closeEarn"] = closeEarn;
+                deal["baseFees"] = cents(fees * 0.8);
+                deal["currency"] = contract["currency"];
+                keep("reportDeals", deal);
+            }
             totals.fees += fees;
             totals.closeEarn += closeEarn;
             totals.floatEarn += floatEarn;
@@ -180,8 +200,8 @@ private:
             hold["openTime"] = clock(9 * 3600 + m_random.below(6 * 3600));
             hold["dealId"] = static_cast<Json::LargestInt>(m_dealId - m_random.below(50));
             hold["combinationNum"] = "";
-            hold["holdId"] = static_cast<int>(m_out["reportHolds"].size()) + 1;
-            m_out["reportHolds"].append(hold);
+            hold["holdId"] = ++m_holdRows;
+            keep("reportHolds", hold);
         }
     }
 
@@ -209,7 +229,7 @@ private:
         row["cashIn"] = totals.cashIn;
         row["cashOut"] = totals.cashOut;
         row["riskPer"] = rights > 0 ? std::round(margin / rights * 10000) / 100 : 0.0;
-        m_out["reportFunds"].append(row);
+        keep("reportFunds", row);
     }
 
     void makeSubAccount(const Json::Value& sub)
@@ -258,13 +278,13 @@ private:
             row["manageFee"] = cents(value * account["manageFees"].asDouble() / 100 / 365);
             row["trusteeshipFee"] = cents(value * account["escrowFees"].asDouble() / 100 / 365);
             row["canUseFee"] = cents(value * m_random.between(0.3, 0.8));
-            row["id"] = static_cast<int>(m_out["reportWorth"].size()) + 1;
+            row["id"] = ++m_worthRows;
             row["priId"] = account["id"];
-            m_out["reportWorth"].append(row);
+            keep("reportWorth", row);
         }
     }
 
-    const DemoData& m_data;
+    const Json::Value& m_source;
     std::map<std::string, ReportRows>& m_out;
     const Json::Value& m_seed;
     SeededRandom m_random;
@@ -272,21 +292,35 @@ private:
     std::vector<const Json::Value*> m_contracts;
     long long m_orderId = 0;
     long long m_dealId = 0;
+    size_t m_cashRows = 0;
+    int m_holdRows = 0;
+    int m_worthRows = 0;
 };
 
 }  // namespace
 
-ReportRows& reportTable(DemoData& data, const char* name)
+void makeReportTables(DemoData& data, const std::vector<const char*>& names)
 {
     std::map<std::string, ReportRows>& reports = data.reports();
-    if (!reports.count("reportFunds")) {
-        std::map<std::string, ReportRows> made;
-        ReportMaker(data, made).make();
-        for (const char* table : kReportTables)
-            if (!reports.count(table))
-                reports[table] = std::move(made[table]);
-    }
-    return reports[name];
+    std::map<std::string, ReportRows> made;
+    for (const char* name : names)
+        if (!reports.count(name))
+            made[name];
+    if (made.empty())
+        return;
+    Json::Value& source = data.reportSource();
+    if (source.isNull())
+        for (const char* section : {"seed", "contracts", "subAccounts", "accounts"})
+            source[section] = data.section(section);
+    ReportMaker(source, made).make();
+    for (auto& table : made)
+        reports[table.first] = std::move(table.second);
+}
+
+ReportRows& reportTable(DemoData& data, const char* name)
+{
+    makeReportTables(data, {name});
+    return data.reports()[name];
 }
 
 }  // namespace testserver

@@ -31,11 +31,8 @@ Json::Value Answer::toJson() const
     json["result"] = result;
     if (list) {
         Json::Value& rows = json["result"]["list"] = Json::Value(Json::arrayValue);
-        for (const Json::Value* row : list->rows) {
-            Json::Value& copy = rows.append(*row);
-            if (list->hiddenMember)
-                copy.removeMember(list->hiddenMember);
-        }
+        for (const Json::Value* row : list->rows)
+            rows.append(*row);
         for (const std::string* text : list->texts)
             rows.append(readJsonText(*text));
     }
@@ -52,7 +49,7 @@ void appendRows(std::string& text, const RowList& list)
     for (const Json::Value* row : list.rows) {
         if (text.back() != '[')
             text += ',';
-        appendJsonText(text, *row, list.hiddenMember);
+        appendJsonText(text, *row);
     }
     for (const std::string* row : list.texts) {
         if (text.back() != '[')
@@ -72,7 +69,7 @@ size_t expectedLength(const RowList& list)
     if (list.rows.empty())
         return length;
     std::string first;
-    appendJsonText(first, *list.rows.front(), list.hiddenMember);
+    appendJsonText(first, *list.rows.front());
     return length + (first.size() + 1) * list.rows.size() / 8 * 9;
 }
 

@@ -17,11 +17,10 @@ class SessionStore;
 struct LoginSession;
 
 // Rows of the data set answered as they are, without a copy of the table: written into the
-// answer's "result"."list" when its text is written, each without `hiddenMember`; rows kept as
-// their JSON text (`texts`) follow as they are.
+// answer's "result"."list" when its text is written; rows kept as their JSON text (`texts`)
+// follow as they are.
 struct RowList {
     std::vector<const Json::Value*> rows;
-    const char* hiddenMember = nullptr;
     std::vector<const std::string*> texts;
 };
 

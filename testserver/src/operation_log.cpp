@@ -1,0 +1,30 @@
+#include "operation_log.h"
+
+#include <algorithm>
+
+#include "handler_support.h"
+#include "json_text.h"
+
+namespace testserver {
+
+Json::Value LogEntry::value() const
+{
+    return readJsonText(text);
+}
+
+void OperationLog::append(const Json::Value& entry)
+{
+    LogEntry kept;
+    appendJsonText(kept.text, entry, "kind");
+    kept.text.shrink_to_fit();
+    kept.kind = textOf(entry, "kind");
+    kept.dateTime = textOf(entry, "dateTime");
+    kept.operatorAccount = textOf(entry, "operator");
+    kept.operate = textOf(entry, "operate");
+    kept.remark = textOf(entry, "remark");
+    m_entries.push_back(std::move(kept));
+    if (entry["id"].isInt())
+        m_nextId = std::max(m_nextId, entry["id"].asInt() + 1);
+}
+
+}  // namespace testserver
