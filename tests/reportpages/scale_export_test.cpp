@@ -126,7 +126,7 @@ TEST_F(ScaleExportTest, TheTopGroupsDealsExportIsTheServersRowsByteForByte)
     std::printf("scale export: %zu rows, %zu bytes, %.1f s from the click to the box\n", rows.size(), bytes.size(),
                 seconds);
     EXPECT_TRUE(bytes == ExpectedDealsFile(rows)) << "the export file differs from the server's rows";
-    fs::remove(path);
+    // The file stays in the test output, to compare an export by hand of the same data set with.
 }
 
 }  // namespace
