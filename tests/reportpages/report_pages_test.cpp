@@ -61,6 +61,14 @@ protected:
         ui::test::Click(page, CReportPage::IDC_BTN_SECOND);
     }
 
+    // Asks the page for the rows of 2026-11-02 with 查询 and waits for its answer `code`.
+    void QueryDay(CWnd& page, WPARAM code)
+    {
+        ui::test::SetPickerTime(page, CReportPage::IDC_DATE_START, CTime(2026, 11, 2, 0, 0, 0));
+        ui::test::Click(page, CReportPage::IDC_BTN_QUERY);
+        Await(code);
+    }
+
     // Waits for the code to come back through the host.
     void Await(WPARAM code)
     {
@@ -76,9 +84,7 @@ TEST_F(ReportPagesTest, DealsPageAsksForItsNodeAndPageAndListsTheAnswer)
 {
     CDlg_Report_Deals page(&host);
     Open(page);
-    ui::test::SetPickerTime(page, CReportPage::IDC_DATE_START, CTime(2026, 11, 2, 0, 0, 0));
-    ui::test::Click(page, CReportPage::IDC_BTN_QUERY);
-    Await(REQ_REPORT_QUERY_DEALS);
+    QueryDay(page, REQ_REPORT_QUERY_DEALS);
 
     const auto sent = console.Sent("/report/query_deals");
     ASSERT_EQ(sent.size(), 1u);
@@ -125,9 +131,7 @@ TEST_F(ReportPagesTest, OrdersPageShowsTheCodedColumnsAsText)
 {
     CDlg_Report_Orders page(&host);
     Open(page);
-    ui::test::SetPickerTime(page, CReportPage::IDC_DATE_START, CTime(2026, 11, 2, 0, 0, 0));
-    ui::test::Click(page, CReportPage::IDC_BTN_QUERY);
-    Await(REQ_REPORT_QUERY_ORDERS);
+    QueryDay(page, REQ_REPORT_QUERY_ORDERS);
     ASSERT_GT(page.List().GetItemCount(), 0);
     EXPECT_EQ(page.List().GetColumnCount(), 23);
     for (int row = 0; row < page.List().GetItemCount(); ++row) {
@@ -398,9 +402,7 @@ TEST_F(ReportPagesTest, PositionsEditNeedsARightAndASelectionAndSendsTheSelected
     CString second;
     page.GetDlgItemText(CReportPage::IDC_BTN_SECOND, second);
     EXPECT_EQ(second, CString(L"修改"));
-    ui::test::SetPickerTime(page, CReportPage::IDC_DATE_START, CTime(2026, 11, 2, 0, 0, 0));
-    ui::test::Click(page, CReportPage::IDC_BTN_QUERY);
-    Await(REQ_REPORT_QUERY_HOLDS);
+    QueryDay(page, REQ_REPORT_QUERY_HOLDS);
     ASSERT_GE(page.List().GetItemCount(), 2);
 
     GTestModalScript script;
