@@ -95,6 +95,7 @@ TEST_F(ScaleExportTest, TheTopGroupsDealsExportIsTheServersRowsByteForByte)
     const HTREEITEM top = tree.GetRootItem();
     ui::test::ClickTreeItem(tree, top);
     ASSERT_EQ(tree.GetSelectedItem(), top);
+    ui::test::Pump();  // the selection reaches the page in front (结算单) before the tab changes
     const ReportTreeNode node = *reinterpret_cast<const ReportTreeNode*>(tree.GetItemData(top));
     CTopView& host = *Frame().GetPageHost();
     CTabCtrl& tabs = *host.GetSectionTabs(kReportSectionId);
