@@ -3,26 +3,20 @@
 // server's own rows, the positions page's edit, and the operation-log page.
 #include <algorithm>
 #include <atomic>
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <iostream>
 #include <memory>
 #include <new>
-#include <set>
 
 #include "api/Records.h"
 #include "codec/CodeFile.h"
-#include "codepage.h"
 #include "ctime.h"
+#include "expected_deals_file.h"
 #include "file_size_limit.h"
 #include "report_host_standin.h"
 #include "reports/DlgModifyHold.h"
 #include "reports/Dlg_Log_Manager.h"
 #include "reports/Dlg_Report_Export.h"
 #include "reports/ReportPages.h"
-#include "report_selection.h"
 #include "report_tables.h"
 #include "server.h"
 
@@ -49,6 +43,32 @@ protected:
         host.page = &page;
     }
 
+    // A file name of this test's own in the temporary folder, with no file there yet.
+    static fs::path FreshExportPath(const char* name)
+    {
+        const fs::path path =
+            fs::temp_directory_path() / ("desklor-" + std::string(name) + "-" + std::to_string(::getpid()) + ".csv");
+        fs::remove(path);
+        return path;
+    }
+
+    // Presses 导出 on the page and fills the export dialog (2026-11-02 to 2026-11-04 into
+    // `path`); the box that tells how the export ended is to say `told` (anything when null).
+    static void PressExport(CWnd& page, GTestModalScript& script, const fs::path& path, const wchar_t* told)
+    {
+        ExpectExportDialog(script, path);
+        script.ExpectMessageBox(L"提示", told).Answer(IDOK);
+        ui::test::Click(page, CReportPage::IDC_BTN_SECOND);
+    }
+
+    // Asks the page for the rows of 2026-11-02 with 查询 and waits for its answer `code`.
+    void QueryDay(CWnd& page, WPARAM code)
+    {
+        ui::test::SetPickerTime(page, CReportPage::IDC_DATE_START, CTime(2026, 11, 2, 0, 0, 0));
+        ui::test::Click(page, CReportPage::IDC_BTN_QUERY);
+        Await(code);
+    }
+
     // Waits for the code to come back through the host.
     void Await(WPARAM code)
     {
@@ -64,9 +84,7 @@ TEST_F(ReportPagesTest, DealsPageAsksForItsNodeAndPageAndListsTheAnswer)
 {
     CDlg_Report_Deals page(&host);
     Open(page);
-    ui::test::SetPickerTime(page, CReportPage::IDC_DATE_START, CTime(2026, 11, 2, 0, 0, 0));
-    ui::test::Click(page, CReportPage::IDC_BTN_QUERY);
-    Await(REQ_REPORT_QUERY_DEALS);
+    QueryDay(page, REQ_REPORT_QUERY_DEALS);
 
     const auto sent = console.Sent("/report/query_deals");
     ASSERT_EQ(sent.size(), 1u);
@@ -113,9 +131,7 @@ TEST_F(ReportPagesTest, OrdersPageShowsTheCodedColumnsAsText)
 {
     CDlg_Report_Orders page(&host);
     Open(page);
-    ui::test::SetPickerTime(page, CReportPage::IDC_DATE_START, CTime(2026, 11, 2, 0, 0, 0));
-    ui::test::Click(page, CReportPage::IDC_BTN_QUERY);
-    Await(REQ_REPORT_QUERY_ORDERS);
+    QueryDay(page, REQ_REPORT_QUERY_ORDERS);
     ASSERT_GT(page.List().GetItemCount(), 0);
     EXPECT_EQ(page.List().GetColumnCount(), 23);
     for (int row = 0; row < page.List().GetItemCount(); ++row) {
@@ -162,62 +178,14 @@ TEST_F(ReportPagesTest, FundsPageAsksAgainWhenItsSortChanges)
 
 // ---- export -------------------------------------------------------------------------------------
 
-std::string Cell(const Json::Value& row, const char* key, char kind)
-{
-    const Json::Value& value = row[key];
-    char text[64];
-    switch (kind) {
-    case 'i':
-        std::snprintf(text, sizeof text, "%lld", value.isNull() ? 0LL : static_cast<long long>(value.asLargestInt()));
-        return text;
-    case 'f':
-        std::snprintf(text, sizeof text, "%f", value.isNull() ? 0.0 : value.asDouble());
-        return text;
-    case 'd':
-        return value.asString() == "B" ? "买" : value.asString() == "S" ? "卖" : value.asString();
-    case 'o':
-        return value.asInt() == 1 ? "开仓" : value.asInt() == 2 ? "平仓" : "";
-    default:
-        return value.isString() ? value.asString() : "";
-    }
-}
-
-// The file the export must give for these rows, built from the server's own table (UTF-8),
-// then stored as GBK with CR LF.
-std::string ExpectedDealsFile(const std::vector<Json::Value>& rows)
-{
-    std::string text = "子账号,交易日,委托号,成交号,请求号,交易所,合约,买卖,开平,投保,成交价,成交量,成交金额,实际日期,"
-                       "成交时间,主账号,系统号,手续费,平仓浮动盈亏,平仓盈亏,基础手续费,币种\r\n";
-    const std::pair<const char*, char> fields[] = {
-        {"account", 'i'}, {"tradeDate", 's'}, {"orderId", 'i'}, {"dealId", 'i'}, {"reqNum", 'i'},
-        {"exchange", 's'}, {"contract", 's'}, {"direction", 'd'}, {"isOpen", 'o'}, {"insure", 's'},
-        {"dealPrice", 'f'}, {"dealNum", 'i'}, {"dealAmount", 'f'}, {"actualDate", 's'}, {"dealDate", 's'},
-        {"priAccount", 's'}, {"systemNum", 's'}, {"fees", 'f'}, {"floatEarn", 'f'}, {"closeEarn", 'f'},
-        {"baseFees", 'f'}, {"currency", 's'}};
-    for (const Json::Value& row : rows) {
-        for (const auto& [key, kind] : fields)
-            text += Cell(row, key, kind) + ",";
-        text += "\r\n";
-    }
-    return codepage::WideToGbk(codepage::Utf8ToWide(text));
-}
-
 TEST_F(ReportPagesTest, DealsExportWritesTheServersRowsByteForByte)
 {
     SelectNode(80030001, 2, L"80030001");
-    const fs::path path = fs::temp_directory_path() / ("desklor-deals-export-" + std::to_string(::getpid()) + ".csv");
-    fs::remove(path);
+    const fs::path path = FreshExportPath("deals-export");
     CDlg_Report_Deals page(&host);
     Open(page);
     GTestModalScript script;
-    script.ExpectDialog(CDlg_Report_Export::IDD).Run([&](CDialog& dlg) {
-        ui::test::SetPickerTime(dlg, CDlg_Report_Export::IDC_DATE_START, CTime(2026, 11, 2, 0, 0, 0));
-        ui::test::SetPickerTime(dlg, CDlg_Report_Export::IDC_DATE_END, CTime(2026, 11, 4, 0, 0, 0));
-        ui::test::TypeText(dlg, CDlg_Report_Export::IDC_EDIT_PATH, CString(path.wstring()));
-        ui::test::Click(dlg, IDOK);
-    });
-    script.ExpectMessageBox(L"提示", L"导出成交记录成功.").Answer(IDOK);
-    ui::test::Click(page, CReportPage::IDC_BTN_SECOND);
+    PressExport(page, script, path, L"导出成交记录成功.");
     Await(REQ_REPORT_QUERY_DEALS_EXPORT);
 
     const auto sent = console.Sent("/report/query_deals");
@@ -254,20 +222,6 @@ TEST_F(ReportPagesTest, AnExportFileThatCannotBeWrittenIsNotReportedAsDone)
     EXPECT_FALSE(console.Sent("/report/query_net_worth").back().hasField("priId"));
 }
 
-// The export dialog as an administrator fills it: 2026-11-02 to 2026-11-04 into `path`,
-// saying yes when asked whether a file there is to be overwritten.
-void ExpectExportDialog(GTestModalScript& script, const fs::path& path)
-{
-    script.ExpectDialog(CDlg_Report_Export::IDD).Run([path](CDialog& dlg) {
-        ui::test::SetPickerTime(dlg, CDlg_Report_Export::IDC_DATE_START, CTime(2026, 11, 2, 0, 0, 0));
-        ui::test::SetPickerTime(dlg, CDlg_Report_Export::IDC_DATE_END, CTime(2026, 11, 4, 0, 0, 0));
-        ui::test::TypeText(dlg, CDlg_Report_Export::IDC_EDIT_PATH, CString(path.wstring()));
-        ui::test::Click(dlg, IDOK);
-    });
-    if (fs::exists(path))
-        script.ExpectMessageBox(nullptr, L"该文件已经存在，是否覆盖保存？").Answer(IDYES);
-}
-
 // The export answer holds fewer rows than the report has ("totalSize"): the file is written,
 // and the administrator is told how many of how many rows it holds.
 TEST_F(ReportPagesTest, AnExportCutShortByTheServerSaysHowManyRowsItHolds)
@@ -275,13 +229,11 @@ TEST_F(ReportPagesTest, AnExportCutShortByTheServerSaysHowManyRowsItHolds)
     console.server.faults().add(
         testserver::Fault::wrongType("result.totalSize", Json::Value(5000000)).on("/report/query_deals").times(1));
     SelectNode(80030001, 2, L"80030001");
-    const fs::path path = fs::temp_directory_path() / ("desklor-deals-cut-" + std::to_string(::getpid()) + ".csv");
+    const fs::path path = FreshExportPath("deals-cut");
     CDlg_Report_Deals page(&host);
     Open(page);
     GTestModalScript script;
-    ExpectExportDialog(script, path);
-    script.ExpectMessageBox(L"提示").Answer(IDOK);
-    ui::test::Click(page, CReportPage::IDC_BTN_SECOND);
+    PressExport(page, script, path, nullptr);
     Await(REQ_REPORT_QUERY_DEALS_EXPORT);
 
     const std::string bytes = ReadFileBytes(path.string());
@@ -300,14 +252,11 @@ TEST_F(ReportPagesTest, ASecondExportWaitsUntilTheFirstIsWritten)
 {
     console.server.faults().add(testserver::Fault::delay(700).on("/report/query_deals").times(1));
     SelectNode(80030001, 2, L"80030001");
-    const fs::path path = fs::temp_directory_path() / ("desklor-deals-twice-" + std::to_string(::getpid()) + ".csv");
-    fs::remove(path);
+    const fs::path path = FreshExportPath("deals-twice");
     CDlg_Report_Deals page(&host);
     Open(page);
     GTestModalScript script;
-    ExpectExportDialog(script, path);
-    script.ExpectMessageBox(L"提示", L"导出成交记录成功.").Answer(IDOK);
-    ui::test::Click(page, CReportPage::IDC_BTN_SECOND);
+    PressExport(page, script, path, L"导出成交记录成功.");
     EXPECT_FALSE(page.GetDlgItem(CReportPage::IDC_BTN_SECOND)->IsWindowEnabled());
     ui::test::Click(page, CReportPage::IDC_BTN_SECOND);  // the administrator presses again
     ui::test::SavePng(page, "reportpages-export-waiting");
@@ -350,14 +299,11 @@ private:
 TEST_F(ReportPagesTest, AnExportAnswerLostOnItsWayEndsTheExportAsAFailure)
 {
     FirstPostFails lossy(host, console.view().m_pTopView, REQ_REPORT_QUERY_NET_WORTH_EXPORT);
-    const fs::path path = fs::temp_directory_path() / ("desklor-worth-lost-" + std::to_string(::getpid()) + ".csv");
-    fs::remove(path);
+    const fs::path path = FreshExportPath("worth-lost");
     CDlg_Report_Worth page(&host);
     Open(page);
     GTestModalScript script;
-    ExpectExportDialog(script, path);
-    script.ExpectMessageBox(L"提示", L"无法处理服务器的应答").Answer(IDOK);
-    ui::test::Click(page, CReportPage::IDC_BTN_SECOND);
+    PressExport(page, script, path, L"无法处理服务器的应答");
     Await(REQ_REPORT_QUERY_NET_WORTH_EXPORT);
 
     EXPECT_EQ(script.Pending(), 0u);
@@ -456,9 +402,7 @@ TEST_F(ReportPagesTest, PositionsEditNeedsARightAndASelectionAndSendsTheSelected
     CString second;
     page.GetDlgItemText(CReportPage::IDC_BTN_SECOND, second);
     EXPECT_EQ(second, CString(L"修改"));
-    ui::test::SetPickerTime(page, CReportPage::IDC_DATE_START, CTime(2026, 11, 2, 0, 0, 0));
-    ui::test::Click(page, CReportPage::IDC_BTN_QUERY);
-    Await(REQ_REPORT_QUERY_HOLDS);
+    QueryDay(page, REQ_REPORT_QUERY_HOLDS);
     ASSERT_GE(page.List().GetItemCount(), 2);
 
     GTestModalScript script;
@@ -529,89 +473,6 @@ TEST_F(ReportPagesTest, OperationLogSearchesWithItsFiltersAndPagesWithTheSame)
     ui::test::PressKey(*page.GetDlgItem(CDlg_Log_Manager::IDC_BTN_QUERY), VK_RETURN);
     ui::test::Pump();
     EXPECT_EQ(console.Sent("/log/query_operate_logs").size(), 2u);
-}
-
-// ---- scale ---------------------------------------------------------------------------------------
-
-// A deals export of the whole top group of a data set scaled to DESKLOR_SCALE_ROWS deals (at
-// most the export's 1,000,000 rows) through the real page and gateway module, checked byte for
-// byte against the file written independently from the server's rows. Long and large: run by
-// hand (scripts/scale-export.sh), skipped otherwise.
-class ScaleExportTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        const char* rows = std::getenv("DESKLOR_SCALE_ROWS");
-        if (!rows || std::atoll(rows) <= 0)
-            GTEST_SKIP() << "DESKLOR_SCALE_ROWS is not set";
-        testserver::ServerOptions options;
-        options.scaleRows = std::atoll(rows);
-        options.log = &std::cout;  // the server's time for each request beside the console's
-        console = std::make_unique<LoggedInConsole>(options);
-        // The tables are made before the clock of the console's receive starts, as the
-        // server program makes them before it listens.
-        console->server.server().withData([](testserver::DemoData& data) {
-            return &testserver::reportTable(data, "reportDeals");
-        });
-        ASSERT_TRUE(console->LogIn());
-        host = std::make_unique<HostStandIn>();
-        host->Join(console->view());
-        SelectNode(1, 1);
-    }
-    void TearDown() override { SetTreeSelectionReader(nullptr); }
-
-    // The deals of the top group, in the server's order, as many as one export takes.
-    std::vector<Json::Value> ServerRows()
-    {
-        std::vector<Json::Value> rows;
-        console->server.server().withData([&](testserver::DemoData& data) {
-            std::set<std::string> accounts;
-            testserver::selectAccounts(data, 1, 1, false, accounts);
-            for (const Json::Value& row : testserver::reportTable(data, "reportDeals"))
-                if (rows.size() < 1000000 && accounts.count(row["account"].asString()))
-                    rows.push_back(row);
-            return 0;
-        });
-        return rows;
-    }
-
-    std::unique_ptr<LoggedInConsole> console;
-    std::unique_ptr<HostStandIn> host;  // a window: made once the console's application is
-};
-
-TEST_F(ScaleExportTest, AWholeDealsExportIsTheServersRowsByteForByte)
-{
-    const fs::path path = fs::path(TestOutputFolder()) / "scale-deals-export.csv";
-    fs::remove(path);
-    CDlg_Report_Deals page(host.get());
-    ASSERT_TRUE(page.Create(page.Spec().templateId, host.get()));
-    page.MoveWindow(0, 0, 1080, 480);
-    page.ShowWindow(SW_SHOW);
-    host->page = &page;
-    GTestModalScript script;
-    script.ExpectDialog(CDlg_Report_Export::IDD).Run([&](CDialog& dlg) {
-        ui::test::SetPickerTime(dlg, CDlg_Report_Export::IDC_DATE_START, CTime(2026, 10, 1, 0, 0, 0));
-        ui::test::SetPickerTime(dlg, CDlg_Report_Export::IDC_DATE_END, CTime(2026, 12, 31, 0, 0, 0));
-        ui::test::TypeText(dlg, CDlg_Report_Export::IDC_EDIT_PATH, CString(path.wstring()));
-        ui::test::Click(dlg, IDOK);
-    });
-    script.ExpectMessageBox(L"提示").Answer(IDOK);
-    const auto started = std::chrono::steady_clock::now();
-    host->heard.clear();
-    ui::test::Click(page, CReportPage::IDC_BTN_SECOND);
-    ASSERT_TRUE(ui::test::PumpUntil([&] { return host->Heard(REQ_REPORT_QUERY_DEALS_EXPORT); }, 900000));
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    RecordProperty("exportSeconds", std::to_string(seconds));
-    // The export dialog, then the box that tells how the export ended.
-    ASSERT_TRUE(ui::test::PumpUntil([&] { return script.Asked().size() == 2; }, 60000));
-    const std::wstring told = script.Asked().back().text.GetString();
-    EXPECT_EQ(told.find(L"导出成交记录成功."), 0u) << codepage::WideToUtf8(told);
-
-    const std::vector<Json::Value> rows = ServerRows();
-    const std::string bytes = ReadFileBytes(path.string());
-    std::printf("scale export: %zu rows, %zu bytes, %.1f s from the click\n", rows.size(), bytes.size(), seconds);
-    EXPECT_TRUE(bytes == ExpectedDealsFile(rows)) << "the export file differs from the server's rows";
-    fs::remove(path);
 }
 
 }  // namespace

@@ -2,9 +2,11 @@
 // The whole console headless against the loopback server and the real gateway module: the
 // server list names the server, the start-up runs through the scripted login dialog and the
 // start-up fetch, and the main frame with its views is the program's own. A test may prepare
-// the server's data before the console starts (PrepareServerData).
+// the server's data before the console starts (PrepareServerData), or give the server options
+// of its own (a scaled data set) to the constructor.
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "fixture.h"
 #include "shell/DlgGetData.h"
@@ -14,6 +16,9 @@
 
 class WholeConsoleTest : public ::testing::Test {
 protected:
+    WholeConsoleTest() = default;
+    explicit WholeConsoleTest(testserver::ServerOptions options) : m_server(std::move(options)) {}
+
     void SetUp() override
     {
         m_server.server().withData([&](testserver::DemoData& data) { PrepareServerData(data); });
@@ -23,6 +28,8 @@ protected:
     }
     void TearDown() override
     {
+        if (!m_app)
+            return;  // skipped before the console started
         CViewData* viewData = TheViewData();
         m_app->ExitInstance();
         m_app.reset();
