@@ -1045,14 +1045,36 @@ private:
         const QString shown = Shown(option, key.text, key.area.width());
         const QRectF area(QPointF(0, 0), key.area);
         const QRectF bounds = painter->boundingRect(area, key.alignment, shown);
-        // The line's box may reach past a cell a pixel short of the font's height while its
-        // ink (with a pixel for smoothing) stays inside: no clip is needed then.
-        const QFontMetricsF metrics(option.font);
-        const QRectF ink = metrics.tightBoundingRect(shown).translated(bounds.left(), bounds.top() + metrics.ascent());
-        Shaped shaped{true, QStaticText(shown), bounds.topLeft(), area.contains(bounds) || area.contains(ink.adjusted(-1, -1, 1, 1))};
+        Shaped shaped{true, QStaticText(shown), bounds.topLeft(), true};
         shaped.text.setTextFormat(Qt::PlainText);
         shaped.text.prepare(QTransform(), option.font);
+        shaped.inside = area.contains(bounds) || !InkLeavesArea(shaped, option.font, key.area, bounds);
         return shaped;
+    }
+
+    // Whether the text, drawn unclipped, puts a pixel outside its area. The line's box reaches
+    // past a cell a pixel short of the font's height while the glyphs mostly stay inside, and
+    // a clip costs a text several times its drawing. Drawn once into a scratch image, at the
+    // same offset from whole pixels as in the cell, the text's own pixels tell exactly.
+    static bool InkLeavesArea(const Shaped& shaped, const QFont& font, const QSize& area, const QRectF& bounds) {
+        const int reach = QFontMetrics(font).height();  // room for glyphs reaching past the line's box
+        const QRect scratch = QRect(QPoint(0, 0), area).united(bounds.toAlignedRect()).adjusted(-reach, -reach, reach, reach);
+        QImage image(scratch.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter painter(&image);
+            painter.setFont(font);
+            painter.setPen(Qt::black);
+            painter.translate(-scratch.topLeft());
+            painter.drawStaticText(shaped.offset, shaped.text);
+        }
+        const QRect inside = QRect(QPoint(0, 0), area).translated(-scratch.topLeft());
+        for (int y = 0; y < image.height(); ++y) {
+            const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                if (qAlpha(line[x]) != 0 && !inside.contains(x, y)) return true;
+        }
+        return false;
     }
 
     // Filled rather than stroked: a solid fill is the painter's fastest path.
