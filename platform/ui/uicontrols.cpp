@@ -1069,10 +1069,13 @@ private:
             painter.drawStaticText(shaped.offset, shaped.text);
         }
         const QRect inside = QRect(QPoint(0, 0), area).translated(-scratch.topLeft());
-        for (int y = 0; y < image.height(); ++y) {
+        const int width = image.width(), height = image.height();
+        auto inked = [](const QRgb* from, const QRgb* to) { return std::any_of(from, to, [](QRgb pixel) { return qAlpha(pixel) != 0; }); };
+        for (int y = 0; y < height; ++y) {
             const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-            for (int x = 0; x < image.width(); ++x)
-                if (qAlpha(line[x]) != 0 && !inside.contains(x, y)) return true;
+            const bool besideArea = y >= inside.top() && y <= inside.bottom();
+            if (besideArea ? inked(line, line + inside.left()) || inked(line + inside.right() + 1, line + width) : inked(line, line + width))
+                return true;
         }
         return false;
     }
