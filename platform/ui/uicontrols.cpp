@@ -1,6 +1,7 @@
 #include "uicontrols.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <unordered_map>
 
@@ -987,7 +988,7 @@ private:
             return;
         }
         const QPointF at = QPointF(area.topLeft()) + shaped->offset;
-        if (shaped->inside) {
+        if (shaped->inside && OnWholePixels(painter)) {
             painter->drawStaticText(at, shaped->text);
             return;
         }
@@ -1054,13 +1055,15 @@ private:
 
     // Whether the text, drawn unclipped, puts a pixel outside its area. The line's box reaches
     // past a cell a pixel short of the font's height while the glyphs mostly stay inside, and
-    // a clip costs a text several times its drawing. Drawn once into a scratch image, at the
-    // same offset from whole pixels as in the cell, the text's own pixels tell exactly.
+    // a clip costs a text several times its drawing. Drawn once into an opaque scratch image
+    // (smoothed as on a window), at the same offset from whole pixels as in the cell, the
+    // text's own pixels tell exactly.
     static bool InkLeavesArea(const Shaped& shaped, const QFont& font, const QSize& area, const QRectF& bounds) {
         const int reach = QFontMetrics(font).height();  // room for glyphs reaching past the line's box
         const QRect scratch = QRect(QPoint(0, 0), area).united(bounds.toAlignedRect()).adjusted(-reach, -reach, reach, reach);
-        QImage image(scratch.size(), QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
+        QImage image(scratch.size(), QImage::Format_RGB32);
+        const QRgb paper = qRgb(255, 255, 255);
+        image.fill(paper);
         {
             QPainter painter(&image);
             painter.setFont(font);
@@ -1070,7 +1073,7 @@ private:
         }
         const QRect inside = QRect(QPoint(0, 0), area).translated(-scratch.topLeft());
         const int width = image.width(), height = image.height();
-        auto inked = [](const QRgb* from, const QRgb* to) { return std::any_of(from, to, [](QRgb pixel) { return qAlpha(pixel) != 0; }); };
+        auto inked = [paper](const QRgb* from, const QRgb* to) { return std::any_of(from, to, [paper](QRgb pixel) { return pixel != paper; }); };
         for (int y = 0; y < height; ++y) {
             const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
             const bool besideArea = y >= inside.top() && y <= inside.bottom();
@@ -1078,6 +1081,14 @@ private:
                 return true;
         }
         return false;
+    }
+
+    // Whether the painter draws on the device's own pixels, moved by whole pixels only, as when
+    // the scratch image judged a kept text; scaled or moved by a fraction, a text keeps its clip.
+    static bool OnWholePixels(const QPainter* painter) {
+        const QTransform toDevice = painter->deviceTransform();
+        return toDevice.type() <= QTransform::TxTranslate && toDevice.dx() == std::floor(toDevice.dx()) &&
+               toDevice.dy() == std::floor(toDevice.dy());
     }
 
     // Filled rather than stroked: a solid fill is the painter's fastest path.
