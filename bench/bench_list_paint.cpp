@@ -2,7 +2,8 @@
 // - filling and painting one 100-row page of the deals report (22 columns, the page 1400x750)
 //   through the real page and its CListCtrl, against the floor in the same run: a bare
 //   QTableView over a minimal model with a minimal delegate, same font, size, columns and
-//   rows in view;
+//   rows in view (rows as high as the list's), each side given two pages in turn or a page
+//   of new rows each time;
 // - the next page asked for on the real deals page, logged in to the loopback server through
 //   the real gateway module, until the new rows are drawn (the time a person waits after a
 //   press on the navigator's next-page button; reported as median and p90).

@@ -982,9 +982,10 @@ private:
         const QRect area = cell.adjusted(margin, 0, -margin, -1);
         if (painter->font() != option.font) painter->setFont(option.font);
         painter->setPen(option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
-        const Shaped* shaped = Shape(painter, option, {text, area.size(), index.data(Qt::TextAlignmentRole).toInt()});
+        const int alignment = index.data(Qt::TextAlignmentRole).toInt();
+        const Shaped* shaped = Shape(painter, option, {text, area.size(), alignment});
         if (!shaped) {
-            painter->drawText(area, index.data(Qt::TextAlignmentRole).toInt(), Shown(option, text, area.width()));
+            painter->drawText(area, alignment, Shown(option, text, area.width()));
             return;
         }
         const QPointF at = QPointF(area.topLeft()) + shaped->offset;
@@ -1022,7 +1023,7 @@ private:
         bool laidOut = false;  // seen once only: not laid out yet
         QStaticText text;
         QPointF offset;  // of the text's top left from the area's
-        bool inside = false;  // the text's ink lies within the area, else it is clipped to it
+        bool inside = false;  // the text's pixels lie within the area, else it is clipped to it
     };
 
     // The kept text, or null the first time it is seen.
