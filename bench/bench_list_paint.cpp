@@ -2,7 +2,8 @@
 // - filling and painting one 100-row page of the deals report (22 columns, the page 1400x750)
 //   through the real page and its CListCtrl, against the floor in the same run: a bare
 //   QTableView over a minimal model with a minimal delegate, same font, size, columns and
-//   rows in view;
+//   rows in view (rows as high as the list's), each side given two pages in turn or a page
+//   of new rows each time;
 // - the next page asked for on the real deals page, logged in to the loopback server through
 //   the real gateway module, until the new rows are drawn (the time a person waits after a
 //   press on the navigator's next-page button; reported as median and p90).
@@ -84,6 +85,15 @@ struct DealsPage {
         ui::test::Pump();
     }
     QTreeView* View() { return static_cast<QTreeView*>(page.List().GetWidget()); }
+    // The answer to the page's query, as the session object keeps it.
+    void Answer(const Json::Value& rows)
+    {
+        SessionData& session = *shell.viewData().m_pSession;
+        session.m_reportDeals = rows;
+        session.m_reportDealsTotal = 1000;
+    }
+    // The page fills its list from the answer, as when its query is answered.
+    void Fill() { page.SendMessage(WM_COMMAND, REQ_REPORT_QUERY_DEALS, 0); }
 
     ShellApp shell;
     HostStandIn host;
@@ -95,23 +105,22 @@ struct DealsPage {
 void FillAndPaintDealsPage(benchmark::State& state)
 {
     DealsPage deals;
-    SessionData& session = *deals.shell.viewData().m_pSession;
     const bool newRows = state.range(0) != 0;
     const Json::Value pages[2] = {DealRows(kPageRows, 0), DealRows(kPageRows, kPageRows)};
     ui::test::PaintCounter counter(deals.page.List());
     int turn = 0, paints = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        session.m_reportDeals = newRows ? DealRows(kPageRows, (turn + 2) * kPageRows) : pages[turn % 2];
+        deals.Answer(newRows ? DealRows(kPageRows, (turn + 2) * kPageRows) : pages[turn % 2]);
         ++turn;
-        session.m_reportDealsTotal = 1000;
         counter.Reset();
         state.ResumeTiming();
-        deals.page.SendMessage(WM_COMMAND, REQ_REPORT_QUERY_DEALS, 0);
+        deals.Fill();
         counter.PumpUntilDrawn();
         paints += counter.Paints();
     }
     state.counters["paints_per_page"] = benchmark::Counter(paints, benchmark::Counter::kAvgIterations);
+    state.counters["row_px"] = deals.View()->visualRect(deals.View()->model()->index(0, 0)).height();
 }
 BENCHMARK(FillAndPaintDealsPage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -164,20 +173,28 @@ std::vector<std::vector<QString>> PageTexts(const Json::Value& rows)
     return texts;
 }
 
+// Argument 0: two pages in turn; 1: a page of new rows each time, formatted before the clock
+// runs (the console formats its rows on the clock).
 void BareTableViewFloor(benchmark::State& state)
 {
-    DealsPage deals;  // the font, size, columns and row height to match
+    DealsPage deals;  // the font, size, columns and rows in view to match: those of a filled page
+    const Json::Value firstRows = DealRows(kPageRows, 0), secondRows = DealRows(kPageRows, kPageRows);
+    deals.Answer(firstRows);
+    deals.Fill();
+    ui::test::Pump();
     QTreeView* list = deals.View();
     BareModel model;
     model.columns = static_cast<int>(DealsReportColumns().size());
-    BareDelegate delegate(list->sizeHintForRow(0) > 0 ? list->sizeHintForRow(0) : list->fontMetrics().height() + 4);
-    const std::vector<std::vector<QString>> pages[2] = {PageTexts(DealRows(kPageRows, 0)), PageTexts(DealRows(kPageRows, kPageRows))};
+    BareDelegate delegate(list->visualRect(list->model()->index(0, 0)).height());
+    const bool newRows = state.range(0) != 0;
+    const std::vector<std::vector<QString>> pages[2] = {PageTexts(firstRows), PageTexts(secondRows)};
     model.cells = pages[1];
     QTableView table;
     table.setFont(list->font());
     table.setItemDelegate(&delegate);
     table.setModel(&model);
     table.verticalHeader()->hide();
+    table.verticalHeader()->setMinimumSectionSize(1);  // else the style's minimum, taller than the list's rows
     table.verticalHeader()->setDefaultSectionSize(delegate.sizeHint({}, {}).height());
     table.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     table.setShowGrid(false);
@@ -190,15 +207,18 @@ void BareTableViewFloor(benchmark::State& state)
     int turn = 0, paints = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        const std::vector<std::vector<QString>> texts = newRows ? PageTexts(DealRows(kPageRows, (turn + 2) * kPageRows)) : pages[turn % 2];
+        ++turn;
         counter.Reset();
         state.ResumeTiming();
-        model.Fill(pages[turn++ % 2]);
+        model.Fill(texts);
         counter.PumpUntilDrawn();
         paints += counter.Paints();
     }
     state.counters["paints_per_page"] = benchmark::Counter(paints, benchmark::Counter::kAvgIterations);
+    state.counters["row_px"] = table.rowHeight(0);
 }
-BENCHMARK(BareTableViewFloor)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BareTableViewFloor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // ---- from the press to the drawn list, against the loopback server ----
 

@@ -1,6 +1,7 @@
 #include "uicontrols.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <unordered_map>
 
@@ -981,13 +982,14 @@ private:
         const QRect area = cell.adjusted(margin, 0, -margin, -1);
         if (painter->font() != option.font) painter->setFont(option.font);
         painter->setPen(option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
-        const Shaped* shaped = Shape(painter, option, {text, area.size(), index.data(Qt::TextAlignmentRole).toInt()});
+        const int alignment = index.data(Qt::TextAlignmentRole).toInt();
+        const Shaped* shaped = Shape(painter, option, {text, area.size(), alignment});
         if (!shaped) {
-            painter->drawText(area, index.data(Qt::TextAlignmentRole).toInt(), Shown(option, text, area.width()));
+            painter->drawText(area, alignment, Shown(option, text, area.width()));
             return;
         }
         const QPointF at = QPointF(area.topLeft()) + shaped->offset;
-        if (shaped->inside) {
+        if (shaped->inside && OnWholePixels(painter)) {
             painter->drawStaticText(at, shaped->text);
             return;
         }
@@ -1021,7 +1023,7 @@ private:
         bool laidOut = false;  // seen once only: not laid out yet
         QStaticText text;
         QPointF offset;  // of the text's top left from the area's
-        bool inside = false;  // the text's ink lies within the area, else it is clipped to it
+        bool inside = false;  // the text's pixels lie within the area, else it is clipped to it
     };
 
     // The kept text, or null the first time it is seen.
@@ -1045,14 +1047,49 @@ private:
         const QString shown = Shown(option, key.text, key.area.width());
         const QRectF area(QPointF(0, 0), key.area);
         const QRectF bounds = painter->boundingRect(area, key.alignment, shown);
-        // The line's box may reach past a cell a pixel short of the font's height while its
-        // ink (with a pixel for smoothing) stays inside: no clip is needed then.
-        const QFontMetricsF metrics(option.font);
-        const QRectF ink = metrics.tightBoundingRect(shown).translated(bounds.left(), bounds.top() + metrics.ascent());
-        Shaped shaped{true, QStaticText(shown), bounds.topLeft(), area.contains(bounds) || area.contains(ink.adjusted(-1, -1, 1, 1))};
+        Shaped shaped{true, QStaticText(shown), bounds.topLeft(), true};
         shaped.text.setTextFormat(Qt::PlainText);
         shaped.text.prepare(QTransform(), option.font);
+        shaped.inside = area.contains(bounds) || !InkLeavesArea(shaped, option.font, key.area, bounds);
         return shaped;
+    }
+
+    // Whether the text, drawn unclipped, puts a pixel outside its area. The line's box reaches
+    // past a cell a pixel short of the font's height while the glyphs mostly stay inside, and
+    // a clip costs a text several times its drawing. Drawn once into an opaque scratch image
+    // (smoothed as on a window), at the same offset from whole pixels as in the cell, the
+    // text's own pixels tell exactly.
+    static bool InkLeavesArea(const Shaped& shaped, const QFont& font, const QSize& area, const QRectF& bounds) {
+        const int reach = QFontMetrics(font).height();  // room for glyphs reaching past the line's box
+        const QRect scratch = QRect(QPoint(0, 0), area).united(bounds.toAlignedRect()).adjusted(-reach, -reach, reach, reach);
+        QImage image(scratch.size(), QImage::Format_RGB32);
+        const QRgb paper = qRgb(255, 255, 255);
+        image.fill(paper);
+        {
+            QPainter painter(&image);
+            painter.setFont(font);
+            painter.setPen(Qt::black);
+            painter.translate(-scratch.topLeft());
+            painter.drawStaticText(shaped.offset, shaped.text);
+        }
+        const QRect inside = QRect(QPoint(0, 0), area).translated(-scratch.topLeft());
+        const int width = image.width(), height = image.height();
+        auto inked = [paper](const QRgb* from, const QRgb* to) { return std::any_of(from, to, [paper](QRgb pixel) { return pixel != paper; }); };
+        for (int y = 0; y < height; ++y) {
+            const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            const bool besideArea = y >= inside.top() && y <= inside.bottom();
+            if (besideArea ? inked(line, line + inside.left()) || inked(line + inside.right() + 1, line + width) : inked(line, line + width))
+                return true;
+        }
+        return false;
+    }
+
+    // Whether the painter draws on the device's own pixels, moved by whole pixels only, as when
+    // the scratch image judged a kept text; scaled or moved by a fraction, a text keeps its clip.
+    static bool OnWholePixels(const QPainter* painter) {
+        const QTransform toDevice = painter->deviceTransform();
+        return toDevice.type() <= QTransform::TxTranslate && toDevice.dx() == std::floor(toDevice.dx()) &&
+               toDevice.dy() == std::floor(toDevice.dy());
     }
 
     // Filled rather than stroked: a solid fill is the painter's fastest path.

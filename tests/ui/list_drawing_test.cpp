@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include <QImage>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTreeView>
 
@@ -60,6 +61,13 @@ protected:
 
     // The cell's rectangle in the list's drawing area.
     QRect Cell(int row, int column) { return View()->visualRect(View()->model()->index(row, column)); }
+
+    // The list's drawing area as last painted (grabbing the widget would paint it again).
+    QImage Painted() {
+        QWidget* area = View()->viewport();
+        const QPoint at = area->mapTo(area->window(), QPoint(0, 0));
+        return area->screen()->grabWindow(area->window()->winId(), at.x(), at.y(), area->width(), area->height()).toImage();
+    }
 
     CDialog dlg{9320};
 };
@@ -136,6 +144,38 @@ TEST_F(UiListDrawing, CellsKeepGridLinesSelectionAndAlignment) {
     // A text wider than its column stays inside it.
     const QRect narrow = Cell(4, 2);
     EXPECT_LT(InkSpan(image, narrow).second, narrow.right());
+}
+
+// A cell's text is drawn directly the first time it is shown and from its kept layout from
+// then on; both look the same, whether its glyphs stay inside the cell or reach past it (a
+// descender below the line, a glyph leaning left of its start, a text cut short, one too
+// tall for the row).
+TEST_F(UiListDrawing, AKeptTextLooksAsItDidWhenFirstShown) {
+    const wchar_t* texts[][4] = {
+        {L"80001", L"712305.00", L"jjjj gjpqy", L"人民币"},
+        {L"ÅÉÖ j", L"-350.25", L"第一笔入金，备注很长很长", L"ﷺ"},
+        {L"j2026-12-11", L"ÇĢĶŅ", L"𝔊𝔍𝔜", L"⸻"},
+        {L"A\u0301\u0301\u0301\u0301", L"q\u0323\u0323\u0323\u0323", L"\u0e43\u0e1a\u0e1e\u0e31\u0e01", L"Ǻǻ｜"},
+    };
+    List().SetRedraw(FALSE);
+    List().DeleteAllItems();
+    for (int row = 0; row < 4; ++row) {
+        List().InsertItem(row, texts[row][0]);
+        for (int column = 1; column < 4; ++column) List().SetItemText(row, column, texts[row][column]);
+    }
+    List().SetRedraw(TRUE);
+    ui::test::PaintCounter(List()).PumpUntilDrawn();
+    const QImage firstShown = Painted();
+    View()->viewport()->update();
+    ui::test::PaintCounter(List()).PumpUntilDrawn();  // now from the kept layouts
+    const QImage kept = Painted();
+    ui::test::SavePng(dlg, "list-drawing-kept-texts");
+    ASSERT_EQ(firstShown.size(), kept.size());
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column) {
+            const QRect cell = Cell(row, column);
+            EXPECT_EQ(firstShown.copy(cell), kept.copy(cell)) << "row " << row << ", column " << column;
+        }
 }
 
 }  // namespace
