@@ -253,3 +253,39 @@ TEST_F(LoginTest, AccountAndPasswordAreReadWhenTheKeyExchangeAnswers)
     script.ExpectDialog(CDlgGetData::IDD);
     EXPECT_EQ(login.DoModal(), IDOK);
 }
+
+namespace {
+
+// A session object whose gateway module does not load.
+class UnloadableGatewaySession : public CViewData {
+protected:
+    std::unique_ptr<CWardelHelper> CreateGatewayLoader() override
+    {
+        return std::make_unique<CWardelHelper>(L"NoSuchGateway.dll");
+    }
+};
+
+}  // namespace
+
+// Without its gateway module the login says why, once: the key exchange that could only fail
+// is not started, so no second box says the server could not be reached.
+TEST(LoginWithoutTheGateway, SaysOnceThatTheModuleDidNotLoad)
+{
+    ConsoleFolder folder;
+    folder.WriteServerList({{"本地测试服务器", "http://127.0.0.1:1"}});
+    ShellAppWith<UnloadableGatewaySession> shell;
+    const std::wstring loadError =
+        L"NoSuchGateway.dll 加载失败, 错误代码:" + std::to_wstring(ERROR_MOD_NOT_FOUND) + L"!";
+    ShellModalScript script(kWatchdog);
+    CDlgLogin login;
+    script.ExpectDialog(CDlgLogin::IDD).Run([&](CDialog& dlg) {
+        ui::test::TypeText(dlg, CDlgLogin::IDC_EDIT_ACCOUNT, L"admin");
+        ui::test::TypeText(dlg, CDlgLogin::IDC_EDIT_PASSWORD, L"123456");
+        ui::test::Click(dlg, IDOK);
+        EXPECT_TRUE(ui::test::PumpUntil([&] { return AskedMessage(script, L"提示", loadError.c_str()); }, kWatchdog));
+        ui::test::PumpUntil([] { return false; }, 200);  // room for a second box, were one coming
+        ui::test::Click(dlg, IDCANCEL);
+    });
+    script.ExpectMessageBox(L"提示", loadError.c_str()).Answer(IDOK);
+    EXPECT_EQ(login.DoModal(), IDCANCEL);
+}
