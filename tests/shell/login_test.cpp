@@ -19,6 +19,15 @@ namespace {
 
 constexpr int kWatchdog = 15000;
 
+// Types the account and password (and the box) into the open dialog and presses 登录.
+void TypeLogin(CDialog& dlg, const wchar_t* account, const wchar_t* password, bool savePassword = false)
+{
+    ui::test::TypeText(dlg, CDlgLogin::IDC_EDIT_ACCOUNT, account);
+    ui::test::TypeText(dlg, CDlgLogin::IDC_EDIT_PASSWORD, password);
+    ui::test::SetChecked(dlg, CDlgLogin::IDC_CHECK_SAVE_PWD, savePassword);
+    ui::test::Click(dlg, IDOK);
+}
+
 class LoginTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -29,15 +38,6 @@ protected:
     {
         // The logout is also the gateway worker's signal to leave its loop.
         m_shell.viewData().RequestLogout();
-    }
-
-    // Types the account and password (and the box) into the open dialog and presses 登录.
-    static void TypeLogin(CDialog& dlg, const wchar_t* account, const wchar_t* password, bool savePassword = false)
-    {
-        ui::test::TypeText(dlg, CDlgLogin::IDC_EDIT_ACCOUNT, account);
-        ui::test::TypeText(dlg, CDlgLogin::IDC_EDIT_PASSWORD, password);
-        ui::test::SetChecked(dlg, CDlgLogin::IDC_CHECK_SAVE_PWD, savePassword);
-        ui::test::Click(dlg, IDOK);
     }
 
     // Waits inside the dialog's loop for a message box, then cancels the dialog.
@@ -279,9 +279,7 @@ TEST(LoginWithoutTheGateway, SaysOnceThatTheModuleDidNotLoad)
     ShellModalScript script(kWatchdog);
     CDlgLogin login;
     script.ExpectDialog(CDlgLogin::IDD).Run([&](CDialog& dlg) {
-        ui::test::TypeText(dlg, CDlgLogin::IDC_EDIT_ACCOUNT, L"admin");
-        ui::test::TypeText(dlg, CDlgLogin::IDC_EDIT_PASSWORD, L"123456");
-        ui::test::Click(dlg, IDOK);
+        TypeLogin(dlg, L"admin", L"123456");
         EXPECT_TRUE(ui::test::PumpUntil([&] { return AskedMessage(script, L"提示", loadError.c_str()); }, kWatchdog));
         ui::test::PumpUntil([] { return false; }, 200);  // room for a second box, were one coming
         ui::test::Click(dlg, IDCANCEL);
