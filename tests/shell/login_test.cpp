@@ -282,6 +282,7 @@ TEST(LoginWithoutTheGateway, SaysOnceThatTheModuleDidNotLoad)
         TypeLogin(dlg, L"admin", L"123456");
         EXPECT_TRUE(ui::test::PumpUntil([&] { return AskedMessage(script, L"提示", loadError.c_str()); }, kWatchdog));
         ui::test::PumpUntil([] { return false; }, 200);  // room for a second box, were one coming
+        ui::test::SavePng(dlg, "shell-login-without-gateway");
         ui::test::Click(dlg, IDCANCEL);
     });
     script.ExpectMessageBox(L"提示", loadError.c_str()).Answer(IDOK);
