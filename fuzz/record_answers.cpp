@@ -27,16 +27,17 @@ class RecordingView : public CViewData {
 public:
     void OnResponse(bool ok, const wchar_t* message, const char* data, int requestId) override
     {
+        const int code = RequestCodeOf(requestId);
         if (ok && data) {
-            std::string plain = requestId == REQ_GATEWAY_PARAM_SAVE_KEY ? data : CCodeFile::AESDecrypt(data, SessionKey().c_str());
+            std::string plain = code == REQ_GATEWAY_PARAM_SAVE_KEY ? data : CCodeFile::AESDecrypt(data, SessionKey().c_str());
             std::lock_guard<std::mutex> hold(m_lock);
-            if (m_answers[requestId].size() < kAnswersPerCode)
-                m_answers[requestId].push_back(std::move(plain));
+            if (m_answers[code].size() < kAnswersPerCode)
+                m_answers[code].push_back(std::move(plain));
         }
         CViewData::OnResponse(ok, message, data, requestId);
         std::lock_guard<std::mutex> hold(m_lock);
-        m_last = requestId;
-        ++m_count[requestId];
+        m_last = code;
+        ++m_count[code];
         m_arrived.notify_all();
     }
 

@@ -167,7 +167,8 @@ void CClientNet::ThreadProc(std::shared_ptr<Shared> shared, std::shared_ptr<Work
     try {
         Run(*shared, *worker);
     } catch (...) {
-        // Out of memory while copying a request: the worker ends rather than the process.
+        // Each request's own failures end that request (Run); what is left here (a lock that
+        // cannot be taken) ends the worker rather than the process.
     }
     {
         std::lock_guard<std::mutex> lock(shared->lock);
@@ -189,11 +190,17 @@ void CClientNet::Run(Shared& shared, Worker& worker)
     while (PopRequest(shared, worker, request)) {
         // One connection and one answer buffer per request, dropped after its answer.
         CBuf answer(1024);
-        const wchar_t* failure = Exchange(shared, worker, request, answer);
+        const wchar_t* failure = SEND_FAILED;
+        try {
+            failure = Exchange(shared, worker, request, answer);
+        } catch (...) {
+            // Out of memory on the way (the transfer, its texts): this request ends as not
+            // sent, and the worker goes on with the next, so no later request waits for ever.
+        }
         if (failure)
             pause(FAILURE_PAUSE);
         bool delivered = false;
-        if (!Deliver(shared, worker, request, failure, answer, delivered))
+        if (!Deliver(shared, worker, request, failure, failure ? "" : answer.GetBuffer(), delivered))
             break;
         if (request.id == 0)
             break; // the quit request: sent and answered, the worker ends
@@ -222,6 +229,17 @@ const wchar_t* CClientNet::Exchange(Shared& shared, Worker& worker, const T_NetR
             return SEND_FAILED; // never delivered: the worker is stopped
         worker.transfer = &http;
     }
+    // Taken back however the exchange ends, an exception included, so Stop never aborts a
+    // transfer that is gone.
+    struct Unpublish {
+        Shared& shared;
+        Worker& worker;
+        ~Unpublish()
+        {
+            std::lock_guard<std::mutex> lock(shared.lock);
+            worker.transfer = nullptr;
+        }
+    } unpublish{shared, worker};
     const wchar_t* failure = nullptr;
     if (!http.Connect(request.url.c_str(), true))
         failure = CONNECT_FAILED;
@@ -231,15 +249,11 @@ const wchar_t* CClientNet::Exchange(Shared& shared, Worker& worker, const T_NetR
         failure = SEND_FAILED;
     else if (!answer.WriteBuf("", 1))
         failure = SEND_FAILED; // no room for the terminating zero: nothing safe to hand on
-    {
-        std::lock_guard<std::mutex> lock(shared.lock);
-        worker.transfer = nullptr;
-    }
     return failure;
 }
 
 bool CClientNet::Deliver(Shared& shared, Worker& worker, const T_NetRequest& request, const wchar_t* failure,
-                         const CBuf& answer, bool& delivered)
+                         const char* answer, bool& delivered)
 {
     std::lock_guard<std::recursive_mutex> gate(shared.callbackGate);
     iAuthNotify* notify = nullptr;
@@ -252,7 +266,7 @@ bool CClientNet::Deliver(Shared& shared, Worker& worker, const T_NetRequest& req
     delivered = notify != nullptr;
     if (notify) {
         try {
-            notify->OnResponse(!failure, failure ? failure : L"", failure ? "" : answer.GetBuffer(), request.id);
+            notify->OnResponse(!failure, failure ? failure : L"", answer, request.id);
         } catch (...) {
             // The console's fault must not end the gateway: the next request goes on.
         }

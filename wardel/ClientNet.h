@@ -42,6 +42,11 @@ public:
     // token header) and queues it. Safe from the console's thread and from the callback.
     void PostRequest(auth::T_AuthRequest request);
     void PushRequest(const T_NetRequest* request);
+    // Ends the worker (StopThread). The requests it drops get no callback, on purpose: the
+    // console stops the gateway only while its session object, the callback, is destroyed,
+    // so there is nobody left to tell; a callback from here would run on the caller's thread
+    // into an object being torn down, where every answer otherwise comes on the worker and
+    // none after Stop.
     void Stop();
 
 private:
@@ -58,15 +63,18 @@ private:
     // The thread's entry: holds the shared state for as long as the thread runs.
     static void ThreadProc(std::shared_ptr<Shared> shared, std::shared_ptr<Worker> worker);
     // The worker loop: one request at a time, in queue order, until stopped or a quit request.
+    // Every request taken off the queue is answered through the callback unless the worker is
+    // stopped: an exception on its way (out of memory) ends it as not sent.
     static void Run(Shared& shared, Worker& worker);
     // Waits for the next request; false once the worker is stopped.
     static bool PopRequest(Shared& shared, Worker& worker, T_NetRequest& out);
     // One HTTP exchange, abortable by Stop; null on success, else the failure text.
     static const wchar_t* Exchange(Shared& shared, Worker& worker, const T_NetRequest& request, CBuf& answer);
-    // Hands the outcome to the callback unless the worker is stopped. `delivered` tells
-    // whether a callback was set; the result is false once the worker is stopped.
+    // Hands the outcome (the answer text, "" on failure) to the callback unless the worker is
+    // stopped. `delivered` tells whether a callback was set; the result is false once the
+    // worker is stopped.
     static bool Deliver(Shared& shared, Worker& worker, const T_NetRequest& request, const wchar_t* failure,
-                        const CBuf& answer, bool& delivered);
+                        const char* answer, bool& delivered);
 
     std::vector<int> m_list; // kept as given, never read
     // The queue, the base URL, the callback and the worker's control live in state shared with

@@ -99,6 +99,16 @@ enum E_RequestCode {
     REQ_CODE_COUNT = 92
 };
 
+// The id a request travels under through the gateway: its code, plus, for a request sent by
+// CViewData::Send, a multiple of kRequestCodeSpan numbering that one request, so its answer is
+// matched to exactly the request it answers, whatever was answered before it or not at all.
+constexpr int kRequestCodeSpan = 128;
+static_assert(REQ_CODE_COUNT <= kRequestCodeSpan, "a request code must fit below the request number");
+constexpr int RequestCodeOf(int requestId)
+{
+    return requestId >= 0 ? requestId % kRequestCodeSpan : requestId;
+}
+
 // Command ids of the login dialog's notifications, used instead of the request code.
 constexpr int ID_NOTIFY_LOGIN = 1124;       // answer of code 1
 constexpr int ID_NOTIFY_NET_FAILED = 1125;  // code 1 or 5 failed on the way

@@ -8,6 +8,8 @@
 #include "codec/CodeFile.h"
 #include "text/CodeConvert.h"
 
+const wchar_t* const kRequestNotSentText = L"发送HTTP请求失败！";
+
 const std::string& UnreadableAnswerText()
 {
     static const std::string text = GbkFromWide(L"无法识别服务器的应答");
@@ -82,7 +84,7 @@ void CViewData::StartClient(const CString& serverAddress)
         NotifyText(REQ_GATEWAY_PARAM_SAVE_KEY, ID_NOTIFY_SAVE_KEY, loadError);
 }
 
-void CViewData::SendRequest(int code, std::string body, std::wstring path)
+void CViewData::SendRequest(int requestId, std::string body, std::wstring path)
 {
     auth::iWardel* gateway = nullptr;
     std::string key;
@@ -93,9 +95,13 @@ void CViewData::SendRequest(int code, std::string body, std::wstring path)
         key = m_strSessionKey;
         token = m_strEToken;
     }
-    if (!gateway)
+    if (!gateway) {
+        // Nothing can carry it: it ends now, as a request the gateway could not send, so the
+        // window that asked is told instead of waiting for an answer that cannot come.
+        OnResponse(false, kRequestNotSentText, "", requestId);
         return;
-    if (code == REQ_GATEWAY_PARAM_SAVE_KEY) {
+    }
+    if (RequestCodeOf(requestId) == REQ_GATEWAY_PARAM_SAVE_KEY) {
         token.clear();  // the key exchange travels in the clear, without the gateway token
     } else {
         // Text values were escaped by the body builder; the body is sealed as it stands.
@@ -105,25 +111,26 @@ void CViewData::SendRequest(int code, std::string body, std::wstring path)
         body = "d=" + CCodeFile::AESEncrypt(utf8.c_str(), key.c_str());
     }
     auth::T_AuthRequest request;
-    request.requestId = code;
+    request.requestId = requestId;
     request.body = EscapeEnvelope(body);
     request.path = std::move(path);
     request.token = std::move(token);
     gateway->PostRequest(std::move(request));
 }
 
-wholelist::CPlainText CViewData::OpenAnswerText(const char* data, int requestId) const
+wholelist::CPlainText CViewData::OpenAnswerText(const char* data, int code) const
 {
     if (!data)
         return wholelist::CPlainText();
-    if (requestId == REQ_GATEWAY_PARAM_SAVE_KEY)
+    if (code == REQ_GATEWAY_PARAM_SAVE_KEY)
         return wholelist::CPlainText::Copy(data);  // the key exchange answers in plain JSON
     return wholelist::CPlainText::Open(data, SessionKey());
 }
 
 void CViewData::OnResponse(bool ok, const wchar_t* message, const char* data, int requestId)
 {
-    const T_RequestRow* row = FindRequestRow(requestId);
+    const int code = RequestCodeOf(requestId);
+    const T_RequestRow* row = FindRequestRow(code);
     if (!row)
         return;
     // Nothing may escape into the gateway's worker thread: a fault in one answer costs that
@@ -131,9 +138,9 @@ void CViewData::OnResponse(bool ok, const wchar_t* message, const char* data, in
     const unsigned long postsBefore = PostsOnThisThread();
     try {
         TakeAnsweredSubject(requestId);
-        if (ParserFn parser = Parsers().Find(requestId)) {
-            wholelist::CPlainText text = ok ? OpenAnswerText(data, requestId) : wholelist::CPlainText();
-            const WholeListParserFn onePass = ok ? Parsers().FindWholeList(requestId) : nullptr;
+        if (ParserFn parser = Parsers().Find(code)) {
+            wholelist::CPlainText text = ok ? OpenAnswerText(data, code) : wholelist::CPlainText();
+            const WholeListParserFn onePass = ok ? Parsers().FindWholeList(code) : nullptr;
             if (!onePass || !onePass(*this, text)) {
                 CAnswer answer = ok ? CAnswer::FromUtf8(text.View()) : CAnswer();
                 (this->*parser)(ok, message ? message : L"", answer);
@@ -141,7 +148,7 @@ void CViewData::OnResponse(bool ok, const wchar_t* message, const char* data, in
         }
     } catch (...) {
         if (PostsOnThisThread() == postsBefore)
-            FailRequest(requestId, L"无法处理服务器的应答");
+            FailRequest(code, L"无法处理服务器的应答");
     }
     if (row->currentLogsAfter) {
         try {
@@ -198,12 +205,19 @@ CRequestBody CViewData::TokenBody() const
 
 void CViewData::Send(E_RequestCode code, const CRequestBody& body, int subject)
 {
-    {
-        // Noted before the request leaves: its answer may come before SendRequest returns.
-        auto lock = LockCache();
-        m_askedSubjects[code].push_back(subject);
-    }
-    SendRequest(code, body.Str(), RequestPath(code));
+    SendRequest(NoteAsked(code, subject), body.Str(), RequestPath(code));
+}
+
+int CViewData::NoteAsked(E_RequestCode code, int subject)
+{
+    if (code == REQ_USER_LOGOUT)
+        return code;  // the gateway's quit request: its id must stay 0
+    // Noted before the request leaves: its answer may come before SendRequest returns.
+    auto lock = LockCache();
+    m_lastRequestNumber = m_lastRequestNumber < kLastRequestNumber ? m_lastRequestNumber + 1 : 1;
+    const int requestId = code + kRequestCodeSpan * m_lastRequestNumber;
+    m_askedRequests[requestId] = subject;
+    return requestId;
 }
 
 int CViewData::AnsweredSubject(E_RequestCode code) const
@@ -216,17 +230,19 @@ int CViewData::AnsweredSubject(E_RequestCode code) const
 size_t CViewData::UnansweredRequests(E_RequestCode code) const
 {
     auto lock = LockCache();
-    const auto it = m_askedSubjects.find(code);
-    return it == m_askedSubjects.end() ? 0 : it->second.size();
+    size_t count = 0;
+    for (const auto& asked : m_askedRequests)
+        count += RequestCodeOf(asked.first) == code;
+    return count;
 }
 
 void CViewData::TakeAnsweredSubject(int requestId)
 {
     auto lock = LockCache();
-    std::deque<int>& asked = m_askedSubjects[requestId];
-    m_answeredSubjects[requestId] = asked.empty() ? kNoSubject : asked.front();
-    if (!asked.empty())
-        asked.pop_front();
+    const auto asked = m_askedRequests.find(requestId);
+    m_answeredSubjects[RequestCodeOf(requestId)] = asked == m_askedRequests.end() ? kNoSubject : asked->second;
+    if (asked != m_askedRequests.end())
+        m_askedRequests.erase(asked);
 }
 
 bool CViewData::HasRight(const wchar_t* rightKey) const

@@ -11,7 +11,7 @@
 //
 // Request families. The builders and parsers of each family are defined in their own file
 // under families/ and registered in RequestFamilies.h; this header declares them all.
-#include <deque>
+#include <climits>
 #include <functional>
 #include <map>
 #include <memory>
@@ -45,9 +45,10 @@ public:
     // with `serverAddress`. A load failure is reported to the login dialog as a text
     // (ID_NOTIFY_SAVE_KEY) and leaves no loader behind, so the next call tries again.
     void StartClient(const CString& serverAddress);
-    // Wraps `body` (a plain GBK form body) in the envelope and queues it; dropped silently
-    // while no gateway is loaded.
-    virtual void SendRequest(int code, std::string body, std::wstring path);
+    // Wraps `body` (a plain GBK form body) in the envelope and queues it under `requestId`
+    // (a request code, or the id Send made for one: RequestCodeOf gives the code). While no
+    // gateway is loaded it ends at once as a failed exchange with kRequestNotSentText.
+    virtual void SendRequest(int requestId, std::string body, std::wstring path);
     // The gateway's callback (worker thread): opens the answer, runs the code's parser and
     // the code-91 follow-up.
     void OnResponse(bool ok, const wchar_t* message, const char* data, int requestId) override;
@@ -66,18 +67,20 @@ public:
     std::unique_lock<std::recursive_mutex> LockCache() const { return std::unique_lock<std::recursive_mutex>(m_cacheLock); }
     // "token=" followed by the login token.
     CRequestBody TokenBody() const;
-    // SendRequest with the body and the code's path from the request table. `subject` names
-    // the one object the request asks about (a group, row or template id), kNoSubject for
-    // none: it travels with the request, so the answer's windows can tell which object the
-    // answer is about, whatever is selected when it arrives (AnsweredSubject).
+    // SendRequest with the body and the code's path from the request table, under an id of its
+    // own (logout keeps id 0, the gateway's quit request). `subject` names the one object the
+    // request asks about (a group, row or template id), kNoSubject for none: it is kept under
+    // the request's id, so the answer's windows can tell which object the answer is about,
+    // whatever is selected when it arrives and whatever became of earlier requests
+    // (AnsweredSubject).
     static constexpr int kNoSubject = -1;
     void Send(E_RequestCode code, const CRequestBody& body, int subject = kNoSubject);
     // The subject of the last answer of `code` taken in (set before its parser runs, so the
     // window that its notification reaches reads the subject of the cache it fills);
     // kNoSubject before any answer, or for an answer to a request that was not sent by Send.
     int AnsweredSubject(E_RequestCode code) const;
-    // Requests of `code` sent by Send and not answered yet: while one is, the answer in hand
-    // is not the answer to the latest one.
+    // Requests of `code` sent by Send and not answered yet (a failed exchange is an answer):
+    // while one is, the answer in hand may not be the answer to the latest one.
     size_t UnansweredRequests(E_RequestCode code) const;
     // The right key is in SessionData::m_rights (exact comparison).
     bool HasRight(const wchar_t* rightKey) const;
@@ -405,19 +408,27 @@ protected:
 
 private:
     std::wstring m_gatewayLoadError;
-    // Under LockCache(): the subjects of the requests sent and not yet answered, per code in
-    // sending order (the gateway answers in that order), and the subject of each code's last
-    // answer.
-    std::map<int, std::deque<int>> m_askedSubjects;
+    // Under LockCache(): the subject of each request sent by Send and not yet answered, by its
+    // request id, and the subject of each code's last answer.
+    std::map<int, int> m_askedRequests;
     std::map<int, int> m_answeredSubjects;
+    // Numbers the requests (1 up to the largest that keeps an id within int, then 1 again).
+    static constexpr int kLastRequestNumber = (INT_MAX - kRequestCodeSpan) / kRequestCodeSpan;
+    int m_lastRequestNumber = 0;
+    // Notes the request about to be sent and gives its id.
+    int NoteAsked(E_RequestCode code, int subject);
     void TakeAnsweredSubject(int requestId);
 
     // The target of a result: the first registered receiver of the code's row.
     const CWindowSlot* TargetOf(E_RequestCode code) const;
     // The answer's plain text in one buffer (WholeList.h); empty when it cannot be opened.
-    wholelist::CPlainText OpenAnswerText(const char* data, int requestId) const;
+    wholelist::CPlainText OpenAnswerText(const char* data, int code) const;
     static std::unique_ptr<RequestResult> AnswerResult(bool hasCode, int code, const std::string* message);
 };
+
+// The failure of a request sent while no gateway is loaded: the gateway's own text for a
+// request it could not send.
+extern const wchar_t* const kRequestNotSentText;
 
 // The GBK text of a RequestResult for an answer that could not be read.
 const std::string& UnreadableAnswerText();

@@ -108,6 +108,8 @@ void CDlgLogin::OnOK()
     if (!m_pViewData)
         return;
     m_pViewData->StartClient(SelectedServerAddress());
+    if (!m_pViewData->GatewayLoadError().empty())
+        return;  // the person is told why; a key exchange without the module could only fail too
     m_pViewData->SetSessionKey(CCodeFile::GenerateRandmd5());
     m_pViewData->RequestSaveKey(CCodeFile::RSAEncrypt(m_pViewData->SessionKey(), std::string()));
 }

@@ -15,6 +15,7 @@
 #include "api/ViewData.h"
 #include "api/GbkText.h"
 #include "codec/CodeFile.h"
+#include "recording_view_data.h"
 
 // A window: keeps every notification it is posted, owning their payloads until the test
 // drops them (the sanitizers then show a payload freed twice or never).
@@ -87,46 +88,6 @@ public:
 private:
     CWindowSlot& m_slot;
     INotifyReceiver& m_window;
-};
-
-struct SentRequest {
-    int code;
-    std::string body;
-    std::wstring path;
-};
-
-// A session object whose requests are recorded as the builders made them (before the
-// envelope); answers are fed to OnResponse by the test.
-class RecordingViewData : public CViewData {
-public:
-    void SendRequest(int code, std::string body, std::wstring path) override
-    {
-        std::lock_guard<std::mutex> guard(m_mutex);
-        sent.push_back({code, std::move(body), std::move(path)});
-    }
-
-    // Answers `code` with `utf8Json` sealed under the session key, as the server would.
-    void Answer(int code, const std::string& utf8Json)
-    {
-        const std::string sealed = CCodeFile::AESEncrypt(utf8Json.c_str(), SessionKey().c_str());
-        OnResponse(true, L"", sealed.c_str(), code);
-    }
-    // A failed exchange of `code`.
-    void Fail(int code, const wchar_t* text = L"连接超时") { OnResponse(false, text, "", code); }
-
-    std::vector<SentRequest> sent;
-
-    // How many of the recorded requests went out under `code`.
-    size_t SentCount(int code) const
-    {
-        size_t count = 0;
-        for (const SentRequest& request : sent)
-            count += request.code == code;
-        return count;
-    }
-
-private:
-    std::mutex m_mutex;
 };
 
 // One builder call and the plain body it must produce after "token=<the session's token>".

@@ -114,12 +114,4 @@ TEST(ViewData, FreshObject)
     EXPECT_EQ(view.m_pHelper, nullptr);
 }
 
-TEST(ViewData, RequestsWithoutAGatewayAreDropped)
-{
-    CViewData view;
-    view.RequestQueryUserRights();  // nothing to send through, nothing happens
-    view.SendRequest(REQ_GATEWAY_PARAM_SAVE_KEY, "paramKey=x", L"/gateway/param/save_key");
-    EXPECT_EQ(view.m_pHelper, nullptr);
-}
-
 }  // namespace

@@ -49,7 +49,8 @@ protected:
     CViewData& view() { return m_shell.viewData(); }
     SessionData& session() { return *view().m_pSession; }
 
-    ShellApp m_shell;
+    // The dialogs are handed their answers by the tests: what they ask goes nowhere.
+    RecordingShellApp m_shell;
 };
 
 // The text of control `id` of a window.

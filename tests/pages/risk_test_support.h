@@ -20,10 +20,10 @@ public:
         int code;
         std::string body;
     };
-    void SendRequest(int code, std::string body, std::wstring) override
+    void SendRequest(int requestId, std::string body, std::wstring) override
     {
         std::lock_guard<std::mutex> guard(m_mutex);
-        sent.push_back({code, std::move(body)});
+        sent.push_back({RequestCodeOf(requestId), std::move(body)});
     }
     // The bodies sent under `code`, in order.
     std::vector<std::string> BodiesOf(int code)

@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr int kWait = 20000;
-
 // The navigation sections of the objects under test.
 constexpr int kFeeSection = 1;
 constexpr int kMarginSection = 2;
@@ -198,19 +196,10 @@ protected:
     HTREEITEM SelectNode(int section, const std::function<bool(CTreeCtrl&, HTREEITEM)>& matches)
     {
         ui::test::Click(Navigation(), int(IDC_SECTION_BUTTON) + section);
-        if (!ui::test::PumpUntil([&] { return Navigation().GetCurrentSection() == 10000 + section; }, kWait))
+        if (!ui::test::PumpUntil([&] { return Navigation().GetCurrentSection() == 10000 + section; }, kConsoleWait))
             return nullptr;
         CTreeCtrl& tree = *Navigation().GetTree(section);
-        std::function<HTREEITEM(HTREEITEM)> find = [&](HTREEITEM parent) -> HTREEITEM {
-            for (HTREEITEM item = tree.GetChildItem(parent); item; item = tree.GetNextSiblingItem(item)) {
-                if (matches(tree, item))
-                    return item;
-                if (HTREEITEM found = find(item))
-                    return found;
-            }
-            return nullptr;
-        };
-        HTREEITEM node = find(TVI_ROOT);
+        HTREEITEM node = FindTreeNode(tree, [&](HTREEITEM item) { return matches(tree, item); });
         if (node) {
             tree.EnsureVisible(node);
             ui::test::ClickTreeItem(tree, node);
@@ -231,7 +220,7 @@ protected:
                                                     found = row;
                                             return found >= 0;
                                         },
-                                        kWait);
+                                        kConsoleWait);
         if (listed)
             ui::test::SelectListRow(*page, 0, found);
         return listed;
@@ -316,14 +305,14 @@ protected:
         if (GetParam().fromTree)
             script.ExpectPopupMenu().Answer(kTreeModifyRate);
         script.ExpectDialog(dialog).Run([&](CDialog& dlg) {
-            ASSERT_TRUE(ui::test::PumpUntil([&] { return filled(dlg); }, kWait));
+            ASSERT_TRUE(ui::test::PumpUntil([&] { return filled(dlg); }, kConsoleWait));
             inDialog(dlg);
         });
         if (GetParam().fromTree)
             ui::test::ClickTreeItem(*Navigation().m_pCurTree, node, true);
         else
             ui::test::Click(*Frame().m_pTopBar, ID_TOPBAR_MODIFY);
-        EXPECT_TRUE(ui::test::PumpUntil([&] { return script.Pending() == 0; }, kWait));
+        EXPECT_TRUE(ui::test::PumpUntil([&] { return script.Pending() == 0; }, kConsoleWait));
     }
 
     // The route of the target's modify request.
@@ -355,7 +344,7 @@ Json::Value WithoutComments(Json::Value object, Kind kind)
 TEST_P(UnchangedRuleAndTemplateModifyTest, ConfirmingChangesOnlyWhatThePersonChanged)
 {
     const Case& c = GetParam();
-    ShellModalScript script(kWait);
+    ShellModalScript script(kConsoleWait);
     ASSERT_TRUE(Start(script));
     Json::Value expected = Stored();
     if (c.expected)
@@ -368,7 +357,7 @@ TEST_P(UnchangedRuleAndTemplateModifyTest, ConfirmingChangesOnlyWhatThePersonCha
         ui::test::Click(dlg, IDOK);
     });
     const char* route = ModifyRoute();
-    ASSERT_TRUE(ui::test::PumpUntil([&] { return !m_server.requests().forRoute(route).empty(); }, kWait));
+    ASSERT_TRUE(ui::test::PumpUntil([&] { return !m_server.requests().forRoute(route).empty(); }, kConsoleWait));
     const auto sent = m_server.requests().forRoute(route);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].error, "");
@@ -383,7 +372,7 @@ INSTANTIATE_TEST_SUITE_P(RulesAndTemplates, UnchangedRuleAndTemplateModifyTest, 
 // empty variety list.
 TEST_F(ConsoleOnTheTestServer, ANewRuleWithoutVarietyRowIsSavedForEveryVariety)
 {
-    ShellModalScript script(kWait);
+    ShellModalScript script(kConsoleWait);
     ASSERT_TRUE(Start(script));
     ASSERT_TRUE(SelectNode(kRiskSection, [](CTreeCtrl& tree, HTREEITEM item) {
         return tree.GetParentItem(item) == nullptr && tree.GetItemData(item) == 6;
@@ -399,7 +388,7 @@ TEST_F(ConsoleOnTheTestServer, ANewRuleWithoutVarietyRowIsSavedForEveryVariety)
         ui::test::Click(dlg, IDOK);
     });
     ui::test::Click(*Frame().m_pTopBar, ID_TOPBAR_ADD);
-    ASSERT_TRUE(ui::test::PumpUntil([&] { return !m_server.requests().forRoute("/risk/add_risk").empty(); }, kWait));
+    ASSERT_TRUE(ui::test::PumpUntil([&] { return !m_server.requests().forRoute("/risk/add_risk").empty(); }, kConsoleWait));
     const auto added = m_server.requests().forRoute("/risk/add_risk");
     EXPECT_EQ(added[0].error, "");
     EXPECT_EQ(added[0].answerCode, 0);

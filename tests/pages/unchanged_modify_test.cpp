@@ -25,7 +25,6 @@
 
 namespace {
 
-constexpr int kWait = 20000;
 constexpr UINT kGroupMenuModify = 32772;
 constexpr UINT kMasterModify = 32781;
 constexpr UINT kMasterLoadRate = 32785;
@@ -186,21 +185,14 @@ protected:
         if (!Start(script))
             return false;
         EXPECT_TRUE(ui::test::ChooseMenuItem(Frame(), kAccountSectionMenu));
-        return ui::test::PumpUntil([&] { return Tree().GetRootItem() && Host().FindPage(PageKind::AccountMain); }, kWait);
+        return ui::test::PumpUntil([&] { return GroupTree().GetRootItem() && Host().FindPage(PageKind::AccountMain); }, kConsoleWait);
     }
 
-    CTreeCtrl& Tree() { return *Frame().GetNavigationView()->GetTree(0); }
     CTopView& Host() { return *Frame().GetPageHost(); }
 
-    HTREEITEM FindGroup(int id, HTREEITEM parent = TVI_ROOT)
+    HTREEITEM FindGroup(int id)
     {
-        for (HTREEITEM item = Tree().GetChildItem(parent); item; item = Tree().GetNextSiblingItem(item)) {
-            if (int(Tree().GetItemData(item)) == id)
-                return item;
-            if (HTREEITEM found = FindGroup(id, item))
-                return found;
-        }
-        return nullptr;
+        return FindTreeNode(GroupTree(), [&](HTREEITEM item) { return int(GroupTree().GetItemData(item)) == id; });
     }
 
     // Lets the console finish what it asked the server for: no new request for a while.
@@ -268,11 +260,11 @@ void ConfirmDialog(const ModifyCase& c, CDialog& dlg)
 {
     if (c.dialog == CDlgAccountettingsManagement_Add::IDD) {
         auto& admin = static_cast<CDlgAccountettingsManagement_Add&>(dlg);
-        EXPECT_TRUE(ui::test::PumpUntil([&] { return admin.m_listRights.GetCount() > 0; }, kWait));
+        EXPECT_TRUE(ui::test::PumpUntil([&] { return admin.m_listRights.GetCount() > 0; }, kConsoleWait));
     }
     if (c.dialog == CDlgAccountSettingsSub3_Add::IDD) {
         auto& sub = static_cast<CDlgAccountSettingsSub3_Add&>(dlg);
-        EXPECT_TRUE(ui::test::PumpUntil([&] { return sub.m_comboPriAccount.GetCount() > 0; }, kWait));
+        EXPECT_TRUE(ui::test::PumpUntil([&] { return sub.m_comboPriAccount.GetCount() > 0; }, kConsoleWait));
     }
     if (c.change.act) {
         c.change.act(dlg);
@@ -286,7 +278,7 @@ TEST_P(UnchangedAccountModifyTest, ConfirmingChangesOnlyWhatThePersonChanged)
     const ModifyCase& c = GetParam();
     if (c.prepare)
         m_server.server().withData([&](testserver::DemoData& data) { c.prepare(data); });
-    ShellModalScript script(kWait);
+    ShellModalScript script(kConsoleWait);
     ASSERT_TRUE(StartInAccounts(script));
     if (c.prepareConsole)
         c.prepareConsole(*TheViewData());
@@ -297,7 +289,7 @@ TEST_P(UnchangedAccountModifyTest, ConfirmingChangesOnlyWhatThePersonChanged)
     Settle();
     HTREEITEM node = FindGroup(c.node);
     ASSERT_NE(node, nullptr);
-    ui::test::ClickTreeItem(Tree(), node);
+    ui::test::ClickTreeItem(GroupTree(), node);
     Settle();
     const size_t sent = m_server.requests().forRoute(c.route).size();
     if (c.groupMenu) {
@@ -311,7 +303,7 @@ TEST_P(UnchangedAccountModifyTest, ConfirmingChangesOnlyWhatThePersonChanged)
         script.ExpectDialog(c.dialog).Run([&](CDialog& dlg) { ConfirmDialog(c, dlg); });
         page->SendMessage(WM_COMMAND, c.command, 0);
     }
-    ASSERT_TRUE(ui::test::PumpUntil([&] { return m_server.requests().forRoute(c.route).size() > sent; }, kWait))
+    ASSERT_TRUE(ui::test::PumpUntil([&] { return m_server.requests().forRoute(c.route).size() > sent; }, kConsoleWait))
         << "nothing sent; still expected: " << script.Pending();
     const testserver::RecordedRequest request = m_server.requests().forRoute(c.route).back();
     EXPECT_EQ(request.answerCode, 0) << request.plainBody;

@@ -17,19 +17,12 @@
 
 class ConsoleTest : public WholeConsoleTest {
 public:
-    CTreeCtrl& GroupTree() { return *Frame().GetNavigationView()->GetTree(0); }
     // The group tree's node of that name, anywhere in the tree.
     HTREEITEM FindGroup(const wchar_t* name) { return FindNode(GroupTree(), name); }
-    // The node of that text anywhere below `parent` in `tree`.
-    static HTREEITEM FindNode(CTreeCtrl& tree, const wchar_t* text, HTREEITEM parent = TVI_ROOT)
+    // The node of that text anywhere in `tree`.
+    static HTREEITEM FindNode(CTreeCtrl& tree, const wchar_t* text)
     {
-        for (HTREEITEM item = tree.GetChildItem(parent); item; item = tree.GetNextSiblingItem(item)) {
-            if (tree.GetItemText(item) == text)
-                return item;
-            if (HTREEITEM found = FindNode(tree, text, item))
-                return found;
-        }
-        return nullptr;
+        return FindTreeNode(tree, [&](HTREEITEM item) { return tree.GetItemText(item) == text; });
     }
     // Chooses an entry of the top bar's 组管理 menu; the group dialog it opens, if any, is run
     // by dialogAction.

@@ -19,6 +19,15 @@ namespace {
 
 constexpr int kWatchdog = 15000;
 
+// Types the account and password (and the box) into the open dialog and presses 登录.
+void TypeLogin(CDialog& dlg, const wchar_t* account, const wchar_t* password, bool savePassword = false)
+{
+    ui::test::TypeText(dlg, CDlgLogin::IDC_EDIT_ACCOUNT, account);
+    ui::test::TypeText(dlg, CDlgLogin::IDC_EDIT_PASSWORD, password);
+    ui::test::SetChecked(dlg, CDlgLogin::IDC_CHECK_SAVE_PWD, savePassword);
+    ui::test::Click(dlg, IDOK);
+}
+
 class LoginTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -29,15 +38,6 @@ protected:
     {
         // The logout is also the gateway worker's signal to leave its loop.
         m_shell.viewData().RequestLogout();
-    }
-
-    // Types the account and password (and the box) into the open dialog and presses 登录.
-    static void TypeLogin(CDialog& dlg, const wchar_t* account, const wchar_t* password, bool savePassword = false)
-    {
-        ui::test::TypeText(dlg, CDlgLogin::IDC_EDIT_ACCOUNT, account);
-        ui::test::TypeText(dlg, CDlgLogin::IDC_EDIT_PASSWORD, password);
-        ui::test::SetChecked(dlg, CDlgLogin::IDC_CHECK_SAVE_PWD, savePassword);
-        ui::test::Click(dlg, IDOK);
     }
 
     // Waits inside the dialog's loop for a message box, then cancels the dialog.
@@ -252,4 +252,39 @@ TEST_F(LoginTest, AccountAndPasswordAreReadWhenTheKeyExchangeAnswers)
     });
     script.ExpectDialog(CDlgGetData::IDD);
     EXPECT_EQ(login.DoModal(), IDOK);
+}
+
+namespace {
+
+// A session object whose gateway module does not load.
+class UnloadableGatewaySession : public CViewData {
+protected:
+    std::unique_ptr<CWardelHelper> CreateGatewayLoader() override
+    {
+        return std::make_unique<CWardelHelper>(L"NoSuchGateway.dll");
+    }
+};
+
+}  // namespace
+
+// Without its gateway module the login says why, once: the key exchange that could only fail
+// is not started, so no second box says the server could not be reached.
+TEST(LoginWithoutTheGateway, SaysOnceThatTheModuleDidNotLoad)
+{
+    ConsoleFolder folder;
+    folder.WriteServerList({{"本地测试服务器", "http://127.0.0.1:1"}});
+    ShellAppWith<UnloadableGatewaySession> shell;
+    const std::wstring loadError =
+        L"NoSuchGateway.dll 加载失败, 错误代码:" + std::to_wstring(ERROR_MOD_NOT_FOUND) + L"!";
+    ShellModalScript script(kWatchdog);
+    CDlgLogin login;
+    script.ExpectDialog(CDlgLogin::IDD).Run([&](CDialog& dlg) {
+        TypeLogin(dlg, L"admin", L"123456");
+        EXPECT_TRUE(ui::test::PumpUntil([&] { return AskedMessage(script, L"提示", loadError.c_str()); }, kWatchdog));
+        ui::test::PumpUntil([] { return false; }, 200);  // room for a second box, were one coming
+        ui::test::SavePng(dlg, "shell-login-without-gateway");
+        ui::test::Click(dlg, IDCANCEL);
+    });
+    script.ExpectMessageBox(L"提示", loadError.c_str()).Answer(IDOK);
+    EXPECT_EQ(login.DoModal(), IDCANCEL);
 }

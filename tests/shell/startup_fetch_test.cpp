@@ -1,5 +1,6 @@
 // The start-up fetch dialog's count, driven with the answers its queries would bring (no
-// server: the session object has no gateway, so the queries go nowhere).
+// server: the session object records the queries instead of sending them).
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -28,13 +29,14 @@ struct Outcome {
     INT_PTR result = -1;
     CString text;
     int done = -1;
+    std::vector<int> sent;  // the codes of the queries the dialog sent
 };
 
 // Runs the dialog, sends the answers, then presses Enter; a dialog still open after that
 // is closed with Esc, so IDCANCEL tells that Enter left it open.
 Outcome RunFetch(const std::vector<Answer>& answers)
 {
-    ShellApp shell;
+    RecordingShellApp shell;
     ShellModalScript script;
     Outcome outcome;
     CDlgGetData fetch;
@@ -52,6 +54,8 @@ Outcome RunFetch(const std::vector<Answer>& answers)
         QTimer::singleShot(0, dlg.Guard(), [&dlg, label] { ui::test::PressKey(label ? *label : dlg, VK_ESCAPE); });
     });
     outcome.result = fetch.DoModal();
+    for (const SentRequest& request : shell.session.sent)
+        outcome.sent.push_back(request.code);
     return outcome;
 }
 
@@ -63,6 +67,7 @@ TEST(StartupFetch, EndsWithOkAfterNineSuccessesShowingTheLastOne)
     EXPECT_EQ(outcome.result, IDOK);
     EXPECT_EQ(outcome.done, 9);
     EXPECT_EQ(outcome.text, CString(L"获取交易品种成功."));
+    EXPECT_EQ(outcome.sent, std::vector<int>(std::begin(kCodes), std::end(kCodes)));
 }
 
 TEST(StartupFetch, NoDataCountsAsSuccessForTheListsInAnyOrder)

@@ -16,6 +16,7 @@
 #include <QWidget>
 
 #include "api/ViewData.h"
+#include "recording_view_data.h"
 #include "shell/DesklorApp.h"
 #include "shell/NotifyTarget.h"
 #include "uitestkit.h"
@@ -73,6 +74,24 @@ struct ShellApp {
     CViewData& viewData() { return *TheViewData(); }
     CDesklorApp app;
 };
+
+// The application object with a session object of the test's kind in its document.
+template <class Session>
+struct ShellAppWith : ShellApp {
+    ShellAppWith() : m_ownSession(app.m_pDocument->m_pViewData) { app.m_pDocument->m_pViewData = &session; }
+    ~ShellAppWith() { app.m_pDocument->m_pViewData = m_ownSession; }
+    ShellAppWith(const ShellAppWith&) = delete;
+    ShellAppWith& operator=(const ShellAppWith&) = delete;
+
+    Session session;
+
+private:
+    CViewData* m_ownSession;
+};
+
+// The session object stands in for the gateway: the windows' requests are recorded and go
+// nowhere, and the test hands in their answers.
+using RecordingShellApp = ShellAppWith<RecordingViewData>;
 
 // The picture of the program's icon resource (128) at the size a title bar asks for.
 inline QImage ProgramIconImage()

@@ -11,8 +11,13 @@
 #include "fixture.h"
 #include "shell/DlgGetData.h"
 #include "shell/DlgLogin.h"
+#include "shell/LeftView.h"
 #include "shell/MainFrame.h"
 #include "shell_test_support.h"
+
+// How long a whole-console test waits for something the server's answers bring about (a
+// sanitizer build on a loaded machine).
+constexpr int kConsoleWait = 20000;
 
 class WholeConsoleTest : public ::testing::Test {
 protected:
@@ -56,6 +61,20 @@ protected:
     }
 
     CMainFrame& Frame() { return *static_cast<CMainFrame*>(m_app->m_pMainWnd); }
+    CTreeCtrl& GroupTree() { return *Frame().GetNavigationView()->GetTree(0); }
+
+    // The first node below `parent` in `tree`, depth first, that `matches`; null when none does.
+    static HTREEITEM FindTreeNode(CTreeCtrl& tree, const std::function<bool(HTREEITEM)>& matches,
+                                  HTREEITEM parent = TVI_ROOT)
+    {
+        for (HTREEITEM item = tree.GetChildItem(parent); item; item = tree.GetNextSiblingItem(item)) {
+            if (matches(item))
+                return item;
+            if (HTREEITEM found = FindTreeNode(tree, matches, item))
+                return found;
+        }
+        return nullptr;
+    }
 
     testserver::Fixture m_server;
     ConsoleFolder m_folder;

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "LoopbackHttp.h"
+#include "failing_allocation.h"
 #include "w32module.h"
 #include "wardel/Wardel.h"
 
@@ -280,6 +281,34 @@ TEST_F(GatewayTest, AnswersComeInPostingOrderWithTheirIds)
         EXPECT_EQ(answers[i].data, "answer:n=" + std::to_string(ids[i]));
         EXPECT_EQ(m_seen.All()[i].body, "n=" + std::to_string(ids[i]));
     }
+    EXPECT_TRUE(m_notify.WellBehaved());
+}
+
+// Memory that runs out on the worker's way to the server (outside the callback) costs that one
+// request, which ends as not sent; the worker goes on, so no later request waits for ever.
+TEST_F(GatewayTest, ARequestThatRunsOutOfMemoryOnItsWayEndsAsNotSentAndTheNextGoesOn)
+{
+    std::atomic<std::thread::id> worker{};
+    m_notify.onAnswer = [&worker](const Answer&) { worker = std::this_thread::get_id(); };
+    Start();
+    Post(1, L"/manage/a", "a");
+    ASSERT_TRUE(m_notify.answers.WaitFor(1));
+    {
+        // The worker now waits for its next request, allocating nothing.
+        FailNextAllocationOn outOfMemory(worker.load());
+        Post(2, L"/manage/b", "b");
+        Post(3, L"/manage/c", "c");
+        ASSERT_TRUE(m_notify.answers.WaitFor(3)) << "the worker ended with the request";
+        EXPECT_TRUE(outOfMemory.Failed());
+    }
+    const std::vector<Answer> answers = m_notify.answers.All();
+    EXPECT_EQ(m_notify.Ids(), (std::vector<int>{1, 2, 3}));
+    EXPECT_FALSE(answers[1].ok);
+    EXPECT_EQ(answers[1].message, SEND_FAILED);
+    EXPECT_EQ(answers[1].data, "");
+    EXPECT_TRUE(answers[2].ok);
+    EXPECT_EQ(answers[2].data, "answer:c");
+    EXPECT_EQ(SeenBodies(), (std::vector<std::string>{"a", "c"}));
     EXPECT_TRUE(m_notify.WellBehaved());
 }
 

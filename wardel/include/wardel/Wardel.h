@@ -53,8 +53,10 @@ public:
     virtual bool Start(const wchar_t* baseUrl, const std::vector<int>& list) = 0;
     // Drops the queued requests in front of a quit request, ends the worker, aborts a
     // transfer under way and returns without waiting for it (only for a callback already
-    // running). No callback is made once Stop has returned. A queued quit request, and what
-    // was posted behind it, stays for the worker of a later Start. May be called repeatedly.
+    // running). No callback is made once Stop has returned, for the dropped requests neither
+    // (the console stops the gateway only as its callback object goes). A queued quit request,
+    // and what was posted behind it, stays for the worker of a later Start. May be called
+    // repeatedly.
     virtual void Stop() = 0;
     // Stops and frees the object. Once it returns, no thread of the gateway touches the
     // object or the callback any more.
