@@ -1,6 +1,7 @@
 // A report table's selection by accounts and trade days gives exactly the rows a scan of the
 // whole table gives, in the table's order, also after rows were appended out of day order and
-// replaced by rows of another account and day.
+// replaced by rows of another account and day; an answer of such rows read a piece at a time as
+// it is sent is the answer's JSON text, and keeps the rows from changing until it is done.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -9,7 +10,11 @@
 
 #include <json/value.h>
 
+#include "demo_data.h"
+#include "handler_support.h"
+#include "json_text.h"
 #include "report_rows.h"
+#include "routes.h"
 
 namespace {
 
@@ -73,6 +78,38 @@ TEST(ReportRows, SelectionIsTheScansRowsInTableOrder)
         EXPECT_EQ(table.select(c.accounts, c.firstDay, c.lastDay), scanned(table, c.accounts, c.firstDay, c.lastDay));
     }
     EXPECT_EQ(table.select({"80010003"}, "2026-11-05", "").size(), 1u);
+}
+
+TEST(ReportRows, AnAnswerReadInPiecesIsItsTextAndHoldsItsRowsTillDone)
+{
+    testserver::DemoData data;
+    testserver::ReportRows table;
+    for (int id = 0; id < 5; ++id)
+        table.append(row(80010001 + id, "2026-11-02", id));
+    const std::vector<const testserver::ReportRow*> all = table.select({"80010002", "80010003", "80010005"}, "", "");
+    testserver::Answer answer = testserver::pageAnswer(all, {1, 2});
+    answer.result["tmpId"] = 3;  // a member after "list"
+    const std::string expected = testserver::jsonText(answer.toJson());
+    for (size_t piece : {1, 7, 4096}) {
+        SCOPED_TRACE(piece);
+        testserver::AnswerText text(answer, data.rowTextsLock());
+        EXPECT_EQ(text.size(), expected.size());
+        EXPECT_FALSE(data.rowTextsLock().try_lock());  // a change waits
+        std::string read;
+        while (read.size() < expected.size() + piece) {
+            const size_t before = read.size();
+            text.read(piece, read);
+            if (read.size() == before)
+                break;
+        }
+        EXPECT_EQ(read, expected);
+    }
+    EXPECT_TRUE(data.rowTextsLock().try_lock());
+    data.rowTextsLock().unlock();
+
+    const testserver::Answer empty = testserver::pageAnswer(std::vector<const testserver::ReportRow*>(), {1, 100});
+    testserver::AnswerText text(empty, data.rowTextsLock());
+    EXPECT_EQ(testserver::readRest(text), testserver::jsonText(empty.toJson()));
 }
 
 }  // namespace
