@@ -22,6 +22,9 @@ const std::string kManagePrefix = "/manage";
 const char* const kJsonType = "application/json;charset=UTF-8";
 const char* const kCipherType = "text/plain;charset=UTF-8";
 const char* const kHtmlType = "text/html;charset=UTF-8";
+// How long a client may leave the answer unread: the console's own receive limit. A client
+// copying a large answer into a bigger buffer stops reading for seconds.
+constexpr std::chrono::seconds kSendTimeout(30);
 
 bool isManaged(const std::string& path)
 {
@@ -130,6 +133,7 @@ Server::Server(ServerOptions options)
     for (const auto addFamily : kRouteFamilies)
         addFamily(m_routes);
     m_http->set_keep_alive_timeout(1);
+    m_http->set_write_timeout(kSendTimeout);
     // Address reuse for a quick restart, but never port sharing: a second server started on
     // a port in use must fail, not take half of the first one's connections.
     m_http->set_socket_options([](socket_t sock) {
