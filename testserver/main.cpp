@@ -6,8 +6,9 @@
 // request and stops cleanly on SIGINT or SIGTERM. Fault options apply to every request, or to
 // ROUTE ("/user/login") when --fault-route is given. Demo login: "admin", password "123456".
 // --scale-rows N makes the report tables hold at least N deals under the top group (group 1)
-// and the operation log N entries. The deals are made before the server listens, so the first
-// deals query does not wait for them; the other report tables are made when first asked.
+// and the operation log N entries. The deals and orders, the two large tables, are made in one
+// pass before the server listens, so that no first query waits for them; the other report
+// tables are made when first asked.
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -108,7 +109,10 @@ int main(int argc, char** argv)
         std::cerr << "testserver: " << error << '\n';
         return 1;
     }
-    server.withData([](testserver::DemoData& data) { return &testserver::reportTable(data, "reportDeals"); });
+    server.withData([](testserver::DemoData& data) {
+        testserver::makeReportTables(data, {"reportDeals", "reportOrders"});
+        return 0;
+    });
     for (auto fault : line.faults)
         server.faults().add(fault.on(line.faultRoute));
 

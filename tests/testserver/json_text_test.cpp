@@ -67,6 +67,37 @@ TEST(JsonText, WritesEveryKindOfValueAsTheLibrarysWriter)
         EXPECT_EQ(testserver::jsonText(value), writerText(value)) << writerText(value);
 }
 
+// An object written member by member is the text of the same object as a tree, whatever order
+// the members come in: keys that begin other keys, upper before lower case, every kind of value.
+TEST(JsonText, AnObjectWrittenMemberByMemberIsTheTreesText)
+{
+    Json::Value tree(Json::objectValue);
+    testserver::ObjectText object;
+    const auto both = [&](const char* key, const auto& value) {
+        tree[key] = value;
+        object.add(key, value);
+    };
+    both("tradeDate", std::string("2026-11-02"));
+    both("account", Json::Value(80030001));
+    both("accountRights", -0.0);
+    both("a", 1e21);
+    both("ab", 12.0);
+    both("Zone", "\xE9\x87\x91\"\\\n");
+    both("id", 7);
+    tree["dealId"] = std::numeric_limits<Json::LargestInt>::min();
+    object.add("dealId", static_cast<long long>(std::numeric_limits<Json::LargestInt>::min()));
+    both("price", 0.1);
+    both("empty", "");
+    both("nested", Json::Value(Json::arrayValue));
+    const std::string text = object.text();
+    EXPECT_EQ(text, writerText(tree));
+    EXPECT_EQ(text.capacity(), text.size());
+    object.clear();
+    object.add("b", 2);
+    object.add("a", 1);
+    EXPECT_EQ(object.text(), "{\"a\":1,\"b\":2}");
+}
+
 // Every table of the demo data set; the report rows made from its seed, kept as their text,
 // read back and written by the library give that text again.
 TEST(JsonText, WritesTheWholeDemoDataSetAsTheLibrarysWriter)

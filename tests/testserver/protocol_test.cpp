@@ -17,6 +17,26 @@ using testclient::TestClient;
 
 using TestServerProtocol = LoggedInServerTest;
 
+// The console waits up to 30 s for the next bytes of an answer; the server must not give up on
+// it sooner while it stalls (a million-row answer's buffer doubling takes seconds to copy).
+TEST(TestServerSending, AClientThatStallsWhileReadingGetsTheWholeAnswer)
+{
+    testserver::ServerOptions options;
+    options.dataPath = testserver::defaultDataPath();
+    options.scaleRows = 20000;
+    testserver::Fixture server(options);
+    TestClient client(server.baseUrl());
+    ASSERT_TRUE(client.exchangeKey());
+    ASSERT_EQ(client.login("admin", "123456"), 0);
+    client.stallOnce = std::chrono::seconds(6);
+    Json::Value answer;
+    const testclient::HttpReply reply = client.call(
+        "/report/query_deals", "token=" + client.loginToken + "&id=1&type=1&pageNum=1&pageSize=1000000&date=", answer);
+    EXPECT_GT(reply.body.size(), 8u << 20);  // more than the loopback socket buffers hold
+    ASSERT_EQ(answer["code"], 0) << reply.body.size() << " bytes";
+    EXPECT_EQ(answer["result"]["list"].size(), answer["result"]["totalSize"].asUInt());
+}
+
 TEST_F(TestServerProtocol, KeyExchangeAndLoginAreRecordedAsSent)
 {
     const auto exchanges = server.requests().forRoute("/gateway/param/save_key");

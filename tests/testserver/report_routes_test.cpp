@@ -3,7 +3,10 @@
 // paging, sorting, the export variants and the refusals.
 #include "family_test.h"
 
+#include <algorithm>
 #include <set>
+
+#include "report_tables.h"
 
 namespace {
 
@@ -198,6 +201,73 @@ TEST_F(ReportRoutes, ReportTreeHoldsGroupsAndSubAccounts)
             EXPECT_TRUE(node["parentId"] == 3 || node["parentId"] == 4);
         }
     EXPECT_EQ(accounts, 3);
+}
+
+// The rows a query answers are the table's rows of the node's accounts in its days, in the
+// table's order, also when rows of several accounts were appended after the table was made.
+TEST_F(ReportRoutes, AQueryAnswersTheTablesRowsOfItsAccountsAndDaysInTableOrder)
+{
+    for (const char* id : {"2", "3"})
+        ASSERT_OK(call("/subaccount/change_funds", {{"id", id}, {"direction", "1"}, {"currency", "USD"},
+                                                    {"allocatableFunds", "100"}, {"priorityFunds", ""},
+                                                    {"initialInvestment", ""}, {"IsHistoryTotalFunds", "0"},
+                                                    {"remark", ""}}));
+    const std::string today = newestLog()["dateTime"].asString().substr(0, 10);
+    struct Case {
+        const char* path;
+        const char* table;
+        const char* id;
+        const char* type;
+        Fields dates;  // the date fields after the paged ones
+    };
+    const Case cases[] = {
+        {"/report/query_deals", "reportDeals", "3", "1", {{"date", "2026-11-03"}}},
+        {"/report/query_deals", "reportDeals", "1", "1", {{"date", ""}, {"startDate", "2026-11-03"}, {"endDate", "2026-11-04"}}},
+        {"/report/query_orders", "reportOrders", "80030002", "2", {{"date", "2026-11-04"}, {"startDate", "2026-11-02"}, {"endDate", ""}}},
+        {"/report/query_holds", "reportHolds", "1", "1", {{"date", "2026/11/05"}}},
+        {"/report/query_funds", "reportFunds", "3", "1", {{"date", ""}, {"sort", ""}, {"sortOrder", ""}, {"startDate", "2026-11-04"}, {"endDate", ""}}},
+        {"/report/query_change_cashs", "reportCashs", "1", "1", {{"startDate", ""}, {"endDate", ""}}},
+        {"/report/query_change_cashs", "reportCashs", "3", "1", {{"startDate", "2026-11-03"}, {"endDate", today.c_str()}}},
+        {"/report/query_net_worth", "reportWorth", "1", "1", {{"startDate", "2026-11-04"}, {"endDate", "2026-11-04"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " " + c.id + " " + c.dates.front().second);
+        Fields fields {{"id", c.id}, {"type", c.type}, {"pageNum", "1"}, {"pageSize", "1000000"}};
+        fields.insert(fields.end(), c.dates.begin(), c.dates.end());
+        const Json::Value answer = call(c.path, fields);
+        ASSERT_OK(answer);
+        // The node's accounts are those its answer over every day holds.
+        std::set<std::string> accounts;
+        for (Fields::iterator date = fields.begin() + 4; date != fields.end(); ++date)
+            if (date->first != "sort" && date->first != "sortOrder")
+                date->second.clear();
+        const Json::Value everyDay = call(c.path, fields);
+        for (const auto& row : everyDay["result"]["list"])
+            accounts.insert(row["account"].asString());
+        std::string first;
+        std::string last;
+        for (const auto& [name, value] : c.dates) {
+            if (value.empty() || name == "sort" || name == "sortOrder")
+                continue;
+            const std::string day = value.substr(0, 4) + "-" + value.substr(5, 2) + "-" + value.substr(8, 2);
+            if (name != "endDate")
+                first = std::max(first, day);
+            if (name != "startDate")
+                last = last.empty() ? day : std::min(last, day);
+        }
+        Json::Value expected(Json::arrayValue);
+        server.server().withData([&](testserver::DemoData& data) {
+            for (const Json::Value& row : testserver::reportTable(data, c.table)) {
+                const std::string day = row["tradeDate"].asString();
+                if (accounts.count(row["account"].asString()) && day >= first && (last.empty() || day <= last))
+                    expected.append(row);
+            }
+            return 0;
+        });
+        EXPECT_GT(expected.size(), 0u);
+        EXPECT_EQ(answer["result"]["list"], expected);
+        EXPECT_EQ(answer["result"]["totalSize"].asUInt(), expected.size());
+    }
 }
 
 TEST_F(ReportRoutes, Refusals)

@@ -6,6 +6,7 @@
 #include <memory>
 #include <random>
 #include <sstream>
+#include <thread>
 
 #include <json/reader.h>
 #include <openssl/evp.h>
@@ -14,6 +15,22 @@
 
 namespace testclient {
 namespace {
+
+struct StallingBody {
+    std::string* body;
+    std::chrono::milliseconds stall;
+};
+
+size_t collectAfterStall(char* data, size_t size, size_t count, void* target)
+{
+    auto* reading = static_cast<StallingBody*>(target);
+    if (!reading->body->empty() && reading->stall.count() > 0) {
+        std::this_thread::sleep_for(reading->stall);
+        reading->stall = std::chrono::milliseconds(0);
+    }
+    reading->body->append(data, size * count);
+    return size * count;
+}
 
 size_t collect(char* data, size_t size, size_t count, void* target)
 {
@@ -189,8 +206,9 @@ HttpReply TestClient::post(const std::string& path, const std::string& body,
     curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());
     curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, list);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply.body);
+    StallingBody stalling {&reply.body, stallOnce};
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, stallOnce.count() > 0 ? collectAfterStall : collect);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, stallOnce.count() > 0 ? static_cast<void*>(&stalling) : &reply.body);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, 30L);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     const auto started = std::chrono::steady_clock::now();

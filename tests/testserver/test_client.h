@@ -4,6 +4,7 @@
 // OpenSSL (its Base64 is OpenSSL's, its padding and escaping its own), so that the server's
 // codec is checked against an independent implementation rather than against itself.
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,9 @@ public:
     std::string sessionKey;
     std::string gatewayToken;
     std::string loginToken;
+    // Set: the reading of each reply stalls this long once, after its first piece, as a client
+    // busy growing its buffer does.
+    std::chrono::milliseconds stallOnce {0};
 
 private:
     std::string m_baseUrl;

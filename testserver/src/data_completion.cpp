@@ -6,6 +6,7 @@
 
 #include "calendar.h"
 #include "handler_support.h"
+#include "json_text.h"
 #include "seeded_random.h"
 #include "template_family.h"
 
@@ -223,21 +224,29 @@ void completeOperateLogs(const Json::Value& root, const Json::Value& seed, Seede
     const std::vector<std::string> days = seedTradeDays(seed);
     const Json::Value& admins = root["admins"];
     const int count = days.empty() ? 0 : seed["operateLogs"].asInt();
+    ObjectText entry;  // written without "kind", the server's own category
     for (int n = 0; n < count; ++n) {
         const Kind& kind = kKinds[random.below(static_cast<int>(std::size(kKinds)))];
         const int minute = 9 * 60 + n * 390 / std::max(count / static_cast<int>(days.size()), 1) % 390;
         char time[16];
         std::snprintf(time, sizeof time, " %02d:%02d:%02d", minute / 60, minute % 60, random.below(60));
-        Json::Value entry(Json::objectValue);
-        entry["id"] = n + 1;
-        entry["operator"] = admins[random.below(static_cast<int>(admins.size()))]["account"];
-        entry["operate"] = kind.operate;
-        entry["remark"] = std::string(kind.remark) + std::to_string(80050001 + random.below(200));
-        entry["dateTime"] = days[static_cast<size_t>(n) * days.size() / static_cast<size_t>(count)] + time;
-        entry["ip"] = "192.168.10." + std::to_string(10 + random.below(40));
-        entry["macAddr"] = "00E04C6836" + std::to_string(10 + random.below(80));
-        entry["kind"] = kind.kind;
-        log.append(entry);
+        const Json::Value& operatorAccount = admins[random.below(static_cast<int>(admins.size()))]["account"];
+        LogEntry kept;
+        kept.kind = kind.kind;
+        kept.operatorAccount = operatorAccount.isString() ? operatorAccount.asString() : std::string();
+        kept.operate = kind.operate;
+        kept.remark = std::string(kind.remark) + std::to_string(80050001 + random.below(200));
+        kept.dateTime = days[static_cast<size_t>(n) * days.size() / static_cast<size_t>(count)] + time;
+        entry.clear();
+        entry.add("id", n + 1);
+        entry.add("operator", operatorAccount);
+        entry.add("operate", kept.operate);
+        entry.add("remark", kept.remark);
+        entry.add("dateTime", kept.dateTime);
+        entry.add("ip", "192.168.10." + std::to_string(10 + random.below(40)));
+        entry.add("macAddr", "00E04C6836" + std::to_string(10 + random.below(80)));
+        kept.text = entry.text();
+        log.append(std::move(kept), n + 1);
     }
 }
 

@@ -366,6 +366,7 @@ void logOperation(RequestContext& context, const char* kind, const std::string& 
     entry["ip"] = "127.0.0.1";
     entry["macAddr"] = context.login ? context.login->macAddr : std::string();
     entry["kind"] = kind;
+    const auto changing = context.data.changingRowTexts();
     log.append(entry);
 }
 

@@ -1,7 +1,8 @@
 #include "json_text.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -50,16 +51,13 @@ void appendReal(std::string& out, double value)
         out += value < 0 ? "-1e+9999" : "1e+9999";
         return;
     }
+    // "%.17g" as the C locale writes it (the writer turns a locale's decimal comma into a
+    // point), without printf's multi-precision arithmetic; a whole number keeps its ".0".
     char text[40];
-    const int length = std::snprintf(text, sizeof text, "%.17g", value);
-    std::string number(text, static_cast<size_t>(length));
-    // A locale's decimal comma is written as a point, and a whole number keeps its ".0".
-    for (char& c : number)
-        if (c == ',')
-            c = '.';
-    if (number.find('.') == std::string::npos && number.find('e') == std::string::npos)
-        number += ".0";
-    out += number;
+    char* end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 17).ptr;
+    out.append(text, static_cast<size_t>(end - text));
+    if (std::find_if(text, end, [](char c) { return c == '.' || c == 'e'; }) == end)
+        out += ".0";
 }
 
 }  // namespace
@@ -116,6 +114,75 @@ std::string jsonText(const Json::Value& value)
     std::string text;
     appendJsonText(text, value);
     return text;
+}
+
+void ObjectText::added(const char* key, size_t from)
+{
+    m_members.push_back({key, from, m_values.size()});
+}
+
+void ObjectText::add(const char* key, const Json::Value& value)
+{
+    const size_t from = m_values.size();
+    appendJsonText(m_values, value);
+    added(key, from);
+}
+
+void ObjectText::add(const char* key, const std::string& text)
+{
+    const size_t from = m_values.size();
+    appendQuoted(m_values, text.data(), text.size());
+    added(key, from);
+}
+
+void ObjectText::add(const char* key, const char* text)
+{
+    const size_t from = m_values.size();
+    appendQuoted(m_values, text, std::strlen(text));
+    added(key, from);
+}
+
+void ObjectText::add(const char* key, double value)
+{
+    const size_t from = m_values.size();
+    appendReal(m_values, value);
+    added(key, from);
+}
+
+void ObjectText::add(const char* key, long long value)
+{
+    const size_t from = m_values.size();
+    m_values += std::to_string(value);
+    added(key, from);
+}
+
+std::string ObjectText::text()
+{
+    // jsoncpp orders members by their bytes, the shorter first where one begins the other:
+    // strcmp's order for keys without NUL.
+    std::sort(m_members.begin(), m_members.end(),
+              [](const Member& a, const Member& b) { return std::strcmp(a.key, b.key) < 0; });
+    size_t length = 2 + (m_members.empty() ? 0 : m_members.size() - 1);  // braces and commas
+    for (const Member& member : m_members)
+        length += std::strlen(member.key) + 3 + (member.to - member.from);
+    std::string text;
+    text.reserve(length);
+    text += '{';
+    for (const Member& member : m_members) {
+        if (text.size() > 1)
+            text += ',';
+        appendQuoted(text, member.key, std::strlen(member.key));
+        text += ':';
+        text.append(m_values, member.from, member.to - member.from);
+    }
+    text += '}';
+    return text;
+}
+
+void ObjectText::clear()
+{
+    m_members.clear();
+    m_values.clear();
 }
 
 Json::Value readJsonText(const std::string& text)

@@ -22,9 +22,13 @@ void OperationLog::append(const Json::Value& entry)
     kept.operatorAccount = textOf(entry, "operator");
     kept.operate = textOf(entry, "operate");
     kept.remark = textOf(entry, "remark");
-    m_entries.push_back(std::move(kept));
-    if (entry["id"].isInt())
-        m_nextId = std::max(m_nextId, entry["id"].asInt() + 1);
+    append(std::move(kept), entry["id"].isInt() ? entry["id"].asInt() : 0);
+}
+
+void OperationLog::append(LogEntry entry, int id)
+{
+    m_entries.push_back(std::move(entry));
+    m_nextId = std::max(m_nextId, id + 1);
 }
 
 }  // namespace testserver

@@ -26,6 +26,8 @@ struct LogEntry {
 class OperationLog {
 public:
     void append(const Json::Value& entry);
+    // An entry already written as text, with its whole "id".
+    void append(LogEntry entry, int id);
     const std::vector<LogEntry>& entries() const { return m_entries; }
     // One above the greatest whole "id", at least 1.
     int nextId() const { return m_nextId; }

@@ -123,16 +123,18 @@ Answer answerReport(RequestContext& context, const ReportQuery& query)
     std::set<std::string> accounts;
     if (const Answer node = selectAccounts(context.data, id, type, byMaster, accounts); node.code != 0)
         return node;
-    const std::string accountText = std::to_string(account);
-    std::vector<const ReportRow*> rows;
-    for (const ReportRow& row : reportTable(context.data, query.table).rows()) {
-        const std::string& day = row.tradeDate;
-        if (!accounts.count(row.account) || (account != 0 && row.account != accountText)
-            || (!date.empty() && day != date) || (!startDate.empty() && day < startDate)
-            || (!endDate.empty() && day > endDate) || (masterId >= 0 && row.value()["priId"].asLargestInt() != masterId))
-            continue;
-        rows.push_back(&row);
+    if (account != 0) {
+        const std::string chosen = std::to_string(account);
+        accounts = accounts.count(chosen) ? std::set<std::string> {chosen} : std::set<std::string>();
     }
+    // "date" is the range of one day within the other bounds.
+    const std::string firstDay = std::max(date, startDate);
+    const std::string lastDay = date.empty() || (!endDate.empty() && endDate < date) ? endDate : date;
+    std::vector<const ReportRow*> rows = reportTable(context.data, query.table).select(accounts, firstDay, lastDay);
+    if (masterId >= 0)
+        rows.erase(std::remove_if(rows.begin(), rows.end(),
+                                  [masterId](const ReportRow* row) { return row->value()["priId"].asLargestInt() != masterId; }),
+                   rows.end());
     if (in.has("sort"))
         if (const Answer sorted = sortRows(in, rows); sorted.code != 0)
             return sorted;

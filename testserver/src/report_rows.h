@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <json/value.h>
@@ -15,14 +17,18 @@ extern const char* const kReportTables[6];
 // select by, so that a row is read back only when it is chosen.
 struct ReportRow {
     std::string text;
-    std::string account;    // "account" as a text
+    std::string account;    // "account" as a text (accountText)
     std::string tradeDate;  // "tradeDate", empty when it is not a text
 
     Json::Value value() const;
 };
 
+// A row's "account" as the queries select by it: its text, empty where it has none.
+std::string accountText(const Json::Value& account);
+
 // A report table. Rows are kept as their text, not as jsoncpp trees: a tree of a deal takes
 // some 2.5 KB, its text a sixth of that, and a million-row export is answered by copying texts.
+// Each account's rows are indexed by trade day, so that a query visits only the rows it chooses.
 class ReportRows {
 public:
     // Iterates the rows read back as JSON, for the readers of a few rows' members.
@@ -48,12 +54,25 @@ public:
     Iterator end() const { return Iterator(&m_rows, m_rows.size()); }
 
     void append(const Json::Value& row);
+    void append(ReportRow row);
     void replace(size_t at, const Json::Value& row);
+
+    // The rows of these accounts whose trade day lies from `firstDay` to `lastDay` (texts
+    // compared as texts; an empty `firstDay` bounds nothing, nor does an empty `lastDay`), in
+    // the table's order.
+    std::vector<const ReportRow*> select(const std::set<std::string>& accounts, const std::string& firstDay,
+                                         const std::string& lastDay) const;
 
 private:
     static ReportRow rowOf(const Json::Value& row);
+    // Whether the row at `a` comes before the one at `b` in its account's index.
+    bool indexedBefore(size_t a, size_t b) const;
+    void index(size_t at);
+    void unindex(size_t at);
 
     std::vector<ReportRow> m_rows;
+    // Each account's row positions, by trade day and then position.
+    std::unordered_map<std::string, std::vector<size_t>> m_byAccount;
 };
 
 }  // namespace testserver

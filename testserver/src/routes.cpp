@@ -1,5 +1,6 @@
 #include "routes.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 
@@ -43,7 +44,9 @@ namespace {
 
 constexpr char kListMember[] = "list";
 
-void appendRows(std::string& text, const RowList& list)
+// The list's rows written as JSON, then the place of the rows kept as text: the text rows
+// follow at `rowsAt` when written out (after a comma when written rows came before them).
+void appendRows(std::string& text, const RowList& list, size_t& rowsAt)
 {
     text += '[';
     for (const Json::Value* row : list.rows) {
@@ -51,30 +54,14 @@ void appendRows(std::string& text, const RowList& list)
             text += ',';
         appendJsonText(text, *row);
     }
-    for (const std::string* row : list.texts) {
-        if (text.back() != '[')
-            text += ',';
-        text += *row;
-    }
+    if (!list.rows.empty() && !list.texts.empty())
+        text += ',';
+    rowsAt = text.size();
     text += ']';
 }
 
-// A text as long as the rows will need (the written ones judged from the first of them), so
-// that a long text is not copied as it grows.
-size_t expectedLength(const RowList& list)
-{
-    size_t length = 0;
-    for (const std::string* text : list.texts)
-        length += text->size() + 1;
-    if (list.rows.empty())
-        return length;
-    std::string first;
-    appendJsonText(first, *list.rows.front());
-    return length + (first.size() + 1) * list.rows.size() / 8 * 9;
-}
-
-// "result" with the list's rows at the place of "list" among its members, in the writer's order.
-void appendResultWithRows(std::string& text, const Json::Value& result, const RowList& list)
+// "result" with the list at the place of "list" among its members, in the writer's order.
+void appendResultWithRows(std::string& text, const Json::Value& result, const RowList& list, size_t& rowsAt)
 {
     text += '{';
     bool listWritten = false;
@@ -82,7 +69,7 @@ void appendResultWithRows(std::string& text, const Json::Value& result, const Ro
         if (text.back() != '{')
             text += ',';
         text += "\"list\":";
-        appendRows(text, list);
+        appendRows(text, list, rowsAt);
         listWritten = true;
     };
     for (auto member = result.begin(); member != result.end(); ++member) {
@@ -106,19 +93,65 @@ void appendResultWithRows(std::string& text, const Json::Value& result, const Ro
 
 std::string Answer::text() const
 {
-    if (!list)
-        return jsonText(toJson());
+    AnswerText text(*this);
+    return readRest(text);
+}
+
+AnswerText::AnswerText(const Answer& answer, std::shared_mutex& rowTexts) : AnswerText(answer)
+{
+    if (m_list && !m_list->texts.empty())
+        m_rowsKept = std::shared_lock<std::shared_mutex>(rowTexts);
+}
+
+AnswerText::AnswerText(const Answer& answer) : m_list(answer.list)
+{
+    if (!m_list) {
+        m_head = jsonText(answer.toJson());
+        m_pieces = 1;
+        m_size = m_head.size();
+        return;
+    }
     Json::Value head(Json::objectValue);
-    head["code"] = code;
-    head["message"] = message;
-    std::string text;
-    text.reserve(expectedLength(*list) + 256);
-    text += jsonText(head);
-    text.pop_back();  // the head's "}": "result" follows
-    text += ",\"result\":";
-    appendResultWithRows(text, result, *list);
-    text += '}';
-    return text;
+    head["code"] = answer.code;
+    head["message"] = answer.message;
+    m_head = jsonText(head);
+    m_head.pop_back();  // the head's "}": "result" follows
+    m_head += ",\"result\":";
+    size_t rowsAt = 0;
+    appendResultWithRows(m_head, answer.result, *m_list, rowsAt);
+    m_head += '}';
+    m_tail = m_head.substr(rowsAt);
+    m_head.resize(rowsAt);
+    const size_t rows = m_list->texts.size();
+    m_pieces = rows == 0 ? 2 : 2 * rows + 1;
+    m_size = m_head.size() + m_tail.size() + (rows == 0 ? 0 : rows - 1);
+    for (const std::string* row : m_list->texts)
+        m_size += row->size();
+}
+
+const std::string& AnswerText::piece(size_t at) const
+{
+    static const std::string kComma = ",";
+    if (at == 0)
+        return m_head;
+    if (at + 1 == m_pieces)
+        return m_tail;
+    return at % 2 == 1 ? *m_list->texts[at / 2] : kComma;
+}
+
+void AnswerText::read(size_t length, std::string& out)
+{
+    while (length > 0 && m_at < m_pieces) {
+        const std::string& current = piece(m_at);
+        const size_t taken = std::min(length, current.size() - m_offset);
+        out.append(current, m_offset, taken);
+        length -= taken;
+        m_offset += taken;
+        if (m_offset == current.size()) {
+            ++m_at;
+            m_offset = 0;
+        }
+    }
 }
 
 std::string RequestContext::text(const std::string& name) const

@@ -3,12 +3,14 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <shared_mutex>
 #include <string>
 #include <vector>
 
 #include <json/value.h>
 
 #include "form_body.h"
+#include "session_cipher.h"
 
 namespace testserver {
 
@@ -37,6 +39,32 @@ struct Answer {
     Json::Value toJson() const;
     // The envelope's JSON text, written in one pass from the rows where they are.
     std::string text() const;
+};
+
+// An answer's JSON text read a piece at a time as it is sent: rows kept as text are read where
+// they lie, never gathered into one string. While it has such rows it holds the lock that keeps
+// them (a shared lock on `rowTexts`: see DemoData::rowTextsLock); other answers are written
+// whole at once.
+class AnswerText : public PlainText {
+public:
+    AnswerText(const Answer& answer, std::shared_mutex& rowTexts);
+    explicit AnswerText(const Answer& answer);
+
+    size_t size() const override { return m_size; }
+    void read(size_t length, std::string& out) override;
+
+private:
+    // Piece `at` of the text: the head, then the rows with a comma between each two, then the tail.
+    const std::string& piece(size_t at) const;
+
+    std::shared_ptr<const RowList> m_list;  // its texts are the rows
+    std::shared_lock<std::shared_mutex> m_rowsKept;
+    std::string m_head;
+    std::string m_tail;
+    size_t m_pieces = 0;
+    size_t m_size = 0;
+    size_t m_at = 0;      // the piece being read
+    size_t m_offset = 0;  // in it
 };
 
 // What a handler gets: the decoded fields (checked against the route's list), the login they

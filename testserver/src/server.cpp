@@ -22,6 +22,9 @@ const std::string kManagePrefix = "/manage";
 const char* const kJsonType = "application/json;charset=UTF-8";
 const char* const kCipherType = "text/plain;charset=UTF-8";
 const char* const kHtmlType = "text/html;charset=UTF-8";
+// How long a client may leave the answer unread: the console's own receive limit. A client
+// copying a large answer into a bigger buffer stops reading for seconds.
+constexpr std::chrono::seconds kSendTimeout(30);
 
 bool isManaged(const std::string& path)
 {
@@ -70,13 +73,15 @@ Answer forcedAnswer(int code)
     return Answer::error(code, code == kCodeTokenExpired ? "token不存在或已过期" : "服务器返回错误");
 }
 
-// The answer's JSON text, with the faults that change it applied.
-std::string answerText(const Answer& answer, const std::vector<Fault>& faults)
+// The answer's JSON text, with the faults that change it applied; without them, read from the
+// rows as it is sent (holding `rowTexts` shared while it has rows kept as text).
+std::unique_ptr<PlainText> answerText(const Answer& answer, const std::vector<Fault>& faults,
+                                      std::shared_mutex* rowTexts)
 {
     if (findFault(faults, FaultKind::GarbageJson))
-        return "<html>服务器繁忙</html>{\"code\":0,";
+        return std::make_unique<StringText>("<html>服务器繁忙</html>{\"code\":0,");
     if (!findFault(faults, FaultKind::WrongType) && !findFault(faults, FaultKind::DropField))
-        return answer.text();
+        return rowTexts ? std::make_unique<AnswerText>(answer, *rowTexts) : std::make_unique<AnswerText>(answer);
     Json::Value json = answer.toJson();
     for (const auto& fault : faults) {
         if (fault.kind == FaultKind::WrongType)
@@ -84,7 +89,7 @@ std::string answerText(const Answer& answer, const std::vector<Fault>& faults)
         else if (fault.kind == FaultKind::DropField)
             applyDropField(json, fault.field);
     }
-    return jsonText(json);
+    return std::make_unique<StringText>(jsonText(json));
 }
 
 // Faults that change the sealed bytes or how they go out; without them an answer is sent
@@ -110,14 +115,15 @@ std::string defaultPrivateKeyPath()
 struct Server::Reply {
     int status = 200;
     std::optional<int> code;                // the answer's code, for the record
-    std::string text;                       // the answer's JSON text
+    std::unique_ptr<PlainText> text;        // the answer's JSON text
     std::string page;                       // an HTML page instead of JSON
     std::optional<std::string> sessionKey;  // set: the answer travels encrypted under it
 
-    void answer(const Answer& answer, const std::vector<Fault>& faults)
+    // `rowTexts`: the lock of the rows the answer may read as it is sent.
+    void answer(const Answer& answer, const std::vector<Fault>& faults, std::shared_mutex* rowTexts = nullptr)
     {
         code = answer.code;
-        text = answerText(answer, faults);
+        text = answerText(answer, faults, rowTexts);
     }
 };
 
@@ -127,6 +133,7 @@ Server::Server(ServerOptions options)
     for (const auto addFamily : kRouteFamilies)
         addFamily(m_routes);
     m_http->set_keep_alive_timeout(1);
+    m_http->set_write_timeout(kSendTimeout);
     // Address reuse for a quick restart, but never port sharing: a second server started on
     // a port in use must fail, not take half of the first one's connections.
     m_http->set_socket_options([](socket_t sock) {
@@ -335,7 +342,7 @@ Server::Reply Server::managed(const httplib::Request& request, RecordedRequest& 
     RequestContext context {record.route, record.fields, gatewayToken, loginToken, login ? &*login : nullptr,
                             m_data, m_sessions};
     try {
-        reply.answer(route->handler(context), faults);
+        reply.answer(route->handler(context), faults, &m_data.rowTextsLock());
     } catch (const std::exception& failure) {
         record.error = std::string("handler failed: ") + failure.what();
         reply.answer(Answer::error(kCodeServerError, "服务器内部错误"), faults);
@@ -343,18 +350,18 @@ Server::Reply Server::managed(const httplib::Request& request, RecordedRequest& 
     return reply;
 }
 
-std::string Server::sealBody(const Reply& reply, const std::vector<Fault>& faults) const
+std::string Server::sealBody(Reply& reply, const std::vector<Fault>& faults) const
 {
     if (!reply.sessionKey)
-        return reply.text;
+        return readRest(*reply.text);
     const std::string key = findFault(faults, FaultKind::WrongKey) ? md5Hex(*reply.sessionKey) : *reply.sessionKey;
-    std::string sealed = SessionCipher(key).seal(reply.text);
+    std::string sealed = SessionCipher(key).seal(readRest(*reply.text));
     if (findFault(faults, FaultKind::BadBase64))
         sealed.insert(sealed.size() / 2, "*#!");
     return sealed;
 }
 
-void Server::streamSealed(std::string text, const std::string& sessionKey, httplib::Response& response)
+void Server::streamSealed(std::unique_ptr<PlainText> text, const std::string& sessionKey, httplib::Response& response)
 {
     auto stream = std::make_shared<SealStream>(SessionCipher(sessionKey), std::move(text));
     response.set_content_provider(stream->sealedSize(), kCipherType,

@@ -76,9 +76,10 @@ private:
     void serve(const httplib::Request& request, httplib::Response& response);
     Reply keyExchange(const httplib::Request& request, RecordedRequest& record, const std::vector<Fault>& faults);
     Reply managed(const httplib::Request& request, RecordedRequest& record, const std::vector<Fault>& faults);
-    std::string sealBody(const Reply& reply, const std::vector<Fault>& faults) const;
-    // Sends a sealed answer as it is enciphered, a piece at a time.
-    static void streamSealed(std::string text, const std::string& sessionKey, httplib::Response& response);
+    std::string sealBody(Reply& reply, const std::vector<Fault>& faults) const;
+    // Sends a sealed answer as it is written and enciphered, a piece at a time.
+    static void streamSealed(std::unique_ptr<PlainText> text, const std::string& sessionKey,
+                             httplib::Response& response);
     void logLine(const RecordedRequest& record, int status, std::chrono::steady_clock::duration took);
     // Holds an answer back for a delay fault, or until stop().
     void delay(std::chrono::milliseconds length);

@@ -111,14 +111,34 @@ std::string SessionCipher::seal(const std::string& plain) const
     return sealed;
 }
 
+void StringText::read(size_t length, std::string& out)
+{
+    length = std::min(length, m_text.size() - m_offset);
+    out.append(m_text, m_offset, length);
+    m_offset += length;
+}
+
+std::string readRest(PlainText& plain)
+{
+    std::string text;
+    text.reserve(plain.size());
+    plain.read(plain.size(), text);
+    return text;
+}
+
 SealStream::SealStream(const SessionCipher& cipher, std::string plain)
+    : SealStream(cipher, std::make_unique<StringText>(std::move(plain)))
+{
+}
+
+SealStream::SealStream(const SessionCipher& cipher, std::unique_ptr<PlainText> plain)
     : m_context(cipher.newContext(true)), m_plain(std::move(plain))
 {
 }
 
 size_t SealStream::sealedSize() const
 {
-    const size_t padded = (m_plain.size() + kBlock - 1) / kBlock * kBlock;
+    const size_t padded = (m_plain->size() + kBlock - 1) / kBlock * kBlock;
     return (padded + 2) / 3 * 4;
 }
 
@@ -126,20 +146,19 @@ bool SealStream::next(std::string& sealed)
 {
     if (!m_context)
         return false;
-    const size_t rest = m_plain.size() - m_offset;
+    const size_t rest = m_plain->size() - m_offset;
     const bool last = rest <= kPiece;
-    std::string tail;  // the last piece: what is left, padded to whole blocks
-    if (last)
-        tail = padBlocks(m_plain.substr(m_offset));
-    const auto* in = reinterpret_cast<const unsigned char*>(last ? tail.data() : m_plain.data() + m_offset);
-    const size_t length = last ? tail.size() : kPiece;
-    m_cipher.resize(length);
+    m_piece.clear();
+    m_plain->read(last ? rest : kPiece, m_piece);
+    if (last)  // what is left, padded to whole blocks
+        m_piece = padBlocks(m_piece);
+    m_cipher.resize(m_piece.size());
     int written = 0;
-    if (EVP_CipherUpdate(m_context.get(), reinterpret_cast<unsigned char*>(m_cipher.data()), &written, in,
-                         static_cast<int>(length)) != 1
-        || static_cast<size_t>(written) != length)
+    if (EVP_CipherUpdate(m_context.get(), reinterpret_cast<unsigned char*>(m_cipher.data()), &written,
+                         reinterpret_cast<const unsigned char*>(m_piece.data()), static_cast<int>(m_piece.size())) != 1
+        || static_cast<size_t>(written) != m_piece.size())
         return false;
-    appendBase64(sealed, reinterpret_cast<const unsigned char*>(m_cipher.data()), length);
+    appendBase64(sealed, reinterpret_cast<const unsigned char*>(m_cipher.data()), m_piece.size());
     m_offset += last ? rest : kPiece;
     m_finished = last;
     return true;

@@ -37,6 +37,30 @@ private:
     unsigned char m_iv[16] {};
 };
 
+// A plain text read from its start a piece at a time, its length known before the first.
+class PlainText {
+public:
+    virtual ~PlainText() = default;
+    virtual size_t size() const = 0;
+    // Appends the next `length` bytes (at most what is left) to `out`.
+    virtual void read(size_t length, std::string& out) = 0;
+};
+
+// One string as a plain text.
+class StringText : public PlainText {
+public:
+    explicit StringText(std::string text) : m_text(std::move(text)) {}
+    size_t size() const override { return m_text.size(); }
+    void read(size_t length, std::string& out) override;
+
+private:
+    std::string m_text;
+    size_t m_offset = 0;
+};
+
+// The whole of what is left of a plain text.
+std::string readRest(PlainText& plain);
+
 // The sealed text of one plain text, made a piece at a time, so that a long answer never
 // lies in memory whole a second and a third time (padded, enciphered, encoded): the cipher
 // runs on across the pieces, and every piece but the last enciphers whole groups of 48 bytes
@@ -44,6 +68,7 @@ private:
 class SealStream {
 public:
     SealStream(const SessionCipher& cipher, std::string plain);
+    SealStream(const SessionCipher& cipher, std::unique_ptr<PlainText> plain);
 
     // The length of the whole sealed text, known before any piece is made.
     size_t sealedSize() const;
@@ -56,10 +81,11 @@ public:
 
 private:
     SessionCipher::Context m_context;
-    std::string m_plain;
+    std::unique_ptr<PlainText> m_plain;
     size_t m_offset = 0;
     bool m_finished = false;
-    std::string m_cipher;  // one piece's cipher text, kept for the next piece
+    std::string m_piece;   // one piece's plain text, kept for the next piece
+    std::string m_cipher;  // and its cipher text
 };
 
 std::string padBlocks(const std::string& plain);
