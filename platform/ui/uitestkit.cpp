@@ -351,9 +351,6 @@ std::string SavePng(QWidget* widget, const std::string& name) {
     QString dir = qEnvironmentVariable("DESKLOR_TEST_OUTPUT", QStringLiteral("test-output"));
     QDir().mkpath(dir);
     QString path = QDir(dir).filePath(QString::fromStdString(name) + QStringLiteral(".png"));
-    // Layouts and paints still queued belong in the picture (a list filled a moment ago lays
-    // out its rows and scroll bars on the next turn of the event loop).
-    ProcessPendingEvents();
     if (widget) widget->grab().save(path);
     return path.toStdString();
 }
