@@ -236,6 +236,7 @@ TEST_F(ConsoleTest, OperationLogShowsTheLatestLinesAndKeepsThemWhenAnAnswerFails
     EXPECT_EQ(list.GetItemText(0, 0), CString(codepage::GbkToWide(logs[0].dateTime)));
     EXPECT_EQ(list.GetItemText(0, 1), CString(codepage::GbkToWide(logs[0].operate)));
     EXPECT_EQ(list.GetItemText(0, 2), CString(codepage::GbkToWide(logs[0].remark)));
+    ui::test::Pump();  // the filled list lays out its rows and scroll bar on the next turn
     ui::test::SavePng(Frame(), "shell-main-window-operation-log");
     CRect pane, shown;
     bottom->GetClientRect(&pane);
