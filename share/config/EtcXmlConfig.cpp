@@ -17,10 +17,13 @@ constexpr wchar_t kEtcConfigFile[] = L"etcConfig.xml";
 const char* SectionOrDefault(const char* section) { return section && *section ? section : kDefaultSection; }
 
 // An element name as TinyXML reads it back: a letter, "_" or a non-ASCII byte first, then
-// letters, digits, non-ASCII bytes, "_", "-", "." or ":".
+// letters, digits, non-ASCII bytes, "_", "-", "." or ":". TinyXML steps over U+FEFF, U+FFFE
+// and U+FFFF as it steps over blanks, so a name starting with one would lose it.
 bool IsElementName(const char* name) {
     auto isStart = [](unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c >= 0x80; };
     if (!isStart(static_cast<unsigned char>(*name))) return false;
+    for (const char* skipped : {"\xEF\xBB\xBF", "\xEF\xBF\xBE", "\xEF\xBF\xBF"})
+        if (std::strncmp(name, skipped, 3) == 0) return false;
     for (const char* p = name + 1; *p; ++p) {
         const unsigned char c = static_cast<unsigned char>(*p);
         if (!isStart(c) && !(c >= '0' && c <= '9') && c != '-' && c != '.' && c != ':') return false;

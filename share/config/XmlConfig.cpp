@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "codepage.h"
 #include "w32file.h"
@@ -42,13 +43,10 @@ TiXmlElement* ConstructKorvelAppXmlDocHeader(TiXmlDocument& document, const char
     return static_cast<TiXmlElement*>(document.LinkEndChild(root));
 }
 
-bool LoadTiXmlStream(TiXmlDocument& document, FILE* file, TiXmlEncoding encoding) {
-    if (!file) return false;
-    std::string text;
-    char chunk[16384];
-    size_t count;
-    while ((count = fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, count);
-    if (ferror(file)) return false;
+namespace {
+
+// Parses a file's whole text as TinyXML's own loading reads it.
+bool ParseTiXmlText(TiXmlDocument& document, std::string text, TiXmlEncoding encoding) {
     // Line ends as TinyXML's own loading leaves them: CR LF and a lone CR become LF, and the
     // text ends at its first NUL.
     text.resize(std::char_traits<char>::length(text.c_str()));
@@ -70,13 +68,34 @@ bool LoadTiXmlStream(TiXmlDocument& document, FILE* file, TiXmlEncoding encoding
     return !document.Error();
 }
 
+// A document read leniently (an unquoted value holding a broken UTF-8 character) can print as
+// a text that no longer parses: saving it would turn a file that loads into one that does not.
+bool ReadsBack(const TiXmlDocument& document) {
+    TiXmlPrinter printer;
+    document.Accept(&printer);
+    TiXmlDocument copy;
+    return ParseTiXmlText(copy, printer.Str(), TIXML_ENCODING_UTF8);
+}
+
+}  // namespace
+
+bool LoadTiXmlStream(TiXmlDocument& document, FILE* file, TiXmlEncoding encoding) {
+    if (!file) return false;
+    std::string text;
+    char chunk[16384];
+    size_t count;
+    while ((count = fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, count);
+    if (ferror(file)) return false;
+    return ParseTiXmlText(document, std::move(text), encoding);
+}
+
 bool LoadTiXmlDoc(TiXmlDocument& document, const wchar_t* path, TiXmlEncoding encoding) {
     std::unique_ptr<FILE, FileCloser> file(path ? w32_fopen(path, "rb") : nullptr);
     return file && LoadTiXmlStream(document, file.get(), encoding);
 }
 
 bool SaveTiXmlDoc(const TiXmlDocument& document, const wchar_t* path) {
-    if (!path) return false;
+    if (!path || !ReadsBack(document)) return false;
     w32::ReplacementFile file(path, "w");
     return file.Stream() && document.SaveFile(file.Stream()) && file.Commit();
 }

@@ -113,12 +113,26 @@ TEST_F(EtcConfigTest, RefusesNamesThatWouldBreakTheFileAndReportsFailedSaves) {
     EXPECT_EQ(Config().WriteEtcConfig("two words", "k", "v"), 0u);
     EXPECT_EQ(Config().WriteEtcConfig("Good", "1st", "v"), 0u);
     EXPECT_EQ(Config().WriteEtcConfig("Good", "a<b", "v"), 0u);
+    for (const char* skipped : {"\xEF\xBB\xBFk", "\xEF\xBF\xBEk", "\xEF\xBF\xBFk"})  // U+FEFF, U+FFFE, U+FFFF first
+        EXPECT_EQ(Config().WriteEtcConfig("Good", skipped, "v"), 0u) << "read back without its first character";
     EXPECT_EQ(ReadFile(kPrivateFile), before);
     ASSERT_EQ(Config().Initialize(), 1u);
     EXPECT_EQ(Read("Good", "k"), "<&\"value\">") << "the file still reads back whole";
 
     std::filesystem::remove_all("private");
     EXPECT_EQ(Config().WriteEtcConfig("Good", "k", "new"), 0u) << "no private folder: the value was not saved";
+}
+
+TEST_F(EtcConfigTest, ASaveThatWouldNotReadBackLeavesTheFormerFile) {
+    // An unquoted value holding broken UTF-8 characters loads leniently; written back quoted, the
+    // lead byte at its end would swallow the closing quote and the file would no longer load.
+    const std::string stored = "<XMLDATA><Login><Server v=\xde\x1bGu\x19JH\xe4 /></Login></XMLDATA>";
+    WriteFile(kPrivateFile, stored);
+    ASSERT_EQ(Config().Initialize(), 1u);
+    EXPECT_EQ(Config().WriteEtcConfig("Trade", "lots", "3"), 0u) << "reported as not saved";
+    EXPECT_EQ(ReadFile(kPrivateFile), stored) << "the former file stays as it was";
+    ASSERT_EQ(Config().Initialize(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(std::string(kPrivateFile) + ".damaged")) << "and still loads";
 }
 
 TEST_F(EtcConfigTest, NarrowGbkTextIsStoredAsUtf8AndTheFileStaysReadable) {
