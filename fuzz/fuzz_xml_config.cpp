@@ -40,14 +40,22 @@ void Check(bool condition)
 }
 
 // After a write that reported success: the file still loads when it did before, and a
-// plain value stored under a key reads back from the reloaded store.
+// plain value stored under a key reads back from the reloaded store, through the same kind of
+// text it was written with (a narrow name that is UTF-8 already is stored as it is, the same
+// bytes taken as wide text are read as GBK first).
 void CheckWritten(CEtcXmlConfig& config, bool loadedBefore, const std::string& section, const std::string& key,
-                  const std::string& value)
+                  const std::string& value, bool wide)
 {
     Check(!loadedBefore || PrivateFileLoads());
     if (key.empty() || !IsPlainAscii(value))
         return;  // an empty key removes a section: nothing to read back
     config.Initialize();
+    if (wide) {
+        CString back;
+        Check(config.ReadEtcConfig(CString(section.c_str()), CString(key.c_str()), nullptr, back) == 1 &&
+              back == CString(value.c_str()));
+        return;
+    }
     std::string back;
     Check(config.ReadEtcConfig(section.c_str(), key.c_str(), nullptr, back) == 1 && back == value);
 }
@@ -72,9 +80,9 @@ void ExerciseEtcConfig(bool privateLayer, FuzzedDataProvider& input)
     config.ReadEtcConfig(CString(section.c_str()), CString(key.c_str()), L"", wide);
     const bool loaded = PrivateFileLoads();
     if (config.WriteEtcConfig(section.c_str(), key.c_str(), value.c_str()) == 1)
-        CheckWritten(config, loaded, section, key, value);
+        CheckWritten(config, loaded, section, key, value, false);
     if (config.WriteEtcConfig(CString(section.c_str()), CString(key.c_str()), CString(value.c_str())) == 1)
-        CheckWritten(config, loaded, section, key, value);
+        CheckWritten(config, loaded, section, key, value, true);
 }
 
 void ExerciseUrlConfig(const std::string& file)
