@@ -1063,7 +1063,7 @@ private:
         const int reach = QFontMetrics(font).height();  // room for glyphs reaching past the line's box
         const QRect scratch = QRect(QPoint(0, 0), area).united(bounds.toAlignedRect()).adjusted(-reach, -reach, reach, reach);
         QImage image(scratch.size(), QImage::Format_RGB32);
-        const QRgb paper = qRgb(255, 255, 255);
+        static constexpr QRgb paper = qRgb(255, 255, 255);
         image.fill(paper);
         {
             QPainter painter(&image);
@@ -1074,7 +1074,7 @@ private:
         }
         const QRect inside = QRect(QPoint(0, 0), area).translated(-scratch.topLeft());
         const int width = image.width(), height = image.height();
-        auto inked = [paper](const QRgb* from, const QRgb* to) { return std::any_of(from, to, [paper](QRgb pixel) { return pixel != paper; }); };
+        auto inked = [](const QRgb* from, const QRgb* to) { return std::any_of(from, to, [](QRgb pixel) { return pixel != paper; }); };
         for (int y = 0; y < height; ++y) {
             const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
             const bool besideArea = y >= inside.top() && y <= inside.bottom();
