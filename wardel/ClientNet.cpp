@@ -21,7 +21,7 @@ constexpr auto AFTER_CALLBACK_PAUSE = std::chrono::milliseconds(10);
 constexpr auto WORKER_END_WAIT = std::chrono::seconds(2);
 
 const wchar_t* const CONNECT_FAILED = L"连接HTTP失败！";
-const wchar_t* const SEND_FAILED = L"发送HTTP请求失败！";
+const wchar_t* const SEND_FAILED = auth::SEND_FAILED_TEXT;
 
 // A worker left running past its object still executes this module's code: the module
 // must survive the console's FreeLibrary, so it is made permanent.

@@ -8,8 +8,6 @@
 #include "codec/CodeFile.h"
 #include "text/CodeConvert.h"
 
-const wchar_t* const kRequestNotSentText = L"发送HTTP请求失败！";
-
 const std::string& UnreadableAnswerText()
 {
     static const std::string text = GbkFromWide(L"无法识别服务器的应答");
@@ -98,7 +96,7 @@ void CViewData::SendRequest(int requestId, std::string body, std::wstring path)
     if (!gateway) {
         // Nothing can carry it: it ends now, as a request the gateway could not send, so the
         // window that asked is told instead of waiting for an answer that cannot come.
-        OnResponse(false, kRequestNotSentText, "", requestId);
+        OnResponse(false, auth::SEND_FAILED_TEXT, "", requestId);
         return;
     }
     if (RequestCodeOf(requestId) == REQ_GATEWAY_PARAM_SAVE_KEY) {

@@ -47,7 +47,7 @@ public:
     void StartClient(const CString& serverAddress);
     // Wraps `body` (a plain GBK form body) in the envelope and queues it under `requestId`
     // (a request code, or the id Send made for one: RequestCodeOf gives the code). While no
-    // gateway is loaded it ends at once as a failed exchange with kRequestNotSentText.
+    // gateway is loaded it ends at once as a failed exchange with auth::SEND_FAILED_TEXT.
     virtual void SendRequest(int requestId, std::string body, std::wstring path);
     // The gateway's callback (worker thread): opens the answer, runs the code's parser and
     // the code-91 follow-up.
@@ -425,10 +425,6 @@ private:
     wholelist::CPlainText OpenAnswerText(const char* data, int code) const;
     static std::unique_ptr<RequestResult> AnswerResult(bool hasCode, int code, const std::string* message);
 };
-
-// The failure of a request sent while no gateway is loaded: the gateway's own text for a
-// request it could not send.
-extern const wchar_t* const kRequestNotSentText;
 
 // The GBK text of a RequestResult for an answer that could not be read.
 const std::string& UnreadableAnswerText();

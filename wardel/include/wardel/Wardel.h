@@ -34,6 +34,10 @@ namespace auth {
 // The interface version the factory hands out; any other version is refused.
 constexpr int WARDEL_INTERFACE_VERSION = 6;
 
+// The failure text of a request that could not be sent: the gateway's, and the console's for a
+// request it has no gateway to hand to, so both read alike.
+constexpr const wchar_t* SEND_FAILED_TEXT = L"发送HTTP请求失败！";
+
 // One request as the console posts it. An id of 0 is the quit request: the gateway still
 // sends it and delivers its answer, then its worker ends.
 struct T_AuthRequest {
