@@ -1,23 +1,10 @@
-// The answer pipeline of the session object for list answers of 1,000 to 1,000,000 rows.
-//
-// Timings (Google Benchmark), each beside its floor in the same run:
-//  - *Pipeline: the sealed answer through CViewData::OnResponse (Base64, AES, parsing, the
-//    cache fill), for the group tree and account types (jsoncpp) and the whole lists (deal
-//    and order exports, the operation log: the one-pass reader);
-//  - *ToFile: the whole path of an export, from the sealed answer to the CSV file on disk
-//    (OnResponse, then the report page's writer);
-//  - Floor*: the bare work of the same: OpenSSL's Base64 and AES, one simdjson On-Demand pass
-//    over every field of every row (a window of rows at a time, see deal_export.h), and for
-//    the file the same CSV lines (GBK through iconv) written with fwrite;
-//  - BareJsoncpp*: jsoncpp alone parsing the plain text, the former path's floor.
-// peak_MB (where given) is the resident growth of that case alone, above the answers made
-// before it starts.
-//
-// Peak resident memory of one case in a process of its own:
-//   bench_answer --rss [rows]     (default 1,000,000 rows)
-// For each case a child process reads the sealed answer from a file, so its resident peak
-// (VmHWM) counts from the moment the sealed answer is in memory and includes it; the table
-// gives it beside the size of the answer's JSON text.
+// The session object's answer pipeline for list answers of 1,000 to 1,000,000 rows, each
+// case beside its floor in the same run (bench/README.md):
+//  - *Pipeline: the sealed answer through CViewData::OnResponse;
+//  - *ToFile: an export from the sealed answer to the CSV file (OnResponse, the page's writer);
+//  - Floor*: the bare work of the same (deal_export.h); BareJsoncpp*: jsoncpp alone.
+// peak_MB is the case's own resident growth. `bench_answer --rss [rows]` runs each case in a
+// child process that reads the sealed answer from a file, so its peak (VmHWM) includes it.
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>

@@ -1,21 +1,12 @@
-// Big answers measured from the request to the end, each side in a process of its own.
-//
-//  - Receive/Gateway: the gateway module (loaded as the console loads it) posts a request and
-//    receives 64 MiB to 1 GiB from a loopback HTTP server, up to the answer callback;
-//    Receive/CurlString, its floor: libcurl appending the same answer to a std::string.
-//  - Export/Console: a deal export of 10,000 to 1,000,000 rows as the report page runs it,
-//    from the request the 导出 button sends to the closed CSV file: the session object's
-//    request, the gateway module, the session object's answer handling and the page's CSV
-//    writer; Export/Floor: libcurl into a string, OpenSSL's Base64 and AES, one simdjson pass,
-//    the same cells, fwrite.
-//
-// The loopback server runs in this process and serves answers made before any clock starts
-// (the sealed deal export, or a byte pattern), so the figures hold the client's work alone.
-// Every measurement runs in a fresh child process (this program with --side), which reports
-// its time, its resident peak above its size before the request (VmHWM - VmRSS) and, for the
-// floors, the server's time to the first byte. Counters: peak_MB, peak_x (the peak over the
-// answer's size: the bytes received, or the export's JSON text), ttfb_ms. After the run a
-// table gives each case against its floor.
+// Big answers from the request to the end (bench/README.md):
+//  - Receive/Gateway: the gateway module receives 64 MiB to 1 GiB up to its callback;
+//    Receive/CurlString, its floor: libcurl into a std::string.
+//  - Export/Console: a deal export of 10,000 to 1,000,000 rows from the request 导出 sends to
+//    the closed CSV file; Export/Floor: the bare libraries doing the same (deal_export.h).
+// The loopback server runs in this process and serves answers made before any clock starts,
+// so the figures hold the client's work alone. Each measurement runs in a fresh child process
+// (this program with --side), so its resident peak (VmHWM - VmRSS before the request) is its
+// own. Counters: peak_MB, peak_x (peak over the answer's size), ttfb_ms.
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>

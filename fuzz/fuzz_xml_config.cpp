@@ -39,10 +39,9 @@ void Check(bool condition)
         __builtin_trap();
 }
 
-// After a write that reported success: the file still loads when it did before, and a
-// plain value stored under a key reads back from the reloaded store, through the same kind of
-// text it was written with (a narrow name that is UTF-8 already is stored as it is, the same
-// bytes taken as wide text are read as GBK first).
+// After a write that reported success: the file still loads if it did before, and a plain
+// value reads back after a reload through the kind of text (narrow or wide) it was written
+// with, since the same bytes read as the other kind name another key.
 void CheckWritten(CEtcXmlConfig& config, bool loadedBefore, const std::string& section, const std::string& key,
                   const std::string& value, bool wide)
 {

@@ -42,11 +42,9 @@ public:
     // token header) and queues it. Safe from the console's thread and from the callback.
     void PostRequest(auth::T_AuthRequest request);
     void PushRequest(const T_NetRequest* request);
-    // Ends the worker (StopThread). The requests it drops get no callback, on purpose: the
-    // console stops the gateway only while its session object, the callback, is destroyed,
-    // so there is nobody left to tell; a callback from here would run on the caller's thread
-    // into an object being torn down, where every answer otherwise comes on the worker and
-    // none after Stop.
+    // Ends the worker (StopThread). Dropped requests get no callback: the console stops the
+    // gateway only while its callback object is being destroyed, and a callback from here
+    // would run on the caller's thread into that object.
     void Stop();
 
 private:

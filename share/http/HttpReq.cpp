@@ -26,12 +26,10 @@ constexpr long MAX_REDIRECTS = 10;
 constexpr long long FIRST_ANSWER_CAPACITY = 64 * 1024;
 constexpr long long LARGEST_ANSWER_CAPACITY = INT_MAX / 4096 * 4096;
 
-// The capacity to grow to when `needed` bytes no longer fit in `capacity`: twice as much, so
-// the answer is copied a few times in all instead of once per piece. The announced end (and
-// a byte for the zero the gateway appends) is taken as soon as it lies within one more
-// doubling: an honest Content-Length then ends in one buffer of its size, with at most
-// half of it held twice while growing, and a false one claims at most four times what
-// has arrived.
+// Doubling, so a large answer is copied a few times in all, not once per piece. The announced
+// end (plus the gateway's terminating zero) is taken once it lies within one more doubling:
+// an honest Content-Length ends in one buffer of its size, a false one claims at most four
+// times what has arrived.
 long long AnswerCapacity(long long capacity, long long needed, long long announcedEnd)
 {
     long long target = std::max({needed, 2 * capacity, FIRST_ANSWER_CAPACITY});

@@ -37,10 +37,8 @@ public:
     // sends `length` bytes of `body`. False when the exchange fails, times out or is
     // aborted; what arrived before stays in `answer`. An answer that cannot be stored whole
     // (more than the buffer's int sizes hold, or memory runs out) is false too, and leaves
-    // `answer` as it was before the call: never a part of it.
-    // The answer grows geometrically, not by the exact piece, so a large answer is copied a
-    // few times in all rather than once per piece; a Content-Length is reserved once the
-    // bytes that arrived make it credible, so a false one cannot claim memory up front.
+    // `answer` as it was before the call: never a part of it. A false Content-Length cannot
+    // claim memory up front (AnswerCapacity, HttpReq.cpp).
     bool SendRequest(const wchar_t* headers, const char* body, int length, CBuf& answer);
 
     // Time-outs in milliseconds: connecting (name lookup, TCP and TLS), and the longest

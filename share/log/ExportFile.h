@@ -19,10 +19,9 @@ bool WriteLogTitle(const CString& path, const CString& text);
 // Appends `text` to the file (created when missing).
 bool WriteLog(const CString& path, const CString& text);
 
-// An export file written piece by piece through one open stream: Open starts the new content,
-// Write appends GBK bytes as they are (each "\n" stored as CR LF, as above), Close puts the
-// file in place and answers whether the open, every byte, the close and that step succeeded.
-// An object that goes without Close (an export given up) leaves the former file as it was.
+// An export file written piece by piece through one open stream (GBK bytes, "\n" as CR LF).
+// Close puts the file in place and answers whether every step succeeded; an object dropped
+// without Close (an export given up) leaves the former file as it was.
 class CExportFile {
 public:
     CExportFile();

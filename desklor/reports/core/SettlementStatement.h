@@ -3,13 +3,8 @@
 // the funds of a client or a group per currency, and its deals, closed positions, open
 // positions and position totals for a day, a month or a date range.
 //
-// Texts are GBK byte strings. The session object converts every answer from UTF-8 to GBK
-// before it parses the JSON, so every string in the Json::Value handed to
-// ParseSettleStatement is already GBK and is stored here unchanged; the layouts convert to
-// wide text with the GBK code page when they place a field.
-//
-// The record is a plain value: the statement page and the batch export (on the gateway's
-// worker thread) each lay out their own copy, so nothing here is shared between threads.
+// Texts are GBK byte strings, stored as the answer's (already GBK) JSON gives them. The
+// record is a plain value: each thread lays out its own copy.
 #include <map>
 #include <string>
 #include <vector>

@@ -5,8 +5,8 @@
 // character is two columns wide. Lines end with "\n" alone; the export writers turn them
 // into CR LF and the text into GBK.
 //
-// Pure and reentrant: it reads only its arguments, so the statement page (UI thread) and
-// the batch export (gateway worker thread) may lay out statements at the same time.
+// Pure and reentrant: the statement page (UI thread) and the batch export (gateway worker)
+// lay out statements at the same time.
 #include <string>
 
 #include "cstring.h"
@@ -18,8 +18,6 @@
 //   mark-to-market one (（盯市）, the ...ByMarket fields).
 // multiDay: non-zero for a month or a date range, zero for one day.
 // A statement without name, date and trade day gives just "指定的结算单不存在".
-// The session object's CViewData::FormatStatementText and CViewData::GbkWidthCorrection are
-// these two functions: they use no session state, so they stay free of the session object.
 CString FormatStatementText(bool isGroup, int byTrade, int multiDay, const SettlementStatement& statement);
 
 // For GBK text: the number of bytes minus the number of wide characters it converts to,

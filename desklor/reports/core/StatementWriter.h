@@ -1,9 +1,7 @@
 #pragma once
-// The wide-text builder behind both statement layouts. Every call appends to the writer's
-// own string, so two layouts running at once (the statement page on the UI thread, the
-// batch export on the gateway's worker thread) share nothing. Numbers are written with
-// std::to_chars, which gives printf's digits in the C locale whatever locale the process
-// runs in: a statement never shows a decimal comma.
+// The wide-text builder behind both statement layouts: one per call, so layouts on two
+// threads share nothing. Numbers go through std::to_chars, so no process locale can put a
+// decimal comma into a statement.
 #include <cstddef>
 #include <string>
 #include <string_view>

@@ -55,12 +55,10 @@ public:
     // Keeps the base URL (and the unused list) and starts the worker if none is held (one
     // that ended on a quit request is held until Stop). Always true.
     virtual bool Start(const wchar_t* baseUrl, const std::vector<int>& list) = 0;
-    // Drops the queued requests in front of a quit request, ends the worker, aborts a
-    // transfer under way and returns without waiting for it (only for a callback already
-    // running). No callback is made once Stop has returned, for the dropped requests neither
-    // (the console stops the gateway only as its callback object goes). A queued quit request,
-    // and what was posted behind it, stays for the worker of a later Start. May be called
-    // repeatedly.
+    // Drops the queued requests in front of a quit request, ends the worker and aborts a
+    // transfer under way, waiting only for a callback already running. No callback follows,
+    // for the dropped requests neither. A queued quit request, and what was posted behind it,
+    // stays for the worker of a later Start. May be called repeatedly.
     virtual void Stop() = 0;
     // Stops and frees the object. Once it returns, no thread of the gateway touches the
     // object or the callback any more.
