@@ -6,6 +6,8 @@
 #   bash scripts/run.sh --xvfb     runs the console on a virtual display (nothing to see;
 #                                  for a check that it starts on a machine without one)
 #   bash scripts/run.sh --no-install   skips the package check
+#   bash scripts/run.sh --delay MS     the test server holds every answer back MS milliseconds,
+#                                  to try the console on a slow server
 #
 # The console runs in the folder run/ (not tracked), where it finds "./server_info.xml" and
 # keeps "./config.xml". The server list holds the test server and a second entry that nobody
@@ -16,13 +18,18 @@ ROOT="$PWD"
 
 USE_XVFB=0
 INSTALL=1
-for arg in "$@"; do
-  case "$arg" in
+SERVER_OPTIONS=()
+while [ $# -gt 0 ]; do
+  case "$1" in
     --xvfb) USE_XVFB=1 ;;
     --no-install) INSTALL=0 ;;
-    -h|--help) sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
-    *) echo "unknown option: $arg (see --help)" >&2; exit 2 ;;
+    --delay)
+      if ! [[ "${2:-}" =~ ^[0-9]+$ ]]; then echo "--delay needs milliseconds (see --help)" >&2; exit 2; fi
+      SERVER_OPTIONS+=(--delay "$2"); shift ;;
+    -h|--help) sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    *) echo "unknown option: $1 (see --help)" >&2; exit 2 ;;
   esac
+  shift
 done
 
 if [ "$USE_XVFB" -eq 0 ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
@@ -55,7 +62,7 @@ stop_server() {
 trap stop_server EXIT
 trap 'exit 130' INT TERM
 
-"$BIN/testserver" --port 0 --data "$ROOT/testserver/data/demo.json" >"$SERVER_LOG" 2>&1 &
+"$BIN/testserver" --port 0 --data "$ROOT/testserver/data/demo.json" "${SERVER_OPTIONS[@]}" >"$SERVER_LOG" 2>&1 &
 SERVER_PID=$!
 
 # The server prints its address once it listens on a free port of 127.0.0.1.
