@@ -317,6 +317,7 @@ TEST_F(LoginTest, AFailureAfterTheLoginShowsNothing)
     script.ExpectDialog(CDlgLogin::IDD).Run([&](CDialog& dlg) { TypeLogin(dlg, L"admin", L"123456"); });
     script.ExpectDialog(CDlgGetData::IDD).Run([&](CDialog&) {
         login.PostMessage(WM_COMMAND, ID_NOTIFY_NET_FAILED, 0);
+        // Refusals of the key exchange and of the login (GBK texts).
         login.PostMessage(WM_COMMAND, ID_NOTIFY_SAVE_KEY, HeapText("\xC3\xDC\xD4\xBF\xBD\xBB\xBB\xBB\xCA\xA7\xB0\xDC"));
         login.PostMessage(WM_COMMAND, ID_NOTIFY_LOGIN, HeapText("\xB5\xC7\xC2\xBC\xCA\xA7\xB0\xDC"));
         ui::test::PumpUntil([] { return false; }, 200);  // room for a box, were one coming
@@ -324,8 +325,8 @@ TEST_F(LoginTest, AFailureAfterTheLoginShowsNothing)
     EXPECT_EQ(login.DoModal(), IDOK);
 }
 
-// An attempt that fails in any step gives 登录 back, with the focus a click gave it (so Enter
-// presses 登录, not 取消), and the next press logs in.
+namespace {
+
 struct FailedAttempt {
     const char* name;
     const char* route;  // where the fault is, or null
@@ -334,8 +335,17 @@ struct FailedAttempt {
     const wchar_t* message;
 };
 
+void PrintTo(const FailedAttempt& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
 class LoginAfterAFailureTest : public LoginTest, public ::testing::WithParamInterface<FailedAttempt> {};
 
+}  // namespace
+
+// An attempt that fails in any step gives 登录 back, with the focus a click gave it (so Enter
+// presses 登录, not 取消), and the next press logs in.
 TEST_P(LoginAfterAFailureTest, TheNextPressLogsIn)
 {
     const FailedAttempt& row = GetParam();
