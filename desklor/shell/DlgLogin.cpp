@@ -27,6 +27,17 @@ const bool kLoginRegistered = ui::RegisterDialogTemplate(kLoginTemplate);
 const char kServerListFile[] = "./server_info.xml";
 const char kUserConfigFile[] = "./config.xml";
 
+// The service's message carried by a notification (a new[] GBK text, or 0), freed here.
+CString TakeServiceText(LPARAM lParam)
+{
+    char* text = reinterpret_cast<char*>(lParam);
+    if (!text)
+        return CString();
+    const CString message(codepage::GbkToWide(text));
+    delete[] text;
+    return message;
+}
+
 }  // namespace
 
 CDlgLogin::CDlgLogin(CWnd* parent) : CDialog(IDD, parent), m_strPwdKey("Tq7VmWc2LpXe9RbN4JdK0g==") {}
@@ -104,12 +115,17 @@ CString CDlgLogin::SelectedServerAddress() const
 
 void CDlgLogin::OnOK()
 {
+    if (m_step != LoginStep::Idle)
+        return;
     SaveUserConfig();
     if (!m_pViewData)
         return;
+    BeginAttempt();
     m_pViewData->StartClient(SelectedServerAddress());
+    // Without the module the session object tells why, as the key exchange's refusal, which
+    // ends this attempt; a key exchange could only fail too.
     if (!m_pViewData->GatewayLoadError().empty())
-        return;  // the person is told why; a key exchange without the module could only fail too
+        return;
     m_pViewData->SetSessionKey(CCodeFile::GenerateRandmd5());
     m_pViewData->RequestSaveKey(CCodeFile::RSAEncrypt(m_pViewData->SessionKey(), std::string()));
 }
@@ -118,7 +134,7 @@ BOOL CDlgLogin::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     switch (wParam) {
     case ID_NOTIFY_NET_FAILED:
-        MessageBox(L"连接服务器失败！", L"提示");
+        OnNetFailed();
         return TRUE;
     case ID_NOTIFY_SAVE_KEY:
         OnSaveKeyAnswer(lParam);
@@ -143,12 +159,41 @@ std::string CDlgLogin::ControlTextGbk(int id) const
     return codepage::WideToGbk(text.str());
 }
 
+void CDlgLogin::BeginAttempt()
+{
+    m_step = LoginStep::KeyExchange;
+    CWnd* login = GetDlgItem(IDOK);
+    // Disabled, the button hands its focus on, to 取消, where Enter would end the program.
+    m_bLoginHadFocus = GetFocus() == login;
+    login->EnableWindow(FALSE);
+}
+
+void CDlgLogin::FailAttempt(const CString& message)
+{
+    m_step = LoginStep::Idle;
+    CWnd* login = GetDlgItem(IDOK);
+    login->EnableWindow(TRUE);
+    if (m_bLoginHadFocus)
+        GotoDlgCtrl(login);
+    MessageBox(message, L"提示");
+}
+
+void CDlgLogin::OnNetFailed()
+{
+    if (m_step == LoginStep::KeyExchange || m_step == LoginStep::Login)
+        FailAttempt(L"连接服务器失败！");
+}
+
 void CDlgLogin::OnSaveKeyAnswer(LPARAM lParam)
 {
+    const CString refusal = TakeServiceText(lParam);
+    if (m_step != LoginStep::KeyExchange)
+        return;
     if (lParam) {
-        ShowServiceText(lParam);
+        FailAttempt(refusal);
         return;
     }
+    m_step = LoginStep::Login;
     // The account and the password are read now, when the key exchange has answered.
     std::string hash;
     PasswordMd5Hex(ControlTextGbk(IDC_EDIT_PASSWORD), hash);
@@ -157,10 +202,14 @@ void CDlgLogin::OnSaveKeyAnswer(LPARAM lParam)
 
 void CDlgLogin::OnLoginAnswer(LPARAM lParam)
 {
+    const CString refusal = TakeServiceText(lParam);
+    if (m_step != LoginStep::Login)
+        return;
     if (lParam) {
-        ShowServiceText(lParam);
+        FailAttempt(refusal);
         return;
     }
+    m_step = LoginStep::LoggedIn;
     ShowWindow(SW_HIDE);
     CDlgGetData fetch(AfxGetMainWnd());
     if (fetch.DoModal() == IDOK) {
@@ -172,12 +221,4 @@ void CDlgLogin::OnLoginAnswer(LPARAM lParam)
     // program must end all the same.
     if (IsModal())
         EndDialog(IDCANCEL);
-}
-
-void CDlgLogin::ShowServiceText(LPARAM lParam)
-{
-    char* text = reinterpret_cast<char*>(lParam);
-    const CString message(codepage::GbkToWide(text));
-    delete[] text;
-    MessageBox(message, L"提示");
 }

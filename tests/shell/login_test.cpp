@@ -3,6 +3,7 @@
 // the remembered user of "./config.xml".
 #include <sys/stat.h>
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -256,6 +257,133 @@ TEST_F(LoginTest, AccountAndPasswordAreReadWhenTheKeyExchangeAnswers)
 
 namespace {
 
+constexpr int kSlowAnswer = 400;
+
+bool LoginButtonEnabled(CDialog& dlg)
+{
+    return dlg.GetDlgItem(IDOK)->IsWindowEnabled();
+}
+
+// Presses 登录 as a person may while an attempt is under way: by mouse, and by Enter in the
+// password box.
+void PressLoginAgain(CDialog& dlg)
+{
+    ui::test::Click(dlg, IDOK);
+    ui::test::PressKey(*dlg.GetDlgItem(CDlgLogin::IDC_EDIT_PASSWORD), VK_RETURN);
+}
+
+// A new[] GBK text, as the session object hands a refusal to the dialog.
+LPARAM HeapText(const char* text)
+{
+    char* copy = new char[std::strlen(text) + 1];
+    std::strcpy(copy, text);
+    return reinterpret_cast<LPARAM>(copy);
+}
+
+}  // namespace
+
+// On a slow server a second press while the key exchange or the login is under way starts
+// nothing: a second key exchange would replace the key the first login is sealed with, and
+// the server would refuse that login.
+TEST_F(LoginTest, PressesWhileAnAttemptIsUnderWayStartNoSecondLogin)
+{
+    m_server.faults().add(testserver::Fault::delay(kSlowAnswer).on("/gateway/param/save_key"));
+    m_server.faults().add(testserver::Fault::delay(kSlowAnswer).on("/user/login"));
+    auto requests = [&](const char* route) { return m_server.requests().forRoute(route).size(); };
+    ShellModalScript script(kWatchdog);
+    CDlgLogin login;
+    script.ExpectDialog(CDlgLogin::IDD).Run([&](CDialog& dlg) {
+        TypeLogin(dlg, L"admin", L"123456");
+        EXPECT_FALSE(LoginButtonEnabled(dlg));
+        ui::test::SavePng(dlg, "shell-login-under-way");
+        PressLoginAgain(dlg);
+        EXPECT_TRUE(ui::test::PumpUntil([&] { return requests("/user/login") == 1; }, kWatchdog));
+        EXPECT_FALSE(LoginButtonEnabled(dlg));
+        PressLoginAgain(dlg);
+    });
+    script.ExpectDialog(CDlgGetData::IDD);
+    EXPECT_EQ(login.DoModal(), IDOK);
+    EXPECT_EQ(requests("/gateway/param/save_key"), 1u);
+    ASSERT_EQ(requests("/user/login"), 1u);
+    EXPECT_EQ(m_server.requests().forRoute("/user/login")[0].error, "");
+}
+
+// Once logged in, a failure that comes late (an earlier request's) tells nothing: the start-up
+// fetch runs over a session that works. Its text is freed all the same.
+TEST_F(LoginTest, AFailureAfterTheLoginShowsNothing)
+{
+    ShellModalScript script(kWatchdog);
+    CDlgLogin login;
+    script.ExpectDialog(CDlgLogin::IDD).Run([&](CDialog& dlg) { TypeLogin(dlg, L"admin", L"123456"); });
+    script.ExpectDialog(CDlgGetData::IDD).Run([&](CDialog&) {
+        login.PostMessage(WM_COMMAND, ID_NOTIFY_NET_FAILED, 0);
+        // Refusals of the key exchange and of the login (GBK texts).
+        login.PostMessage(WM_COMMAND, ID_NOTIFY_SAVE_KEY, HeapText("\xC3\xDC\xD4\xBF\xBD\xBB\xBB\xBB\xCA\xA7\xB0\xDC"));
+        login.PostMessage(WM_COMMAND, ID_NOTIFY_LOGIN, HeapText("\xB5\xC7\xC2\xBC\xCA\xA7\xB0\xDC"));
+        ui::test::PumpUntil([] { return false; }, 200);  // room for a box, were one coming
+    });
+    EXPECT_EQ(login.DoModal(), IDOK);
+}
+
+namespace {
+
+struct FailedAttempt {
+    const char* name;
+    const char* route;  // where the fault is, or null
+    testserver::Fault fault;
+    const wchar_t* password;
+    const wchar_t* message;
+};
+
+void PrintTo(const FailedAttempt& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class LoginAfterAFailureTest : public LoginTest, public ::testing::WithParamInterface<FailedAttempt> {};
+
+}  // namespace
+
+// An attempt that fails in any step gives 登录 back, with the focus a click gave it (so Enter
+// presses 登录, not 取消), and the next press logs in.
+TEST_P(LoginAfterAFailureTest, TheNextPressLogsIn)
+{
+    const FailedAttempt& row = GetParam();
+    if (row.route)
+        m_server.faults().add(testserver::Fault(row.fault).on(row.route).times(1));
+    ShellModalScript script(kWatchdog);
+    CDlgLogin login;
+    script.ExpectDialog(CDlgLogin::IDD).Run([&](CDialog& dlg) {
+        ui::test::TypeText(dlg, CDlgLogin::IDC_EDIT_ACCOUNT, L"admin");
+        ui::test::TypeText(dlg, CDlgLogin::IDC_EDIT_PASSWORD, row.password);
+        dlg.GetDlgItem(IDOK)->SetFocus();  // as the mouse press gives it, once the window is active
+        EXPECT_TRUE(ui::test::PumpUntil([&] { return CWnd::GetFocus() == dlg.GetDlgItem(IDOK); }, kWatchdog));
+        ui::test::Click(dlg, IDOK);
+        EXPECT_FALSE(LoginButtonEnabled(dlg));
+        EXPECT_TRUE(ui::test::PumpUntil([&] { return AskedMessage(script, L"提示", row.message); }, kWatchdog));
+        EXPECT_TRUE(LoginButtonEnabled(dlg));
+        EXPECT_EQ(CWnd::GetFocus(), dlg.GetDlgItem(IDOK));
+        ui::test::TypeText(dlg, CDlgLogin::IDC_EDIT_PASSWORD, L"123456");
+        if (CWnd* focus = CWnd::GetFocus())
+            ui::test::PressKey(*focus, VK_RETURN);
+    });
+    script.ExpectMessageBox(L"提示", row.message).Answer(IDOK);
+    script.ExpectDialog(CDlgGetData::IDD);
+    EXPECT_EQ(login.DoModal(), IDOK);
+    EXPECT_EQ(m_server.requests().forRoute("/user/login").back().error, "");
+}
+
+const FailedAttempt kFailedAttempts[] = {
+    {"RefusedPassword", nullptr, testserver::Fault::delay(0), L"654321", L"账号或密码错误"},
+    {"KeyExchangeHttpError", "/gateway/param/save_key", testserver::Fault::httpError(502), L"123456", L"连接服务器失败！"},
+    {"LoginHttpError", "/user/login", testserver::Fault::httpError(502), L"123456", L"连接服务器失败！"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Steps, LoginAfterAFailureTest, ::testing::ValuesIn(kFailedAttempts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
 // A session object whose gateway module does not load.
 class UnloadableGatewaySession : public CViewData {
 protected:
@@ -283,8 +411,13 @@ TEST(LoginWithoutTheGateway, SaysOnceThatTheModuleDidNotLoad)
         EXPECT_TRUE(ui::test::PumpUntil([&] { return AskedMessage(script, L"提示", loadError.c_str()); }, kWatchdog));
         ui::test::PumpUntil([] { return false; }, 200);  // room for a second box, were one coming
         ui::test::SavePng(dlg, "shell-login-without-gateway");
+        // That ended the attempt: the next press tries the module again.
+        EXPECT_TRUE(LoginButtonEnabled(dlg));
+        ui::test::Click(dlg, IDOK);
+        EXPECT_TRUE(ui::test::PumpUntil([&] { return script.Pending() == 0; }, kWatchdog)) << "the second box";
         ui::test::Click(dlg, IDCANCEL);
     });
+    script.ExpectMessageBox(L"提示", loadError.c_str()).Answer(IDOK);
     script.ExpectMessageBox(L"提示", loadError.c_str()).Answer(IDOK);
     EXPECT_EQ(login.DoModal(), IDCANCEL);
 }
