@@ -6,9 +6,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTreeView>
 
 #include "real_modal_windows.h"
 #include "ui_test_support.h"
@@ -126,6 +128,99 @@ TEST(UiStandardWindows, FileDialogsNameEachPatternOnceAndStartInTheFolderUsedLas
     EXPECT_EQ(QStringList{QStringLiteral("文本文件(*.txt)")}, saving.filters);
     EXPECT_EQ(folder.absolutePath(), saving.folder);
     EXPECT_EQ(ui::test::Utf8(save.GetPathName()), folder.filePath(QStringLiteral("结算单.txt")).toStdString());
+    folder.removeRecursively();
+}
+
+// What a detail row of a file dialog shows, column by column, and whether each column is wide
+// enough for its text and its heading.
+struct DetailRow {
+    QStringList headings;
+    QStringList texts;
+    std::vector<bool> whole;
+};
+
+// The dialog's row for `name` once the folder is read (the file model fills in a thread).
+DetailRow ReadDetailRow(QFileDialog& dialog, const QString& name) {
+    DetailRow row;
+    auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!view) return row;
+    QAbstractItemModel* model = view->model();
+    auto find = [&]() -> int {
+        for (int r = 0; r < model->rowCount(view->rootIndex()); ++r)
+            if (model->index(r, 0, view->rootIndex()).data().toString() == name &&
+                !model->index(r, 2, view->rootIndex()).data().toString().isEmpty())
+                return r;
+        return -1;
+    };
+    EXPECT_TRUE(ui::test::PumpUntil([&] { return find() >= 0; }, 5000)) << name.toStdString();
+    const int r = find();
+    if (r < 0) return row;
+    ui::test::PumpUntil([] { return false; }, 100);  // the header takes the new widths
+    QHeaderView* header = view->header();
+    for (int column = 0; column < header->count(); ++column) {
+        const QModelIndex index = model->index(r, column, view->rootIndex());
+        row.headings << model->headerData(column, Qt::Horizontal).toString();
+        row.texts << index.data().toString();
+        QStyleOptionViewItem option;
+        option.initFrom(view);
+        const int needed = std::max(view->itemDelegate()->sizeHint(option, index).width(),
+                                    header->sectionSizeHint(column));
+        row.whole.push_back(header->sectionSize(column) >= needed);
+    }
+    return row;
+}
+
+// Save As, Open and the folder browser read in Chinese and every detail column is whole: the
+// size in 字节 under 大小, the type as the desk names it in Chinese, the date written the Chinese
+// way, folders typed 文件夹.
+TEST(UiStandardWindows, FileDialogsShowDetailsInChineseInColumnsWideEnoughToRead) {
+    ui::test::InitTestApplication();
+    QDir folder(QDir::temp().filePath(QStringLiteral("desklor-file-details-%1").arg(QCoreApplication::applicationPid())));
+    QDir().mkpath(folder.filePath(QStringLiteral("历史结算单")));
+    QFile file(folder.filePath(QStringLiteral("手续费.csv")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("market,code\n");
+    ASSERT_TRUE(file.setFileTime(QDateTime(QDate(2025, 3, 7), QTime(9, 5)), QFileDevice::FileModificationTime));
+    file.close();
+    ui::test::ProductionModalWindows production;
+
+    struct Case {
+        const char* png;
+        std::function<void()> run;
+        QString row;
+        QStringList texts;
+    };
+    CFileDialog save(FALSE, L"csv", CString(folder.filePath(QStringLiteral("结算单.csv")).toStdWString()), OFN_OVERWRITEPROMPT,
+                     L"CSV文件(*.csv)|*.csv||");
+    CFileDialog open(TRUE, L"csv", CString(folder.filePath(QStringLiteral("手续费.csv")).toStdWString()), 0, L"CSV文件(*.csv)|*.csv||");
+    const QStringList csvRow = {QStringLiteral("手续费.csv"), QStringLiteral("12 字节"), QStringLiteral("CSV 文档"),
+                                QStringLiteral("2025/03/07 09:05")};
+    const Case cases[] = {
+        {"file-dialog-save-as-details", [&] { save.DoModal(); }, csvRow[0], csvRow},
+        {"file-dialog-open-details", [&] { open.DoModal(); }, csvRow[0], csvRow},
+        {"file-dialog-folder-details",
+         [&] {
+             BROWSEINFOW info;
+             info.lpszTitle = L"浏览文件夹";
+             CoTaskMemFree(SHBrowseForFolderW(&info));
+         },
+         QStringLiteral("历史结算单"), {QStringLiteral("历史结算单"), QString(), QStringLiteral("文件夹")}},
+    };
+    for (const Case& c : cases) {
+        DetailRow seen;
+        ui::test::WhenShown<QFileDialog>([&](QFileDialog& shown) {
+            shown.setDirectory(folder);
+            seen = ReadDetailRow(shown, c.row);
+            ui::test::SavePng(&shown, c.png);
+            shown.reject();
+        });
+        c.run();
+        EXPECT_EQ((QStringList{QStringLiteral("名称"), QStringLiteral("大小"), QStringLiteral("类型"), QStringLiteral("修改日期")}),
+                  seen.headings)
+            << c.png;
+        EXPECT_EQ(c.texts, seen.texts.mid(0, c.texts.size())) << c.png;
+        EXPECT_EQ(std::vector<bool>(4, true), seen.whole) << c.png << " " << seen.texts.join(QLatin1Char('|')).toStdString();
+    }
     folder.removeRecursively();
 }
 
