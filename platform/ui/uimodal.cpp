@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPrintDialog>
+#include <QPointer>
 #include <QPrinter>
 #include <QStyledItemDelegate>
 #include <QTreeView>
@@ -181,11 +182,17 @@ std::unique_ptr<QFileDialog> NewFileDialog(const ui::ModalRequest& r) {
     return dialog;
 }
 
-// The path chosen in a file dialog; empty when the person cancels.
+// The path chosen in a file dialog; empty when the person cancels, or when the window that
+// owns the dialog went away meanwhile (and took the dialog with it).
 QString RunFileDialog(const ui::ModalRequest& r) {
-    const std::unique_ptr<QFileDialog> dialog = NewFileDialog(r);
-    if (dialog->exec() != QDialog::Accepted) return QString();
-    return dialog->selectedFiles().value(0);
+    std::unique_ptr<QFileDialog> dialog = NewFileDialog(r);
+    const QPointer<QFileDialog> alive(dialog.get());
+    const bool accepted = dialog->exec() == QDialog::Accepted;
+    if (!alive) {
+        dialog.release();
+        return QString();
+    }
+    return accepted ? dialog->selectedFiles().value(0) : QString();
 }
 
 // Production: Qt's own dialogs.
