@@ -307,7 +307,7 @@ TEST_F(UiControls, PickersKeepTheWholeTimeAndRichEditGivesCrLf) {
 }
 
 // The date picker's calendar, dropped down as a person does by clicking its arrow, names the
-// month and the weekdays in Chinese, whatever the desk's language.
+// month and the weekdays in Chinese, whatever the desk's language; a Chinese week starts on Sunday.
 TEST_F(UiControls, TheDatePickersCalendarNamesMonthAndWeekdaysInChinese) {
     dlg.Date().SetTime(CTime(2026, 12, 14, 0, 0, 0));
     auto* picker = qobject_cast<QDateTimeEdit*>(dlg.Date().GetWidget());
@@ -329,7 +329,7 @@ TEST_F(UiControls, TheDatePickersCalendarNamesMonthAndWeekdaysInChinese) {
         const QString head = days->model()->index(0, column).data().toString();
         if (!head.isEmpty()) weekdays << head;
     }
-    EXPECT_EQ("周一 周二 周三 周四 周五 周六 周日", weekdays.join(QLatin1Char(' ')).toStdString());
+    EXPECT_EQ("周日 周一 周二 周三 周四 周五 周六", weekdays.join(QLatin1Char(' ')).toStdString());
     ui::test::SavePng(calendar->window(), "date-picker-calendar");
     calendar->window()->hide();
 }

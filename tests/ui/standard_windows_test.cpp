@@ -153,9 +153,9 @@ DetailRow ReadDetailRow(QFileDialog& dialog, const QString& name) {
         return -1;
     };
     EXPECT_TRUE(ui::test::PumpUntil([&] { return find() >= 0; }, 5000)) << name.toStdString();
+    ui::test::PumpUntil([] { return false; }, 100);  // the model sorts, the header takes the new widths
     const int r = find();
     if (r < 0) return row;
-    ui::test::PumpUntil([] { return false; }, 100);  // the header takes the new widths
     QHeaderView* header = view->header();
     for (int column = 0; column < header->count(); ++column) {
         const QModelIndex index = model->index(r, column, view->rootIndex());
@@ -180,6 +180,7 @@ TEST(UiStandardWindows, FileDialogsShowDetailsInChineseInColumnsWideEnoughToRead
     QFile file(folder.filePath(QStringLiteral("手续费.csv")));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("market,code\n");
+    file.flush();  // the write would touch the file's time again
     ASSERT_TRUE(file.setFileTime(QDateTime(QDate(2025, 3, 7), QTime(9, 5)), QFileDevice::FileModificationTime));
     file.close();
     ui::test::ProductionModalWindows production;
@@ -194,7 +195,7 @@ TEST(UiStandardWindows, FileDialogsShowDetailsInChineseInColumnsWideEnoughToRead
                      L"CSV文件(*.csv)|*.csv||");
     CFileDialog open(TRUE, L"csv", CString(folder.filePath(QStringLiteral("手续费.csv")).toStdWString()), 0, L"CSV文件(*.csv)|*.csv||");
     const QStringList csvRow = {QStringLiteral("手续费.csv"), QStringLiteral("12 字节"), QStringLiteral("CSV 文档"),
-                                QStringLiteral("2025/03/07 09:05")};
+                                QStringLiteral("2025/3/7 09:05")};
     const Case cases[] = {
         {"file-dialog-save-as-details", [&] { save.DoModal(); }, csvRow[0], csvRow},
         {"file-dialog-open-details", [&] { open.DoModal(); }, csvRow[0], csvRow},
@@ -215,10 +216,9 @@ TEST(UiStandardWindows, FileDialogsShowDetailsInChineseInColumnsWideEnoughToRead
             shown.reject();
         });
         c.run();
-        EXPECT_EQ((QStringList{QStringLiteral("名称"), QStringLiteral("大小"), QStringLiteral("类型"), QStringLiteral("修改日期")}),
-                  seen.headings)
+        EXPECT_EQ("名称|大小|类型|修改日期", seen.headings.join(QLatin1Char('|')).toStdString()) << c.png;
+        EXPECT_EQ(c.texts.join(QLatin1Char('|')).toStdString(), seen.texts.mid(0, c.texts.size()).join(QLatin1Char('|')).toStdString())
             << c.png;
-        EXPECT_EQ(c.texts, seen.texts.mid(0, c.texts.size())) << c.png;
         EXPECT_EQ(std::vector<bool>(4, true), seen.whole) << c.png << " " << seen.texts.join(QLatin1Char('|')).toStdString();
     }
     folder.removeRecursively();
