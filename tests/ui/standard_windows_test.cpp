@@ -177,12 +177,13 @@ TEST(UiStandardWindows, FileDialogsShowDetailsInChineseInColumnsWideEnoughToRead
     ui::test::InitTestApplication();
     QDir folder(QDir::temp().filePath(QStringLiteral("desklor-file-details-%1").arg(QCoreApplication::applicationPid())));
     QDir().mkpath(folder.filePath(QStringLiteral("历史结算单")));
-    QFile file(folder.filePath(QStringLiteral("手续费.csv")));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("market,code\n");
-    file.flush();  // the write would touch the file's time again
-    ASSERT_TRUE(file.setFileTime(QDateTime(QDate(2025, 3, 7), QTime(9, 5)), QFileDevice::FileModificationTime));
-    file.close();
+    for (const QString name : {QStringLiteral("手续费.csv"), QStringLiteral("账户资金.xlsx")}) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("market,code\n");
+        file.flush();  // the write would touch the file's time again
+        ASSERT_TRUE(file.setFileTime(QDateTime(QDate(2025, 3, 7), QTime(9, 5)), QFileDevice::FileModificationTime));
+    }
     ui::test::ProductionModalWindows production;
 
     struct Case {
@@ -193,12 +194,15 @@ TEST(UiStandardWindows, FileDialogsShowDetailsInChineseInColumnsWideEnoughToRead
     };
     CFileDialog save(FALSE, L"csv", CString(folder.filePath(QStringLiteral("结算单.csv")).toStdWString()), OFN_OVERWRITEPROMPT,
                      L"CSV文件(*.csv)|*.csv||");
-    CFileDialog open(TRUE, L"csv", CString(folder.filePath(QStringLiteral("手续费.csv")).toStdWString()), 0, L"CSV文件(*.csv)|*.csv||");
+    CFileDialog open(TRUE, nullptr, nullptr, 0, L"全部文件|*.*||");
     const QStringList csvRow = {QStringLiteral("手续费.csv"), QStringLiteral("12 字节"), QStringLiteral("CSV 文档"),
                                 QStringLiteral("2025/3/7 09:05")};
+    // A long type name, which Qt's own column width would cut.
+    const QStringList workbookRow = {QStringLiteral("账户资金.xlsx"), QStringLiteral("12 字节"), QStringLiteral("Excel 2007 电子表格"),
+                                     QStringLiteral("2025/3/7 09:05")};
     const Case cases[] = {
         {"file-dialog-save-as-details", [&] { save.DoModal(); }, csvRow[0], csvRow},
-        {"file-dialog-open-details", [&] { open.DoModal(); }, csvRow[0], csvRow},
+        {"file-dialog-open-details", [&] { open.DoModal(); }, workbookRow[0], workbookRow},
         {"file-dialog-folder-details",
          [&] {
              BROWSEINFOW info;
