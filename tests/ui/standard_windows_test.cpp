@@ -2,6 +2,8 @@
 // dialog, shown for real (not scripted), speak Chinese; the print dialog offers a PDF file
 // when the desk has no printer; the file dialogs name each filter's patterns once and start
 // in the folder a file was last chosen in.
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -139,34 +141,43 @@ struct DetailRow {
     std::vector<bool> whole;
 };
 
-// The dialog's row for `name` once the folder is read (the file model fills in a thread).
+// A busy desk reads the folder and the file types slowly (milliseconds).
+constexpr int kSlowDesk = 20000;
+
+// The dialog's row for `name` as it stands now; no texts when the row is not there yet.
+DetailRow ReadDetailRowNow(QTreeView& view, const QString& name) {
+    DetailRow row;
+    QAbstractItemModel* model = view.model();
+    QHeaderView* header = view.header();
+    for (int r = 0; r < model->rowCount(view.rootIndex()); ++r) {
+        if (model->index(r, 0, view.rootIndex()).data().toString() != name) continue;
+        for (int column = 0; column < header->count(); ++column) {
+            const QModelIndex index = model->index(r, column, view.rootIndex());
+            row.headings << model->headerData(column, Qt::Horizontal).toString();
+            row.texts << index.data().toString();
+            QStyleOptionViewItem option;
+            option.initFrom(&view);
+            const int needed = std::max(view.itemDelegate()->sizeHint(option, index).width(), header->sectionSizeHint(column));
+            row.whole.push_back(header->sectionSize(column) >= needed);
+        }
+    }
+    return row;
+}
+
+// The dialog's row for `name` once the folder is read (the file model fills it in from a
+// thread, then sorts it and the header follows its texts).
 DetailRow ReadDetailRow(QFileDialog& dialog, const QString& name) {
     DetailRow row;
     auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
     if (!view) return row;
-    QAbstractItemModel* model = view->model();
-    auto find = [&]() -> int {
-        for (int r = 0; r < model->rowCount(view->rootIndex()); ++r)
-            if (model->index(r, 0, view->rootIndex()).data().toString() == name &&
-                !model->index(r, 2, view->rootIndex()).data().toString().isEmpty())
-                return r;
-        return -1;
-    };
-    EXPECT_TRUE(ui::test::PumpUntil([&] { return find() >= 0; }, 5000)) << name.toStdString();
-    ui::test::PumpUntil([] { return false; }, 100);  // the model sorts, the header takes the new widths
-    const int r = find();
-    if (r < 0) return row;
-    QHeaderView* header = view->header();
-    for (int column = 0; column < header->count(); ++column) {
-        const QModelIndex index = model->index(r, column, view->rootIndex());
-        row.headings << model->headerData(column, Qt::Horizontal).toString();
-        row.texts << index.data().toString();
-        QStyleOptionViewItem option;
-        option.initFrom(view);
-        const int needed = std::max(view->itemDelegate()->sizeHint(option, index).width(),
-                                    header->sectionSizeHint(column));
-        row.whole.push_back(header->sectionSize(column) >= needed);
-    }
+    const bool settled = ui::test::PumpUntil(
+        [&] {
+            row = ReadDetailRowNow(*view, name);
+            return row.texts.size() > 2 && !row.texts[2].isEmpty() &&
+                   std::all_of(row.whole.begin(), row.whole.end(), [](bool whole) { return whole; });
+        },
+        kSlowDesk);
+    EXPECT_TRUE(settled) << name.toStdString() << ": " << row.texts.join(QLatin1Char('|')).toStdString();
     return row;
 }
 
@@ -177,14 +188,14 @@ TEST(UiStandardWindows, FileDialogsShowDetailsInChineseInColumnsWideEnoughToRead
     ui::test::InitTestApplication();
     QDir folder(QDir::temp().filePath(QStringLiteral("desklor-file-details-%1").arg(QCoreApplication::applicationPid())));
     QDir().mkpath(folder.filePath(QStringLiteral("历史结算单")));
-    for (const QString name : {QStringLiteral("手续费.csv"), QStringLiteral("账户资金.xlsx")}) {
+    for (const QString& name : {QStringLiteral("手续费.csv"), QStringLiteral("账户资金.xlsx")}) {
         QFile file(folder.filePath(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("market,code\n");
         file.flush();  // the write would touch the file's time again
         ASSERT_TRUE(file.setFileTime(QDateTime(QDate(2025, 3, 7), QTime(9, 5)), QFileDevice::FileModificationTime));
     }
-    ui::test::ProductionModalWindows production;
+    ui::test::ProductionModalWindows production(3 * kSlowDesk);
 
     struct Case {
         const char* png;
@@ -218,7 +229,7 @@ TEST(UiStandardWindows, FileDialogsShowDetailsInChineseInColumnsWideEnoughToRead
             seen = ReadDetailRow(shown, c.row);
             ui::test::SavePng(&shown, c.png);
             shown.reject();
-        });
+        }, kSlowDesk);
         c.run();
         EXPECT_EQ("名称|大小|类型|修改日期", seen.headings.join(QLatin1Char('|')).toStdString()) << c.png;
         EXPECT_EQ(c.texts.join(QLatin1Char('|')).toStdString(), seen.texts.mid(0, c.texts.size()).join(QLatin1Char('|')).toStdString())
