@@ -33,7 +33,7 @@ bool CDlgCurPageNumber::RowsBelongTo(const CListCtrl& list, int subject)
 
 const wchar_t* CDlgCurPageNumber::RowsNotLoadedText()
 {
-    return L"所选模板的数据尚未从服务器取回, 请稍后再试.";
+    return L"所选模板的数据尚未从服务器取回，请稍后再试。";
 }
 
 void CDlgCurPageNumber::OnPaint()

@@ -82,7 +82,7 @@ void CDlgModifyHold::OnOK()
     }
     int holdVolume = kVolumeUnchanged;
     if (IsDlgButtonChecked(IDC_CHECK_VOLUME) == BST_CHECKED && !ReadVolume(holdVolume)) {
-        MessageBox(L"持仓数量无效.", L"提示", MB_OK | MB_ICONERROR);
+        MessageBox(L"持仓数量无效。", L"提示", MB_OK | MB_ICONERROR);
         return;
     }
     int type = kTypeUnchanged;

@@ -70,14 +70,14 @@ CString WithNewlines(CString text)
 CString BatchEndText(const BatchExportEnd& end)
 {
     if (end.tradeDaysFailed)
-        return L"批量导出失败: 未能取得交易日.";
+        return L"批量导出失败：未能取得交易日。";
     if (end.failedDays == 0 && end.unwrittenDays == 0)
         return L"批量导出完成.";
-    CString text = L"批量导出结束, 但未全部导出:";
+    CString text = L"批量导出结束，但未全部导出：";
     if (end.failedDays > 0)
-        text.AppendFormat(L"\n%d 个交易日的结算单未能取得.", end.failedDays);
+        text.AppendFormat(L"\n%d 个交易日的结算单未能取得。", end.failedDays);
     if (end.unwrittenDays > 0)
-        text.AppendFormat(L"\n%d 个交易日的文件未能写入.", end.unwrittenDays);
+        text.AppendFormat(L"\n%d 个交易日的文件未能写入。", end.unwrittenDays);
     return text;
 }
 
@@ -251,7 +251,7 @@ void CDlg_Report_Bill::SaveStatement()
     // a CSV statement keeps one line per record.
     const CString path = dialog.GetPathName();
     if (!WriteLogTitle(path, WithNewlines(text)))
-        MessageBox(L"文件未能写入:\n" + path, L"提示", MB_OK | MB_ICONERROR);
+        MessageBox(L"文件未能写入：\n" + path, L"提示", MB_OK | MB_ICONERROR);
 }
 
 void CDlg_Report_Bill::OnPrint()

@@ -299,7 +299,7 @@ void CReportPage::ReportExportWritten(bool written, HWND owner)
     EndExport();
     if (!written) {
         const bool givenUp = m_writerState && m_writerState->cancel;
-        const CString text = givenUp ? L"页面已关闭，导出已取消，文件未写入:\n" : L"文件未能写入，导出失败:\n";
+        const CString text = givenUp ? L"页面已关闭，导出已取消，文件未写入：\n" : L"文件未能写入，导出失败：\n";
         ::MessageBox(owner, text + m_strExportPath, L"提示", MB_OK | MB_ICONERROR);
         return;
     }

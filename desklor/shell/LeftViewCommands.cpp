@@ -59,7 +59,7 @@ const ModifyAnswer kModifyAnswers[] = {
 
 constexpr DWORD kImportFlags = 0x0088000E;  // overwrite prompt, hide read-only, no directory change, explorer, sizing
 
-const wchar_t kTemplateRowsNotLoadedText[] = L"该模板的费率尚未从服务器取回, 请稍后再导出.";
+const wchar_t kTemplateRowsNotLoadedText[] = L"该模板的费率尚未从服务器取回，请稍后再导出。";
 
 }  // namespace
 

@@ -28,8 +28,10 @@ const BarControl kControls[] = {
     {BarKind::Button, 10302, L"修改", {154, 0, 226, 31}, L"TopBar//Modify.png", 28, 8, 7, 5},
     {BarKind::Button, 10303, L"删除", {226, 0, 298, 31}, L"TopBar//Delete.png", 28, 8, 7, 5},
     {BarKind::Button, ID_TOPBAR_REFRESH, L"刷新", {298, 0, 370, 31}, L"TopBar//Refresh.png", 28, 8, 7, 5},
-    {BarKind::Button, ID_TOPBAR_SHRINK, L"收缩/展开", {370, 0, 450, 31}, L"TopBar//Shrink.png", 28, 8, 7, 9},
-    {BarKind::Label, 0, L"类别：", {450, 0, 530, 31}, nullptr, 25, 8, 0, 0},
+    // 收缩/展开 needs about 62 px after its icon: the button takes the blank start of the
+    // 类别： label, whose text stays at x 475.
+    {BarKind::Button, ID_TOPBAR_SHRINK, L"收缩/展开", {370, 0, 466, 31}, L"TopBar//Shrink.png", 28, 8, 7, 9},
+    {BarKind::Label, 0, L"类别：", {466, 0, 530, 31}, nullptr, 9, 8, 0, 0},
     {BarKind::Combo, 0, nullptr, {520, 5, 590, 20}, nullptr, 0, 0, 0, 0},
     {BarKind::Label, 0, L"账号：", {600, 0, 645, 31}, nullptr, 0, 8, 0, 0},
     {BarKind::Edit, 0, nullptr, {645, 6, 715, 27}, nullptr, 0, 0, 0, 0},

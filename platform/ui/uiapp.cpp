@@ -92,10 +92,15 @@ public:
 };
 
 // The console speaks Chinese whatever the machine's language: Qt's own windows (message-box
-// buttons, file, folder and print dialogs) take Qt's Chinese translations where installed.
-void LoadChineseTranslations(QApplication* app) {
+// buttons, file, folder and print dialogs) take Qt's Chinese translations where installed, and
+// the default locale matches them, so calendars name months and weekdays in Chinese and file
+// types read in Chinese. Numbers are unaffected: the console formats them itself, and the C
+// library's LC_NUMERIC stays "C".
+void SpeakChinese(QApplication* app) {
+    const QLocale chinese(QLocale::Chinese, QLocale::China);
+    QLocale::setDefault(chinese);
     auto* translator = new QTranslator(app);
-    if (translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+    if (translator->load(chinese, QStringLiteral("qtbase"), QStringLiteral("_"),
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         app->installTranslator(translator);
     else
@@ -111,7 +116,7 @@ QApplication* ui::EnsureApplication(int* argc, char** argv) {
     static char* s_argv[] = {s_name, nullptr};
     auto* app = new Application(argc ? *argc : s_argc, argc ? argv : s_argv);
     std::setlocale(LC_NUMERIC, "C");
-    LoadChineseTranslations(app);
+    SpeakChinese(app);
     return app;
 }
 

@@ -8,11 +8,17 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QGridLayout>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPrintDialog>
+#include <QPointer>
 #include <QPrinter>
+#include <QStyledItemDelegate>
+#include <QTreeView>
 #include <QUrl>
 
 #include "private/qtconv.h"
@@ -89,6 +95,106 @@ QString FileDialogStart(const CString& fileName) {
     return QDir(LastFileFolder()).filePath(name);
 }
 
+// The file dialogs' detail columns as the rest of the console reads: Qt's file model writes
+// dates and sizes in the machine's locale (English or German on most desks, "14 Dec…",
+// "1.21 KiB") and its translation heads the size column "体积". Dates, sizes, folders' type and
+// that heading are given here in the default locale, which is Chinese; file types come from
+// the MIME database in that locale already.
+class ChineseFileColumns : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || !files || !index.isValid()) return QIdentityProxyModel::data(index, role);
+        const QModelIndex source = mapToSource(index);
+        switch (index.column()) {
+        case kSizeColumn:
+            if (files->isDir(source)) return QString();
+            return QLocale().formattedDataSize(files->size(source), 1, QLocale::DataSizeTraditionalFormat);
+        case kTypeColumn:
+            if (files->isDir(source)) return QStringLiteral("文件夹");
+            break;
+        case kDateColumn: return QLocale().toString(files->lastModified(source), QLocale::ShortFormat);
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section == kSizeColumn) return QStringLiteral("大小");
+        return QIdentityProxyModel::headerData(section, orientation, role);
+    }
+
+    // QFileSystemModel's columns.
+    static constexpr int kSizeColumn = 1;
+    static constexpr int kTypeColumn = 2;
+    static constexpr int kDateColumn = 3;
+};
+
+// A detail cell's width leaves a gap after its text, so neighbouring columns do not run together.
+class SpacedColumns : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return QStyledItemDelegate::sizeHint(option, index) + QSize(kColumnGap, 0);
+    }
+    static constexpr int kColumnGap = 12;
+};
+
+// Size, type and date are as wide as what they show (Qt sizes them for short English texts:
+// "CSV 文档" read "CS…"); the name takes the rest of the dialog's width.
+void WidenFileColumns(QFileDialog& dialog) {
+    auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!view) return;
+    view->setItemDelegate(new SpacedColumns(view));
+    QHeaderView* header = view->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int column : {ChineseFileColumns::kSizeColumn, ChineseFileColumns::kTypeColumn, ChineseFileColumns::kDateColumn})
+        header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+}
+
+// Wide enough for a readable name beside the three detail columns.
+constexpr QSize kFileDialogSize(760, 460);
+
+// Save As, Open and the folder browser: Qt's own dialog (not the desktop's, whose language
+// and columns the console cannot set), in the details view, with Chinese columns.
+std::unique_ptr<QFileDialog> NewFileDialog(const ui::ModalRequest& r) {
+    const bool folder = r.kind == ui::ModalKind::Folder;
+    auto dialog = std::make_unique<QFileDialog>(ActiveWindowWidget(), ToQ(r.caption), folder ? QString() : FileDialogStart(r.text),
+                                                folder ? QString() : ui::QtFilterFromMfc(r.filter));
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    switch (r.kind) {
+    case ui::ModalKind::Folder:
+        dialog->setFileMode(QFileDialog::Directory);
+        dialog->setOption(QFileDialog::ShowDirsOnly);
+        break;
+    case ui::ModalKind::OpenFile: dialog->setFileMode(QFileDialog::ExistingFile); break;
+    default:
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+        dialog->setOption(QFileDialog::DontConfirmOverwrite, !(r.flags & OFN_OVERWRITEPROMPT));
+        break;
+    }
+    dialog->setViewMode(QFileDialog::Detail);
+    dialog->setProxyModel(new ChineseFileColumns(dialog.get()));
+    WidenFileColumns(*dialog);
+    dialog->resize(dialog->size().expandedTo(kFileDialogSize));
+    return dialog;
+}
+
+// The path chosen in a file dialog; empty when the person cancels, or when the window that
+// owns the dialog went away meanwhile (and took the dialog with it).
+QString RunFileDialog(const ui::ModalRequest& r) {
+    std::unique_ptr<QFileDialog> dialog = NewFileDialog(r);
+    const QPointer<QFileDialog> alive(dialog.get());
+    const bool accepted = dialog->exec() == QDialog::Accepted;
+    if (!alive) {
+        dialog.release();
+        return QString();
+    }
+    return accepted ? dialog->selectedFiles().value(0) : QString();
+}
+
 // Production: Qt's own dialogs.
 class QtModalHandler : public ui::ModalHandler {
 public:
@@ -98,7 +204,7 @@ public:
         case ui::ModalKind::OpenFile:
         case ui::ModalKind::SaveFile: return FileDialog(r);
         case ui::ModalKind::Folder: {
-            QString dir = QFileDialog::getExistingDirectory(ActiveWindowWidget(), ToQ(r.caption));
+            QString dir = RunFileDialog(r);
             return dir.isEmpty() ? ui::ModalAnswer{IDCANCEL, {}} : ui::ModalAnswer{IDOK, FromQ(dir)};
         }
         case ui::ModalKind::Print: return {IDOK, {}};  // CPrintDialog runs QPrintDialog itself
@@ -141,13 +247,7 @@ private:
     }
 
     static ui::ModalAnswer FileDialog(const ui::ModalRequest& r) {
-        QFileDialog::Options options;
-        if (!(r.flags & OFN_OVERWRITEPROMPT)) options |= QFileDialog::DontConfirmOverwrite;
-        QString filter = ui::QtFilterFromMfc(r.filter);
-        const QString start = FileDialogStart(r.text);
-        QString path = r.kind == ui::ModalKind::OpenFile
-                           ? QFileDialog::getOpenFileName(ActiveWindowWidget(), ToQ(r.caption), start, filter, nullptr, options)
-                           : QFileDialog::getSaveFileName(ActiveWindowWidget(), ToQ(r.caption), start, filter, nullptr, options);
+        const QString path = RunFileDialog(r);
         if (path.isEmpty()) return {IDCANCEL, {}};
         LastFileFolder() = QFileInfo(path).absolutePath();
         return {IDOK, FromQ(path)};

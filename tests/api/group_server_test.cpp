@@ -341,7 +341,7 @@ TEST_F(FamiliesOnServer, BrokenAnswers)
         std::string told;
     } funds[] = {
         {{Fault::garbageJson()}, UnreadableAnswerText()},
-        {{Fault::forceCode(2001), Fault::dropField("message")}, Gbk(L"查询资金失败(2001).")},
+        {{Fault::forceCode(2001), Fault::dropField("message")}, Gbk(L"查询资金失败(2001)。")},
     };
     for (const auto& [faults, told] : funds) {
         for (Fault fault : faults)

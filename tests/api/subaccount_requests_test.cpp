@@ -66,9 +66,9 @@ TEST_F(SubAccountRequests, FundsAnswer)
         {"failed exchange", nullptr, E_NotifyPayload::Integer, 1, ""},
         {"refusal", u8R"({"code":2001,"message":"子账号不存在","result":{}})", E_NotifyPayload::Text, 0,
          Gbk(L"子账号不存在")},
-        {"refusal without a text", R"({"code":2001})", E_NotifyPayload::Text, 0, Gbk(L"查询资金失败(2001).")},
+        {"refusal without a text", R"({"code":2001})", E_NotifyPayload::Text, 0, Gbk(L"查询资金失败(2001)。")},
         {"refusal with a message of the wrong type", R"({"code":2002,"message":[1]})", E_NotifyPayload::Text, 0,
-         Gbk(L"查询资金失败(2002).")},
+         Gbk(L"查询资金失败(2002)。")},
         {"code of the wrong type", R"({"code":"0","result":{}})", E_NotifyPayload::Text, 0, UnreadableAnswerText()},
         {"unreadable", "</>", E_NotifyPayload::Text, 0, UnreadableAnswerText()},
     };

@@ -156,9 +156,9 @@ TEST_F(AccountAnswersTest, OkWaitsForTheRightsAndRefusesWithoutThem)
         const wchar_t* told;  // when the rights answer fails; null while it is awaited
         const wchar_t* refusal;
     } cases[] = {
-        {"rights refused", {Fault::forceCode(2001), Fault::delay(300)}, L"获取权限列表失败: 服务器返回错误",
+        {"rights refused", {Fault::forceCode(2001), Fault::delay(300)}, L"获取权限列表失败：服务器返回错误",
          L"未能取得权限列表，不能保存，以免清除已有的权限。请关闭后重试。"},
-        {"good answer without rights", {Fault::forceCode(0), Fault::delay(300)}, L"获取权限列表失败: 无法识别服务器的应答",
+        {"good answer without rights", {Fault::forceCode(0), Fault::delay(300)}, L"获取权限列表失败：无法识别服务器的应答",
          L"未能取得权限列表，不能保存，以免清除已有的权限。请关闭后重试。"},
         {"rights not there yet", {Fault::delay(1500)}, nullptr, L"权限列表尚未取得，请稍候再确定。"},
     };
@@ -260,7 +260,7 @@ TEST_F(AccountAnswersTest, AFailedFundsQueryIsAlwaysTold)
         const wchar_t* told;
     } cases[] = {
         {"unreadable", {Fault::garbageJson()}, kUnreadable},
-        {"refused without a text", {Fault::forceCode(2001), Fault::dropField("message")}, L"查询资金失败(2001)."},
+        {"refused without a text", {Fault::forceCode(2001), Fault::dropField("message")}, L"查询资金失败(2001)。"},
         {"connection cut", {Fault::cutConnection()}, L"连接服务器失败，未能查询资金。"},
     };
     ShowSubAccounts();

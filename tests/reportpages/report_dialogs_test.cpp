@@ -265,7 +265,7 @@ TEST_F(ModifyHoldDialog, AVolumeTheRequestCannotCarryIsRefusedNotCut)
     Run("3", [](CDialog& dlg, GTestModalScript& script) {
         ui::test::SetChecked(dlg, CDlgModifyHold::IDC_CHECK_VOLUME, true);
         ui::test::TypeText(dlg, CDlgModifyHold::IDC_EDIT_VOLUME, L"4294967297");
-        script.ExpectMessageBox(L"提示", L"持仓数量无效.").Answer(IDOK);
+        script.ExpectMessageBox(L"提示", L"持仓数量无效。").Answer(IDOK);
     }, IDCANCEL);
     EXPECT_TRUE(console.Sent("/report/modify_hold").empty());
 }

@@ -92,7 +92,7 @@ TEST_F(ReportHostTest, EveryBatchEndReachesTheStatementPageFromAnySection)
     BatchExportEnd end;
     end.failedDays = 2;
     GTestModalScript script;
-    script.ExpectMessageBox(L"提示", L"批量导出结束, 但未全部导出:\n2 个交易日的结算单未能取得.").Answer(IDOK);
+    script.ExpectMessageBox(L"提示", L"批量导出结束，但未全部导出：\n2 个交易日的结算单未能取得。").Answer(IDOK);
     m_host.SendMessage(WM_COMMAND, REQ_REPORT_QUERY_FINAL_DATA_EXPORT, end.ToLParam());
     EXPECT_TRUE(bill->GetDlgItem(CDlg_Report_Bill::IDC_BTN_BATCH)->IsWindowEnabled());
 

@@ -216,7 +216,7 @@ TEST_F(ReportPagesTest, AnExportFileThatCannotBeWrittenIsNotReportedAsDone)
         ui::test::TypeText(dlg, CDlg_Report_Export::IDC_EDIT_PATH, L"/nonexistent-folder/worth.csv");
         ui::test::Click(dlg, IDOK);
     });
-    script.ExpectMessageBox(L"提示", L"文件未能写入，导出失败:\n/nonexistent-folder/worth.csv").Answer(IDOK);
+    script.ExpectMessageBox(L"提示", L"文件未能写入，导出失败：\n/nonexistent-folder/worth.csv").Answer(IDOK);
     ui::test::Click(page, CReportPage::IDC_BTN_SECOND);
     Await(REQ_REPORT_QUERY_NET_WORTH_EXPORT);
     EXPECT_FALSE(console.Sent("/report/query_net_worth").back().hasField("priId"));
@@ -342,9 +342,9 @@ TEST_F(ReportPagesTest, ALongExportThatDoesNotReachItsEndLeavesTheFormerFileAndI
         bool closePage;
         const wchar_t* told;
     } cases[] = {
-        {"page closed", answer, true, L"页面已关闭，导出已取消，文件未写入:\n"},
-        {"page closed, rows kept as a tree", treeAnswer, true, L"页面已关闭，导出已取消，文件未写入:\n"},
-        {"disk full", answer, false, L"文件未能写入，导出失败:\n"},
+        {"page closed", answer, true, L"页面已关闭，导出已取消，文件未写入：\n"},
+        {"page closed, rows kept as a tree", treeAnswer, true, L"页面已关闭，导出已取消，文件未写入：\n"},
+        {"disk full", answer, false, L"文件未能写入，导出失败：\n"},
     };
     const fs::path folder = fs::temp_directory_path() / ("desklor-deals-unfinished-" + std::to_string(::getpid()));
     for (const auto& c : cases) {

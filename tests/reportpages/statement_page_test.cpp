@@ -264,7 +264,7 @@ TEST_F(StatementPageTest, BatchExportEndsWithTheFailedDayToldAndTheButtonBack)
         ui::test::Click(dlg, IDOK);
     });
     ui::test::Click(page, CDlg_Report_Bill::IDC_BTN_BATCH);
-    script.ExpectMessageBox(L"提示", L"批量导出结束, 但未全部导出:\n1 个交易日的结算单未能取得.").Answer(IDOK);
+    script.ExpectMessageBox(L"提示", L"批量导出结束，但未全部导出：\n1 个交易日的结算单未能取得。").Answer(IDOK);
     EXPECT_FALSE(button->IsWindowEnabled()) << "the button waits for the end of the run";
     Await(REQ_REPORT_QUERY_FINAL_DATA_EXPORT);
     EXPECT_TRUE(button->IsWindowEnabled());
@@ -279,9 +279,9 @@ TEST_F(StatementPageTest, BatchEndTextsForEachOutcome)
         const wchar_t* text;
     } cases[] = {
         {{}, L"批量导出完成."},
-        {{0, 2, false}, L"批量导出结束, 但未全部导出:\n2 个交易日的文件未能写入."},
-        {{1, 1, false}, L"批量导出结束, 但未全部导出:\n1 个交易日的结算单未能取得.\n1 个交易日的文件未能写入."},
-        {{0, 0, true}, L"批量导出失败: 未能取得交易日."},
+        {{0, 2, false}, L"批量导出结束，但未全部导出：\n2 个交易日的文件未能写入。"},
+        {{1, 1, false}, L"批量导出结束，但未全部导出：\n1 个交易日的结算单未能取得。\n1 个交易日的文件未能写入。"},
+        {{0, 0, true}, L"批量导出失败：未能取得交易日。"},
     };
     for (const auto& c : cases) {
         GTestModalScript script;

@@ -419,7 +419,7 @@ TEST_F(NavigationTest, ExportWaitsForTheChosenTemplatesOwnRows)
         m_server.faults().add(testserver::Fault::delay(1500).on("/fee/query_fees").times(1));
         viewData.RequestQueryFees(chosenId, 1, 1000000);
         script.ExpectPopupMenu().Answer(32784);
-        script.ExpectMessageBox(L"提示", L"该模板的费率尚未从服务器取回, 请稍后再导出.").Answer(IDOK);
+        script.ExpectMessageBox(L"提示", L"该模板的费率尚未从服务器取回，请稍后再导出。").Answer(IDOK);
         ui::test::ClickTreeItem(fees, chosen, true);
         ASSERT_TRUE(ui::test::PumpUntil([&] { return script.Pending() == 0; }, kWatchdog));
 

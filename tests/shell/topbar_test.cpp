@@ -1,6 +1,7 @@
 // The top bar: its controls, the group menu under the first button and the commands it hands
 // to the main frame.
 #include <QApplication>
+#include <QFontMetrics>
 #include <QWidget>
 
 #include "shell/TopBarWnd.h"
@@ -59,6 +60,28 @@ TEST_F(TopBar, ButtonsAndTheGroupMenuPostTheirCommandsToTheFrame)
     EXPECT_EQ(script.Asked()[0].point.x, first.left);
     EXPECT_EQ(script.Asked()[0].point.y, first.bottom);
     ui::test::SavePng(frame, "shell-topbar");
+}
+
+// Every caption is whole in the console's font: from where it starts, it ends inside its
+// button (the buttons draw their text clipped, without "…"). The 类别： label's text stays
+// where it always was, left of the category combo.
+TEST_F(TopBar, EveryCaptionFitsItsButton)
+{
+    for (const auto& button : bar.m_vecButtons) {
+        CString caption;
+        button->GetWindowText(caption);
+        ASSERT_NE(button->m_pFont, nullptr);
+        const QFontMetrics metrics(*button->m_pFont->GetQFont());
+        CRect client;
+        button->GetClientRect(&client);
+        EXPECT_LE(button->m_nTextX + metrics.horizontalAdvance(QString::fromStdWString(caption.GetString())), client.Width())
+            << ui::test::Utf8(caption);
+    }
+    CRect label;
+    bar.m_vecButtons[6]->GetWindowRect(&label);
+    bar.ScreenToClient(&label);
+    EXPECT_EQ(label.left + bar.m_vecButtons[6]->m_nTextX, 475);
+    ui::test::SavePng(bar, "shell-topbar-captions");
 }
 
 // Tab walks the bar as it reads: the buttons, the category combo, the account box, 搜索

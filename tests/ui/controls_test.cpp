@@ -1,7 +1,13 @@
 // The standard controls: the notification table (person versus program) checked for every
 // kind, and the data rules the windows rely on.
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QDateTimeEdit>
 #include <QImage>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QTableView>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include "ui_test_support.h"
@@ -298,6 +304,34 @@ TEST_F(UiControls, PickersKeepTheWholeTimeAndRichEditGivesCrLf) {
     rich.GetWindowText(text);
     EXPECT_EQ(CString(L"第一行\r\n第二行"), text);
     EXPECT_EQ(text.GetLength(), rich.GetTextLength());
+}
+
+// The date picker's calendar, dropped down as a person does by clicking its arrow, names the
+// month and the weekdays in Chinese, whatever the desk's language; a Chinese week starts on Sunday.
+TEST_F(UiControls, TheDatePickersCalendarNamesMonthAndWeekdaysInChinese) {
+    dlg.Date().SetTime(CTime(2026, 12, 14, 0, 0, 0));
+    auto* picker = qobject_cast<QDateTimeEdit*>(dlg.Date().GetWidget());
+    ASSERT_NE(nullptr, picker);
+    const QPoint arrow(picker->width() - 6, picker->height() / 2);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent click(type, arrow, picker->mapToGlobal(arrow), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(picker, &click);
+    }
+    QCalendarWidget* calendar = picker->calendarWidget();
+    ASSERT_TRUE(ui::test::PumpUntil([&] { return calendar->isVisible(); }));
+    auto* month = calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"));
+    auto* days = calendar->findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"));
+    ASSERT_TRUE(month && days);
+    EXPECT_EQ("十二月", month->text().toStdString());
+    QStringList weekdays;
+    for (int column = 0; column < days->model()->columnCount(); ++column) {
+        const QString head = days->model()->index(0, column).data().toString();
+        if (!head.isEmpty()) weekdays << head;
+    }
+    EXPECT_EQ("周日 周一 周二 周三 周四 周五 周六", weekdays.join(QLatin1Char(' ')).toStdString());
+    ui::test::SavePng(calendar->window(), "date-picker-calendar");
+    calendar->window()->hide();
 }
 
 TEST_F(UiControls, ScreenshotOfEveryControlKind) {

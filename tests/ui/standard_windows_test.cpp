@@ -2,13 +2,17 @@
 // dialog, shown for real (not scripted), speak Chinese; the print dialog offers a PDF file
 // when the desk has no printer; the file dialogs name each filter's patterns once and start
 // in the folder a file was last chosen in.
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTreeView>
 
 #include "real_modal_windows.h"
 #include "ui_test_support.h"
@@ -126,6 +130,112 @@ TEST(UiStandardWindows, FileDialogsNameEachPatternOnceAndStartInTheFolderUsedLas
     EXPECT_EQ(QStringList{QStringLiteral("文本文件(*.txt)")}, saving.filters);
     EXPECT_EQ(folder.absolutePath(), saving.folder);
     EXPECT_EQ(ui::test::Utf8(save.GetPathName()), folder.filePath(QStringLiteral("结算单.txt")).toStdString());
+    folder.removeRecursively();
+}
+
+// What a detail row of a file dialog shows, column by column, and whether each column is wide
+// enough for its text and its heading.
+struct DetailRow {
+    QStringList headings;
+    QStringList texts;
+    std::vector<bool> whole;
+};
+
+// A busy desk reads the folder and the file types slowly (milliseconds).
+constexpr int kSlowDesk = 20000;
+
+// The dialog's row for `name` as it stands now; no texts when the row is not there yet.
+DetailRow ReadDetailRowNow(QTreeView& view, const QString& name) {
+    DetailRow row;
+    QAbstractItemModel* model = view.model();
+    QHeaderView* header = view.header();
+    for (int r = 0; r < model->rowCount(view.rootIndex()); ++r) {
+        if (model->index(r, 0, view.rootIndex()).data().toString() != name) continue;
+        for (int column = 0; column < header->count(); ++column) {
+            const QModelIndex index = model->index(r, column, view.rootIndex());
+            row.headings << model->headerData(column, Qt::Horizontal).toString();
+            row.texts << index.data().toString();
+            QStyleOptionViewItem option;
+            option.initFrom(&view);
+            const int needed = std::max(view.itemDelegate()->sizeHint(option, index).width(), header->sectionSizeHint(column));
+            row.whole.push_back(header->sectionSize(column) >= needed);
+        }
+    }
+    return row;
+}
+
+// The dialog's row for `name` once the folder is read (the file model fills it in from a
+// thread, then sorts it and the header follows its texts).
+DetailRow ReadDetailRow(QFileDialog& dialog, const QString& name) {
+    DetailRow row;
+    auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!view) return row;
+    const bool settled = ui::test::PumpUntil(
+        [&] {
+            row = ReadDetailRowNow(*view, name);
+            return row.texts.size() > 2 && !row.texts[2].isEmpty() &&
+                   std::all_of(row.whole.begin(), row.whole.end(), [](bool whole) { return whole; });
+        },
+        kSlowDesk);
+    EXPECT_TRUE(settled) << name.toStdString() << ": " << row.texts.join(QLatin1Char('|')).toStdString();
+    return row;
+}
+
+// Save As, Open and the folder browser read in Chinese and every detail column is whole: the
+// size in 字节 under 大小, the type as the desk names it in Chinese, the date written the Chinese
+// way, folders typed 文件夹.
+TEST(UiStandardWindows, FileDialogsShowDetailsInChineseInColumnsWideEnoughToRead) {
+    ui::test::InitTestApplication();
+    QDir folder(QDir::temp().filePath(QStringLiteral("desklor-file-details-%1").arg(QCoreApplication::applicationPid())));
+    QDir().mkpath(folder.filePath(QStringLiteral("历史结算单")));
+    for (const QString& name : {QStringLiteral("手续费.csv"), QStringLiteral("账户资金.xlsx")}) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("market,code\n");
+        file.flush();  // the write would touch the file's time again
+        ASSERT_TRUE(file.setFileTime(QDateTime(QDate(2025, 3, 7), QTime(9, 5)), QFileDevice::FileModificationTime));
+    }
+    ui::test::ProductionModalWindows production(3 * kSlowDesk);
+
+    struct Case {
+        const char* png;
+        std::function<void()> run;
+        QString row;
+        QStringList texts;
+    };
+    CFileDialog save(FALSE, L"csv", CString(folder.filePath(QStringLiteral("结算单.csv")).toStdWString()), OFN_OVERWRITEPROMPT,
+                     L"CSV文件(*.csv)|*.csv||");
+    CFileDialog open(TRUE, nullptr, nullptr, 0, L"全部文件|*.*||");
+    const QStringList csvRow = {QStringLiteral("手续费.csv"), QStringLiteral("12 字节"), QStringLiteral("CSV 文档"),
+                                QStringLiteral("2025/3/7 09:05")};
+    // A long type name, which Qt's own column width would cut.
+    const QStringList workbookRow = {QStringLiteral("账户资金.xlsx"), QStringLiteral("12 字节"), QStringLiteral("Excel 2007 电子表格"),
+                                     QStringLiteral("2025/3/7 09:05")};
+    const Case cases[] = {
+        {"file-dialog-save-as-details", [&] { save.DoModal(); }, csvRow[0], csvRow},
+        {"file-dialog-open-details", [&] { open.DoModal(); }, workbookRow[0], workbookRow},
+        {"file-dialog-folder-details",
+         [&] {
+             BROWSEINFOW info;
+             info.lpszTitle = L"浏览文件夹";
+             CoTaskMemFree(SHBrowseForFolderW(&info));
+         },
+         QStringLiteral("历史结算单"), {QStringLiteral("历史结算单"), QString(), QStringLiteral("文件夹")}},
+    };
+    for (const Case& c : cases) {
+        DetailRow seen;
+        ui::test::WhenShown<QFileDialog>([&](QFileDialog& shown) {
+            shown.setDirectory(folder);
+            seen = ReadDetailRow(shown, c.row);
+            ui::test::SavePng(&shown, c.png);
+            shown.reject();
+        }, kSlowDesk);
+        c.run();
+        EXPECT_EQ("名称|大小|类型|修改日期", seen.headings.join(QLatin1Char('|')).toStdString()) << c.png;
+        EXPECT_EQ(c.texts.join(QLatin1Char('|')).toStdString(), seen.texts.mid(0, c.texts.size()).join(QLatin1Char('|')).toStdString())
+            << c.png;
+        EXPECT_EQ(std::vector<bool>(4, true), seen.whole) << c.png << " " << seen.texts.join(QLatin1Char('|')).toStdString();
+    }
     folder.removeRecursively();
 }
 

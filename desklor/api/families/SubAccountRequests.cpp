@@ -158,7 +158,7 @@ void CViewData::ParseQuerySubAccountFunds(bool ok, const wchar_t*, CAnswer& answ
     std::string refusal;
     if (!answer.ReadMessage(refusal) || refusal.empty()) {
         CString text;
-        text.Format(L"查询资金失败(%d).", answer.Code());
+        text.Format(L"查询资金失败(%d)。", answer.Code());
         refusal = GbkFromWide(text.GetString());
     }
     NotifyText(REQ_SUBACCOUNT_QUERY_FUNDS, REQ_SUBACCOUNT_QUERY_FUNDS, refusal);

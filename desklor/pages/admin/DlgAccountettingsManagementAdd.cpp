@@ -167,7 +167,7 @@ void CDlgAccountettingsManagement_Add::OnRightsAnswer(LPARAM lParam)
     }
     m_rights = E_Rights::Failed;
     const CString reason = result ? CString(codepage::GbkToWide(result->message).c_str()) : CString();
-    MessageBox(CString(L"获取权限列表失败: ") + reason, L"提示", MB_OK);
+    MessageBox(CString(L"获取权限列表失败：") + reason, L"提示", MB_OK);
 }
 
 const wchar_t* CDlgAccountettingsManagement_Add::RightsRefusal() const
