@@ -72,7 +72,13 @@ protected:
     CDialog dlg{9320};
 };
 
-TEST_F(UiListDrawing, AFilledPageIsPaintedOnce) {
+// ---- Paint counts: the guard of ListView's parts built on Qt's internals ----
+// ListView::LayOutBeforePainting and ListView::updateGeometries (platform/ui/uilistctrl.cpp)
+// rely on the order of the view's posted events and on the scroll bars' private holders. These
+// tests count the paints they save; one that fails after a Qt upgrade points at those two.
+using UiListPaintCount = UiListDrawing;
+
+TEST_F(UiListPaintCount, AFilledPageIsPaintedOnce) {
     Fill(20);
     ui::test::PaintCounter counter(List());
     Fill(30);
@@ -84,7 +90,7 @@ TEST_F(UiListDrawing, AFilledPageIsPaintedOnce) {
 
 // Scroll bars that appear are drawn; a page refilled with as many rows leaves them (both
 // shown) as they were: they are not drawn again.
-TEST_F(UiListDrawing, ARefilledPageLeavesTheScrollBarsUndrawn) {
+TEST_F(UiListPaintCount, ARefilledPageLeavesTheScrollBarsUndrawn) {
     {
         ui::test::PaintCounter across(View()->horizontalScrollBar()), down(View()->verticalScrollBar());
         List().SetColumnWidth(2, 3000);
@@ -104,6 +110,8 @@ TEST_F(UiListDrawing, ARefilledPageLeavesTheScrollBarsUndrawn) {
     EXPECT_EQ(0, across.Paints());
     EXPECT_EQ(0, down.Paints());
 }
+
+// ---- How the cells look ----
 
 // The darkest pixel's column in a cell's row band: where its text lies.
 std::pair<int, int> InkSpan(const QImage& image, const QRect& cell) {
