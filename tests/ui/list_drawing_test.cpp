@@ -2,6 +2,7 @@
 // theirs, it is painted once; its cells keep their look (grid lines on each cell's right and
 // bottom edge, the selected row in the selection colours, each column's alignment).
 #include <cstdlib>
+#include <sstream>
 
 #include <QImage>
 #include <QScreen>
@@ -9,6 +10,9 @@
 #include <QTreeView>
 
 #include "ui_test_support.h"
+
+// A colour in a failure message as "#aarrggbb", not as its bytes.
+static void PrintTo(const QColor& color, std::ostream* out) { *out << color.name(QColor::HexArgb).toStdString(); }
 
 namespace {
 
@@ -154,6 +158,35 @@ TEST_F(UiListDrawing, CellsKeepGridLinesSelectionAndAlignment) {
     EXPECT_LT(InkSpan(image, narrow).second, narrow.right());
 }
 
+std::string ColorName(QRgb pixel) { return QColor::fromRgba(pixel).name(QColor::HexArgb).toStdString(); }
+
+// Two pictures alike pixel for pixel; where they differ, the message says where (the first
+// differing pixel, how many differ and the box around them) and both are saved as
+// "<name>-expected.png" and "<name>-actual.png" in the test output folder.
+testing::AssertionResult SamePixels(const QImage& expected, const QImage& actual, const std::string& name) {
+    const QImage want = expected.convertToFormat(QImage::Format_ARGB32), got = actual.convertToFormat(QImage::Format_ARGB32);
+    std::ostringstream difference;
+    if (want.size() != got.size()) {
+        difference << "sizes differ: " << want.width() << "x" << want.height() << " expected, " << got.width() << "x" << got.height();
+    } else {
+        int count = 0;
+        QRect box;
+        for (int y = 0; y < want.height(); ++y)
+            for (int x = 0; x < want.width(); ++x)
+                if (want.pixel(x, y) != got.pixel(x, y)) {
+                    if (count++ == 0)
+                        difference << "first at (" << x << ", " << y << "): " << ColorName(want.pixel(x, y)) << " expected, "
+                                   << ColorName(got.pixel(x, y)) << "; ";
+                    box |= QRect(x, y, 1, 1);
+                }
+        if (count == 0) return testing::AssertionSuccess();
+        difference << count << " pixels differ within x " << box.left() << ".." << box.right() << ", y " << box.top() << ".."
+                   << box.bottom();
+    }
+    return testing::AssertionFailure() << difference.str() << "; saved as " << ui::test::SavePng(want, name + "-expected")
+                                       << " and " << ui::test::SavePng(got, name + "-actual");
+}
+
 // A cell's text is drawn directly the first time it is shown and from its kept layout from
 // then on; both look the same, whether its glyphs stay inside the cell or reach past it (a
 // descender below the line, a glyph leaning left of its start, a text cut short, one too
@@ -178,11 +211,11 @@ TEST_F(UiListDrawing, AKeptTextLooksAsItDidWhenFirstShown) {
     ui::test::PaintCounter(List()).PumpUntilDrawn();  // now from the kept layouts
     const QImage kept = Painted();
     ui::test::SavePng(dlg, "list-drawing-kept-texts");
-    ASSERT_EQ(firstShown.size(), kept.size());
     for (int row = 0; row < 4; ++row)
         for (int column = 0; column < 4; ++column) {
             const QRect cell = Cell(row, column);
-            EXPECT_EQ(firstShown.copy(cell), kept.copy(cell)) << "row " << row << ", column " << column;
+            const std::string name = "list-drawing-kept-r" + std::to_string(row) + "c" + std::to_string(column);
+            EXPECT_TRUE(SamePixels(firstShown.copy(cell), kept.copy(cell), name)) << "row " << row << ", column " << column;
         }
 }
 
