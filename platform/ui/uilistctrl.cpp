@@ -144,17 +144,27 @@ public:
 
 private:
     // Most cells fit their column: the sum of the characters' advances, kept per character,
-    // says so without laying the text out a second time; a text near the edge or beyond it
-    // is measured exactly and cut short where it does not fit.
+    // says so without laying the text out a second time. The advances are kept unrounded: a
+    // sum of rounded ones falls up to 6 px short of a 15-digit amount's width. A text with a
+    // character that a line may draw wider than alone, or one near the edge, is measured laid
+    // out, where it is cut short as well if it does not fit.
     bool SurelyFits(const QStyleOptionViewItem& option, const QString& text, int width) const {
-        int sum = 0;
+        qreal sum = kFitSlack;
         for (QChar c : text) {
             auto [found, added] = m_advances.try_emplace(c.unicode(), 0);
-            if (added) found->second = option.fontMetrics.horizontalAdvance(c);
+            if (added) found->second = AdvancesAlone(c) ? QFontMetricsF(option.fontMetrics).horizontalAdvance(c) : kShapedInLine;
             sum += found->second;
-            if (sum + kFitSlack > width) return option.fontMetrics.horizontalAdvance(text) <= width;
+            if (sum > width) return false;
         }
         return true;
+    }
+
+    // Whether a line gives the character the advance it has alone: digits, Latin, Chinese and
+    // their punctuation do; shaped scripts, marks, surrogate halves and controls may not.
+    static bool AdvancesAlone(QChar c) {
+        const QChar::Script script = c.script();
+        return (script == QChar::Script_Common || script == QChar::Script_Latin || script == QChar::Script_Han) &&
+               c.isPrint() && c.category() != QChar::Separator_Line && c.category() != QChar::Separator_Paragraph;
     }
 
     void DrawText(QPainter* painter, const QStyleOptionViewItem& option, const QRect& cell, const QModelIndex& index) const {
@@ -171,7 +181,7 @@ private:
         if (painter->font() != option.font) painter->setFont(option.font);
         painter->setPen(option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
         const int alignment = index.data(Qt::TextAlignmentRole).toInt();
-        const Shaped* shaped = Shape(painter, option, {text, area.size(), alignment});
+        const Shaped* shaped = Shape(painter, option, {text, area.size(), alignment, painter->layoutDirection()});
         if (!shaped) {
             painter->drawText(area, alignment, Shown(option, text, area.width()));
             return;
@@ -187,7 +197,8 @@ private:
         painter->restore();
     }
 
-    // The text, cut short with "…" where it does not fit.
+    // The text, cut short with "…" where it does not fit (measured laid out, elidedText gives
+    // it whole where it does).
     QString Shown(const QStyleOptionViewItem& option, const QString& text, int width) const {
         return SurelyFits(option, text, width) ? text : option.fontMetrics.elidedText(text, Qt::ElideRight, width);
     }
@@ -202,10 +213,13 @@ private:
         QString text;
         QSize area;
         int alignment;
-        bool operator==(const ShapeKey& other) const { return text == other.text && area == other.area && alignment == other.alignment; }
+        Qt::LayoutDirection direction;  // the painter's: a line of mixed scripts is ordered by it
+        bool operator==(const ShapeKey& other) const {
+            return text == other.text && area == other.area && alignment == other.alignment && direction == other.direction;
+        }
     };
     struct ShapeKeyHash {
-        size_t operator()(const ShapeKey& key) const { return qHashMulti(0, key.text, key.area.width(), key.area.height(), key.alignment); }
+        size_t operator()(const ShapeKey& key) const { return qHashMulti(0, key.text, key.area.width(), key.area.height(), key.alignment, key.direction); }
     };
     struct Shaped {
         bool laidOut = false;  // seen once only: not laid out yet
@@ -237,9 +251,18 @@ private:
         const QRectF bounds = painter->boundingRect(area, key.alignment, shown);
         Shaped shaped{true, QStaticText(shown), bounds.topLeft(), true};
         shaped.text.setTextFormat(Qt::PlainText);
+        shaped.text.setTextOption(InDirection(key.direction));
         shaped.text.prepare(QTransform(), option.font);
         shaped.inside = area.contains(bounds) || !InkLeavesArea(shaped, option.font, key.area, bounds);
         return shaped;
+    }
+
+    // A kept text is ordered as the painter orders a text it draws (on its own, it would take
+    // the direction of its first letter), and starts at its own left: the offset places it.
+    static QTextOption InDirection(Qt::LayoutDirection direction) {
+        QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);
+        option.setTextDirection(direction);
+        return option;
     }
 
     // Whether the text, drawn unclipped, puts a pixel outside its area. The line's box reaches
@@ -287,11 +310,12 @@ private:
         painter->fillRect(r.left(), r.bottom(), r.width() - 1, 1, grid);
     }
 
-    static constexpr int kFitSlack = 2;  // pixels kerning or shaping might add to the sum
+    static constexpr qreal kFitSlack = 2;  // pixels kerning might add to the sum
+    static constexpr qreal kShapedInLine = 1e6;  // the advance of a character a line may draw wider: no sum fits
     static constexpr size_t kShapedKept = 8192;  // a few pages of cells
     bool m_gridLines = false;
     mutable QFont m_measuredFont;
-    mutable std::unordered_map<char16_t, int> m_advances;
+    mutable std::unordered_map<char16_t, qreal> m_advances;
     mutable std::unordered_map<ShapeKey, Shaped, ShapeKeyHash> m_shaped;
 };
 
