@@ -11,6 +11,7 @@
 #include <QDateTimeEdit>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -347,11 +348,23 @@ void PaintCounter::PumpUntilDrawn() {
     }
 }
 
-std::string SavePng(QWidget* widget, const std::string& name) {
+namespace {
+QString OutputPath(const std::string& name) {
     QString dir = qEnvironmentVariable("DESKLOR_TEST_OUTPUT", QStringLiteral("test-output"));
     QDir().mkpath(dir);
-    QString path = QDir(dir).filePath(QString::fromStdString(name) + QStringLiteral(".png"));
+    return QDir(dir).filePath(QString::fromStdString(name) + QStringLiteral(".png"));
+}
+}  // namespace
+
+std::string SavePng(QWidget* widget, const std::string& name) {
+    QString path = OutputPath(name);
     if (widget) widget->grab().save(path);
+    return path.toStdString();
+}
+
+std::string SavePng(const QImage& image, const std::string& name) {
+    QString path = OutputPath(name);
+    image.save(path);
     return path.toStdString();
 }
 

@@ -19,6 +19,7 @@
 #include "uimodal.h"
 
 class CFrameWnd;
+class QImage;
 class QWidget;
 
 namespace ui::test {
@@ -143,5 +144,7 @@ private:
 std::string SavePng(CWnd& wnd, const std::string& name);
 // The same for one of Qt's own windows (a message box, the print dialog).
 std::string SavePng(QWidget* widget, const std::string& name);
+// The same for a picture (a drawing a test compares).
+std::string SavePng(const QImage& image, const std::string& name);
 
 }  // namespace ui::test

@@ -1,5 +1,5 @@
 #pragma once
-// How dialogs build their template controls.
+// How dialogs build their template controls, and what every control's widget needs of its window.
 #include <memory>
 
 #include <QPalette>
@@ -17,6 +17,13 @@ W* WidgetOrStandIn(QWidget* widget) {
     if (widget) return static_cast<W*>(widget);
     static W* standIn = new W;  // lives as long as the process
     return standIn;
+}
+
+// Widgets find their window when they need it: a member control may take a template's
+// control over (SubclassDlgItem), and the window object changes while the widget stays.
+template <class T>
+T* OwnerOf(const QWidget* widget) {
+    return dynamic_cast<T*>(CWnd::FromWidget(widget));
 }
 
 // The control object for a template row (CEdit for Edit, CListCtrl for ListCtrl, ...).
