@@ -56,5 +56,5 @@ public:
 private:
     void FillFunds();
     // Asks `question` under "确认"; Yes sends `request` for the sub-account.
-    void ConfirmReset(const wchar_t* question, void (CViewData::*request)(int));
+    void ConfirmReset(const wchar_t* question, RequestTicket (CViewData::*request)(int));
 };
