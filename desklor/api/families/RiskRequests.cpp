@@ -205,7 +205,7 @@ void CViewData::ParseQueryRiskList(bool ok, const wchar_t* message, CAnswer& ans
 {
     RunResultParser(
         REQ_RISK_QUERY_LIST, ok, message, answer, [this] { m_riskRules = std::vector<RiskRuleItem>(); },
-        [this](CAnswer& a) { FillRuleList(a.Result(), true, m_riskRules); });
+        [this](CAnswer& a) { FillRuleList(a.Result(), true, m_riskRules); }, &m_riskRules);
 }
 
 void CViewData::ParseAddRisk(bool ok, const wchar_t* message, CAnswer& answer)
@@ -256,5 +256,5 @@ void CViewData::ParseQueryLoadedRisks(bool ok, const wchar_t* message, CAnswer& 
 {
     RunResultParser(
         REQ_RISK_QUERY_LOADED_RISKS, ok, message, answer, [this] { m_loadedRisks = std::vector<RiskRuleItem>(); },
-        [this](CAnswer& a) { FillRuleList(a.Result(), false, m_loadedRisks); });
+        [this](CAnswer& a) { FillRuleList(a.Result(), false, m_loadedRisks); }, &m_loadedRisks);
 }
