@@ -26,7 +26,7 @@ CNotification CNotification::Text(WPARAM id, const std::string& text)
 }
 
 CNotification::CNotification(CNotification&& other) noexcept
-    : m_id(other.m_id), m_kind(other.m_kind), m_lParam(std::exchange(other.m_lParam, 0))
+    : m_id(other.m_id), m_kind(other.m_kind), m_lParam(std::exchange(other.m_lParam, 0)), m_ticket(other.m_ticket)
 {
     other.m_kind = E_NotifyPayload::Integer;
 }
@@ -38,6 +38,7 @@ CNotification& CNotification::operator=(CNotification&& other) noexcept
         m_id = other.m_id;
         m_kind = std::exchange(other.m_kind, E_NotifyPayload::Integer);
         m_lParam = std::exchange(other.m_lParam, 0);
+        m_ticket = other.m_ticket;
     }
     return *this;
 }

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string>
 
+#include "RequestLedger.h"
 #include "RequestResult.h"
 #include "w32types.h"
 
@@ -35,6 +36,9 @@ public:
     ~CNotification();
 
     WPARAM Id() const { return m_id; }
+    // The answer this notification tells of (AnswerInHand when it was made); none for a
+    // notification made outside an answer.
+    const RequestTicket& Ticket() const { return m_ticket; }
     E_NotifyPayload Kind() const { return m_kind; }
     // The lParam as the window will see it; the payload stays owned by the notification.
     LPARAM LParam() const { return m_lParam; }
@@ -51,6 +55,7 @@ private:
     WPARAM m_id = 0;
     E_NotifyPayload m_kind = E_NotifyPayload::Integer;
     LPARAM m_lParam = 0;
+    RequestTicket m_ticket = AnswerInHand();
 };
 
 // A window that can be told of answers. PostCommand is called on any thread, under the

@@ -127,15 +127,21 @@ wholelist::CPlainText CViewData::OpenAnswerText(const char* data, int code) cons
 
 void CViewData::OnResponse(bool ok, const wchar_t* message, const char* data, int requestId)
 {
+    if (!FindRequestRow(RequestCodeOf(requestId)))
+        return;
+    // Every notification the answer posts carries its ticket.
+    const CAnswerInHand inHand(m_requests.Take(requestId));
+    HandleAnswer(ok, message, data, requestId);
+}
+
+void CViewData::HandleAnswer(bool ok, const wchar_t* message, const char* data, int requestId)
+{
     const int code = RequestCodeOf(requestId);
     const T_RequestRow* row = FindRequestRow(code);
-    if (!row)
-        return;
     // Nothing may escape into the gateway's worker thread: a fault in one answer costs that
     // answer only, and its receivers hear of it as a failure unless they were already told.
     const unsigned long postsBefore = PostsOnThisThread();
     try {
-        TakeAnsweredSubject(requestId);
         if (ParserFn parser = Parsers().Find(code)) {
             wholelist::CPlainText text = ok ? OpenAnswerText(data, code) : wholelist::CPlainText();
             const WholeListParserFn onePass = ok ? Parsers().FindWholeList(code) : nullptr;
@@ -201,46 +207,16 @@ CRequestBody CViewData::TokenBody() const
     return CRequestBody("token", m_pSession ? m_pSession->m_token : std::string());
 }
 
-void CViewData::Send(E_RequestCode code, const CRequestBody& body, int subject)
+RequestTicket CViewData::Send(E_RequestCode code, const CRequestBody& body, int subject)
 {
-    SendRequest(NoteAsked(code, subject), body.Str(), RequestPath(code));
-}
-
-int CViewData::NoteAsked(E_RequestCode code, int subject)
-{
-    if (code == REQ_USER_LOGOUT)
-        return code;  // the gateway's quit request: its id must stay 0
-    // Noted before the request leaves: its answer may come before SendRequest returns.
-    auto lock = LockCache();
-    m_lastRequestNumber = m_lastRequestNumber < kLastRequestNumber ? m_lastRequestNumber + 1 : 1;
-    const int requestId = code + kRequestCodeSpan * m_lastRequestNumber;
-    m_askedRequests[requestId] = subject;
-    return requestId;
-}
-
-int CViewData::AnsweredSubject(E_RequestCode code) const
-{
-    auto lock = LockCache();
-    const auto it = m_answeredSubjects.find(code);
-    return it == m_answeredSubjects.end() ? kNoSubject : it->second;
-}
-
-size_t CViewData::UnansweredRequests(E_RequestCode code) const
-{
-    auto lock = LockCache();
-    size_t count = 0;
-    for (const auto& asked : m_askedRequests)
-        count += RequestCodeOf(asked.first) == code;
-    return count;
-}
-
-void CViewData::TakeAnsweredSubject(int requestId)
-{
-    auto lock = LockCache();
-    const auto asked = m_askedRequests.find(requestId);
-    m_answeredSubjects[RequestCodeOf(requestId)] = asked == m_askedRequests.end() ? kNoSubject : asked->second;
-    if (asked != m_askedRequests.end())
-        m_askedRequests.erase(asked);
+    if (code == REQ_USER_LOGOUT) {
+        SendRequest(code, body.Str(), RequestPath(code));  // the gateway's quit request: its id stays 0
+        return RequestTicket();
+    }
+    // Issued before the request leaves: its answer may come before SendRequest returns.
+    const RequestTicket ticket = m_requests.Issue(code, subject);
+    SendRequest(ticket.requestId, body.Str(), RequestPath(code));
+    return ticket;
 }
 
 bool CViewData::HasRight(const wchar_t* rightKey) const
@@ -365,7 +341,7 @@ std::unique_ptr<RequestResult> CViewData::AnswerResult(bool hasCode, int code, c
 
 void CViewData::RunResultParser(E_RequestCode code, bool ok, const wchar_t* message, CAnswer& answer,
                                 const std::function<void()>& emptyCache,
-                                const std::function<void(CAnswer&)>& fillCache)
+                                const std::function<void(CAnswer&)>& fillCache, const void* cache)
 {
     if (!HasReceiver(code))
         return;
@@ -376,6 +352,8 @@ void CViewData::RunResultParser(E_RequestCode code, bool ok, const wchar_t* mess
             emptyCache();
         if (fillCache && result->code == 0)
             fillCache(answer);
+        if (cache)
+            RecordFill(cache);
     }
     NotifyResult(code, std::move(result));
 }

@@ -11,7 +11,6 @@
 //
 // Request families. The builders and parsers of each family are defined in their own file
 // under families/ and registered in RequestFamilies.h; this header declares them all.
-#include <climits>
 #include <functional>
 #include <map>
 #include <memory>
@@ -25,6 +24,7 @@
 #include "Records.h"
 #include "RequestBody.h"
 #include "RequestCode.h"
+#include "RequestLedger.h"
 #include "RequestResult.h"
 #include "RequestTable.h"
 #include "SessionData.h"
@@ -67,21 +67,18 @@ public:
     std::unique_lock<std::recursive_mutex> LockCache() const { return std::unique_lock<std::recursive_mutex>(m_cacheLock); }
     // "token=" followed by the login token.
     CRequestBody TokenBody() const;
-    // SendRequest with the body and the code's path from the request table, under an id of its
-    // own (logout keeps id 0, the gateway's quit request). `subject` names the one object the
-    // request asks about (a group, row or template id), kNoSubject for none: it is kept under
-    // the request's id, so the answer's windows can tell which object the answer is about,
-    // whatever is selected when it arrives and whatever became of earlier requests
-    // (AnsweredSubject).
-    static constexpr int kNoSubject = -1;
-    void Send(E_RequestCode code, const CRequestBody& body, int subject = kNoSubject);
-    // The subject of the last answer of `code` taken in (set before its parser runs, so the
-    // window that its notification reaches reads the subject of the cache it fills);
-    // kNoSubject before any answer, or for an answer to a request that was not sent by Send.
-    int AnsweredSubject(E_RequestCode code) const;
-    // Requests of `code` sent by Send and not answered yet (a failed exchange is an answer):
-    // while one is, the answer in hand may not be the answer to the latest one.
-    size_t UnansweredRequests(E_RequestCode code) const;
+    // SendRequest with the body and the code's path from the request table, under a ticket of
+    // its own (logout keeps id 0, the gateway's quit request, and gets no ticket). `subject`
+    // names the one object the request asks about (a group, row or template id), kNoSubject
+    // for none; it comes back in the ticket of every notification of the answer.
+    static constexpr int kNoSubject = RequestTicket::kNoSubject;
+    RequestTicket Send(E_RequestCode code, const CRequestBody& body, int subject = kNoSubject);
+    // The request bookkeeping (tickets, the last answer of each code, which answer fills each cache).
+    const CRequestLedger& Requests() const { return m_requests; }
+    // Under LockCache(), by a parser: `cache` now holds what the answer in hand put there.
+    void RecordFill(const void* cache) { m_requests.RecordFill(cache, AnswerInHand()); }
+    // Under LockCache(), by a window: `cache` holds what the answer of `ticket` put there.
+    bool Filled(const void* cache, const RequestTicket& ticket) const { return m_requests.Filled(cache, ticket); }
     // The right key is in SessionData::m_rights (exact comparison).
     bool HasRight(const wchar_t* rightKey) const;
 
@@ -111,17 +108,18 @@ public:
     static std::unique_ptr<RequestResult> MakeResult(const wholelist::ListHead& head);
     // The common parser of the result kind: nothing when the receiver is not registered;
     // otherwise make the result, then under the cache lock run `emptyCache` (if given) and,
-    // when the result's code is 0, `fillCache` (if given); then post the result.
+    // when the result's code is 0, `fillCache` (if given), and record that `cache` (if given,
+    // the cache those two write) holds this answer's contents; then post the result.
     void RunResultParser(E_RequestCode code, bool ok, const wchar_t* message, CAnswer& answer,
                          const std::function<void()>& emptyCache = nullptr,
-                         const std::function<void(CAnswer&)>& fillCache = nullptr);
+                         const std::function<void(CAnswer&)>& fillCache = nullptr, const void* cache = nullptr);
 
     // ---- codes 0-5: key exchange, login and session (families/SessionRequests.cpp) ------
-    void RequestLogout();
-    void RequestLogin(const std::string& account, const std::string& password);
-    void RequestRefreshToken();
-    void RequestQueryUserRights();
-    void RequestQueryEncryptKeys();
+    RequestTicket RequestLogout();
+    RequestTicket RequestLogin(const std::string& account, const std::string& password);
+    RequestTicket RequestRefreshToken();
+    RequestTicket RequestQueryUserRights();
+    RequestTicket RequestQueryEncryptKeys();
     void RequestSaveKey(const std::string& paramKey);
     void ParseLogin(bool ok, const wchar_t* message, CAnswer& answer);
     void ParseRefreshToken(bool ok, const wchar_t* message, CAnswer& answer);
@@ -133,19 +131,19 @@ public:
     void BuildRiskRuleCatalogue();
 
     // ---- codes 6, 7, 10-18: groups and administrators (families/GroupRequests.cpp) -----
-    void RequestQueryGroups();
-    void RequestQueryUsers(int groupId, int pageNum, int pageSize);
-    void RequestAddGroup(int parentGroupId, std::string groupName, std::string remark, int subAccountNum, std::string subaccountRange);
-    void RequestDelGroup(int groupId);
-    void RequestModifyGroup(int groupId, std::string groupName, std::string remark, int subAccountNum, std::string subaccountRange);
-    void RequestQueryGroupById(int id);
-    void RequestQueryRights(int userId);
-    void RequestAddUser(CString account, CString pwd, CString accountName, CString ips, CString rights,
+    RequestTicket RequestQueryGroups();
+    RequestTicket RequestQueryUsers(int groupId, int pageNum, int pageSize);
+    RequestTicket RequestAddGroup(int parentGroupId, std::string groupName, std::string remark, int subAccountNum, std::string subaccountRange);
+    RequestTicket RequestDelGroup(int groupId);
+    RequestTicket RequestModifyGroup(int groupId, std::string groupName, std::string remark, int subAccountNum, std::string subaccountRange);
+    RequestTicket RequestQueryGroupById(int id);
+    RequestTicket RequestQueryRights(int userId);
+    RequestTicket RequestAddUser(CString account, CString pwd, CString accountName, CString ips, CString rights,
                         CString startMonitorRange, CString endMonitorRange, int multiLoginBool, int orgId);
-    void RequestQueryUserById(int id);
-    void RequestModifyUser(CString pwd, CString accountName, CString ips, CString rights, CString startMonitorRange,
+    RequestTicket RequestQueryUserById(int id);
+    RequestTicket RequestModifyUser(CString pwd, CString accountName, CString ips, CString rights, CString startMonitorRange,
                            CString endMonitorRange, int multiLoginBool, int userId);
-    void RequestDelUser(int id);
+    RequestTicket RequestDelUser(int id);
     void ParseQueryGroups(bool ok, const wchar_t* message, CAnswer& answer);
     void ParseQueryUsers(bool ok, const wchar_t* message, CAnswer& answer);
     void ParseAddGroup(bool ok, const wchar_t* message, CAnswer& answer);
@@ -159,22 +157,22 @@ public:
     void ParseDelUser(bool ok, const wchar_t* message, CAnswer& answer);
 
     // ---- codes 8, 19-29: master accounts (families/AccountRequests.cpp) -----------------
-    void RequestQueryAccounts(int groupId, int pageNum, int pageSize);
-    void RequestQueryAccountType();
-    void RequestAddAccount(CString account, CString pwd, CString initialFunds, CString initialInvestment,
+    RequestTicket RequestQueryAccounts(int groupId, int pageNum, int pageSize);
+    RequestTicket RequestQueryAccountType();
+    RequestTicket RequestAddAccount(CString account, CString pwd, CString initialFunds, CString initialInvestment,
                            CString priorityFunds, CString manageFees, CString escrowFees, CString qsid, int groupId,
                            int accountTypeId);
-    void RequestQueryAccountById(int id);
-    void RequestUpdateAccount(int id, int accountTypeId, double initialFunds, double initialInvestment,
+    RequestTicket RequestQueryAccountById(int id);
+    RequestTicket RequestUpdateAccount(int id, int accountTypeId, double initialFunds, double initialInvestment,
                               double priorityFunds, double manageFees, double escrowFees, CString pwd, CString qsid);
-    void RequestModifyAccount(CString pwd, CString manageFees, CString escrowFees, int isRemovalFee,
+    RequestTicket RequestModifyAccount(CString pwd, CString manageFees, CString escrowFees, int isRemovalFee,
                               int isPreventAutoDeal, int id);
-    void RequestDelAccount(int id);
-    void RequestQueryAllocatableAccounts(int groupId, int type);
-    void RequestAllocationAccount(int groupId, int priId);
-    void RequestDelAlloAccount(int groupId, int priId);
-    void RequestQueryAccountFunds(int groupId, int priId);
-    void RequestChangeAccountFunds(int groupId, int priId, int direction, CString currency, CString allocatableFunds,
+    RequestTicket RequestDelAccount(int id);
+    RequestTicket RequestQueryAllocatableAccounts(int groupId, int type);
+    RequestTicket RequestAllocationAccount(int groupId, int priId);
+    RequestTicket RequestDelAlloAccount(int groupId, int priId);
+    RequestTicket RequestQueryAccountFunds(int groupId, int priId);
+    RequestTicket RequestChangeAccountFunds(int groupId, int priId, int direction, CString currency, CString allocatableFunds,
                                    CString priorityFunds, CString initialInvestment);
     void ParseQueryAccounts(bool ok, const wchar_t* message, CAnswer& answer);
     void ParseQueryAccountType(bool ok, const wchar_t* message, CAnswer& answer);
@@ -190,19 +188,19 @@ public:
     void ParseChangeAccountFunds(bool ok, const wchar_t* message, CAnswer& answer);
 
     // ---- codes 9, 30-37: sub-accounts (families/SubAccountRequests.cpp) -----------------
-    void RequestQuerySubAccounts(int groupId, int pageNum, int pageSize);
-    void RequestAddSubAccount(CString pwd, CString name, CString macAddr, CString remark, int groupId, int account,
+    RequestTicket RequestQuerySubAccounts(int groupId, int pageNum, int pageSize);
+    RequestTicket RequestAddSubAccount(CString pwd, CString name, CString macAddr, CString remark, int groupId, int account,
                               int priAccountId, int isShowFees);
-    void RequestQuerySubAccountById(int id);
-    void RequestModifySubAccount(CString pwd, CString name, CString macAddr, CString remark, int groupId, int id,
+    RequestTicket RequestQuerySubAccountById(int id);
+    RequestTicket RequestModifySubAccount(CString pwd, CString name, CString macAddr, CString remark, int groupId, int id,
                                  int priAccountId, int isShowFees);
-    void RequestDelSubAccount(int id);
-    void RequestQuerySubAccountFunds(int id);
-    void RequestChangeSubAccountFunds(int id, int direction, int IsHistoryTotalFunds, CString currency,
+    RequestTicket RequestDelSubAccount(int id);
+    RequestTicket RequestQuerySubAccountFunds(int id);
+    RequestTicket RequestChangeSubAccountFunds(int id, int direction, int IsHistoryTotalFunds, CString currency,
                                       CString allocatableFunds, CString priorityFunds, CString initialInvestment,
                                       CString remark);
-    void RequestResetHighest(int id);
-    void RequestResetHisHighest(int id);
+    RequestTicket RequestResetHighest(int id);
+    RequestTicket RequestResetHisHighest(int id);
     void ParseQuerySubAccounts(bool ok, const wchar_t* message, CAnswer& answer);
     void ParseAddSubAccount(bool ok, const wchar_t* message, CAnswer& answer);
     void ParseQuerySubAccountById(bool ok, const wchar_t* message, CAnswer& answer);
@@ -214,24 +212,24 @@ public:
     void ParseResetHisHighest(bool ok, const wchar_t* message, CAnswer& answer);
 
     // ---- codes 38-55: fee and margin templates (families/TemplateRequests.cpp) ----------
-    void RequestQueryFeeTmps(int groupId);
-    void RequestQueryFeeTemplates();
-    void RequestAddFeeTemplate(int groupId, std::string name);
-    void RequestModifyFeeTemplate(int id, std::string name);
-    void RequestDelFeeTemplate(int id);
-    void RequestQueryFees(int templateId, int pageNum, int pageSize);
-    void RequestModifyFee(const TemplateRateRow& row, int tmpId, int isUseAllMonth, int isUserAllTemplate);
-    void RequestLoadFee(int id, int accountId);
-    void RequestUploadFeeTmps(int groupId, std::string name, std::string file);
-    void RequestQueryMarginTmps(int groupId);
-    void RequestQueryMarginTemplates();
-    void RequestAddMarginTemplate(int groupId, std::string name);
-    void RequestModifyMarginTemplate(int id, std::string name);
-    void RequestDelMarginTemplate(int id);
-    void RequestQueryMargins(int templateId, int pageNum, int pageSize);
-    void RequestModifyMargin(const TemplateRateRow& row, int tmpId, int isUseAllMonth, int isUserAllTemplate);
-    void RequestLoadMargin(int id, int accountId);
-    void RequestUploadMarginTmps(int groupId, std::string name, std::string file);
+    RequestTicket RequestQueryFeeTmps(int groupId);
+    RequestTicket RequestQueryFeeTemplates();
+    RequestTicket RequestAddFeeTemplate(int groupId, std::string name);
+    RequestTicket RequestModifyFeeTemplate(int id, std::string name);
+    RequestTicket RequestDelFeeTemplate(int id);
+    RequestTicket RequestQueryFees(int templateId, int pageNum, int pageSize);
+    RequestTicket RequestModifyFee(const TemplateRateRow& row, int tmpId, int isUseAllMonth, int isUserAllTemplate);
+    RequestTicket RequestLoadFee(int id, int accountId);
+    RequestTicket RequestUploadFeeTmps(int groupId, std::string name, std::string file);
+    RequestTicket RequestQueryMarginTmps(int groupId);
+    RequestTicket RequestQueryMarginTemplates();
+    RequestTicket RequestAddMarginTemplate(int groupId, std::string name);
+    RequestTicket RequestModifyMarginTemplate(int id, std::string name);
+    RequestTicket RequestDelMarginTemplate(int id);
+    RequestTicket RequestQueryMargins(int templateId, int pageNum, int pageSize);
+    RequestTicket RequestModifyMargin(const TemplateRateRow& row, int tmpId, int isUseAllMonth, int isUserAllTemplate);
+    RequestTicket RequestLoadMargin(int id, int accountId);
+    RequestTicket RequestUploadMarginTmps(int groupId, std::string name, std::string file);
     void ParseQueryFeeTmps(bool ok, const wchar_t* message, CAnswer& answer);
     void ParseQueryFeeTemplates(bool ok, const wchar_t* message, CAnswer& answer);
     void ParseAddFeeTemplate(bool ok, const wchar_t* message, CAnswer& answer);
@@ -252,13 +250,13 @@ public:
     void ParseUploadMarginTmps(bool ok, const wchar_t* message, CAnswer& answer);
 
     // ---- codes 56-63: exchange-rate templates (families/RateRequests.cpp) ---------------
-    void RequestQueryRateTmps(int groupId);
-    void RequestQueryRateTemplates();
-    void RequestQueryRateById(int id);
-    void RequestAddRate(int groupId, std::string name, const double rates[6]);
-    void RequestModifyRate(int id, std::string name, const double rates[6]);
-    void RequestDelRate(int id);
-    void RequestLoadRate(int templateId, int accountId, int accountType);
+    RequestTicket RequestQueryRateTmps(int groupId);
+    RequestTicket RequestQueryRateTemplates();
+    RequestTicket RequestQueryRateById(int id);
+    RequestTicket RequestAddRate(int groupId, std::string name, const double rates[6]);
+    RequestTicket RequestModifyRate(int id, std::string name, const double rates[6]);
+    RequestTicket RequestDelRate(int id);
+    RequestTicket RequestLoadRate(int templateId, int accountId, int accountType);
     // The six rates of the cached rate answer (m_rateItems) of that template, USD, HKD, EUR,
     // JPY, GBP, CNH, each taken by its currency key exactly as answered; false when the cache
     // lacks one of them. Items of template 0 belong to any template, as the rate page shows them.
@@ -273,15 +271,15 @@ public:
     void ParseQueryCurrencies(bool ok, const wchar_t* message, CAnswer& answer);
 
     // ---- codes 64-72: risk rules (families/RiskRequests.cpp) ----------------------------
-    void RequestQueryRiskList(int type, int pageNum, int pageSize);
-    void RequestAddRisk(const RiskRuleDetail& rule);
-    void RequestQueryRiskById(int id);
-    void RequestModifyRisk(const RiskRuleDetail& rule);
-    void RequestDelRisk(int id);
-    void RequestLoadRisks(std::string ids, int type, int accountId);
-    void RequestUnloadRisks(std::string ids, int type, int accountId);
-    void RequestQueryVarietys();
-    void RequestQueryLoadedRisks(int type, int accountId);
+    RequestTicket RequestQueryRiskList(int type, int pageNum, int pageSize);
+    RequestTicket RequestAddRisk(const RiskRuleDetail& rule);
+    RequestTicket RequestQueryRiskById(int id);
+    RequestTicket RequestModifyRisk(const RiskRuleDetail& rule);
+    RequestTicket RequestDelRisk(int id);
+    RequestTicket RequestLoadRisks(std::string ids, int type, int accountId);
+    RequestTicket RequestUnloadRisks(std::string ids, int type, int accountId);
+    RequestTicket RequestQueryVarietys();
+    RequestTicket RequestQueryLoadedRisks(int type, int accountId);
     void ParseQueryRiskList(bool ok, const wchar_t* message, CAnswer& answer);
     void ParseAddRisk(bool ok, const wchar_t* message, CAnswer& answer);
     void ParseQueryRiskById(bool ok, const wchar_t* message, CAnswer& answer);
@@ -293,23 +291,23 @@ public:
     void ParseQueryLoadedRisks(bool ok, const wchar_t* message, CAnswer& answer);
 
     // ---- codes 73-84, 90: reports and the operation log (families/ReportRequests.cpp) ---
-    void RequestQueryReportGroups();
-    void RequestQueryReportFunds(CString date, CString sort, CString sortOrder, int id, int type, int account,
+    RequestTicket RequestQueryReportGroups();
+    RequestTicket RequestQueryReportFunds(CString date, CString sort, CString sortOrder, int id, int type, int account,
                                  int pageNum, int pageSize);
-    void RequestQueryChangeCashs(CString startDate, CString endDate, int id, int type, int account, int pageNum,
+    RequestTicket RequestQueryChangeCashs(CString startDate, CString endDate, int id, int type, int account, int pageNum,
                                  int pageSize);
-    void RequestQueryDeals(CString date, int id, int type, int account, int pageNum, int pageSize);
-    void RequestQueryOrders(CString date, int id, int type, int account, int pageNum, int pageSize);
-    void RequestQueryNetWorth(CString startDate, CString endDate, int id, int type, int priId, int pageNum,
+    RequestTicket RequestQueryDeals(CString date, int id, int type, int account, int pageNum, int pageSize);
+    RequestTicket RequestQueryOrders(CString date, int id, int type, int account, int pageNum, int pageSize);
+    RequestTicket RequestQueryNetWorth(CString startDate, CString endDate, int id, int type, int priId, int pageNum,
                               int pageSize);
-    void RequestQueryHolds(CString date, int id, int type, int account, int pageNum, int pageSize);
-    void RequestExportReportFunds(CString date, CString sort, CString sortOrder, int id, int type, int account,
+    RequestTicket RequestQueryHolds(CString date, int id, int type, int account, int pageNum, int pageSize);
+    RequestTicket RequestExportReportFunds(CString date, CString sort, CString sortOrder, int id, int type, int account,
                                   CString startDate, CString endDate);
-    void RequestExportChangeCashs(CString startDate, CString endDate, int id, int type, int account);
-    void RequestExportDeals(CString date, int id, int type, int account, CString startDate, CString endDate);
-    void RequestExportOrders(CString date, int id, int type, int account, CString startDate, CString endDate);
-    void RequestExportNetWorth(CString startDate, CString endDate, int id, int type, int account);
-    void RequestQueryOperateLogs(const LogQuery& query);
+    RequestTicket RequestExportChangeCashs(CString startDate, CString endDate, int id, int type, int account);
+    RequestTicket RequestExportDeals(CString date, int id, int type, int account, CString startDate, CString endDate);
+    RequestTicket RequestExportOrders(CString date, int id, int type, int account, CString startDate, CString endDate);
+    RequestTicket RequestExportNetWorth(CString startDate, CString endDate, int id, int type, int account);
+    RequestTicket RequestQueryOperateLogs(const LogQuery& query);
     void ParseQueryReportGroups(bool ok, const wchar_t* message, CAnswer& answer);
     void ParseQueryReportFunds(bool ok, const wchar_t* message, CAnswer& answer);
     void ParseQueryChangeCashs(bool ok, const wchar_t* message, CAnswer& answer);
@@ -326,13 +324,13 @@ public:
 
     // ---- codes 85-89, 91: statements, position change, current logs, batch export
     //      (families/StatementRequests.cpp) ----------------------------------------------
-    void RequestQueryAllocatableAccountsType1(int groupId);
-    void RequestModifyHold(std::string holdIds, int holdVolume, int type);
-    void RequestQueryFinalData(int id, int type, int account, int sType, CString tradeDay, CString startDate,
+    RequestTicket RequestQueryAllocatableAccountsType1(int groupId);
+    RequestTicket RequestModifyHold(std::string holdIds, int holdVolume, int type);
+    RequestTicket RequestQueryFinalData(int id, int type, int account, int sType, CString tradeDay, CString startDate,
                                CString endDate);
-    void RequestQueryTradeDays(CString startDate, CString endDate);
-    void RequestExportFinalData(int id, int type, int account, std::string tradeDay);
-    void RequestQueryCurrentLogs();
+    RequestTicket RequestQueryTradeDays(CString startDate, CString endDate);
+    RequestTicket RequestExportFinalData(int id, int type, int account, std::string tradeDay);
+    RequestTicket RequestQueryCurrentLogs();
     void ParseQueryAllocatableAccountsType1(bool ok, const wchar_t* message, CAnswer& answer);
     void ParseModifyHold(bool ok, const wchar_t* message, CAnswer& answer);
     void ParseQueryFinalData(bool ok, const wchar_t* message, CAnswer& answer);
@@ -408,16 +406,9 @@ protected:
 
 private:
     std::wstring m_gatewayLoadError;
-    // Under LockCache(): the subject of each request sent by Send and not yet answered, by its
-    // request id, and the subject of each code's last answer.
-    std::map<int, int> m_askedRequests;
-    std::map<int, int> m_answeredSubjects;
-    // Numbers the requests (1 up to the largest that keeps an id within int, then 1 again).
-    static constexpr int kLastRequestNumber = (INT_MAX - kRequestCodeSpan) / kRequestCodeSpan;
-    int m_lastRequestNumber = 0;
-    // Notes the request about to be sent and gives its id.
-    int NoteAsked(E_RequestCode code, int subject);
-    void TakeAnsweredSubject(int requestId);
+    CRequestLedger m_requests;
+    // Runs the parser of the answer to `requestId` under its ticket.
+    void HandleAnswer(bool ok, const wchar_t* message, const char* data, int requestId);
 
     // The target of a result: the first registered receiver of the code's row.
     const CWindowSlot* TargetOf(E_RequestCode code) const;

@@ -55,12 +55,11 @@ void CDlgCurPageNumber::OnSize(UINT type, int cx, int cy)
 
 int CDlgCurPageNumber::RowOfAwaitedAnswer(E_RequestCode code)
 {
-    const CViewData* viewData = ViewData();
-    if (!m_pList || !viewData)
+    const RequestTicket answer = m_awaited.Take(code);
+    if (!answer || !m_pList)
         return -1;
     const int row = SelectedRow(*m_pList);
-    const int selected = row < 0 ? CViewData::kNoSubject : int(m_pList->GetItemData(row));
-    return m_awaited.Take(*viewData, code, selected) ? row : -1;
+    return row >= 0 && int(m_pList->GetItemData(row)) == answer.subject ? row : -1;
 }
 
 CListCtrl* CDlgCurPageNumber::CreatePageList()

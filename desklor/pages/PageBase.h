@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "shell/AwaitedAnswers.h"
+#include "shell/NotifyTarget.h"
 #include "ui.h"
 
 class CViewData;
@@ -23,7 +24,10 @@ public:
 
 class CDlgCurPageNumber : public CDialog {
 public:
-    explicit CDlgCurPageNumber(UINT templateId, CWnd* parent = nullptr) : CDialog(templateId, parent) {}
+    explicit CDlgCurPageNumber(UINT templateId, CWnd* parent = nullptr) : CDialog(templateId, parent)
+    {
+        AcceptNotifications(*this);  // the page host forwards answers here
+    }
 
     int m_nTotalCount = 0;  // rows the server reported for the list query ("totalSize")
     int m_nPageSize = 100;  // rows per page ("pageSize")
@@ -68,12 +72,15 @@ protected:
     static CViewData* ViewData();
 
     // An answer that opens a dialog (a detail, funds) belongs to the row it was asked for:
-    // the page notes the row's id when it asks.
-    void AwaitAnswerFor(E_RequestCode code, int id) { m_awaited.Await(code, id); }
-    // The selected row of the page list when the answer of `code` is about the id it was last
-    // asked for and that row is still selected; -1 otherwise: an answer to an earlier ask, or
-    // the person selected another row meanwhile (no dialog then opens, so a change is never
-    // entered for the wrong row).
+    // the page keeps the ticket of its request about the row's id.
+    void AwaitAnswer(const RequestTicket& ticket) { m_awaited.Await(ticket); }
+    // The ticket of the notification being handled when it answers the page's latest request
+    // of `code`; none otherwise.
+    RequestTicket TakeAnswer(E_RequestCode code) { return m_awaited.Take(code); }
+    // The selected row of the page list when the notification being handled answers the
+    // page's latest request of `code` and the row it asked about is still selected; -1
+    // otherwise: an answer to an earlier or another window's request, or the person selected
+    // another row meanwhile (no dialog then opens, so a change is never entered for the wrong row).
     int RowOfAwaitedAnswer(E_RequestCode code);
 
 private:

@@ -179,17 +179,18 @@ void CDlg_Report_Bill::QueryStatement()
         startDate = PickerDateText(*this, IDC_DATE_FIRST, kQueryDateFormat);
         endDate = PickerDateText(*this, IDC_DATE_LAST, kQueryDateFormat);
     }
-    m_pViewData->RequestQueryFinalData(node.id, node.type, client, mode + 1, tradeDay, startDate, endDate);
+    AwaitAnswer(m_pViewData->RequestQueryFinalData(node.id, node.type, client, mode + 1, tradeDay, startDate, endDate));
 }
 
 BOOL CDlg_Report_Bill::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     if (wParam == WPARAM(REQ_REPORT_QUERY_FINAL_DATA)) {
         std::unique_ptr<RequestResult> result(reinterpret_cast<RequestResult*>(lParam));
-        // The statement of a query sent before the latest one (a node left meanwhile) is
-        // passed over: the latest one's follows.
-        if (m_pViewData && m_pViewData->UnansweredRequests(REQ_REPORT_QUERY_FINAL_DATA) > 0)
+        // Only the statement of the page's latest query (a node left meanwhile is passed over).
+        const RequestTicket answer = TakeAnswer(REQ_REPORT_QUERY_FINAL_DATA);
+        if (!answer)
             return TRUE;
+        m_shownAnswer = answer;
         if (result && result->code != 0)
             m_text.SetWindowText(CString(codepage::GbkToWide(result->message)));
         else if (result)
@@ -218,6 +219,8 @@ void CDlg_Report_Bill::ShowStatement()
     SettlementStatement statement;
     {
         auto lock = m_pViewData->LockCache();
+        if (!m_pViewData->Filled(&m_pViewData->m_statement, m_shownAnswer))
+            return;
         statement = m_pViewData->m_statement;
     }
     const bool isGroup = statement.m_clientNum == 0;

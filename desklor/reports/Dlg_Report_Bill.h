@@ -55,6 +55,7 @@ private:
     int ReadClientNumber() const;
 
     CViewData* m_pViewData = nullptr;
+    RequestTicket m_shownAnswer;  // the answer whose statement the page shows
     CRichEditCtrl m_text;
     CFont m_textFont;
 };

@@ -147,13 +147,15 @@ void CReportPage::OnTreeSelect(LPARAM node)
 }
 
 // The answer of the page's query: a RequestResult, except on the positions page, whose
-// notification (lParam 0) arrives only after a good answer. The answer to a query sent
-// before the latest one (another node, another day) is passed over: the latest one's follows,
-// and the list never shows rows of a node no longer selected.
+// notification (lParam 0) arrives only after a good answer. Only the answer to the page's
+// latest query fills the list (another node, another day asked since is passed over), so the
+// list never shows rows of a node no longer selected, and a query left unanswered blocks
+// nothing once another is asked.
 void CReportPage::FillList(LPARAM lParam)
 {
     std::unique_ptr<RequestResult> result(reinterpret_cast<RequestResult*>(lParam));
-    if (m_pViewData && m_pViewData->UnansweredRequests(m_spec.listCode) > 0)
+    const RequestTicket answer = TakeAnswer(m_spec.listCode);
+    if (!answer)
         return;
     if (result && result->code != 0) {
         MessageBox(Widen(result->message), L"提示", MB_OK);
@@ -166,7 +168,8 @@ void CReportPage::FillList(LPARAM lParam)
     m_list.DeleteAllItems();
     {
         auto lock = m_pViewData->LockCache();
-        if (SessionData* session = m_pViewData->m_pSession.get()) {
+        SessionData* session = m_pViewData->m_pSession.get();
+        if (session && m_pViewData->Filled(&(session->*m_spec.list), answer)) {
             int index = 0;
             for (const Json::Value& row : jsonread::Elements(session->*m_spec.list)) {
                 m_list.InsertItem(index, L"");

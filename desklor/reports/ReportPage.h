@@ -74,8 +74,9 @@ public:
     void OnDestroy() override;
     void GotoPage(int nPage) override;
 
-    // Reads the query controls and sends the page's list query for m_nCurPage.
-    virtual void SendQuery() = 0;
+    // Reads the query controls and sends the page's list query for m_nCurPage; the list
+    // shows only the answer to the latest one.
+    void SendQuery() { AwaitAnswer(QueryList()); }
 
     const ReportPageSpec& Spec() const { return m_spec; }
     CListCtrl& List() { return m_list; }
@@ -102,6 +103,8 @@ protected:
     virtual void OnSecondButton();
     // Sends the page's export request for the range of the export dialog.
     virtual void SendExport(const QueryScope& scope) = 0;
+    // Sends the page's list query for m_nCurPage as its controls read.
+    virtual RequestTicket QueryList() = 0;
     // A tree node was selected (lParam: its number, -1 for none).
     virtual void OnTreeSelect(LPARAM node);
     // The page's own commands (net worth: the master-account list); false when not handled.

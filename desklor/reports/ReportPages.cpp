@@ -135,12 +135,12 @@ CString CDlg_Report_Funds::SortOrder() const
     return order && order->GetCurSel() == 0 ? L"asc" : L"desc";
 }
 
-void CDlg_Report_Funds::SendQuery()
+RequestTicket CDlg_Report_Funds::QueryList()
 {
     if (!m_pViewData)
-        return;
+        return RequestTicket();
     const QueryScope scope = ReadScope();
-    m_pViewData->RequestQueryReportFunds(PickerDate(IDC_DATE_START), SortLabel(), SortOrder(), scope.id, scope.type,
+    return m_pViewData->RequestQueryReportFunds(PickerDate(IDC_DATE_START), SortLabel(), SortOrder(), scope.id, scope.type,
                                          scope.account, m_nCurPage, m_nPageSize);
 }
 
@@ -154,12 +154,12 @@ void CDlg_Report_Funds::SendExport(const QueryScope& scope)
 
 CDlg_Report_Cashs::CDlg_Report_Cashs(CWnd* parent) : CReportPage(kCashsSpec, parent) {}
 
-void CDlg_Report_Cashs::SendQuery()
+RequestTicket CDlg_Report_Cashs::QueryList()
 {
     if (!m_pViewData)
-        return;
+        return RequestTicket();
     const QueryScope scope = ReadScope();
-    m_pViewData->RequestQueryChangeCashs(PickerDate(IDC_DATE_START), PickerDate(IDC_DATE_END), scope.id, scope.type,
+    return m_pViewData->RequestQueryChangeCashs(PickerDate(IDC_DATE_START), PickerDate(IDC_DATE_END), scope.id, scope.type,
                                          scope.account, m_nCurPage, m_nPageSize);
 }
 
@@ -175,12 +175,12 @@ CDayReportPage::CDayReportPage(const ReportPageSpec& spec, QueryBuilder query, E
 {
 }
 
-void CDayReportPage::SendQuery()
+RequestTicket CDayReportPage::QueryList()
 {
     if (!m_pViewData)
-        return;
+        return RequestTicket();
     const QueryScope scope = ReadScope();
-    m_query(*m_pViewData, PickerDate(IDC_DATE_START), scope, m_nCurPage, m_nPageSize);
+    return m_query(*m_pViewData, PickerDate(IDC_DATE_START), scope, m_nCurPage, m_nPageSize);
 }
 
 // The export covers the export dialog's range; the day is sent empty.
@@ -194,7 +194,7 @@ CDlg_Report_Deals::CDlg_Report_Deals(CWnd* parent)
     : CDayReportPage(
           kDealsSpec,
           [](CViewData& view, const CString& date, const QueryScope& scope, int pageNum, int pageSize) {
-              view.RequestQueryDeals(date, scope.id, scope.type, scope.account, pageNum, pageSize);
+              return view.RequestQueryDeals(date, scope.id, scope.type, scope.account, pageNum, pageSize);
           },
           [](CViewData& view, const QueryScope& scope, const CString& startDate, const CString& endDate) {
               view.RequestExportDeals(L"", scope.id, scope.type, scope.account, startDate, endDate);
@@ -207,7 +207,7 @@ CDlg_Report_Orders::CDlg_Report_Orders(CWnd* parent)
     : CDayReportPage(
           kOrdersSpec,
           [](CViewData& view, const CString& date, const QueryScope& scope, int pageNum, int pageSize) {
-              view.RequestQueryOrders(date, scope.id, scope.type, scope.account, pageNum, pageSize);
+              return view.RequestQueryOrders(date, scope.id, scope.type, scope.account, pageNum, pageSize);
           },
           [](CViewData& view, const QueryScope& scope, const CString& startDate, const CString& endDate) {
               view.RequestExportOrders(L"", scope.id, scope.type, scope.account, startDate, endDate);
@@ -220,14 +220,14 @@ CDlg_Report_Orders::CDlg_Report_Orders(CWnd* parent)
 
 CDlg_Report_Worth::CDlg_Report_Worth(CWnd* parent) : CReportPage(kWorthSpec, parent) {}
 
-void CDlg_Report_Worth::SendQuery()
+RequestTicket CDlg_Report_Worth::QueryList()
 {
     if (!m_pViewData)
-        return;
+        return RequestTicket();
     const QueryScope scope = ReadScope();
     CComboBox* master = ComboOf(*this, IDC_COMBO_FIRST);
     const int priId = master && master->GetCurSel() >= 0 ? static_cast<int>(master->GetItemData(master->GetCurSel())) : -1;
-    m_pViewData->RequestQueryNetWorth(PickerDate(IDC_DATE_START), PickerDate(IDC_DATE_END), scope.id, scope.type, priId,
+    return m_pViewData->RequestQueryNetWorth(PickerDate(IDC_DATE_START), PickerDate(IDC_DATE_END), scope.id, scope.type, priId,
                                       m_nCurPage, m_nPageSize);
 }
 
@@ -280,7 +280,7 @@ CDlg_Report_Holds::CDlg_Report_Holds(CWnd* parent)
     : CDayReportPage(
           kHoldsSpec,
           [](CViewData& view, const CString& date, const QueryScope& scope, int pageNum, int pageSize) {
-              view.RequestQueryHolds(date, scope.id, scope.type, scope.account, pageNum, pageSize);
+              return view.RequestQueryHolds(date, scope.id, scope.type, scope.account, pageNum, pageSize);
           },
           nullptr, parent)
 {

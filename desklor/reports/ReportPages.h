@@ -7,7 +7,7 @@ class CDlg_Report_Funds : public CReportPage {
 public:
     explicit CDlg_Report_Funds(CWnd* parent = nullptr);
     BOOL OnInitDialog() override;
-    void SendQuery() override;
+    RequestTicket QueryList() override;
 
 protected:
     void SendExport(const QueryScope& scope) override;
@@ -21,7 +21,7 @@ private:
 class CDlg_Report_Cashs : public CReportPage {
 public:
     explicit CDlg_Report_Cashs(CWnd* parent = nullptr);
-    void SendQuery() override;
+    RequestTicket QueryList() override;
 
 protected:
     void SendExport(const QueryScope& scope) override;
@@ -32,12 +32,12 @@ protected:
 class CDayReportPage : public CReportPage {
 public:
     // The page's query of one day, and its export of a date range (null: no export).
-    using QueryBuilder = void (*)(CViewData& view, const CString& date, const QueryScope& scope, int pageNum,
-                                  int pageSize);
+    using QueryBuilder = RequestTicket (*)(CViewData& view, const CString& date, const QueryScope& scope, int pageNum,
+                                           int pageSize);
     using ExportBuilder = void (*)(CViewData& view, const QueryScope& scope, const CString& startDate,
                                    const CString& endDate);
     CDayReportPage(const ReportPageSpec& spec, QueryBuilder query, ExportBuilder exportAll, CWnd* parent);
-    void SendQuery() override;
+    RequestTicket QueryList() override;
 
 protected:
     void SendExport(const QueryScope& scope) override;
@@ -60,7 +60,7 @@ public:
 class CDlg_Report_Worth : public CReportPage {
 public:
     explicit CDlg_Report_Worth(CWnd* parent = nullptr);
-    void SendQuery() override;
+    RequestTicket QueryList() override;
 
 protected:
     void SendExport(const QueryScope& scope) override;

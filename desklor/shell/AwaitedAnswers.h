@@ -1,30 +1,37 @@
 #pragma once
-// What a window asked about and waits for: an answer that opens a dialog (a detail, funds,
-// rights) acts on the object it was asked for, never on whatever is selected when it arrives.
-// The window notes the object when it asks; when the answer's notification comes, Take
-// compares the object the answer is about (CViewData::AnsweredSubject, which travelled with
-// the request) and the window's current selection with it.
+// The requests a window waits for: it notes the ticket of each request it sends, and acts
+// only on the answer to its own latest request of a code. An answer to an earlier request,
+// to another window's request or to a window that has closed (its waits go with it) acts
+// nowhere.
 #include <map>
 
-#include "api/ViewData.h"
+#include "api/RequestLedger.h"
+#include "shell/NotifyTarget.h"
 
 class CAwaitedAnswers {
 public:
-    // The window asked `code` about `subject`; a later ask of the same code replaces it.
-    void Await(E_RequestCode code, int subject) { m_awaited[code] = subject; }
-    // True once, for the answer about the awaited subject while `selected` still is that
-    // subject. An answer to an earlier ask leaves the wait as it is; an answer that finds the
-    // selection moved on ends the wait with false, so nothing opens for another object.
-    bool Take(const CViewData& viewData, E_RequestCode code, int selected)
+    // The window sent `ticket`; it replaces any earlier wait for the same code.
+    void Await(const RequestTicket& ticket)
     {
-        const auto it = m_awaited.find(code);
-        if (it == m_awaited.end() || viewData.AnsweredSubject(code) != it->second)
-            return false;
-        const bool stillSelected = selected == it->second;
-        m_awaited.erase(it);
-        return stillSelected;
+        if (ticket)
+            m_awaited[ticket.Code()] = ticket;
     }
+    // Whether the window still waits for an answer of `code`.
+    bool Awaits(E_RequestCode code) const { return m_awaited.count(code) != 0; }
+    // The ticket of the notification being handled when it answers the latest request of its
+    // code, which is then no longer awaited; none otherwise.
+    RequestTicket Take(E_RequestCode code)
+    {
+        const RequestTicket& delivered = DeliveredTicket();
+        const auto it = m_awaited.find(code);
+        if (!delivered || delivered.Code() != code || it == m_awaited.end() || it->second != delivered)
+            return RequestTicket();
+        m_awaited.erase(it);
+        return delivered;
+    }
+    // Stops waiting for `code`.
+    void Forget(E_RequestCode code) { m_awaited.erase(code); }
 
 private:
-    std::map<int, int> m_awaited;
+    std::map<E_RequestCode, RequestTicket> m_awaited;
 };

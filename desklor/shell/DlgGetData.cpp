@@ -16,7 +16,7 @@ constexpr LPARAM kNoDataCode = 1008;
 
 struct T_StartupQuery {
     E_RequestCode code;
-    void (CViewData::*request)();
+    RequestTicket (CViewData::*request)();
     const wchar_t* successText;
     const wchar_t* failureFormat;  // "%d": the answer's code
     bool acceptsNoData;            // 1008 counts as success

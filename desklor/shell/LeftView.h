@@ -98,7 +98,7 @@ private:
     void NotifyReportSelection(HTREEITEM item);
     void BindMenuCommands();
     void OpenTemplateDialog(const wchar_t* caption, int requestCode);
-    void AskAndDelete(const wchar_t* question, void (CViewData::*request)(int));
+    void AskAndDelete(const wchar_t* question, RequestTicket (CViewData::*request)(int));
     void ModifyRate();
     // True for a result of code 0; a failure's message is shown under "提示".
     bool Succeeded(const RequestResult* result);

@@ -90,8 +90,7 @@ void CLeftView::BindMenuCommands()
         DWORD_PTR id = 0;
         if (!m_pViewData || !SelectedData(GetTree(0), id))
             return;
-        m_awaited.Await(REQ_USER_QUERY_GROUP_BY_ID, int(id));
-        m_pViewData->RequestQueryGroupById(int(id));
+        m_awaited.Await(m_pViewData->RequestQueryGroupById(int(id)));
     });
     OnCommandId(ID_GROUP_DELETE, [this] {
         DWORD_PTR id = 0;
@@ -140,7 +139,7 @@ void CLeftView::OpenTemplateDialog(const wchar_t* caption, int requestCode)
     TheNavigationDialogs().openTemplate(this, args);
 }
 
-void CLeftView::AskAndDelete(const wchar_t* question, void (CViewData::*request)(int))
+void CLeftView::AskAndDelete(const wchar_t* question, RequestTicket (CViewData::*request)(int))
 {
     DWORD_PTR id = 0;
     if (!SelectedData(m_pCurTree, id))
@@ -232,7 +231,7 @@ void CLeftView::OnModifyAnswer(WPARAM code, LPARAM lParam)
         DWORD_PTR group = 0;
         if (!SelectedData(m_pCurTree, group, answer.parent))
             return;
-        void (CViewData::*query[])(int) = {&CViewData::RequestQueryFeeTmps, &CViewData::RequestQueryMarginTmps,
+        RequestTicket (CViewData::*query[])(int) = {&CViewData::RequestQueryFeeTmps, &CViewData::RequestQueryMarginTmps,
                                            &CViewData::RequestQueryRateTmps};
         (m_pViewData->*query[answer.tree - 1])(int(group));
         return;
@@ -248,10 +247,10 @@ void CLeftView::OnGroupDetailAnswer(LPARAM lParam)
     std::unique_ptr<RequestResult> result(reinterpret_cast<RequestResult*>(lParam));
     if (!Succeeded(result.get()) || !m_pViewData)
         return;
+    const RequestTicket answer = m_awaited.Take(REQ_USER_QUERY_GROUP_BY_ID);
     CTreeCtrl* tree = GetTree(0);
     HTREEITEM item = tree ? tree->GetSelectedItem() : nullptr;
-    const int selected = item ? int(tree->GetItemData(item)) : CViewData::kNoSubject;
-    if (!m_awaited.Take(*m_pViewData, REQ_USER_QUERY_GROUP_BY_ID, selected) || !TheNavigationDialogs().openGroup)
+    if (!answer || !item || int(tree->GetItemData(item)) != answer.subject || !TheNavigationDialogs().openGroup)
         return;
     GroupDialogArgs args;
     args.modify = true;

@@ -1,5 +1,8 @@
 #include "NotifyTarget.h"
 
+#include <memory>
+#include <utility>
+
 #include "api/RequestResult.h"
 
 namespace {
@@ -17,7 +20,59 @@ PayloadDeleter DeleterOf(E_NotifyPayload kind)
     return nullptr;
 }
 
+constexpr UINT WM_SESSION_NOTIFICATION = WM_APP + 1;
+
+thread_local RequestTicket t_deliveredTicket;
+
+// A notification on its way to a window: its command, payload and ticket.
+struct PostedNotification {
+    WPARAM code = 0;
+    LPARAM lParam = 0;
+    PayloadDeleter deleter = nullptr;
+    RequestTicket ticket;
+
+    PostedNotification(WPARAM c, LPARAM l, PayloadDeleter d, const RequestTicket& t) : code(c), lParam(l), deleter(d), ticket(t) {}
+    PostedNotification(const PostedNotification&) = delete;
+    PostedNotification& operator=(const PostedNotification&) = delete;
+    ~PostedNotification()
+    {
+        if (deleter && lParam)
+            deleter(lParam);
+    }
+};
+
+LRESULT DeliverNotification(CWnd& window, LPARAM posted)
+{
+    std::unique_ptr<PostedNotification> note(reinterpret_cast<PostedNotification*>(posted));
+    if (!note)
+        return 0;
+    const RequestTicket outer = std::exchange(t_deliveredTicket, note->ticket);
+    // From here the window owns the payload.
+    const LPARAM lParam = std::exchange(note->lParam, 0);
+    window.SendMessage(WM_COMMAND, note->code, lParam);
+    t_deliveredTicket = outer;
+    return 0;
+}
+
 }  // namespace
+
+const RequestTicket& DeliveredTicket()
+{
+    return t_deliveredTicket;
+}
+
+void AcceptNotifications(CWnd& window)
+{
+    window.OnMessage(WM_SESSION_NOTIFICATION, [&window](WPARAM, LPARAM posted) { return DeliverNotification(window, posted); });
+}
+
+BOOL PostNotification(HWND window, WPARAM code, LPARAM lParam, PayloadDeleter deleter, const RequestTicket& ticket)
+{
+    auto note = std::make_unique<PostedNotification>(code, lParam, deleter, ticket);
+    // The message layer frees what it cannot deliver, and with it the payload.
+    return ::PostMessage(window, WM_SESSION_NOTIFICATION, 0, reinterpret_cast<LPARAM>(note.release()),
+                         &DeletePayload<PostedNotification>);
+}
 
 CNotifyTarget::~CNotifyTarget()
 {
@@ -43,8 +98,9 @@ void CNotifyTarget::PostCommand(CNotification note)
 {
     const PayloadDeleter deleter = DeleterOf(note.Kind());
     const WPARAM id = note.Id();
+    const RequestTicket ticket = note.Ticket();
     // From here the message layer owns the payload: it reaches the window or is freed.
-    ::PostMessage(m_hWnd, WM_COMMAND, id, note.Detach(), deleter);
+    PostNotification(m_hWnd, id, note.Detach(), deleter, ticket);
 }
 
 CWnd* RegisteredWindow(const CWindowSlot& slot)

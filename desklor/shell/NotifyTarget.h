@@ -3,15 +3,27 @@
 // A window joins one of the session object's slots (m_pDlgLogin, m_pBottomView, ...); the
 // session object's parsers then post through it from the gateway's worker thread, and the
 // notification reaches the window's OnCommand as WM_COMMAND(id, lParam) on the user-interface
-// thread. Once delivered, the payload (a RequestResult or a new[] text) belongs to the window,
-// which frees it; one whose window is gone by then is freed by the message layer.
+// thread, with its answer's ticket in hand (DeliveredTicket). Once delivered, the payload (a
+// RequestResult or a new[] text) belongs to the window, which frees it; one whose window is
+// gone by then is freed by the message layer.
 #include "api/Notification.h"
 #include "api/RequestTable.h"
 #include "uiwnd.h"
 
+// The ticket of the notification the window is handling in its OnCommand; none outside one
+// (a command of the person's, or a notification sent without a ticket).
+const RequestTicket& DeliveredTicket();
+
+// Lets `window` take notifications: each reaches its OnCommand as WM_COMMAND(code, lParam)
+// with the notification's ticket in hand.
+void AcceptNotifications(CWnd& window);
+// Posts notification `code` with `lParam` (freed by `deleter` if it is not delivered) and
+// `ticket` to a window that accepts notifications.
+BOOL PostNotification(HWND window, WPARAM code, LPARAM lParam, PayloadDeleter deleter, const RequestTicket& ticket);
+
 class CNotifyTarget : public INotifyReceiver {
 public:
-    explicit CNotifyTarget(CWnd& window) : m_window(window) {}
+    explicit CNotifyTarget(CWnd& window) : m_window(window) { AcceptNotifications(window); }
     // Leaves the slot, so that nothing is posted to the window any more.
     ~CNotifyTarget();
     CNotifyTarget(const CNotifyTarget&) = delete;

@@ -586,7 +586,7 @@ void CTopView::Forward(PageKind kind, bool currentSectionOnly, WPARAM code, LPAR
 {
     CDlgCurPageNumber* page = currentSectionOnly ? FindPageInCurrentSection(kind) : FindPage(kind);
     if (page && page->GetSafeHwnd())
-        page->PostMessage(WM_COMMAND, code, lParam, DeleterOf(code));
+        PostNotification(page->GetSafeHwnd(), code, lParam, DeleterOf(code), DeliveredTicket());
     else
         DiscardNotification(code, lParam);
 }

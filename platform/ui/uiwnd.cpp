@@ -510,9 +510,15 @@ LRESULT CWnd::DispatchHandler(UINT message, WPARAM wParam, LPARAM lParam, bool& 
     case WM_LBUTTONDBLCLK: OnLButtonDblClk(static_cast<UINT>(wParam), UnpackPoint(lParam)); return 0;
     case WM_RBUTTONDOWN: OnRButtonDown(static_cast<UINT>(wParam), UnpackPoint(lParam)); return 0;
     case WM_RBUTTONUP: OnRButtonUp(static_cast<UINT>(wParam), UnpackPoint(lParam)); return 0;
-    default:
-        handled = false;
-        return 0;
+    default: {
+        const auto own = m_messages.find(message);
+        if (own == m_messages.end()) {
+            handled = false;
+            return 0;
+        }
+        auto handler = own->second;  // the handler may replace itself
+        return handler(wParam, lParam);
+    }
     }
 }
 
@@ -553,6 +559,9 @@ bool CWnd::HasCommandEntry(UINT id, UINT code) const {
 
 void CWnd::OnCommandRange(UINT firstId, UINT lastId, std::function<void(UINT)> handler) {
     m_commands.push_back({0, firstId, lastId, std::move(handler)});
+}
+void CWnd::OnMessage(UINT message, std::function<LRESULT(WPARAM, LPARAM)> handler) {
+    m_messages[message] = std::move(handler);
 }
 void CWnd::OnCommandId(UINT id, std::function<void()> handler) {
     m_commands.push_back({0, id, id, [h = std::move(handler)](UINT) { h(); }});

@@ -159,6 +159,9 @@ public:
     // ON_NOTIFY / ON_NOTIFY_RANGE: WM_NOTIFY with this code from control id.
     void OnNotifyCode(UINT code, UINT id, std::function<void(NMHDR*, LRESULT*)> handler);
     void OnNotifyRange(UINT code, UINT firstId, UINT lastId, std::function<void(UINT id, NMHDR*, LRESULT*)> handler);
+    // ON_MESSAGE: a handler for a message of the program's own (WM_USER, WM_APP ranges); a later
+    // handler for the same message replaces the earlier one.
+    void OnMessage(UINT message, std::function<LRESULT(WPARAM, LPARAM)> handler);
     // Whether this window's own table has a handler for the command (update-UI asks).
     bool HasCommandEntry(UINT id, UINT code = 0) const;
 
@@ -304,6 +307,7 @@ private:
     CFont* m_font = nullptr;
     std::vector<CommandEntry> m_commands;
     std::vector<NotifyEntry> m_notifies;
+    std::map<UINT, std::function<LRESULT(WPARAM, LPARAM)>> m_messages;
     std::map<UINT_PTR, std::unique_ptr<QObject>> m_timers;
     std::vector<std::unique_ptr<CWnd>> m_ownedItems;  // controls a template built for this window
     std::unique_ptr<QObject> m_hoverTimer;

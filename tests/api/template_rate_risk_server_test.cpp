@@ -69,15 +69,15 @@ struct Twin {
     const char* name;
     const char* prefix;  // of the paths
     int codeBase;        // the family's first code, query_tmps
-    void (CViewData::*queryTemplates)();
-    void (CViewData::*queryTmps)(int);
-    void (CViewData::*addTemplate)(int, std::string);
-    void (CViewData::*modifyTemplate)(int, std::string);
-    void (CViewData::*delTemplate)(int);
-    void (CViewData::*queryRows)(int, int, int);
-    void (CViewData::*modifyRow)(const TemplateRateRow&, int, int, int);
-    void (CViewData::*load)(int, int);
-    void (CViewData::*upload)(int, std::string, std::string);
+    RequestTicket (CViewData::*queryTemplates)();
+    RequestTicket (CViewData::*queryTmps)(int);
+    RequestTicket (CViewData::*addTemplate)(int, std::string);
+    RequestTicket (CViewData::*modifyTemplate)(int, std::string);
+    RequestTicket (CViewData::*delTemplate)(int);
+    RequestTicket (CViewData::*queryRows)(int, int, int);
+    RequestTicket (CViewData::*modifyRow)(const TemplateRateRow&, int, int, int);
+    RequestTicket (CViewData::*load)(int, int);
+    RequestTicket (CViewData::*upload)(int, std::string, std::string);
     std::vector<IdNameGroup> CViewData::*templates;
     IdNameGroup CViewData::*tmpGroup;
     std::vector<TemplateRateRow> CViewData::*rows;

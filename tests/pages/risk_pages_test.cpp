@@ -173,18 +173,13 @@ protected:
     // A list answer as the page host passes it on: the cache, then (64, 0) to the dialog.
     void AnswerList(const std::vector<RiskRuleItem>& rules)
     {
-        {
-            auto lock = m_session.viewData.LockCache();
-            m_session.viewData.m_riskRules = rules;
-        }
+        m_session.viewData.Fill(REQ_RISK_QUERY_LIST, m_session.viewData.m_riskRules, rules);
+        const CAnswerInHand inHand(m_session.viewData.Latest(REQ_RISK_QUERY_LIST));
         m_session.viewData.m_pDlgRiskSet.Post(CNotification::Integer(REQ_RISK_QUERY_LIST, 0));
     }
     void AnswerLoaded(const std::vector<RiskRuleItem>& rules)
     {
-        {
-            auto lock = m_session.viewData.LockCache();
-            m_session.viewData.m_loadedRisks = rules;
-        }
+        m_session.viewData.Fill(REQ_RISK_QUERY_LOADED_RISKS, m_session.viewData.m_loadedRisks, rules);
         m_session.viewData.Notify(REQ_RISK_QUERY_LOADED_RISKS);
     }
     static CListBox& ListOf(CDialog& dlg, int id) { return *static_cast<CListBox*>(dlg.GetDlgItem(id)); }

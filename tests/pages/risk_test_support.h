@@ -19,11 +19,31 @@ public:
     struct Sent {
         int code;
         std::string body;
+        int requestId;
     };
     void SendRequest(int requestId, std::string body, std::wstring) override
     {
         std::lock_guard<std::mutex> guard(m_mutex);
-        sent.push_back({RequestCodeOf(requestId), std::move(body)});
+        sent.push_back({RequestCodeOf(requestId), std::move(body), requestId});
+    }
+    // The ticket of the latest request of `code` sent (none when none was), under which a
+    // test answers it.
+    RequestTicket Latest(int code)
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        for (auto it = sent.rbegin(); it != sent.rend(); ++it)
+            if (it->code == code)
+                return RequestTicket{it->requestId, kNoSubject};
+        return RequestTicket();
+    }
+    // Fills `cache` with `contents` as the answer to the latest request of `code` would.
+    template <class Cache>
+    void Fill(int code, Cache& cache, Cache contents)
+    {
+        const CAnswerInHand inHand(Latest(code));
+        auto lock = LockCache();
+        cache = std::move(contents);
+        RecordFill(&cache);
     }
     // The bodies sent under `code`, in order.
     std::vector<std::string> BodiesOf(int code)
@@ -35,10 +55,11 @@ public:
                 bodies.push_back(request.body);
         return bodies;
     }
-    // Answers `code` to the windows registered for it with a result of `answerCode`, as the
-    // parser does after filling the cache.
+    // Answers the latest request of `code` to the windows registered for it with a result of
+    // `answerCode`, as the parser does after filling the cache.
     void Notify(E_RequestCode code, int answerCode = 0, const char* message = "")
     {
+        const CAnswerInHand inHand(Latest(code));
         auto result = std::make_unique<RequestResult>();
         result->code = answerCode;
         result->message = message;
@@ -82,10 +103,7 @@ struct RiskSession {
     // The server's answer to the rule query of a dialog opened for change: `stored`.
     void AnswerRuleQuery(const RiskRuleDetail& stored)
     {
-        {
-            auto lock = viewData.LockCache();
-            viewData.m_riskRule = stored;
-        }
+        viewData.Fill(REQ_RISK_QUERY_RISK_BY_ID, viewData.m_riskRule, stored);
         viewData.Notify(REQ_RISK_QUERY_RISK_BY_ID);
     }
 

@@ -7,7 +7,6 @@
 
 #include "api/ViewData.h"
 #include "codepage.h"
-#include "console_test.h"
 #include "pages/PageBase.h"
 #include "pages/account/Dlg_AccountSettings_Main.h"
 #include "pages/admin/DlgAccountSettingsManager.h"
@@ -18,60 +17,10 @@
 #include "shell/LeftView.h"
 #include "shell/TopView.h"
 #include "shell_test_support.h"
+#include "slow_console.h"
 #include "w32crt.h"
 
 namespace {
-
-constexpr int kWatchdog = 20000;
-constexpr int kDelay = 700;  // milliseconds the server holds each delayed answer back
-
-class SlowServerConsole : public ConsoleTest {
-public:
-    CLeftView& Navigation() { return *Frame().GetNavigationView(); }
-    CTopView& Host() { return *Frame().GetPageHost(); }
-    CTreeCtrl& Tree(int index) { return *Navigation().GetTree(index); }
-
-    void StartConsole(ShellModalScript& script)
-    {
-        ASSERT_TRUE(Start(script));
-        // The frame passes the first section on by a posted command.
-        ASSERT_TRUE(ui::test::PumpUntil(
-            [&] { return Navigation().m_pCurTree == &Tree(0) && Tree(0).GetRootItem() != nullptr; }, kWatchdog));
-    }
-    void ChooseSection(int index)
-    {
-        ui::test::Click(Navigation(), int(IDC_SECTION_BUTTON) + index);
-        ASSERT_TRUE(ui::test::PumpUntil(
-            [&] { return Navigation().GetCurrentSection() == 10000 + index && Navigation().m_pCurTree == &Tree(index); },
-            kWatchdog));
-    }
-    int ClickNode(CTreeCtrl& tree, const wchar_t* text)
-    {
-        HTREEITEM item = FindNode(tree, text);
-        EXPECT_NE(item, nullptr) << "no node";
-        if (!item)
-            return -1;
-        Navigation().ExpandItem(tree, tree.GetRootItem(), true);
-        tree.EnsureVisible(item);
-        ui::test::Pump();
-        ui::test::ClickTreeItem(tree, item);
-        EXPECT_EQ(tree.GetSelectedItem(), item);
-        return int(tree.GetItemData(item));
-    }
-    // Waits until the answer of `code` about `subject` has been taken in and its notification
-    // had time to reach the windows.
-    void AwaitAnswer(E_RequestCode code, int subject)
-    {
-        EXPECT_TRUE(ui::test::PumpUntil([&] { return ViewData().AnsweredSubject(code) == subject; }, kWatchdog))
-            << "answer of " << code << " about " << subject;
-        ui::test::PumpUntil([] { return false; }, 300);
-    }
-    void Delay(const char* route, int times, int milliseconds = kDelay)
-    {
-        m_server.faults().add(testserver::Fault::delay(milliseconds).on(route).times(times));
-    }
-
-};
 
 // A list page of the account section, its rows, the command that asks the server about the
 // selected row, and the dialog the answer opens (its account field shows the row's account).
@@ -145,7 +94,7 @@ TEST_F(SlowServerConsole, AnAnswerOpensItsDialogOnlyForTheRowItWasAskedFor)
         ui::test::SelectListRow(*page, 0, 1);
         const CString account = list.GetItemText(1, 0);
         script.ExpectDialog(flow.dialog).Run([&](CDialog& dlg) {
-            EXPECT_EQ(ViewData().AnsweredSubject(flow.code), second) << "opened before its own answer came";
+            EXPECT_EQ(ViewData().Requests().LastAnswer(flow.code).subject, second) << "opened before its own answer came";
             CString shown;
             dlg.GetDlgItemText(flow.accountField, shown);
             EXPECT_EQ(shown, account);
@@ -283,7 +232,7 @@ TEST_F(SlowServerConsole, AStatementAskedBeforeTheLatestIsNotShown)
         EXPECT_TRUE(ui::test::PumpUntil(
             [&] {
                 return m_server.requests().forRoute("/report/query_final_data").size() > before &&
-                       ViewData().UnansweredRequests(REQ_REPORT_QUERY_FINAL_DATA) == 0;
+                       ViewData().Requests().Awaited(REQ_REPORT_QUERY_FINAL_DATA) == 0;
             },
             kStatementWatchdog));
         ui::test::PumpUntil([] { return false; }, 300);
@@ -305,15 +254,15 @@ TEST_F(SlowServerConsole, AStatementAskedBeforeTheLatestIsNotShown)
         [&] { return m_server.requests().forRoute("/report/query_final_data").size() > asked; }, kStatementWatchdog));
     ui::test::ClickTreeItem(tree, second);
     ASSERT_TRUE(ui::test::PumpUntil(
-        [&] { return ViewData().UnansweredRequests(REQ_REPORT_QUERY_FINAL_DATA) == 2; }, kStatementWatchdog));
+        [&] { return ViewData().Requests().Awaited(REQ_REPORT_QUERY_FINAL_DATA) == 2; }, kStatementWatchdog));
     ASSERT_TRUE(ui::test::PumpUntil(
-        [&] { return ViewData().UnansweredRequests(REQ_REPORT_QUERY_FINAL_DATA) == 1; }, kStatementWatchdog));
+        [&] { return ViewData().Requests().Awaited(REQ_REPORT_QUERY_FINAL_DATA) == 1; }, kStatementWatchdog));
     ui::test::PumpUntil([] { return false; }, 200);
     CString shown;
     text.GetWindowText(shown);
     EXPECT_EQ(shown, secondStatement) << "the first node's late statement shows under the second";
     ASSERT_TRUE(ui::test::PumpUntil(
-        [&] { return ViewData().UnansweredRequests(REQ_REPORT_QUERY_FINAL_DATA) == 0; }, kStatementWatchdog));
+        [&] { return ViewData().Requests().Awaited(REQ_REPORT_QUERY_FINAL_DATA) == 0; }, kStatementWatchdog));
     ui::test::PumpUntil([] { return false; }, 200);
     text.GetWindowText(shown);
     EXPECT_EQ(shown, secondStatement);

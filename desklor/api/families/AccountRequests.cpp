@@ -24,22 +24,22 @@ void RegisterAccountRequests(CParserTable& table)
 
 // ---- builders ------------------------------------------------------------------------------
 
-void CViewData::RequestQueryAccounts(int groupId, int pageNum, int pageSize)
+RequestTicket CViewData::RequestQueryAccounts(int groupId, int pageNum, int pageSize)
 {
-    SendGroupPageQuery(*this, REQ_ACCOUNT_QUERY_ACCOUNTS, L"primary:list:query", groupId, pageNum, pageSize);
+    return SendGroupPageQuery(*this, REQ_ACCOUNT_QUERY_ACCOUNTS, L"primary:list:query", groupId, pageNum, pageSize);
 }
 
-void CViewData::RequestQueryAccountType()
+RequestTicket CViewData::RequestQueryAccountType()
 {
-    Send(REQ_ACCOUNT_QUERY_ACCOUNT_TYPE, TokenBody());
+    return Send(REQ_ACCOUNT_QUERY_ACCOUNT_TYPE, TokenBody());
 }
 
 // The amounts go as typed: an amount left empty is sent empty (no limit, not asked).
-void CViewData::RequestAddAccount(CString account, CString pwd, CString initialFunds, CString initialInvestment,
+RequestTicket CViewData::RequestAddAccount(CString account, CString pwd, CString initialFunds, CString initialInvestment,
                                   CString priorityFunds, CString manageFees, CString escrowFees, CString qsid,
                                   int groupId, int accountTypeId)
 {
-    Send(REQ_ACCOUNT_ADD_ACCOUNT, TokenBody()
+    return Send(REQ_ACCOUNT_ADD_ACCOUNT, TokenBody()
                                      .Text("account", account)
                                      .Text("pwd", pwd)
                                      .Text("initialFunds", initialFunds)
@@ -52,17 +52,17 @@ void CViewData::RequestAddAccount(CString account, CString pwd, CString initialF
                                      .Int("accountTypeId", accountTypeId));
 }
 
-void CViewData::RequestQueryAccountById(int id)
+RequestTicket CViewData::RequestQueryAccountById(int id)
 {
-    Send(REQ_ACCOUNT_QUERY_ACCOUNT_BY_ID, TokenBody().Int("id", id), id);
+    return Send(REQ_ACCOUNT_QUERY_ACCOUNT_BY_ID, TokenBody().Int("id", id), id);
 }
 
-void CViewData::RequestUpdateAccount(int id, int accountTypeId, double initialFunds, double initialInvestment,
+RequestTicket CViewData::RequestUpdateAccount(int id, int accountTypeId, double initialFunds, double initialInvestment,
                                      double priorityFunds, double manageFees, double escrowFees, CString pwd,
                                      CString qsid)
 {
     // "%f" unless that would change a stored figure sent back (more than six decimals).
-    Send(REQ_ACCOUNT_UPDATE_ACCOUNT, TokenBody()
+    return Send(REQ_ACCOUNT_UPDATE_ACCOUNT, TokenBody()
                                          .Int("id", id)
                                          .Int("accountTypeId", accountTypeId)
                                          .ExactDouble("initialFunds", initialFunds)
@@ -74,10 +74,10 @@ void CViewData::RequestUpdateAccount(int id, int accountTypeId, double initialFu
                                          .Text("qsid", qsid));
 }
 
-void CViewData::RequestModifyAccount(CString pwd, CString manageFees, CString escrowFees, int isRemovalFee,
+RequestTicket CViewData::RequestModifyAccount(CString pwd, CString manageFees, CString escrowFees, int isRemovalFee,
                                      int isPreventAutoDeal, int id)
 {
-    Send(REQ_ACCOUNT_MODIFY_ACCOUNT, TokenBody()
+    return Send(REQ_ACCOUNT_MODIFY_ACCOUNT, TokenBody()
                                          .Text("pwd", pwd)
                                          .Text("manageFees", manageFees)
                                          .Text("escrowFees", escrowFees)
@@ -86,36 +86,36 @@ void CViewData::RequestModifyAccount(CString pwd, CString manageFees, CString es
                                          .Int("id", id));
 }
 
-void CViewData::RequestDelAccount(int id)
+RequestTicket CViewData::RequestDelAccount(int id)
 {
-    Send(REQ_ACCOUNT_DEL_ACCOUNT, TokenBody().Int("id", id));
+    return Send(REQ_ACCOUNT_DEL_ACCOUNT, TokenBody().Int("id", id));
 }
 
-void CViewData::RequestQueryAllocatableAccounts(int groupId, int type)
+RequestTicket CViewData::RequestQueryAllocatableAccounts(int groupId, int type)
 {
-    Send(REQ_ACCOUNT_QUERY_ALLOCATABLE_ACCOUNTS, TokenBody().Int("groupId", groupId).Int("type", type));
+    return Send(REQ_ACCOUNT_QUERY_ALLOCATABLE_ACCOUNTS, TokenBody().Int("groupId", groupId).Int("type", type));
 }
 
-void CViewData::RequestAllocationAccount(int groupId, int priId)
+RequestTicket CViewData::RequestAllocationAccount(int groupId, int priId)
 {
-    Send(REQ_ACCOUNT_ALLOCATION_ACCOUNT, TokenBody().Int("groupId", groupId).Int("priId", priId));
+    return Send(REQ_ACCOUNT_ALLOCATION_ACCOUNT, TokenBody().Int("groupId", groupId).Int("priId", priId));
 }
 
-void CViewData::RequestDelAlloAccount(int groupId, int priId)
+RequestTicket CViewData::RequestDelAlloAccount(int groupId, int priId)
 {
-    Send(REQ_ACCOUNT_DEL_ALLO_ACCOUNT, TokenBody().Int("groupId", groupId).Int("priId", priId));
+    return Send(REQ_ACCOUNT_DEL_ALLO_ACCOUNT, TokenBody().Int("groupId", groupId).Int("priId", priId));
 }
 
-void CViewData::RequestQueryAccountFunds(int groupId, int priId)
+RequestTicket CViewData::RequestQueryAccountFunds(int groupId, int priId)
 {
-    Send(REQ_ACCOUNT_QUERY_FUNDS, TokenBody().Int("groupId", groupId).Int("priId", priId), priId);
+    return Send(REQ_ACCOUNT_QUERY_FUNDS, TokenBody().Int("groupId", groupId).Int("priId", priId), priId);
 }
 
 // direction: 1 withdrawal, 0 deposit; the amounts as typed, empty when not given.
-void CViewData::RequestChangeAccountFunds(int groupId, int priId, int direction, CString currency,
+RequestTicket CViewData::RequestChangeAccountFunds(int groupId, int priId, int direction, CString currency,
                                           CString allocatableFunds, CString priorityFunds, CString initialInvestment)
 {
-    Send(REQ_ACCOUNT_CHANGE_FUNDS, TokenBody()
+    return Send(REQ_ACCOUNT_CHANGE_FUNDS, TokenBody()
                                        .Int("groupId", groupId)
                                        .Int("priId", priId)
                                        .Int("direction", direction)

@@ -37,12 +37,12 @@ Json::Value UsableAccountEntries(Json::Value list)
     return usable;
 }
 
-void SendGroupPageQuery(CViewData& view, E_RequestCode code, const wchar_t* rightKey, int groupId, int pageNum,
-                        int pageSize)
+RequestTicket SendGroupPageQuery(CViewData& view, E_RequestCode code, const wchar_t* rightKey, int groupId, int pageNum,
+                                 int pageSize)
 {
     if (!view.HasRight(rightKey))
-        return;
-    view.Send(code, view.TokenBody().Int("groupId", groupId).Int("pageNum", pageNum).Int("pageSize", pageSize));
+        return RequestTicket();
+    return view.Send(code, view.TokenBody().Int("groupId", groupId).Int("pageNum", pageNum).Int("pageSize", pageSize));
 }
 
 namespace {
@@ -73,7 +73,8 @@ void ParseListWithResult(CViewData& view, E_RequestCode code, bool ok, const wch
                          SessionListCache cache)
 {
     view.RunResultParser(
-        code, ok, message, answer, [&] { EmptyList(view, cache); }, [&](CAnswer& a) { FillList(view, a, cache); });
+        code, ok, message, answer, [&] { EmptyList(view, cache); }, [&](CAnswer& a) { FillList(view, a, cache); },
+        view.m_pSession ? &(view.m_pSession.get()->*cache.list) : nullptr);
 }
 
 void ParseDetailWithResult(CViewData& view, E_RequestCode code, bool ok, const wchar_t* message, CAnswer& answer,
@@ -88,7 +89,8 @@ void ParseDetailWithResult(CViewData& view, E_RequestCode code, bool ok, const w
         [&](CAnswer& a) {
             if (view.m_pSession)
                 view.m_pSession.get()->*detail = a.TakeResult();
-        });
+        },
+        view.m_pSession ? &(view.m_pSession.get()->*detail) : nullptr);
 }
 
 void ParseGroupTreeAnswer(CViewData& view, E_RequestCode code, bool ok, CAnswer& answer,

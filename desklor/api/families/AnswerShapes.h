@@ -42,7 +42,7 @@ Json::Value UsableAccountEntries(Json::Value list);
 // Sends a paged list query of one group ("&groupId=", "&pageNum=", "&pageSize=") when the
 // administrator holds `rightKey`; without it nothing is sent and nothing is shown (the pages
 // check and tell the user before they ask).
-void SendGroupPageQuery(CViewData& view, E_RequestCode code, const wchar_t* rightKey, int groupId, int pageNum,
+RequestTicket SendGroupPageQuery(CViewData& view, E_RequestCode code, const wchar_t* rightKey, int groupId, int pageNum,
                         int pageSize);
 
 // A list answer posted as a RequestResult in every outcome (codes 7, 8, 9 and 28; the report
@@ -165,6 +165,7 @@ bool ReadListRowsInOnePass(CViewData& view, E_RequestCode code, const wholelist:
         rows = std::vector<Row>();
         if (resultCode == 0)
             rows = std::move(readRows);
+        view.RecordFill(&rows);
         if (tmpId)
             *tmpId = resultCode == 0 ? head.tmpId : -1;
     });

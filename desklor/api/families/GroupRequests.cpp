@@ -55,68 +55,68 @@ CRequestBody AdministratorFields(CRequestBody body, const CString& pwd, const CS
 
 }  // namespace
 
-void CViewData::RequestQueryGroups()
+RequestTicket CViewData::RequestQueryGroups()
 {
-    Send(REQ_USER_QUERY_GROUPS, TokenBody());
+    return Send(REQ_USER_QUERY_GROUPS, TokenBody());
 }
 
-void CViewData::RequestQueryUsers(int groupId, int pageNum, int pageSize)
+RequestTicket CViewData::RequestQueryUsers(int groupId, int pageNum, int pageSize)
 {
-    SendGroupPageQuery(*this, REQ_USER_QUERY_USERS, L"manager:list:query", groupId, pageNum, pageSize);
+    return SendGroupPageQuery(*this, REQ_USER_QUERY_USERS, L"manager:list:query", groupId, pageNum, pageSize);
 }
 
-void CViewData::RequestAddGroup(int parentGroupId, std::string groupName, std::string remark, int subAccountNum,
+RequestTicket CViewData::RequestAddGroup(int parentGroupId, std::string groupName, std::string remark, int subAccountNum,
                                 std::string subaccountRange)
 {
-    Send(REQ_USER_ADD_GROUP, GroupFields(TokenBody().Int("parentGroupId", parentGroupId), groupName, remark,
+    return Send(REQ_USER_ADD_GROUP, GroupFields(TokenBody().Int("parentGroupId", parentGroupId), groupName, remark,
                                          subAccountNum, subaccountRange));
 }
 
-void CViewData::RequestDelGroup(int groupId)
+RequestTicket CViewData::RequestDelGroup(int groupId)
 {
-    Send(REQ_USER_DEL_GROUP, TokenBody().Int("groupId", groupId));
+    return Send(REQ_USER_DEL_GROUP, TokenBody().Int("groupId", groupId));
 }
 
-void CViewData::RequestModifyGroup(int groupId, std::string groupName, std::string remark, int subAccountNum,
+RequestTicket CViewData::RequestModifyGroup(int groupId, std::string groupName, std::string remark, int subAccountNum,
                                    std::string subaccountRange)
 {
-    Send(REQ_USER_MODIFY_GROUP,
+    return Send(REQ_USER_MODIFY_GROUP,
          GroupFields(TokenBody().Int("groupId", groupId), groupName, remark, subAccountNum, subaccountRange));
 }
 
-void CViewData::RequestQueryGroupById(int id)
+RequestTicket CViewData::RequestQueryGroupById(int id)
 {
-    Send(REQ_USER_QUERY_GROUP_BY_ID, TokenBody().Int("id", id), id);
+    return Send(REQ_USER_QUERY_GROUP_BY_ID, TokenBody().Int("id", id), id);
 }
 
-void CViewData::RequestQueryRights(int userId)
+RequestTicket CViewData::RequestQueryRights(int userId)
 {
-    Send(REQ_USER_QUERY_RIGHTS, TokenBody().Int("userId", userId), userId);
+    return Send(REQ_USER_QUERY_RIGHTS, TokenBody().Int("userId", userId), userId);
 }
 
-void CViewData::RequestAddUser(CString account, CString pwd, CString accountName, CString ips, CString rights,
+RequestTicket CViewData::RequestAddUser(CString account, CString pwd, CString accountName, CString ips, CString rights,
                                CString startMonitorRange, CString endMonitorRange, int multiLoginBool, int orgId)
 {
-    Send(REQ_USER_ADD_USER, AdministratorFields(TokenBody().Text("account", account), pwd, accountName, "orgId", orgId,
+    return Send(REQ_USER_ADD_USER, AdministratorFields(TokenBody().Text("account", account), pwd, accountName, "orgId", orgId,
                                                 ips, rights, startMonitorRange, endMonitorRange, multiLoginBool));
 }
 
-void CViewData::RequestQueryUserById(int id)
+RequestTicket CViewData::RequestQueryUserById(int id)
 {
-    Send(REQ_USER_QUERY_USER_BY_ID, TokenBody().Int("id", id), id);
+    return Send(REQ_USER_QUERY_USER_BY_ID, TokenBody().Int("id", id), id);
 }
 
 // An administrator's account never changes, so none is sent.
-void CViewData::RequestModifyUser(CString pwd, CString accountName, CString ips, CString rights,
+RequestTicket CViewData::RequestModifyUser(CString pwd, CString accountName, CString ips, CString rights,
                                   CString startMonitorRange, CString endMonitorRange, int multiLoginBool, int userId)
 {
-    Send(REQ_USER_MODIFY_USER, AdministratorFields(TokenBody(), pwd, accountName, "userId", userId, ips, rights,
+    return Send(REQ_USER_MODIFY_USER, AdministratorFields(TokenBody(), pwd, accountName, "userId", userId, ips, rights,
                                                    startMonitorRange, endMonitorRange, multiLoginBool));
 }
 
-void CViewData::RequestDelUser(int id)
+RequestTicket CViewData::RequestDelUser(int id)
 {
-    Send(REQ_USER_DEL_USER, TokenBody().Int("id", id));
+    return Send(REQ_USER_DEL_USER, TokenBody().Int("id", id));
 }
 
 // ---- parsers -------------------------------------------------------------------------------
@@ -162,8 +162,10 @@ void CViewData::ParseQueryRights(bool ok, const wchar_t* message, CAnswer& answe
     std::unique_ptr<RequestResult> result = MakeResult(ok, message, answer);
     {
         auto lock = LockCache();
-        if (m_pSession)
+        if (m_pSession) {
             m_pSession->m_userRights = Json::Value();
+            RecordFill(&m_pSession->m_userRights);
+        }
         if (result->code == 0 && m_pSession && jsonread::Member(answer.Result(), "rights").isArray()) {
             m_pSession->m_userRights = answer.TakeResultMember("rights");
         } else if (result->code == 0) {

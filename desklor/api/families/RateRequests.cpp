@@ -55,44 +55,44 @@ bool ReadRateItem(const Json::Value& element, int templateId, RateItem& item)
 
 // ---- builders ------------------------------------------------------------------------------
 
-void CViewData::RequestQueryRateTmps(int groupId)
+RequestTicket CViewData::RequestQueryRateTmps(int groupId)
 {
-    Send(REQ_RATE_QUERY_TMPS, TokenBody().Int("groupId", groupId));
+    return Send(REQ_RATE_QUERY_TMPS, TokenBody().Int("groupId", groupId));
 }
 
-void CViewData::RequestQueryRateTemplates()
+RequestTicket CViewData::RequestQueryRateTemplates()
 {
-    Send(REQ_RATE_QUERY_TEMPLATES, TokenBody());
+    return Send(REQ_RATE_QUERY_TEMPLATES, TokenBody());
 }
 
-void CViewData::RequestQueryRateById(int id)
+RequestTicket CViewData::RequestQueryRateById(int id)
 {
-    Send(REQ_RATE_QUERY_RATE_BY_ID, TokenBody().Int("id", id), id);
+    return Send(REQ_RATE_QUERY_RATE_BY_ID, TokenBody().Int("id", id), id);
 }
 
 // The name comes before the group id here, unlike the fee and margin additions.
-void CViewData::RequestAddRate(int groupId, std::string name, const double rates[6])
+RequestTicket CViewData::RequestAddRate(int groupId, std::string name, const double rates[6])
 {
     CRequestBody body = TokenBody();
     body.Text("name", name).Int("groupId", groupId);
-    Send(REQ_RATE_ADD_RATE, AppendRates(body, rates));
+    return Send(REQ_RATE_ADD_RATE, AppendRates(body, rates));
 }
 
-void CViewData::RequestModifyRate(int id, std::string name, const double rates[6])
+RequestTicket CViewData::RequestModifyRate(int id, std::string name, const double rates[6])
 {
     CRequestBody body = TokenBody();
     body.Int("id", id).Text("name", name);
-    Send(REQ_RATE_MODIFY_RATE, AppendRates(body, rates));
+    return Send(REQ_RATE_MODIFY_RATE, AppendRates(body, rates));
 }
 
-void CViewData::RequestDelRate(int id)
+RequestTicket CViewData::RequestDelRate(int id)
 {
-    Send(REQ_RATE_DEL_RATE, TokenBody().Int("id", id));
+    return Send(REQ_RATE_DEL_RATE, TokenBody().Int("id", id));
 }
 
-void CViewData::RequestLoadRate(int templateId, int accountId, int accountType)
+RequestTicket CViewData::RequestLoadRate(int templateId, int accountId, int accountType)
 {
-    Send(REQ_RATE_LOAD_RATE, TokenBody().Int("id", templateId).Int("accountId", accountId).Int("type", accountType));
+    return Send(REQ_RATE_LOAD_RATE, TokenBody().Int("id", templateId).Int("accountId", accountId).Int("type", accountType));
 }
 
 bool CViewData::CachedRates(int templateId, double rates[6]) const
@@ -136,7 +136,8 @@ void CViewData::ParseQueryRateById(bool ok, const wchar_t* message, CAnswer& ans
                 if (ReadRateItem(element, templateId, item))
                     m_rateItems.push_back(std::move(item));
             }
-        });
+        },
+        &m_rateItems);
 }
 
 void CViewData::ParseAddRate(bool ok, const wchar_t* message, CAnswer& answer)

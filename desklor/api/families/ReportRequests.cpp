@@ -153,85 +153,85 @@ void RegisterReportRequests(CParserTable& table)
 
 // ---- builders ----------------------------------------------------------------------------
 
-void CViewData::RequestQueryReportGroups()
+RequestTicket CViewData::RequestQueryReportGroups()
 {
-    Send(REQ_REPORT_QUERY_GROUPS, TokenBody());
+    return Send(REQ_REPORT_QUERY_GROUPS, TokenBody());
 }
 
-void CViewData::RequestQueryReportFunds(CString date, CString sort, CString sortOrder, int id, int type, int account,
+RequestTicket CViewData::RequestQueryReportFunds(CString date, CString sort, CString sortOrder, int id, int type, int account,
                                         int pageNum, int pageSize)
 {
     CRequestBody body = TokenBody();
     AppendPage(AppendScope(body, id, type, "account", account, 0), pageNum, pageSize);
     body.Text("date", date).Text("sort", sort).Text("sortOrder", sortOrder);
-    Send(REQ_REPORT_QUERY_FUNDS, body);
+    return Send(REQ_REPORT_QUERY_FUNDS, body);
 }
 
-void CViewData::RequestQueryChangeCashs(CString startDate, CString endDate, int id, int type, int account,
+RequestTicket CViewData::RequestQueryChangeCashs(CString startDate, CString endDate, int id, int type, int account,
                                         int pageNum, int pageSize)
 {
     CRequestBody body = TokenBody();
     AppendPage(AppendScope(body, id, type, "account", account, 0), pageNum, pageSize);
     body.Text("startDate", startDate).Text("endDate", endDate);
-    Send(REQ_REPORT_QUERY_CHANGE_CASHS, body);
+    return Send(REQ_REPORT_QUERY_CHANGE_CASHS, body);
 }
 
-void CViewData::RequestQueryDeals(CString date, int id, int type, int account, int pageNum, int pageSize)
+RequestTicket CViewData::RequestQueryDeals(CString date, int id, int type, int account, int pageNum, int pageSize)
 {
-    Send(REQ_REPORT_QUERY_DEALS, DayPageBody(TokenBody(), date, id, type, account, pageNum, pageSize));
+    return Send(REQ_REPORT_QUERY_DEALS, DayPageBody(TokenBody(), date, id, type, account, pageNum, pageSize));
 }
 
-void CViewData::RequestQueryOrders(CString date, int id, int type, int account, int pageNum, int pageSize)
+RequestTicket CViewData::RequestQueryOrders(CString date, int id, int type, int account, int pageNum, int pageSize)
 {
-    Send(REQ_REPORT_QUERY_ORDERS, DayPageBody(TokenBody(), date, id, type, account, pageNum, pageSize));
+    return Send(REQ_REPORT_QUERY_ORDERS, DayPageBody(TokenBody(), date, id, type, account, pageNum, pageSize));
 }
 
-void CViewData::RequestQueryHolds(CString date, int id, int type, int account, int pageNum, int pageSize)
+RequestTicket CViewData::RequestQueryHolds(CString date, int id, int type, int account, int pageNum, int pageSize)
 {
-    Send(REQ_REPORT_QUERY_HOLDS, DayPageBody(TokenBody(), date, id, type, account, pageNum, pageSize));
+    return Send(REQ_REPORT_QUERY_HOLDS, DayPageBody(TokenBody(), date, id, type, account, pageNum, pageSize));
 }
 
 // The page narrows net worth to a master account by its "priId"; -1 means none is chosen.
-void CViewData::RequestQueryNetWorth(CString startDate, CString endDate, int id, int type, int priId, int pageNum,
+RequestTicket CViewData::RequestQueryNetWorth(CString startDate, CString endDate, int id, int type, int priId, int pageNum,
                                      int pageSize)
 {
     CRequestBody body = TokenBody();
     AppendPage(AppendScope(body, id, type, "priId", priId, -1), pageNum, pageSize);
     body.Text("startDate", startDate).Text("endDate", endDate);
-    Send(REQ_REPORT_QUERY_NET_WORTH, body);
+    return Send(REQ_REPORT_QUERY_NET_WORTH, body);
 }
 
-void CViewData::RequestExportReportFunds(CString date, CString sort, CString sortOrder, int id, int type,
+RequestTicket CViewData::RequestExportReportFunds(CString date, CString sort, CString sortOrder, int id, int type,
                                          int account, CString startDate, CString endDate)
 {
     CRequestBody body = TokenBody();
     AppendWholeList(AppendScope(body, id, type, "account", account, 0));
     body.Text("date", date).Text("sort", sort).Text("sortOrder", sortOrder);
     body.Text("startDate", startDate).Text("endDate", endDate);
-    Send(REQ_REPORT_QUERY_FUNDS_EXPORT, body);
+    return Send(REQ_REPORT_QUERY_FUNDS_EXPORT, body);
 }
 
-void CViewData::RequestExportChangeCashs(CString startDate, CString endDate, int id, int type, int account)
+RequestTicket CViewData::RequestExportChangeCashs(CString startDate, CString endDate, int id, int type, int account)
 {
-    Send(REQ_REPORT_QUERY_CHANGE_CASHS_EXPORT, RangeExportBody(TokenBody(), startDate, endDate, id, type, account));
+    return Send(REQ_REPORT_QUERY_CHANGE_CASHS_EXPORT, RangeExportBody(TokenBody(), startDate, endDate, id, type, account));
 }
 
-void CViewData::RequestExportDeals(CString date, int id, int type, int account, CString startDate, CString endDate)
+RequestTicket CViewData::RequestExportDeals(CString date, int id, int type, int account, CString startDate, CString endDate)
 {
-    Send(REQ_REPORT_QUERY_DEALS_EXPORT, DayExportBody(TokenBody(), date, id, type, account, startDate, endDate));
+    return Send(REQ_REPORT_QUERY_DEALS_EXPORT, DayExportBody(TokenBody(), date, id, type, account, startDate, endDate));
 }
 
-void CViewData::RequestExportOrders(CString date, int id, int type, int account, CString startDate, CString endDate)
+RequestTicket CViewData::RequestExportOrders(CString date, int id, int type, int account, CString startDate, CString endDate)
 {
-    Send(REQ_REPORT_QUERY_ORDERS_EXPORT, DayExportBody(TokenBody(), date, id, type, account, startDate, endDate));
+    return Send(REQ_REPORT_QUERY_ORDERS_EXPORT, DayExportBody(TokenBody(), date, id, type, account, startDate, endDate));
 }
 
-void CViewData::RequestExportNetWorth(CString startDate, CString endDate, int id, int type, int account)
+RequestTicket CViewData::RequestExportNetWorth(CString startDate, CString endDate, int id, int type, int account)
 {
-    Send(REQ_REPORT_QUERY_NET_WORTH_EXPORT, RangeExportBody(TokenBody(), startDate, endDate, id, type, account));
+    return Send(REQ_REPORT_QUERY_NET_WORTH_EXPORT, RangeExportBody(TokenBody(), startDate, endDate, id, type, account));
 }
 
-void CViewData::RequestQueryOperateLogs(const LogQuery& query)
+RequestTicket CViewData::RequestQueryOperateLogs(const LogQuery& query)
 {
     CRequestBody body = TokenBody();
     body.Text("startTime", query.startTime).Text("endTime", query.endTime);
@@ -242,7 +242,7 @@ void CViewData::RequestQueryOperateLogs(const LogQuery& query)
     body.Flag("changeFundsBool", query.changeFundsBool).Flag("riskBool", query.riskBool);
     body.Flag("modifyHoldBool", query.modifyHoldBool).Flag("modifyRateBool", query.modifyRateBool);
     AppendPage(body, query.pageNum, query.pageSize);
-    Send(REQ_LOG_QUERY_OPERATE_LOGS, body);
+    return Send(REQ_LOG_QUERY_OPERATE_LOGS, body);
 }
 
 // ---- parsers -----------------------------------------------------------------------------

@@ -150,53 +150,53 @@ std::vector<VarietyGroup> BuildVarietyTree(const Json::Value& list)
 
 // ---- builders ------------------------------------------------------------------------------
 
-void CViewData::RequestQueryRiskList(int type, int, int)
+RequestTicket CViewData::RequestQueryRiskList(int type, int, int)
 {
     CRequestBody body = TokenBody();
     body.Int("type", type).Int("pageNum", kWholeListPage).Int("pageSize", kWholeListSize);
-    Send(REQ_RISK_QUERY_LIST, body);
+    return Send(REQ_RISK_QUERY_LIST, body);
 }
 
-void CViewData::RequestAddRisk(const RiskRuleDetail& rule)
+RequestTicket CViewData::RequestAddRisk(const RiskRuleDetail& rule)
 {
     CRequestBody body = TokenBody();
-    Send(REQ_RISK_ADD_RISK, AppendRule(body, rule, false));
+    return Send(REQ_RISK_ADD_RISK, AppendRule(body, rule, false));
 }
 
-void CViewData::RequestQueryRiskById(int id)
+RequestTicket CViewData::RequestQueryRiskById(int id)
 {
-    Send(REQ_RISK_QUERY_RISK_BY_ID, TokenBody().Int("id", id));
+    return Send(REQ_RISK_QUERY_RISK_BY_ID, TokenBody().Int("id", id));
 }
 
-void CViewData::RequestModifyRisk(const RiskRuleDetail& rule)
+RequestTicket CViewData::RequestModifyRisk(const RiskRuleDetail& rule)
 {
     CRequestBody body = TokenBody();
-    Send(REQ_RISK_MODIFY_RISK, AppendRule(body, rule, true));
+    return Send(REQ_RISK_MODIFY_RISK, AppendRule(body, rule, true));
 }
 
-void CViewData::RequestDelRisk(int id)
+RequestTicket CViewData::RequestDelRisk(int id)
 {
-    Send(REQ_RISK_DEL_RISK, TokenBody().Int("id", id));
+    return Send(REQ_RISK_DEL_RISK, TokenBody().Int("id", id));
 }
 
-void CViewData::RequestLoadRisks(std::string ids, int type, int accountId)
+RequestTicket CViewData::RequestLoadRisks(std::string ids, int type, int accountId)
 {
-    Send(REQ_RISK_LOAD_RISKS, TokenBody().Text("ids", ids).Int("type", type).Int("accountId", accountId));
+    return Send(REQ_RISK_LOAD_RISKS, TokenBody().Text("ids", ids).Int("type", type).Int("accountId", accountId));
 }
 
-void CViewData::RequestUnloadRisks(std::string ids, int type, int accountId)
+RequestTicket CViewData::RequestUnloadRisks(std::string ids, int type, int accountId)
 {
-    Send(REQ_RISK_UNLOAD_RISKS, TokenBody().Text("ids", ids).Int("type", type).Int("accountId", accountId));
+    return Send(REQ_RISK_UNLOAD_RISKS, TokenBody().Text("ids", ids).Int("type", type).Int("accountId", accountId));
 }
 
-void CViewData::RequestQueryVarietys()
+RequestTicket CViewData::RequestQueryVarietys()
 {
-    Send(REQ_RISK_QUERY_VARIETYS, TokenBody());
+    return Send(REQ_RISK_QUERY_VARIETYS, TokenBody());
 }
 
-void CViewData::RequestQueryLoadedRisks(int type, int accountId)
+RequestTicket CViewData::RequestQueryLoadedRisks(int type, int accountId)
 {
-    Send(REQ_RISK_QUERY_LOADED_RISKS, TokenBody().Int("type", type).Int("accountId", accountId));
+    return Send(REQ_RISK_QUERY_LOADED_RISKS, TokenBody().Int("type", type).Int("accountId", accountId));
 }
 
 // ---- parsers -------------------------------------------------------------------------------
@@ -205,7 +205,7 @@ void CViewData::ParseQueryRiskList(bool ok, const wchar_t* message, CAnswer& ans
 {
     RunResultParser(
         REQ_RISK_QUERY_LIST, ok, message, answer, [this] { m_riskRules = std::vector<RiskRuleItem>(); },
-        [this](CAnswer& a) { FillRuleList(a.Result(), true, m_riskRules); });
+        [this](CAnswer& a) { FillRuleList(a.Result(), true, m_riskRules); }, &m_riskRules);
 }
 
 void CViewData::ParseAddRisk(bool ok, const wchar_t* message, CAnswer& answer)
@@ -256,5 +256,5 @@ void CViewData::ParseQueryLoadedRisks(bool ok, const wchar_t* message, CAnswer& 
 {
     RunResultParser(
         REQ_RISK_QUERY_LOADED_RISKS, ok, message, answer, [this] { m_loadedRisks = std::vector<RiskRuleItem>(); },
-        [this](CAnswer& a) { FillRuleList(a.Result(), false, m_loadedRisks); });
+        [this](CAnswer& a) { FillRuleList(a.Result(), false, m_loadedRisks); }, &m_loadedRisks);
 }

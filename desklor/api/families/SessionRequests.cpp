@@ -28,36 +28,36 @@ int StartupCode(bool ok, const CAnswer& answer)
 
 // ---- builders ------------------------------------------------------------------------------
 
-void CViewData::RequestLogout()
+RequestTicket CViewData::RequestLogout()
 {
-    Send(REQ_USER_LOGOUT, TokenBody());
+    return Send(REQ_USER_LOGOUT, TokenBody());
 }
 
-void CViewData::RequestLogin(const std::string& account, const std::string& password)
+RequestTicket CViewData::RequestLogin(const std::string& account, const std::string& password)
 {
     CRequestBody body("loginAccount", account);
     body.Text("pwd", password).Text("macAddr", FindLoginMacAddress());
-    Send(REQ_USER_LOGIN, body);
+    return Send(REQ_USER_LOGIN, body);
 }
 
-void CViewData::RequestRefreshToken()
+RequestTicket CViewData::RequestRefreshToken()
 {
     {
         auto lock = LockCache();
         if (!m_pSession || m_pSession->m_token.empty())
-            return;
+            return RequestTicket();
     }
-    Send(REQ_USER_REFRESH_TOKEN, TokenBody());
+    return Send(REQ_USER_REFRESH_TOKEN, TokenBody());
 }
 
-void CViewData::RequestQueryUserRights()
+RequestTicket CViewData::RequestQueryUserRights()
 {
-    Send(REQ_USER_QUERY_USER_RIGHTS, TokenBody());
+    return Send(REQ_USER_QUERY_USER_RIGHTS, TokenBody());
 }
 
-void CViewData::RequestQueryEncryptKeys()
+RequestTicket CViewData::RequestQueryEncryptKeys()
 {
-    Send(REQ_SERVER_QUERY_ENCRYPT_KEYS, TokenBody());
+    return Send(REQ_SERVER_QUERY_ENCRYPT_KEYS, TokenBody());
 }
 
 void CViewData::RequestSaveKey(const std::string& paramKey)

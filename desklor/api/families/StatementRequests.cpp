@@ -24,13 +24,13 @@ void RegisterStatementRequests(CParserTable& table)
 
 // ---- builders ----------------------------------------------------------------------------
 
-void CViewData::RequestQueryAllocatableAccountsType1(int groupId)
+RequestTicket CViewData::RequestQueryAllocatableAccountsType1(int groupId)
 {
-    Send(REQ_ACCOUNT_QUERY_ALLOCATABLE_ACCOUNTS_TYPE1, TokenBody().Int("groupId", groupId).Int("type", 1));
+    return Send(REQ_ACCOUNT_QUERY_ALLOCATABLE_ACCOUNTS_TYPE1, TokenBody().Int("groupId", groupId).Int("type", 1));
 }
 
 // A volume of -1 leaves the volume unchanged and a type of 0 sends no type.
-void CViewData::RequestModifyHold(std::string holdIds, int holdVolume, int type)
+RequestTicket CViewData::RequestModifyHold(std::string holdIds, int holdVolume, int type)
 {
     CRequestBody body = TokenBody();
     body.Text("holdIds", holdIds);
@@ -38,7 +38,7 @@ void CViewData::RequestModifyHold(std::string holdIds, int holdVolume, int type)
         body.Int("holdVolume", holdVolume);
     if (type > 0)
         body.Int("type", type);
-    Send(REQ_REPORT_MODIFY_HOLD, body);
+    return Send(REQ_REPORT_MODIFY_HOLD, body);
 }
 
 namespace {
@@ -54,29 +54,29 @@ CRequestBody StatementBody(CRequestBody body, int id, int type, int account)
 
 }  // namespace
 
-void CViewData::RequestQueryFinalData(int id, int type, int account, int sType, CString tradeDay, CString startDate,
+RequestTicket CViewData::RequestQueryFinalData(int id, int type, int account, int sType, CString tradeDay, CString startDate,
                                       CString endDate)
 {
     CRequestBody body = StatementBody(TokenBody(), id, type, account);
     body.Int("sType", sType).Text("tradeDay", tradeDay).Text("startDate", startDate).Text("endDate", endDate);
-    Send(REQ_REPORT_QUERY_FINAL_DATA, body);
+    return Send(REQ_REPORT_QUERY_FINAL_DATA, body);
 }
 
-void CViewData::RequestQueryTradeDays(CString startDate, CString endDate)
+RequestTicket CViewData::RequestQueryTradeDays(CString startDate, CString endDate)
 {
-    Send(REQ_REPORT_QUERY_TRADE_DAYS, TokenBody().Text("startDate", startDate).Text("endDate", endDate));
+    return Send(REQ_REPORT_QUERY_TRADE_DAYS, TokenBody().Text("startDate", startDate).Text("endDate", endDate));
 }
 
-void CViewData::RequestExportFinalData(int id, int type, int account, std::string tradeDay)
+RequestTicket CViewData::RequestExportFinalData(int id, int type, int account, std::string tradeDay)
 {
     CRequestBody body = StatementBody(TokenBody(), id, type, account);
     body.Int("sType", 1).Text("tradeDay", tradeDay);
-    Send(REQ_REPORT_QUERY_FINAL_DATA_EXPORT, body);
+    return Send(REQ_REPORT_QUERY_FINAL_DATA_EXPORT, body);
 }
 
-void CViewData::RequestQueryCurrentLogs()
+RequestTicket CViewData::RequestQueryCurrentLogs()
 {
-    Send(REQ_LOG_QUERY_CURRENT_LOGS, TokenBody());
+    return Send(REQ_LOG_QUERY_CURRENT_LOGS, TokenBody());
 }
 
 // ---- parsers -----------------------------------------------------------------------------
@@ -109,7 +109,7 @@ void CViewData::ParseQueryFinalData(bool ok, const wchar_t* message, CAnswer& an
 {
     RunResultParser(
         REQ_REPORT_QUERY_FINAL_DATA, ok, message, answer, [this] { m_statement.Clear(); },
-        [this](CAnswer& good) { ParseSettleStatement(good.Result(), m_statement); });
+        [this](CAnswer& good) { ParseSettleStatement(good.Result(), m_statement); }, &m_statement);
 }
 
 void CViewData::ParseQueryCurrentLogs(bool ok, const wchar_t* message, CAnswer& answer)

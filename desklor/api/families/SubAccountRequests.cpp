@@ -39,47 +39,47 @@ CRequestBody SubAccountFields(CRequestBody body, const CString& pwd, const CStri
 
 }  // namespace
 
-void CViewData::RequestQuerySubAccounts(int groupId, int pageNum, int pageSize)
+RequestTicket CViewData::RequestQuerySubAccounts(int groupId, int pageNum, int pageSize)
 {
-    SendGroupPageQuery(*this, REQ_SUBACCOUNT_QUERY_ACCOUNTS, L"subaccount:list:query", groupId, pageNum, pageSize);
+    return SendGroupPageQuery(*this, REQ_SUBACCOUNT_QUERY_ACCOUNTS, L"subaccount:list:query", groupId, pageNum, pageSize);
 }
 
 // The sub-account's number (an integer) opens the body, before the (enciphered) password.
-void CViewData::RequestAddSubAccount(CString pwd, CString name, CString macAddr, CString remark, int groupId,
+RequestTicket CViewData::RequestAddSubAccount(CString pwd, CString name, CString macAddr, CString remark, int groupId,
                                      int account, int priAccountId, int isShowFees)
 {
-    Send(REQ_SUBACCOUNT_ADD_ACCOUNT, SubAccountFields(TokenBody().Int("account", account), pwd, name, macAddr, remark,
+    return Send(REQ_SUBACCOUNT_ADD_ACCOUNT, SubAccountFields(TokenBody().Int("account", account), pwd, name, macAddr, remark,
                                                       groupId, priAccountId, isShowFees));
 }
 
-void CViewData::RequestQuerySubAccountById(int id)
+RequestTicket CViewData::RequestQuerySubAccountById(int id)
 {
-    Send(REQ_SUBACCOUNT_QUERY_ACCOUNT_BY_ID, TokenBody().Int("id", id), id);
+    return Send(REQ_SUBACCOUNT_QUERY_ACCOUNT_BY_ID, TokenBody().Int("id", id), id);
 }
 
-void CViewData::RequestModifySubAccount(CString pwd, CString name, CString macAddr, CString remark, int groupId,
+RequestTicket CViewData::RequestModifySubAccount(CString pwd, CString name, CString macAddr, CString remark, int groupId,
                                         int id, int priAccountId, int isShowFees)
 {
-    Send(REQ_SUBACCOUNT_MODIFY_ACCOUNT, SubAccountFields(TokenBody().Int("id", id), pwd, name, macAddr, remark,
+    return Send(REQ_SUBACCOUNT_MODIFY_ACCOUNT, SubAccountFields(TokenBody().Int("id", id), pwd, name, macAddr, remark,
                                                          groupId, priAccountId, isShowFees));
 }
 
-void CViewData::RequestDelSubAccount(int id)
+RequestTicket CViewData::RequestDelSubAccount(int id)
 {
-    Send(REQ_SUBACCOUNT_DEL_ACCOUNT, TokenBody().Int("id", id));
+    return Send(REQ_SUBACCOUNT_DEL_ACCOUNT, TokenBody().Int("id", id));
 }
 
-void CViewData::RequestQuerySubAccountFunds(int id)
+RequestTicket CViewData::RequestQuerySubAccountFunds(int id)
 {
-    Send(REQ_SUBACCOUNT_QUERY_FUNDS, TokenBody().Int("id", id), id);
+    return Send(REQ_SUBACCOUNT_QUERY_FUNDS, TokenBody().Int("id", id), id);
 }
 
 // "IsHistoryTotalFunds" (capital I) follows the three amounts, which go as typed.
-void CViewData::RequestChangeSubAccountFunds(int id, int direction, int IsHistoryTotalFunds, CString currency,
+RequestTicket CViewData::RequestChangeSubAccountFunds(int id, int direction, int IsHistoryTotalFunds, CString currency,
                                              CString allocatableFunds, CString priorityFunds,
                                              CString initialInvestment, CString remark)
 {
-    Send(REQ_SUBACCOUNT_CHANGE_FUNDS, TokenBody()
+    return Send(REQ_SUBACCOUNT_CHANGE_FUNDS, TokenBody()
                                           .Int("id", id)
                                           .Int("direction", direction)
                                           .Text("currency", currency)
@@ -90,14 +90,14 @@ void CViewData::RequestChangeSubAccountFunds(int id, int direction, int IsHistor
                                           .Text("remark", remark));
 }
 
-void CViewData::RequestResetHighest(int id)
+RequestTicket CViewData::RequestResetHighest(int id)
 {
-    Send(REQ_SUBACCOUNT_RESET_HIGHEST, TokenBody().Int("id", id));
+    return Send(REQ_SUBACCOUNT_RESET_HIGHEST, TokenBody().Int("id", id));
 }
 
-void CViewData::RequestResetHisHighest(int id)
+RequestTicket CViewData::RequestResetHisHighest(int id)
 {
-    Send(REQ_SUBACCOUNT_RESET_HIS_HIGHEST, TokenBody().Int("id", id));
+    return Send(REQ_SUBACCOUNT_RESET_HIS_HIGHEST, TokenBody().Int("id", id));
 }
 
 // ---- parsers -------------------------------------------------------------------------------

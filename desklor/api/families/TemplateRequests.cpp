@@ -39,35 +39,35 @@ class CTemplateTwin {
 public:
     CTemplateTwin(CViewData& view, const T_TemplateFamily& family) : m_view(view), m_family(family) {}
 
-    void QueryTmps(int groupId) { m_view.Send(m_family.queryTmps, m_view.TokenBody().Int("groupId", groupId)); }
-    void QueryTemplates() { m_view.Send(m_family.queryTemplates, m_view.TokenBody()); }
-    void AddTemplate(int groupId, const std::string& name)
+    RequestTicket QueryTmps(int groupId) { return m_view.Send(m_family.queryTmps, m_view.TokenBody().Int("groupId", groupId)); }
+    RequestTicket QueryTemplates() { return m_view.Send(m_family.queryTemplates, m_view.TokenBody()); }
+    RequestTicket AddTemplate(int groupId, const std::string& name)
     {
-        m_view.Send(m_family.addTemplate, m_view.TokenBody().Int("groupId", groupId).Text("name", name));
+        return m_view.Send(m_family.addTemplate, m_view.TokenBody().Int("groupId", groupId).Text("name", name));
     }
-    void ModifyTemplate(int id, const std::string& name)
+    RequestTicket ModifyTemplate(int id, const std::string& name)
     {
-        m_view.Send(m_family.modifyTemplate, m_view.TokenBody().Int("id", id).Text("name", name));
+        return m_view.Send(m_family.modifyTemplate, m_view.TokenBody().Int("id", id).Text("name", name));
     }
-    void DelTemplate(int id) { m_view.Send(m_family.delTemplate, m_view.TokenBody().Int("id", id)); }
+    RequestTicket DelTemplate(int id) { return m_view.Send(m_family.delTemplate, m_view.TokenBody().Int("id", id)); }
     // The whole template in one page, whatever page the caller shows.
-    void QueryRows(int templateId)
+    RequestTicket QueryRows(int templateId)
     {
         CRequestBody body = m_view.TokenBody();
         body.Int("id", templateId).Int("pageNum", kWholeListPage).Int("pageSize", kWholeListSize);
-        m_view.Send(m_family.queryRows, body, templateId);
+        return m_view.Send(m_family.queryRows, body, templateId);
     }
-    void ModifyRow(const TemplateRateRow& row, int tmpId, int isUseAllMonth, int isUserAllTemplate);
-    void Load(int id, int accountId)
+    RequestTicket ModifyRow(const TemplateRateRow& row, int tmpId, int isUseAllMonth, int isUserAllTemplate);
+    RequestTicket Load(int id, int accountId)
     {
-        m_view.Send(m_family.loadTemplate, m_view.TokenBody().Int("id", id).Int("accountId", accountId));
+        return m_view.Send(m_family.loadTemplate, m_view.TokenBody().Int("id", id).Int("accountId", accountId));
     }
     // `name` and `file` as the template import prepared them.
-    void Upload(int groupId, const std::string& name, const std::string& file)
+    RequestTicket Upload(int groupId, const std::string& name, const std::string& file)
     {
         CRequestBody body = m_view.TokenBody();
         body.Int("groupId", groupId).Text("name", name).Text("file", file);
-        m_view.Send(m_family.uploadTemplate, body);
+        return m_view.Send(m_family.uploadTemplate, body);
     }
 
     void ParseTmps(bool ok, const wchar_t* message, CAnswer& answer)
@@ -112,7 +112,7 @@ private:
 // "&id=" only for a row the server already knows (id not 0); market, contract name and
 // local currency are not sent. Rates go exactly: a rate the editor left alone may have more
 // decimals than "%f" keeps.
-void CTemplateTwin::ModifyRow(const TemplateRateRow& row, int tmpId, int isUseAllMonth, int isUserAllTemplate)
+RequestTicket CTemplateTwin::ModifyRow(const TemplateRateRow& row, int tmpId, int isUseAllMonth, int isUserAllTemplate)
 {
     CRequestBody body = m_view.TokenBody();
     if (row.id != 0)
@@ -122,7 +122,7 @@ void CTemplateTwin::ModifyRow(const TemplateRateRow& row, int tmpId, int isUseAl
     for (int i = 0; i < 4; ++i)
         body.ExactDouble(m_family.rateKeys[i], row.rates[i]);
     body.Int("isUseAllMonth", isUseAllMonth).Int("isUserAllTemplate", isUserAllTemplate);
-    m_view.Send(m_family.modifyRow, body);
+    return m_view.Send(m_family.modifyRow, body);
 }
 
 TemplateRateRow CTemplateTwin::ReadRow(const wholelist::CRow& row, int totalSize, int tmpId) const
@@ -287,20 +287,41 @@ void RegisterTemplateRequests(CParserTable& table)
 
 // ---- fee templates (codes 38-46) -----------------------------------------------------------
 
-void CViewData::RequestQueryFeeTmps(int groupId) { Fee(*this).QueryTmps(groupId); }
-void CViewData::RequestQueryFeeTemplates() { Fee(*this).QueryTemplates(); }
-void CViewData::RequestAddFeeTemplate(int groupId, std::string name) { Fee(*this).AddTemplate(groupId, name); }
-void CViewData::RequestModifyFeeTemplate(int id, std::string name) { Fee(*this).ModifyTemplate(id, name); }
-void CViewData::RequestDelFeeTemplate(int id) { Fee(*this).DelTemplate(id); }
-void CViewData::RequestQueryFees(int templateId, int, int) { Fee(*this).QueryRows(templateId); }
-void CViewData::RequestModifyFee(const TemplateRateRow& row, int tmpId, int isUseAllMonth, int isUserAllTemplate)
+RequestTicket CViewData::RequestQueryFeeTmps(int groupId)
 {
-    Fee(*this).ModifyRow(row, tmpId, isUseAllMonth, isUserAllTemplate);
+    return Fee(*this).QueryTmps(groupId);
 }
-void CViewData::RequestLoadFee(int id, int accountId) { Fee(*this).Load(id, accountId); }
-void CViewData::RequestUploadFeeTmps(int groupId, std::string name, std::string file)
+RequestTicket CViewData::RequestQueryFeeTemplates()
 {
-    Fee(*this).Upload(groupId, name, file);
+    return Fee(*this).QueryTemplates();
+}
+RequestTicket CViewData::RequestAddFeeTemplate(int groupId, std::string name)
+{
+    return Fee(*this).AddTemplate(groupId, name);
+}
+RequestTicket CViewData::RequestModifyFeeTemplate(int id, std::string name)
+{
+    return Fee(*this).ModifyTemplate(id, name);
+}
+RequestTicket CViewData::RequestDelFeeTemplate(int id)
+{
+    return Fee(*this).DelTemplate(id);
+}
+RequestTicket CViewData::RequestQueryFees(int templateId, int, int)
+{
+    return Fee(*this).QueryRows(templateId);
+}
+RequestTicket CViewData::RequestModifyFee(const TemplateRateRow& row, int tmpId, int isUseAllMonth, int isUserAllTemplate)
+{
+    return Fee(*this).ModifyRow(row, tmpId, isUseAllMonth, isUserAllTemplate);
+}
+RequestTicket CViewData::RequestLoadFee(int id, int accountId)
+{
+    return Fee(*this).Load(id, accountId);
+}
+RequestTicket CViewData::RequestUploadFeeTmps(int groupId, std::string name, std::string file)
+{
+    return Fee(*this).Upload(groupId, name, file);
 }
 
 void CViewData::ParseQueryFeeTmps(bool ok, const wchar_t* message, CAnswer& answer)
@@ -342,20 +363,41 @@ void CViewData::ParseUploadFeeTmps(bool ok, const wchar_t* message, CAnswer& ans
 
 // ---- margin templates (codes 47-55) --------------------------------------------------------
 
-void CViewData::RequestQueryMarginTmps(int groupId) { Margin(*this).QueryTmps(groupId); }
-void CViewData::RequestQueryMarginTemplates() { Margin(*this).QueryTemplates(); }
-void CViewData::RequestAddMarginTemplate(int groupId, std::string name) { Margin(*this).AddTemplate(groupId, name); }
-void CViewData::RequestModifyMarginTemplate(int id, std::string name) { Margin(*this).ModifyTemplate(id, name); }
-void CViewData::RequestDelMarginTemplate(int id) { Margin(*this).DelTemplate(id); }
-void CViewData::RequestQueryMargins(int templateId, int, int) { Margin(*this).QueryRows(templateId); }
-void CViewData::RequestModifyMargin(const TemplateRateRow& row, int tmpId, int isUseAllMonth, int isUserAllTemplate)
+RequestTicket CViewData::RequestQueryMarginTmps(int groupId)
 {
-    Margin(*this).ModifyRow(row, tmpId, isUseAllMonth, isUserAllTemplate);
+    return Margin(*this).QueryTmps(groupId);
 }
-void CViewData::RequestLoadMargin(int id, int accountId) { Margin(*this).Load(id, accountId); }
-void CViewData::RequestUploadMarginTmps(int groupId, std::string name, std::string file)
+RequestTicket CViewData::RequestQueryMarginTemplates()
 {
-    Margin(*this).Upload(groupId, name, file);
+    return Margin(*this).QueryTemplates();
+}
+RequestTicket CViewData::RequestAddMarginTemplate(int groupId, std::string name)
+{
+    return Margin(*this).AddTemplate(groupId, name);
+}
+RequestTicket CViewData::RequestModifyMarginTemplate(int id, std::string name)
+{
+    return Margin(*this).ModifyTemplate(id, name);
+}
+RequestTicket CViewData::RequestDelMarginTemplate(int id)
+{
+    return Margin(*this).DelTemplate(id);
+}
+RequestTicket CViewData::RequestQueryMargins(int templateId, int, int)
+{
+    return Margin(*this).QueryRows(templateId);
+}
+RequestTicket CViewData::RequestModifyMargin(const TemplateRateRow& row, int tmpId, int isUseAllMonth, int isUserAllTemplate)
+{
+    return Margin(*this).ModifyRow(row, tmpId, isUseAllMonth, isUserAllTemplate);
+}
+RequestTicket CViewData::RequestLoadMargin(int id, int accountId)
+{
+    return Margin(*this).Load(id, accountId);
+}
+RequestTicket CViewData::RequestUploadMarginTmps(int groupId, std::string name, std::string file)
+{
+    return Margin(*this).Upload(groupId, name, file);
 }
 
 void CViewData::ParseQueryMarginTmps(bool ok, const wchar_t* message, CAnswer& answer)

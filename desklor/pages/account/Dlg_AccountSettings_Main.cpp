@@ -160,8 +160,7 @@ void CDlg_AccountSettings_Main::OnAdd(int)
 
 void CDlg_AccountSettings_Main::OnModify(int id)
 {
-    AwaitAnswerFor(REQ_ACCOUNT_QUERY_ACCOUNT_BY_ID, id);
-    m_pViewData->RequestQueryAccountById(id);
+    AwaitAnswer(m_pViewData->RequestQueryAccountById(id));
 }
 
 bool CDlg_AccountSettings_Main::ConfirmDelete(int row)
@@ -181,8 +180,7 @@ void CDlg_AccountSettings_Main::OnCash(int id)
     const std::optional<T_SelectedGroup> group = SelectedAccountGroup();
     if (!group)
         return;
-    AwaitAnswerFor(REQ_ACCOUNT_QUERY_FUNDS, id);
-    m_pViewData->RequestQueryAccountFunds(group->id, id);
+    AwaitAnswer(m_pViewData->RequestQueryAccountFunds(group->id, id));
 }
 
 void CDlg_AccountSettings_Main::OnLoadRisk(int id)

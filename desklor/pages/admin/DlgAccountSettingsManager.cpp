@@ -211,8 +211,7 @@ void CDlg_AccountSettings_Manager::OnAskModify()
     if (row < 0 || !m_pViewData)
         return;
     const int userId = int(m_pList->GetItemData(row));
-    AwaitAnswerFor(REQ_USER_QUERY_USER_BY_ID, userId);
-    m_pViewData->RequestQueryUserById(userId);
+    AwaitAnswer(m_pViewData->RequestQueryUserById(userId));
 }
 
 void CDlg_AccountSettings_Manager::OnDelete()

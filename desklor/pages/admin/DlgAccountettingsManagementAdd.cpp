@@ -81,7 +81,7 @@ BOOL CDlgAccountettingsManagement_Add::OnInitDialog()
     if (CViewData* viewData = TheViewData()) {
         // Registered before the query goes, so its answer finds the dialog.
         m_notify.Join(viewData->m_pDlgManagerAdd);
-        viewData->RequestQueryRights(m_nUserId);
+        m_awaited.Await(viewData->RequestQueryRights(m_nUserId));
     }
     return TRUE;
 }
@@ -154,13 +154,18 @@ BOOL CDlgAccountettingsManagement_Add::OnCommand(WPARAM wParam, LPARAM lParam)
 void CDlgAccountettingsManagement_Add::OnRightsAnswer(LPARAM lParam)
 {
     std::unique_ptr<RequestResult> result(reinterpret_cast<RequestResult*>(lParam));
-    // The rights of another administrator, asked by a dialog closed before they came: not
-    // this one's, and OK would hand them over as his.
-    CViewData* viewData = TheViewData();
-    if (viewData && viewData->AnsweredSubject(REQ_USER_QUERY_RIGHTS) != m_nUserId)
+    // Only this dialog's own question: the rights asked by a dialog closed before they came
+    // are another administrator's, and OK would hand them over as this one's.
+    const RequestTicket answer = m_awaited.Take(REQ_USER_QUERY_RIGHTS);
+    if (!answer)
         return;
     if (result && result->code == 0) {
-        FillRights();
+        if (!FillRights(answer)) {
+            // Another answer replaced the rights before this one was shown: ask again.
+            if (CViewData* viewData = TheViewData())
+                m_awaited.Await(viewData->RequestQueryRights(m_nUserId));
+            return;
+        }
         m_shownRights = CheckStates();
         m_rights = E_Rights::Shown;
         return;
@@ -183,16 +188,17 @@ const wchar_t* CDlgAccountettingsManagement_Add::RightsRefusal() const
     return nullptr;
 }
 
-void CDlgAccountettingsManagement_Add::FillRights()
+bool CDlgAccountettingsManagement_Add::FillRights(const RequestTicket& ticket)
 {
     CViewData* viewData = TheViewData();
     if (!viewData)
-        return;
+        return false;
     Json::Value rights;
     {
         auto lock = viewData->LockCache();
-        if (viewData->m_pSession)
-            rights = viewData->m_pSession->m_userRights;
+        if (!viewData->m_pSession || !viewData->Filled(&viewData->m_pSession->m_userRights, ticket))
+            return false;
+        rights = viewData->m_pSession->m_userRights;
     }
     m_listRights.ResetContent();
     for (const Json::Value& right : jsonread::Elements(rights)) {
@@ -203,6 +209,7 @@ void CDlgAccountettingsManagement_Add::FillRights()
         m_listRights.SetCheck(index, checked.isBool() && checked.asBool() ? BST_CHECKED : BST_UNCHECKED);
         m_listRights.SetItemData(index, DWORD_PTR(jsonread::IntOr(right, "id")));
     }
+    return true;
 }
 
 CString CDlgAccountettingsManagement_Add::ItemText(int id) const

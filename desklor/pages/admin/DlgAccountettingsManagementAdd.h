@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "shell/AwaitedAnswers.h"
 #include "shell/NotifyTarget.h"
 #include "ui.h"
 
@@ -59,7 +60,9 @@ private:
 
     void FillFromCachedAnswer();
     void OnRightsAnswer(LPARAM lParam);
-    void FillRights();
+    // The rights list as the answer of `ticket` filled it; false when a later answer has
+    // replaced it meanwhile.
+    bool FillRights(const RequestTicket& ticket);
     // Why OK cannot hand the rights over yet; null once they are shown.
     const wchar_t* RightsRefusal() const;
     CString JoinedAddresses() const;
@@ -86,4 +89,5 @@ private:
     int m_nStoredMultiLogin = 0;
     UINT m_nShownMultiLogin = BST_UNCHECKED;
     CNotifyTarget m_notify{*this};
+    CAwaitedAnswers m_awaited;
 };

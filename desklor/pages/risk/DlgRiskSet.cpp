@@ -69,7 +69,7 @@ BOOL CDlgRiskSet::OnInitDialog()
         m_tree.SetItemData(m_tree.InsertItem(risk::WideOf(category.name)), DWORD_PTR(category.id));
     if (HTREEITEM first = m_tree.GetRootItem())
         m_tree.SelectItem(first);
-    m_pViewData->RequestQueryLoadedRisks(m_nAccountType, m_nAccountId);
+    m_awaited.Await(m_pViewData->RequestQueryLoadedRisks(m_nAccountType, m_nAccountId));
     return TRUE;
 }
 
@@ -86,7 +86,7 @@ void CDlgRiskSet::OnSelchangedCategoryTree()
 {
     int category = 0;
     if (m_pViewData && SelectedCategory(category))
-        m_pViewData->RequestQueryRiskList(category, 1, 1000000);
+        m_awaited.Await(m_pViewData->RequestQueryRiskList(category, 1, 1000000));
 }
 
 BOOL CDlgRiskSet::OnCommand(WPARAM wParam, LPARAM lParam)
@@ -95,7 +95,8 @@ BOOL CDlgRiskSet::OnCommand(WPARAM wParam, LPARAM lParam)
         return CDialog::OnCommand(wParam, lParam);
     switch (wParam) {
     case REQ_RISK_QUERY_LIST:  // (64, 0) from the page host: the rule list is in the cache
-        FillAvailableRules();
+        if (const RequestTicket answer = m_awaited.Take(REQ_RISK_QUERY_LIST))
+            FillAvailableRules(answer);
         return TRUE;
     case REQ_RISK_ADD_RISK:
     case REQ_RISK_MODIFY_RISK:
@@ -117,22 +118,22 @@ void CDlgRiskSet::TakeRuleAnswer(WPARAM code, const RequestResult& result)
 {
     int category = 0;
     switch (code) {
-    case REQ_RISK_ADD_RISK:
+    case REQ_RISK_ADD_RISK:  // asked by the rule dialogs this one opens
     case REQ_RISK_MODIFY_RISK:
     case REQ_RISK_DEL_RISK:
         if (result.code != 0)
             MessageBox(risk::WideOf(result.message), L"提示", MB_OK);
         else if (SelectedCategory(category))
-            m_pViewData->RequestQueryRiskList(category, 1, 1000000);
+            m_awaited.Await(m_pViewData->RequestQueryRiskList(category, 1, 1000000));
         break;
     case REQ_RISK_LOAD_RISKS:
     case REQ_RISK_UNLOAD_RISKS:
-        if (result.code == 0)
-            m_pViewData->RequestQueryLoadedRisks(m_nAccountType, m_nAccountId);
+        if (m_awaited.Take(E_RequestCode(code)) && result.code == 0)
+            m_awaited.Await(m_pViewData->RequestQueryLoadedRisks(m_nAccountType, m_nAccountId));
         break;
     default:
-        if (result.code == 0)
-            FillLoadedRules();
+        if (const RequestTicket answer = m_awaited.Take(REQ_RISK_QUERY_LOADED_RISKS); answer && result.code == 0)
+            FillLoadedRules(answer);
         break;
     }
 }
@@ -155,20 +156,24 @@ void CDlgRiskSet::FillRuleList(CListBox& list, const std::vector<RiskRuleItem>& 
         ReleaseDC(dc);
 }
 
-void CDlgRiskSet::FillAvailableRules()
+void CDlgRiskSet::FillAvailableRules(const RequestTicket& answer)
 {
     {
         auto lock = m_pViewData->LockCache();
+        if (!m_pViewData->Filled(&m_pViewData->m_riskRules, answer))
+            return;
         m_rules = m_pViewData->m_riskRules;
     }
     FillRuleList(m_available, m_rules, m_availableExtent);
 }
 
-void CDlgRiskSet::FillLoadedRules()
+void CDlgRiskSet::FillLoadedRules(const RequestTicket& answer)
 {
     std::vector<RiskRuleItem> loaded;
     {
         auto lock = m_pViewData->LockCache();
+        if (!m_pViewData->Filled(&m_pViewData->m_loadedRisks, answer))
+            return;
         loaded = m_pViewData->m_loadedRisks;
     }
     FillRuleList(m_loaded, loaded, m_loadedExtent);
@@ -244,7 +249,7 @@ void CDlgRiskSet::OnLoadRules()
         MessageBox(L"请选择要加载的风控策略.", L"提示", MB_OK);
         return;
     }
-    m_pViewData->RequestLoadRisks(risk::JoinRuleIds(ids), m_nAccountType, m_nAccountId);
+    m_awaited.Await(m_pViewData->RequestLoadRisks(risk::JoinRuleIds(ids), m_nAccountType, m_nAccountId));
 }
 
 void CDlgRiskSet::OnUnloadRules()
@@ -256,5 +261,5 @@ void CDlgRiskSet::OnUnloadRules()
         MessageBox(L"请选择要卸载的风控策略.", L"提示", MB_OK);
         return;
     }
-    m_pViewData->RequestUnloadRisks(risk::JoinRuleIds(ids), m_nAccountType, m_nAccountId);
+    m_awaited.Await(m_pViewData->RequestUnloadRisks(risk::JoinRuleIds(ids), m_nAccountType, m_nAccountId));
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "api/Records.h"
+#include "shell/AwaitedAnswers.h"
 #include "shell/NotifyTarget.h"
 #include "uicontrols.h"
 #include "uidialog.h"
@@ -38,8 +39,10 @@ public:
     void OnDeleteRule();
     void OnLoadRules();
     void OnUnloadRules();
-    void FillAvailableRules();
-    void FillLoadedRules();
+    // The lists as the answer of `answer` filled them; nothing when a later answer has
+    // replaced the cache meanwhile.
+    void FillAvailableRules(const RequestTicket& answer);
+    void FillLoadedRules(const RequestTicket& answer);
 
     int m_nAccountType = 1;  // 1 master account, 2 sub-account
     int m_nAccountId = 0;
@@ -63,4 +66,8 @@ private:
     int m_availableExtent = 0;
     int m_loadedExtent = 0;
     CNotifyTarget m_notify{*this};
+    // This dialog's own questions: the rule list of its category, the rules loaded on its
+    // account, and its loads and unloads. Answers to another dialog's questions (one closed
+    // before they came) are not this account's.
+    CAwaitedAnswers m_awaited;
 };

@@ -112,7 +112,7 @@ void CDlgAccountSettingsSub3_Funds::OnDirection(UINT id)
         GetDlgItem(edit)->EnableWindow(amountsAsked);
 }
 
-void CDlgAccountSettingsSub3_Funds::ConfirmReset(const wchar_t* question, void (CViewData::*request)(int))
+void CDlgAccountSettingsSub3_Funds::ConfirmReset(const wchar_t* question, RequestTicket (CViewData::*request)(int))
 {
     if (MessageBox(CString(question) + kResetNote, L"确认", MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;

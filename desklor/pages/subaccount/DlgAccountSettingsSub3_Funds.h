@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "SubAccountPending.h"
+#include "api/RequestLedger.h"
 #include "uicontrols.h"
 #include "uidialog.h"
 
@@ -56,5 +57,5 @@ public:
 private:
     void FillFunds();
     // Asks `question` under "确认"; Yes sends `request` for the sub-account.
-    void ConfirmReset(const wchar_t* question, void (CViewData::*request)(int));
+    void ConfirmReset(const wchar_t* question, RequestTicket (CViewData::*request)(int));
 };

@@ -156,8 +156,7 @@ void CDlg_AccountSettings_Sub::OnAdd(int)
 
 void CDlg_AccountSettings_Sub::OnModify(int id)
 {
-    AwaitAnswerFor(REQ_SUBACCOUNT_QUERY_ACCOUNT_BY_ID, id);
-    m_pViewData->RequestQuerySubAccountById(id);
+    AwaitAnswer(m_pViewData->RequestQuerySubAccountById(id));
 }
 
 void CDlg_AccountSettings_Sub::OnDelete(int id)
@@ -171,8 +170,7 @@ void CDlg_AccountSettings_Sub::OnDelete(int id)
 
 void CDlg_AccountSettings_Sub::OnCash(int id)
 {
-    AwaitAnswerFor(REQ_SUBACCOUNT_QUERY_FUNDS, id);
-    m_pViewData->RequestQuerySubAccountFunds(id);
+    AwaitAnswer(m_pViewData->RequestQuerySubAccountFunds(id));
 }
 
 void CDlg_AccountSettings_Sub::OnLoadRisk(int id)

@@ -20,7 +20,7 @@ const bool kAddTemplateRegistered = ui::RegisterDialogTemplate(kAddTemplateTempl
 // renaming.
 struct T_NameRequest {
     int code;
-    void (CViewData::*send)(int id, std::string name);
+    RequestTicket (CViewData::*send)(int id, std::string name);
     bool rename;
 };
 const T_NameRequest kNameRequests[] = {

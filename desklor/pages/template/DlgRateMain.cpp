@@ -47,16 +47,16 @@ void CDlg_Rate_Main::FillList()
     if (!viewData || !m_pList || !HasNavigationView())
         return;
     const int selectedTemplate = SelectedNavigationNode(node) ? int(node.data) : 0;
+    const RequestTicket& answer = DeliveredTicket();
     std::vector<RateItem> items;
-    int askedTemplate = CViewData::kNoSubject;
     {
         auto lock = viewData->LockCache();
-        items = viewData->m_rateItems;
-        askedTemplate = viewData->AnsweredSubject(REQ_RATE_QUERY_RATE_BY_ID);
+        if (viewData->Filled(&viewData->m_rateItems, answer))
+            items = viewData->m_rateItems;
     }
     m_pList->DeleteAllItems();
     // Rates of another template: the selection moved on before this answer came.
-    if (askedTemplate != selectedTemplate)
+    if (items.empty() || answer.subject != selectedTemplate)
         return;
     for (size_t i = 0; i < items.size(); ++i) {
         if (items[i].templateId != 0 && items[i].templateId != selectedTemplate)

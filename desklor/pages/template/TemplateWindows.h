@@ -8,6 +8,7 @@
 
 #include <json/value.h>
 
+#include "api/RequestLedger.h"
 #include "api/families/TemplateTree.h"
 #include "ui.h"
 
@@ -22,8 +23,8 @@ struct T_TemplateWindows {
     UINT contextMenuId;
     UINT modifyCommand;
     const wchar_t* modifyText;
-    void (CViewData::*queryRows)(int templateId, int pageNum, int pageSize);
-    void (CViewData::*modifyRow)(const TemplateRateRow& row, int tmpId, int isUseAllMonth, int isUserAllTemplate);
+    RequestTicket (CViewData::*queryRows)(int templateId, int pageNum, int pageSize);
+    RequestTicket (CViewData::*modifyRow)(const TemplateRateRow& row, int tmpId, int isUseAllMonth, int isUserAllTemplate);
     // The row editor.
     UINT editorId;
     const wchar_t* editorCaption;

@@ -1,0 +1,49 @@
+#pragma once
+// One table, through the real windows, of every window that asks the server something when
+// it opens or when its selection changes, or shows a list another answer filled: each row
+// asks for one object and leaves (closes the window or moves the selection) while the answer
+// is held back, then asks for another object. The second window must show only its own
+// object's data, and its 确定 must send only that. Each area's rows live in a file of their
+// own (own_answers_<area>_test.cpp), instantiated with INSTANTIATE_TEST_SUITE_P(Area,
+// OwnAnswers, ::testing::ValuesIn(kRows)).
+#include <functional>
+#include <ostream>
+
+#include "slow_console.h"
+
+class OwnAnswers;
+
+struct OwnAnswerRow {
+    const char* name;
+    const char* route;  // the route whose answers are held back
+    int heldAnswers;    // how many of its answers are held back, kDelay each
+    // Asks about the first object and leaves before the answer comes; returns the request
+    // code whose answer the row waits for before going on.
+    std::function<E_RequestCode(OwnAnswers&, ShellModalScript&)> askAndLeave;
+    // Asks about the second object and checks what the window shows and sends.
+    std::function<void(OwnAnswers&, ShellModalScript&)> askAgainAndCheck;
+};
+
+inline void PrintTo(const OwnAnswerRow& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+class OwnAnswers : public SlowServerConsole, public ::testing::WithParamInterface<OwnAnswerRow> {
+public:
+    // The requests the server has taken on `route` so far.
+    size_t Asked(const char* route) { return m_server.requests().forRoute(route).size(); }
+    // Waits until one more request than `before` has reached the server on `route`.
+    void AwaitAsked(const char* route, size_t before)
+    {
+        EXPECT_TRUE(ui::test::PumpUntil([&] { return Asked(route) > before; }, kWatchdog)) << route;
+    }
+    // Waits until every request of `code` has its answer taken in, and its notifications
+    // had time to reach the windows.
+    void AwaitAllAnswers(E_RequestCode code)
+    {
+        EXPECT_TRUE(ui::test::PumpUntil([&] { return ViewData().Requests().Awaited(code) == 0; }, kWatchdog))
+            << "answers of " << code;
+        ui::test::PumpUntil([] { return false; }, 300);
+    }
+};

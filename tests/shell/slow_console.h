@@ -1,0 +1,59 @@
+#pragma once
+// The whole console against a loopback server whose answers a test can hold back: the
+// fixture of the tests that an answer acts only where it was asked for.
+#include "api/ViewData.h"
+#include "console_test.h"
+#include "shell/LeftView.h"
+#include "shell/TopView.h"
+#include "shell_test_support.h"
+
+constexpr int kWatchdog = 20000;
+constexpr int kDelay = 700;  // milliseconds the server holds each delayed answer back
+
+class SlowServerConsole : public ConsoleTest {
+public:
+    CLeftView& Navigation() { return *Frame().GetNavigationView(); }
+    CTopView& Host() { return *Frame().GetPageHost(); }
+    CTreeCtrl& Tree(int index) { return *Navigation().GetTree(index); }
+
+    void StartConsole(ShellModalScript& script)
+    {
+        ASSERT_TRUE(Start(script));
+        // The frame passes the first section on by a posted command.
+        ASSERT_TRUE(ui::test::PumpUntil(
+            [&] { return Navigation().m_pCurTree == &Tree(0) && Tree(0).GetRootItem() != nullptr; }, kWatchdog));
+    }
+    void ChooseSection(int index)
+    {
+        ui::test::Click(Navigation(), int(IDC_SECTION_BUTTON) + index);
+        ASSERT_TRUE(ui::test::PumpUntil(
+            [&] { return Navigation().GetCurrentSection() == 10000 + index && Navigation().m_pCurTree == &Tree(index); },
+            kWatchdog));
+    }
+    int ClickNode(CTreeCtrl& tree, const wchar_t* text)
+    {
+        HTREEITEM item = FindNode(tree, text);
+        EXPECT_NE(item, nullptr) << "no node";
+        if (!item)
+            return -1;
+        Navigation().ExpandItem(tree, tree.GetRootItem(), true);
+        tree.EnsureVisible(item);
+        ui::test::Pump();
+        ui::test::ClickTreeItem(tree, item);
+        EXPECT_EQ(tree.GetSelectedItem(), item);
+        return int(tree.GetItemData(item));
+    }
+    // Waits until the answer of `code` about `subject` has been taken in and its notification
+    // had time to reach the windows.
+    void AwaitAnswer(E_RequestCode code, int subject)
+    {
+        EXPECT_TRUE(ui::test::PumpUntil(
+            [&] { return ViewData().Requests().LastAnswer(code).subject == subject; }, kWatchdog))
+            << "answer of " << code << " about " << subject;
+        ui::test::PumpUntil([] { return false; }, 300);
+    }
+    void Delay(const char* route, int times, int milliseconds = kDelay)
+    {
+        m_server.faults().add(testserver::Fault::delay(milliseconds).on(route).times(times));
+    }
+};
