@@ -288,6 +288,7 @@ void CReportPage::WriteExport(LPARAM lParam)
             ::PostMessage(page, WM_COMMAND, ID_EXPORT_PROGRESS, static_cast<LPARAM>(lines));
             return !state->cancel;
         });
+        state->failure = WriteFailureOf(GetLastError());
         ::PostMessage(page, WM_COMMAND, ID_EXPORT_WRITTEN, state->written ? 1 : 0);
     });
 }
@@ -299,8 +300,10 @@ void CReportPage::ReportExportWritten(bool written, HWND owner)
     EndExport();
     if (!written) {
         const bool givenUp = m_writerState && m_writerState->cancel;
-        const CString text = givenUp ? L"页面已关闭，导出已取消，文件未写入:\n" : L"文件未能写入，导出失败:\n";
-        ::MessageBox(owner, text + m_strExportPath, L"提示", MB_OK | MB_ICONERROR);
+        const WriteFailure failure = m_writerState ? m_writerState->failure.load() : WriteFailure::Other;
+        const CString text = givenUp ? L"页面已关闭，导出已取消，文件未写入:\n" + m_strExportPath
+                                     : WithWriteFailureReason(L"文件未能写入，导出失败:\n" + m_strExportPath, failure);
+        ::MessageBox(owner, text, L"提示", MB_OK | MB_ICONERROR);
         return;
     }
     if (m_exportTotal > 0 && static_cast<size_t>(m_exportTotal) > m_exportRows) {

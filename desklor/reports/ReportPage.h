@@ -14,6 +14,7 @@
 #include "ReportColumns.h"
 #include "api/RequestCode.h"
 #include "api/SessionData.h"
+#include "log/ExportFile.h"
 #include "pages/PageBase.h"
 #include "uicontrols.h"
 
@@ -131,6 +132,7 @@ private:
     struct WriterState {
         std::atomic<bool> cancel{false};
         std::atomic<bool> written{false};
+        std::atomic<WriteFailure> failure{WriteFailure::None};  // why, when not written
     };
     bool m_exporting = false;
     size_t m_exportRows = 0;
