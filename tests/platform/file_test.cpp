@@ -5,6 +5,7 @@
 
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -320,12 +321,11 @@ TEST_F(ReplacementFileTest, AFailedWriteLeavesItsReason) {
         EXPECT_EQ(GetLastError(), ERROR_FILE_TOO_LARGE);
     }
     EXPECT_EQ(Bytes("a.csv"), "former");
-    struct stat st{};
-    if (stat("/dev/full", &st) == 0) {
-        w32::ReplacementFile file(L"/dev/full", "wb");
-        ASSERT_NE(file.Stream(), nullptr) << "a device is written to, not replaced";
-        SetLastError(ERROR_SUCCESS);
-        EXPECT_FALSE(fwrite("x", 1, 1, file.Stream()) == 1 && file.Commit());
-        EXPECT_EQ(GetLastError(), ERROR_DISK_FULL);
-    }
+
+    // A full device of the test's own (a writer that replaced it would not harm /dev/full).
+    if (mknod((m_folder + "/full").c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0) return;
+    SetLastError(ERROR_SUCCESS);
+    EXPECT_FALSE(Replace(L"full", "x"));
+    EXPECT_EQ(GetLastError(), ERROR_DISK_FULL);
+    EXPECT_TRUE(S_ISCHR(Stat("full").st_mode)) << "a device is written to, not replaced";
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -149,8 +150,8 @@ TEST_F(ExportFileTest, AnExportFileNotClosedLeavesTheFormerFile) {
 
 // A file that was not written is told with its reason, after the message the console gives.
 TEST_F(ExportFileTest, AFailedWriteIsToldWithItsReason) {
-    struct stat st{};
-    const bool haveDevFull = stat("/dev/full", &st) == 0;
+    // A full device of the test's own (a writer that replaced it would not harm /dev/full).
+    const bool haveFullDevice = mknod((m_folder + "/full").c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0;
     struct Case {
         const char* what;
         CString path;
@@ -159,13 +160,13 @@ TEST_F(ExportFileTest, AFailedWriteIsToldWithItsReason) {
     };
     const Case cases[] = {
         {"disk full", WidePath(L"full.csv"), 4096, L"导出失败\n原因：磁盘空间不足。"},
-        {"device full", CString(L"/dev/full"), 0, L"导出失败\n原因：磁盘空间不足。"},
+        {"device full", WidePath(L"full"), 0, L"导出失败\n原因：磁盘空间不足。"},
         {"name too long", WidePath(std::wstring(86, L'报') + L".csv"), 0, L"导出失败\n原因：文件名过长。"},
         {"no folder", WidePath(L"missing\\a.csv"), 0, L"导出失败\n原因：文件夹不存在。"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.path == L"/dev/full" && !haveDevFull)
+        if (c.path == WidePath(L"full") && !haveFullDevice)
             continue;
         for (const WholeFileWriter& writer : kWholeFileWriters) {
             SCOPED_TRACE(writer.name);
