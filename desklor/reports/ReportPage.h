@@ -120,8 +120,9 @@ private:
     void BeginExport();
     void ShowExportProgress(size_t written);
     void EndExport();
-    // Tells the administrator how the export ended, in a box over `owner` (null: over no window).
-    void ReportExportWritten(bool written, HWND owner);
+    // Tells the administrator how the export ended (`failure`: why a file was not written), in a
+    // box over `owner` (null: over no window).
+    void ReportExportWritten(bool written, WriteFailure failure, HWND owner);
     void JoinExportWriter();
     // Gives up a writer still running (the page is closing): it stops at its next block and
     // leaves the file as it was; the administrator is told, since the page can no longer say so.
