@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cstring.h"
+#include "log/ExportFile.h"
 #include "w32types.h"
 
 // A template (id, name) or, in the risk-rule catalogue, a rule (rule id, rule text).
@@ -161,15 +162,18 @@ struct BatchExportEnd {
                                    // error code, unreadable answer)
     int unwrittenDays = 0;         // days whose statement arrived but whose file was not written
     bool tradeDaysFailed = false;  // the trade days of the range could not be fetched at all
+    WriteFailure writeFailure = WriteFailure::None;  // why the last unwritten day's file was not
 
-    // Bits 0-29 failed days, 30-59 unwritten days (each capped), bit 60 the trade-day failure.
+    // Bits 0-29 failed days, 30-59 unwritten days (each capped), bit 60 the trade-day failure,
+    // 61-63 the write failure.
     LPARAM ToLParam() const
     {
         const auto capped = [](int count) {
             return static_cast<long long>(count < 0 ? 0 : (count > kCountMask ? kCountMask : count));
         };
         return static_cast<LPARAM>(capped(failedDays) | capped(unwrittenDays) << 30 |
-                                   static_cast<long long>(tradeDaysFailed) << 60);
+                                   static_cast<long long>(tradeDaysFailed) << 60 |
+                                   static_cast<long long>(writeFailure) << 61);
     }
     static BatchExportEnd FromLParam(LPARAM value)
     {
@@ -178,6 +182,7 @@ struct BatchExportEnd {
         end.failedDays = static_cast<int>(bits & kCountMask);
         end.unwrittenDays = static_cast<int>(bits >> 30 & kCountMask);
         end.tradeDaysFailed = (bits >> 60 & 1) != 0;
+        end.writeFailure = static_cast<WriteFailure>(static_cast<unsigned long long>(bits) >> 61);
         return end;
     }
 
@@ -185,3 +190,4 @@ private:
     static constexpr int kCountMask = (1 << 30) - 1;
 };
 static_assert(sizeof(LPARAM) >= 8, "BatchExportEnd packs its counts into a 64-bit lParam");
+static_assert(static_cast<int>(WriteFailure::Other) < 8, "a write failure fits bits 61-63");

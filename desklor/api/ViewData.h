@@ -382,6 +382,7 @@ public:
     int m_nBatchAnswered = 0;
     int m_nBatchFailed = 0;      // days of the run under way whose statement did not arrive
     int m_nBatchUnwritten = 0;   // days of the run under way whose file was not written
+    WriteFailure m_batchWriteFailure = WriteFailure::None;  // why the last of them was not
     std::vector<AccountType> m_accountTypes;
     std::string m_strSessionKey;   // use SetSessionKey/SessionKey
     std::wstring m_strEToken;      // the gateway token (code 5)

@@ -76,8 +76,10 @@ CString BatchEndText(const BatchExportEnd& end)
     CString text = L"批量导出结束，但未全部导出：";
     if (end.failedDays > 0)
         text.AppendFormat(L"\n%d 个交易日的结算单未能取得。", end.failedDays);
-    if (end.unwrittenDays > 0)
+    if (end.unwrittenDays > 0) {
         text.AppendFormat(L"\n%d 个交易日的文件未能写入。", end.unwrittenDays);
+        text = WithWriteFailureReason(text, end.writeFailure);
+    }
     return text;
 }
 
@@ -254,7 +256,7 @@ void CDlg_Report_Bill::SaveStatement()
     // a CSV statement keeps one line per record.
     const CString path = dialog.GetPathName();
     if (!WriteLogTitle(path, WithNewlines(text)))
-        MessageBox(L"文件未能写入：\n" + path, L"提示", MB_OK | MB_ICONERROR);
+        MessageBox(WithWriteFailureReason(L"文件未能写入：\n" + path), L"提示", MB_OK | MB_ICONERROR);
 }
 
 void CDlg_Report_Bill::OnPrint()
@@ -282,7 +284,7 @@ bool CDlg_Report_Bill::PrintStatement(const CString& documentName)
     DOCINFO info;
     info.lpszDocName = documentName.GetString();
     const auto printFailed = [this] {
-        MessageBox(kPrintFailedText, L"tip", MB_OK | MB_ICONEXCLAMATION);
+        MessageBox(WithWriteFailureReason(kPrintFailedText), L"tip", MB_OK | MB_ICONEXCLAMATION);
         return false;
     };
     if (dc.StartDoc(&info) <= 0)

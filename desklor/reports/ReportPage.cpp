@@ -84,7 +84,7 @@ BOOL CReportPage::OnCommand(WPARAM wParam, LPARAM lParam)
     }
     if (wParam == ID_EXPORT_WRITTEN) {
         JoinExportWriter();
-        ReportExportWritten(lParam != 0, GetSafeHwnd());
+        ReportExportWritten(lParam != 0, m_writerState->failure, GetSafeHwnd());
         return TRUE;
     }
     if (wParam == WPARAM(ID_NOTIFY_TREE_SELECT)) {
@@ -249,7 +249,7 @@ void CReportPage::CancelExportWriter()
     JoinExportWriter();
     // The writer's own notice goes to a page that is gone; the outcome is told here instead,
     // over no window, as this one is on its way out.
-    ReportExportWritten(m_writerState->written, nullptr);
+    ReportExportWritten(m_writerState->written, m_writerState->failure, nullptr);
 }
 
 // The answer of the export: the whole report, written to the file the dialog chose. The
@@ -279,7 +279,8 @@ void CReportPage::WriteExport(LPARAM lParam)
     m_exportRows = list.size();
     m_exportTotal = list.Total();
     if (m_exportRows < kRowsWrittenInPlace) {
-        ReportExportWritten(WriteReportCsv(m_strExportPath, m_spec.columns(), list), GetSafeHwnd());
+        const bool written = WriteReportCsv(m_strExportPath, m_spec.columns(), list);
+        ReportExportWritten(written, WriteFailureOf(GetLastError()), GetSafeHwnd());
         return;
     }
     JoinExportWriter();
@@ -291,19 +292,21 @@ void CReportPage::WriteExport(LPARAM lParam)
             ::PostMessage(page, WM_COMMAND, ID_EXPORT_PROGRESS, static_cast<LPARAM>(lines));
             return !state->cancel;
         });
+        state->failure = WriteFailureOf(GetLastError());
         ::PostMessage(page, WM_COMMAND, ID_EXPORT_WRITTEN, state->written ? 1 : 0);
     });
 }
 
 // Success only for a file written whole; a list the server cut short is told as such. An
 // export given up because its page closed says so: the file of that name was left as it was.
-void CReportPage::ReportExportWritten(bool written, HWND owner)
+void CReportPage::ReportExportWritten(bool written, WriteFailure failure, HWND owner)
 {
     EndExport();
     if (!written) {
         const bool givenUp = m_writerState && m_writerState->cancel;
-        const CString text = givenUp ? L"页面已关闭，导出已取消，文件未写入：\n" : L"文件未能写入，导出失败：\n";
-        ::MessageBox(owner, text + m_strExportPath, L"提示", MB_OK | MB_ICONERROR);
+        const CString text = givenUp ? L"页面已关闭，导出已取消，文件未写入：\n" + m_strExportPath
+                                     : WithWriteFailureReason(L"文件未能写入，导出失败：\n" + m_strExportPath, failure);
+        ::MessageBox(owner, text, L"提示", MB_OK | MB_ICONERROR);
         return;
     }
     if (m_exportTotal > 0 && static_cast<size_t>(m_exportTotal) > m_exportRows) {

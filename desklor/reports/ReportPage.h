@@ -14,6 +14,7 @@
 #include "ReportColumns.h"
 #include "api/RequestCode.h"
 #include "api/SessionData.h"
+#include "log/ExportFile.h"
 #include "pages/PageBase.h"
 #include "uicontrols.h"
 
@@ -122,8 +123,9 @@ private:
     void BeginExport();
     void ShowExportProgress(size_t written);
     void EndExport();
-    // Tells the administrator how the export ended, in a box over `owner` (null: over no window).
-    void ReportExportWritten(bool written, HWND owner);
+    // Tells the administrator how the export ended (`failure`: why a file was not written), in a
+    // box over `owner` (null: over no window).
+    void ReportExportWritten(bool written, WriteFailure failure, HWND owner);
     void JoinExportWriter();
     // Gives up a writer still running (the page is closing): it stops at its next block and
     // leaves the file as it was; the administrator is told, since the page can no longer say so.
@@ -134,6 +136,7 @@ private:
     struct WriterState {
         std::atomic<bool> cancel{false};
         std::atomic<bool> written{false};
+        std::atomic<WriteFailure> failure{WriteFailure::None};  // why, when not written
     };
     bool m_exporting = false;
     size_t m_exportRows = 0;

@@ -331,5 +331,5 @@ void CLeftView::ExportTemplate(E_TemplateKind family)
     if (WriteLogTitle(dialog.GetPathName(), FormatTemplateCsv(family, rows)))
         MessageBox(texts.exportDone, L"提示", MB_OK | MB_ICONINFORMATION);
     else
-        MessageBox(texts.exportFailed, L"提示", MB_OK | MB_ICONWARNING);
+        MessageBox(WithWriteFailureReason(texts.exportFailed), L"提示", MB_OK | MB_ICONWARNING);
 }

@@ -131,6 +131,18 @@ bool ParseMode(const char* mode, ParsedMode& out) {
     return true;
 }
 
+FILE* InMode(FILE* binary, const ParsedMode& parsed) {
+    if (!parsed.text) return binary;
+    auto* stream = new TextStream{binary, false};
+    FILE* wrapped = fopencookie(stream, parsed.cookieMode.c_str(), {TextRead, TextWrite, TextSeek, TextClose});
+    if (!wrapped) {
+        fclose(binary);
+        delete stream;
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    }
+    return wrapped;
+}
+
 FILE* OpenNative(const std::string& path, const char* mode) {
     ParsedMode parsed;
     if (path.empty() || !ParseMode(mode, parsed)) {
@@ -143,15 +155,7 @@ FILE* OpenNative(const std::string& path, const char* mode) {
         SetLastError(w32::ErrorFromErrno(errno));
         return nullptr;
     }
-    if (!parsed.text) return file;
-    auto* stream = new TextStream{file, false};
-    FILE* wrapped = fopencookie(stream, parsed.cookieMode.c_str(), {TextRead, TextWrite, TextSeek, TextClose});
-    if (!wrapped) {
-        fclose(file);
-        delete stream;
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    }
-    return wrapped;
+    return InMode(file, parsed);
 }
 
 DWORD AttributesOf(const struct stat& st, const std::string& name) {
@@ -232,6 +236,14 @@ WIN32_FIND_DATAW FindDataOf(const std::string& folder, const std::string& name) 
 }
 
 }  // namespace
+
+FILE* w32::StreamInMode(FILE* binary, const char* mode) {
+    ParsedMode parsed;
+    if (binary && ParseMode(mode, parsed)) return InMode(binary, parsed);
+    if (binary) fclose(binary);
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+}
 
 FILE* w32_fopen(const wchar_t* path, const char* mode) { return OpenNative(w32::NativePath(path), mode); }
 

@@ -27,6 +27,10 @@ std::string NativePathFromAnsi(const char* ansiPath);
 std::wstring WindowsPath(const std::string& nativePath);
 // The folder of the running program, on-disk form, without a trailing "/".
 std::string ProgramFolder();
+// The stream a CRT `mode` asks for over `binary`, an open binary stream: `binary` itself for
+// a "b" mode, a text-mode stream over it otherwise (closing that closes `binary`). Null, with
+// `binary` closed, when `mode` is no CRT mode or the text stream cannot be made.
+FILE* StreamInMode(FILE* binary, const char* mode);
 }  // namespace w32
 
 FILE* w32_fopen(const wchar_t* path, const char* mode);

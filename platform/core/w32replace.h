@@ -1,9 +1,26 @@
 #pragma once
-// Replacing a file's whole content safely: the new content goes to a uniquely named file in
-// the target's folder, which takes the target's place in one step (rename) only once every
-// byte was written and the file closed. A failure on the way leaves the target as it was and
-// removes the new file, so a full disk or a crash never leaves a cut or empty file behind, and
-// two writers in one folder never share a temporary name.
+// Replacing a file's whole content safely. The new content goes to a file of its own in the
+// target's folder: one with no name where the system allows it (O_TMPFILE), so a crash leaves
+// nothing behind, else one with a short hidden name. Only once every byte was written and
+// synced to disk does it take the target's place in one step (rename), and the folder is
+// synced after it. A failure on the way leaves the target as it was and the new file gone.
+//
+// The target is the file a direct write would reach: a symlink is followed (a link pointing
+// nowhere creates the file it names), and a name that could be written directly still can,
+// since the temporary name is short and never derived from it.
+//
+// Where a new file cannot serve, the target's own file is written in place (truncated and
+// rewritten, as a direct write does), so that nothing a direct write did is lost:
+// - the target has other hard links, which must all see the new content;
+// - its owner or group cannot be given to the new file (a file of another user);
+// - its folder takes no new file (read-only) while the file itself is writable;
+// - it is no regular file (a device, a pipe).
+// In place, a failure midway leaves the target cut, as a direct write does.
+//
+// Every failure sets the last error (GetLastError): ERROR_DISK_FULL, ERROR_FILE_TOO_LARGE,
+// ERROR_ACCESS_DENIED, ERROR_FILENAME_EXCED_RANGE, ... from the system's own reason.
+#include <sys/types.h>
+
 #include <cstdio>
 #include <string>
 
@@ -11,26 +28,56 @@ namespace w32 {
 
 class ReplacementFile {
 public:
+    // Whether the target may be written in place where a new file cannot serve (above). A
+    // caller that still reads the target while it writes the new content says Never.
+    enum class InPlace { Allowed, Never };
+
     // `target` is a wide path ("\\" or "/"); `mode` a w32_fopen writing mode ("wb", "w", ...).
-    ReplacementFile(const std::wstring& target, const char* mode);
+    ReplacementFile(const std::wstring& target, const char* mode, InPlace inPlace = InPlace::Allowed);
     ~ReplacementFile();  // discards the new content unless Commit succeeded
     ReplacementFile(const ReplacementFile&) = delete;
     ReplacementFile& operator=(const ReplacementFile&) = delete;
 
     // The stream to write the new content to; null when the file could not be created.
     FILE* Stream() const { return m_file; }
-    // The new file's on-disk path, for a writer of its own that opens it by name (a printer
+    // A path that opens the new file, for a writer of its own that opens it by name (a printer
     // writing a PDF); what it writes there is put in place by Commit like the stream's.
-    const std::string& TempPath() const { return m_temp; }
-    // Closes the stream and puts the new file in place of the target. False, with the target
-    // untouched, when the stream failed at any point, the close failed or the rename did.
+    const std::string& WritePath() const { return m_writePath; }
+    // Closes the stream, syncs the file and puts it in place of the target. False, with the
+    // target untouched (but in place), when the stream failed at any point or a step did.
     bool Commit();
+    // For a writer of its own that left the new file cut short without saying why (the PDF
+    // writer does not report failed writes): gives the new content up, with the last error
+    // set to why the file takes no more bytes (a full disk, a size limit) when a one-byte
+    // write past its end tells it.
+    void DiscardCut();
 
 private:
+    enum class Way { None, Unnamed, Named, InPlace };
+    // The descriptor of the stream: its failed write keeps errno, the person's reason, at
+    // the moment it happens.
+    struct Sink {
+        int fd = -1;
+        int error = 0;
+    };
+
+    static ssize_t WriteToSink(void* cookie, const char* bytes, size_t size);
+    bool Open(const std::string& target, const char* mode, InPlace inPlace);
+    bool OpenInPlace();
+    int CreateNewFile();
+    bool OpenStream(const char* mode);
+    bool PutInPlace();
+    bool LinkUnderTemporaryName();
+    bool Fail(int error);
     void Discard();
 
-    std::string m_target;  // on-disk form
-    std::string m_temp;
+    std::string m_target;        // on-disk form, links followed
+    std::string m_name;          // the target's name in its folder
+    int m_folder = -1;           // the target's folder
+    Way m_way = Way::None;
+    Sink m_sink;
+    std::string m_temporaryName;  // in m_folder, while the new file has one
+    std::string m_writePath;
     FILE* m_file = nullptr;
 };
 

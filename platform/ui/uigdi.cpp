@@ -21,6 +21,7 @@
 #include "private/paintbridge.h"
 #include "private/qtconv.h"
 #include "uiwnd.h"
+#include "w32error.h"
 #include "w32replace.h"
 
 using ui::ToQ;
@@ -184,7 +185,7 @@ bool CDC::RedirectPrintFile() {
     if (m_printer->outputFormat() != QPrinter::PdfFormat || target.isEmpty()) return true;
     auto file = std::make_unique<w32::ReplacementFile>(target.toStdWString(), "wb");
     if (!file->Stream()) return false;
-    m_printer->setOutputFileName(QString::fromStdString(file->TempPath()));
+    m_printer->setOutputFileName(QString::fromStdString(file->WritePath()));
     m_printTarget = target.toStdWString();
     m_printFile = std::move(file);
     return true;
@@ -194,7 +195,12 @@ bool CDC::PlacePrintFile(bool printed) {
     if (!m_printFile) return printed;
     std::unique_ptr<w32::ReplacementFile> file = std::move(m_printFile);
     m_printer->setOutputFileName(QString::fromStdWString(m_printTarget));
-    return printed && EndsWithPdfTrailer(file->TempPath()) && file->Commit();
+    if (!printed) return false;
+    if (!EndsWithPdfTrailer(file->WritePath())) {
+        file->DiscardCut();  // the last error tells why it was cut (a full disk)
+        return false;
+    }
+    return file->Commit();
 }
 void ui::SetNextEndPageResult(int result) { g_nextEndPageResult = result; }
 
@@ -210,6 +216,7 @@ BOOL CDC::Attach(HDC dc) {
 int CDC::StartDoc(DOCINFOW* info) { return StartDoc(info ? info->lpszDocName : nullptr); }
 
 int CDC::StartDoc(LPCTSTR docName) {
+    SetLastError(ERROR_SUCCESS);
     if (!m_printer) return SP_ERROR;
     if (docName) m_printer->setDocName(ToQ(docName));
     if (!RedirectPrintFile()) return SP_ERROR;
@@ -238,6 +245,7 @@ int CDC::EndPage() {
 }
 
 int CDC::EndDoc() {
+    SetLastError(ERROR_SUCCESS);
     if (!m_printer || !m_ownPainter) return SP_ERROR;
     bool ok = m_ownPainter->end();
     m_ownPainter.reset();

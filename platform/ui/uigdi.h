@@ -184,9 +184,10 @@ public:
     static CDC* FromHandle(HDC dc) { return reinterpret_cast<CDC*>(dc); }
 
     // Printing: a DC made for a printer (CPrintDialog::GetPrinterDC) is taken over with Attach.
-    // A document printed into a file is written beside it under a temporary name and put in
-    // its place by EndDoc only when whole (SP_ERROR otherwise); AbortDoc, a failure or a DC
-    // deleted before EndDoc leave a former file of that name as it was.
+    // A document printed into a file is written as a w32::ReplacementFile and put in its place
+    // by EndDoc only when whole (SP_ERROR otherwise); AbortDoc, a failure or a DC deleted
+    // before EndDoc leave a former file of that name as it was. A StartDoc or EndDoc that
+    // fails on the file leaves its reason as the last error, any other ERROR_SUCCESS.
     explicit CDC(std::unique_ptr<QPrinter> printer);
     BOOL Attach(HDC dc);
     QPrinter* GetPrinter() const { return m_printer.get(); }

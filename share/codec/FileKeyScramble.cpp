@@ -45,7 +45,8 @@ bool ScrambleRest(FILE* in, FILE* out) {
 
 // Writes `header` (may be empty) and the scrambled rest of `in` over the file at `path`.
 int ReplaceWithScrambled(const char* path, FILE* in, const std::string& header) {
-    w32::ReplacementFile out(codepage::GbkToWide(path), "wb");
+    // Never in place: `in` is still read from the file while the new content is written.
+    w32::ReplacementFile out(codepage::GbkToWide(path), "wb", w32::ReplacementFile::InPlace::Never);
     if (!out.Stream()) return -1;
     if (!header.empty() && fwrite(header.data(), 1, header.size(), out.Stream()) != header.size()) return -1;
     if (!ScrambleRest(in, out.Stream())) return -1;

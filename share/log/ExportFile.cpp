@@ -10,11 +10,42 @@
 
 namespace {
 
+struct FailureText {
+    WriteFailure failure;
+    const wchar_t* reason;
+};
+
+const FailureText kFailureTexts[] = {
+    {WriteFailure::DiskFull, L"磁盘空间不足。"},
+    {WriteFailure::NoPermission, L"没有写入权限。"},
+    {WriteFailure::NameTooLong, L"文件名过长。"},
+    {WriteFailure::NoFolder, L"文件夹不存在。"},
+    {WriteFailure::Other, L"写入时出错。"},
+};
+
 bool WriteAll(FILE* file, const std::string& bytes) {
     return file && fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
 }
 
 }  // namespace
+
+WriteFailure WriteFailureOf(DWORD error) {
+    switch (error) {
+        case ERROR_SUCCESS: return WriteFailure::None;
+        case ERROR_DISK_FULL: case ERROR_FILE_TOO_LARGE: return WriteFailure::DiskFull;
+        case ERROR_ACCESS_DENIED: return WriteFailure::NoPermission;
+        case ERROR_FILENAME_EXCED_RANGE: return WriteFailure::NameTooLong;
+        case ERROR_FILE_NOT_FOUND: case ERROR_PATH_NOT_FOUND: return WriteFailure::NoFolder;
+        default: return WriteFailure::Other;
+    }
+}
+
+CString WithWriteFailureReason(const CString& message, WriteFailure failure) {
+    for (const FailureText& text : kFailureTexts)
+        if (text.failure == failure)
+            return message + L"\n原因：" + text.reason;
+    return message;
+}
 
 bool WriteLogTitle(const CString& path, const CString& text) {
     w32::ReplacementFile file(path.str(), "wt");

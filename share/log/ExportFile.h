@@ -1,14 +1,18 @@
 #pragma once
 // The export writers behind the CSV and text exports. The text goes to disk in GBK exactly as
 // given (no format string), each "\n" as CR LF; the wide path may use "\\" and is stored under
-// its UTF-8 name. A file written whole (WriteLogTitle, CExportFile) is written beside its
-// target under a temporary name and takes the target's place only once every byte is on disk:
-// a failure or an export given up midway leaves a former file of that name as it was and no
-// part of the new one. Each returns whether the whole text was written.
+// its UTF-8 name. A file written whole (WriteLogTitle, CExportFile) is a w32::ReplacementFile:
+// written beside its target and synced, it takes the target's place only once every byte is
+// on disk, so a failure or an export given up midway leaves a former file of that name as it
+// was and no part of the new one (except where the target must be written in place: a file
+// with other hard links, one of another owner, one in a read-only folder, as w32replace.h
+// says). Each returns whether the whole text was written; a failure leaves its reason as the
+// last error (GetLastError), which WithWriteFailureReason tells the person.
 #include <memory>
 #include <string>
 
 #include "cstring.h"
+#include "w32error.h"
 
 namespace w32 {
 class ReplacementFile;
@@ -38,3 +42,11 @@ private:
     bool m_ok = false;
     std::string m_translated;
 };
+
+// Why a file was not written, in the terms the person is told it.
+enum class WriteFailure { None, DiskFull, NoPermission, NameTooLong, NoFolder, Other };
+// The kind of a last error (GetLastError) a failed write left.
+WriteFailure WriteFailureOf(DWORD error);
+// `message` and, on a line of its own, the reason of `failure` ("原因：磁盘空间不足。");
+// `message` alone for None.
+CString WithWriteFailureReason(const CString& message, WriteFailure failure = WriteFailureOf(GetLastError()));

@@ -84,6 +84,7 @@ TEST_F(BatchExport, EachDayIsRequestedAndWrittenAndFailuresAreCounted)
     const BatchExportEnd end = End();
     EXPECT_EQ(end.failedDays, 2);
     EXPECT_EQ(end.unwrittenDays, 1);
+    EXPECT_EQ(end.writeFailure, WriteFailure::NoPermission);
     EXPECT_FALSE(end.tradeDaysFailed);
     EXPECT_EQ(view.m_nBatchAnswered, 0);
 
@@ -152,11 +153,13 @@ TEST_F(BatchExport, EndValuesSurviveTheirLParam)
 {
     for (const BatchExportEnd& end : {BatchExportEnd{0, 0, false}, BatchExportEnd{3, 0, false},
                                       BatchExportEnd{0, 250, false}, BatchExportEnd{1, 2, true},
-                                      BatchExportEnd{(1 << 30) - 1, (1 << 30) - 1, true}}) {
+                                      BatchExportEnd{0, 1, false, WriteFailure::Other},
+                                      BatchExportEnd{(1 << 30) - 1, (1 << 30) - 1, true, WriteFailure::NoFolder}}) {
         const BatchExportEnd back = BatchExportEnd::FromLParam(end.ToLParam());
         EXPECT_EQ(back.failedDays, end.failedDays);
         EXPECT_EQ(back.unwrittenDays, end.unwrittenDays);
         EXPECT_EQ(back.tradeDaysFailed, end.tradeDaysFailed);
+        EXPECT_EQ(back.writeFailure, end.writeFailure);
         EXPECT_EQ(end.ToLParam() == 0, end.failedDays == 0 && end.unwrittenDays == 0 && !end.tradeDaysFailed);
     }
 }

@@ -1,19 +1,28 @@
 // Files: wide paths with Windows separators stored under UTF-8 names, GBK paths widened
-// before "\\" is mapped (0x5C can be a trail byte), text mode's CR LF both ways, and the
-// folder listing's pattern rules.
+// before "\\" is mapped (0x5C can be a trail byte), text mode's CR LF both ways, the
+// folder listing's pattern rules, and a file's content replaced where a direct write puts it.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "codepage.h"
+#include "file_size_limit.h"
+#include "w32error.h"
 #include "w32file.h"
+#include "w32replace.h"
 #include "w32sync.h"
 
 namespace {
@@ -123,4 +132,200 @@ TEST_F(FileTest, CurrentDirectoryIsReportedWithWindowsSeparators) {
     ASSERT_GT(length, 0u);
     EXPECT_EQ(std::wstring(buffer).find(L'/'), std::wstring::npos);
     EXPECT_EQ(GetCurrentDirectoryW(1, buffer), length + 1) << "a short buffer gets the size needed";
+}
+
+namespace {
+
+class ReplacementFileTest : public FileTest {
+protected:
+    // Replaces the file at `relative` (under the test folder) with `text` as the exports do.
+    bool Replace(const std::wstring& relative, const std::string& text) {
+        w32::ReplacementFile file(Wide(relative), "wb");
+        return file.Stream() && fwrite(text.data(), 1, text.size(), file.Stream()) == text.size() && file.Commit();
+    }
+    void Put(const std::string& relative, const std::string& text) const {
+        std::ofstream(m_folder + "/" + relative, std::ios::binary) << text;
+    }
+    struct stat Stat(const std::string& relative) const {
+        struct stat st{};
+        lstat((m_folder + "/" + relative).c_str(), &st);
+        return st;
+    }
+    // The names in `relative`, hidden ones included.
+    std::set<std::string> Names(const std::string& relative = ".") const {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(m_folder + "/" + relative))
+            names.insert(entry.path().filename().string());
+        return names;
+    }
+};
+
+// A writer with another user's rights while it lives (as root: seteuid and back).
+class ScopedEffectiveUser {
+public:
+    explicit ScopedEffectiveUser(uid_t uid) : m_set(seteuid(uid) == 0) {}
+    ~ScopedEffectiveUser() {
+        if (m_set) EXPECT_EQ(seteuid(0), 0);
+    }
+    bool IsSet() const { return m_set; }
+
+private:
+    bool m_set;
+};
+
+constexpr uid_t kOtherUser = 65534;  // nobody
+
+}  // namespace
+
+// A symlink is followed to the file it names, wherever it points, also through a linked
+// folder; the link stays a link. A link to nothing creates the file it names.
+TEST_F(ReplacementFileTest, WritesWhereALinkPoints) {
+    ASSERT_EQ(mkdir((m_folder + "/real").c_str(), 0755), 0);
+    ASSERT_EQ(symlink("real", (m_folder + "/linked").c_str()), 0);
+    struct Case {
+        const char* what;
+        const wchar_t* written;  // the path the export is given
+        const char* linkAt;      // a link made here (none when null)
+        const char* linkTo;      // to this (the absolute path of `reached` when null)
+        const char* reached;     // the file that must hold the new content
+        bool reachedExists;
+    };
+    const Case cases[] = {
+        {"relative link to a file", L"a.csv", "a.csv", "real/a-data.csv", "real/a-data.csv", true},
+        {"absolute link", L"b.csv", "b.csv", nullptr, "real/b-data.csv", true},
+        {"link to a link", L"c.csv", "c.csv", "a.csv", "real/a-data.csv", true},
+        {"file in a linked folder", L"linked\\d.csv", nullptr, nullptr, "real/d.csv", true},
+        {"relative link in a linked folder", L"linked\\e.csv", "real/e.csv", "../real/e-data.csv", "real/e-data.csv", true},
+        {"link to a file not yet there", L"f.csv", "f.csv", "real/f-new.csv", "real/f-new.csv", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.reachedExists) Put(c.reached, "former");
+        if (c.linkAt) {
+            const std::string to = c.linkTo ? c.linkTo : m_folder + "/" + c.reached;
+            ASSERT_EQ(symlink(to.c_str(), (m_folder + "/" + c.linkAt).c_str()), 0);
+        }
+        ASSERT_TRUE(Replace(c.written, "new"));
+        EXPECT_EQ(Bytes(c.reached), "new");
+        if (c.linkAt) EXPECT_TRUE(S_ISLNK(Stat(c.linkAt).st_mode)) << "the link is kept";
+    }
+    EXPECT_EQ(Names("real"), (std::set<std::string>{"a-data.csv", "b-data.csv", "d.csv", "e-data.csv", "e.csv",
+                                                    "f-new.csv"}));
+
+    ASSERT_EQ(symlink("loop", (m_folder + "/loop").c_str()), 0);
+    EXPECT_FALSE(Replace(L"loop", "new")) << "a link to itself is no file";
+}
+
+// Every name of a file with hard links sees the new content.
+TEST_F(ReplacementFileTest, AFileWithHardLinksIsWrittenForAllOfThem) {
+    Put("a.csv", "former");
+    ASSERT_EQ(link((m_folder + "/a.csv").c_str(), (m_folder + "/b.csv").c_str()), 0);
+    ASSERT_TRUE(Replace(L"a.csv", "new"));
+    EXPECT_EQ(Bytes("a.csv"), "new");
+    EXPECT_EQ(Bytes("b.csv"), "new");
+    EXPECT_EQ(Stat("a.csv").st_ino, Stat("b.csv").st_ino);
+}
+
+// The replaced file keeps its owner, group and permissions: given to the new file where the
+// writer may (root), else the file is written in place (a writer that may not give it away).
+TEST_F(ReplacementFileTest, TheOwnerAndPermissionsAreKept) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to make a file of another user";
+    ASSERT_EQ(chmod(m_folder.c_str(), 0777), 0);
+    for (const uid_t writer : {uid_t{0}, kOtherUser}) {
+        SCOPED_TRACE(writer);
+        Put("a.csv", "former");
+        ASSERT_EQ(chown((m_folder + "/a.csv").c_str(), 1234, 4321), 0);
+        ASSERT_EQ(chmod((m_folder + "/a.csv").c_str(), 0646), 0);
+        {
+            ScopedEffectiveUser user(writer);
+            ASSERT_TRUE(user.IsSet());
+            ASSERT_TRUE(Replace(L"a.csv", "new"));
+        }
+        EXPECT_EQ(Bytes("a.csv"), "new");
+        const struct stat st = Stat("a.csv");
+        EXPECT_EQ(st.st_uid, 1234u);
+        EXPECT_EQ(st.st_gid, 4321u);
+        EXPECT_EQ(st.st_mode & 07777, 0646u);
+        EXPECT_EQ(Names(), std::set<std::string>{"a.csv"});
+    }
+}
+
+// What a writer's rights allow a direct write: a writable file in a folder it may not add
+// to is written; a new file there, or a file made read-only, is refused as denied.
+TEST_F(ReplacementFileTest, ARightsLimitedWriterWritesWhatADirectWriteCould) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to write as another user";
+    ASSERT_EQ(chmod(m_folder.c_str(), 0777), 0);
+    ASSERT_EQ(mkdir((m_folder + "/locked").c_str(), 0755), 0);
+    Put("locked/open.csv", "former");
+    ASSERT_EQ(chmod((m_folder + "/locked/open.csv").c_str(), 0666), 0);
+    Put("readonly.csv", "former");
+    ASSERT_EQ(chmod((m_folder + "/readonly.csv").c_str(), 0444), 0);
+
+    ScopedEffectiveUser user(kOtherUser);
+    ASSERT_TRUE(user.IsSet());
+    EXPECT_TRUE(Replace(L"locked\\open.csv", "new"));
+    EXPECT_EQ(Bytes("locked/open.csv"), "new");
+    SetLastError(ERROR_SUCCESS);
+    EXPECT_FALSE(Replace(L"locked\\new.csv", "new"));
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    SetLastError(ERROR_SUCCESS);
+    EXPECT_FALSE(Replace(L"readonly.csv", "new"));
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(Bytes("readonly.csv"), "former");
+}
+
+// A name as long as the folder takes (80 Chinese characters and ".csv": 244 bytes) is
+// written and replaced; one past the limit fails as too long.
+TEST_F(ReplacementFileTest, ANameAsLongAsTheFolderTakesIsWritten) {
+    std::wstring name;
+    for (int i = 0; i < 80; ++i) name += L'报';
+    name += L".csv";
+    ASSERT_EQ(codepage::WideToUtf8(name).size(), 244u);
+    ASSERT_TRUE(Replace(name, "first"));
+    ASSERT_TRUE(Replace(name, "second"));
+    EXPECT_EQ(Bytes(codepage::WideToUtf8(name)), "second");
+    EXPECT_EQ(Names().size(), 1u);
+
+    SetLastError(ERROR_SUCCESS);
+    EXPECT_FALSE(Replace(std::wstring(256, L'a'), "x"));
+    EXPECT_EQ(GetLastError(), ERROR_FILENAME_EXCED_RANGE);
+}
+
+// A writer that ends midway (the program killed) leaves the former file and nothing else.
+TEST_F(ReplacementFileTest, AKilledWriterLeavesNothingBehind) {
+    Put("a.csv", "former");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        w32::ReplacementFile file(Wide(L"a.csv"), "wb");
+        const std::string block(1 << 20, 'x');
+        if (file.Stream() && fwrite(block.data(), 1, block.size(), file.Stream()) == block.size()) fflush(file.Stream());
+        raise(SIGKILL);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(Bytes("a.csv"), "former");
+    EXPECT_EQ(Names(), std::set<std::string>{"a.csv"});
+}
+
+// A write that fails tells why: a file-size limit (a full disk) and a full device.
+TEST_F(ReplacementFileTest, AFailedWriteLeavesItsReason) {
+    Put("a.csv", "former");
+    {
+        ScopedFileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.IsSet());
+        SetLastError(ERROR_SUCCESS);
+        EXPECT_FALSE(Replace(L"a.csv", std::string(100000, 'x')));
+        EXPECT_EQ(GetLastError(), ERROR_FILE_TOO_LARGE);
+    }
+    EXPECT_EQ(Bytes("a.csv"), "former");
+
+    // A full device of the test's own (a writer that replaced it would not harm /dev/full).
+    if (mknod((m_folder + "/full").c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0) return;
+    SetLastError(ERROR_SUCCESS);
+    EXPECT_FALSE(Replace(L"full", "x"));
+    EXPECT_EQ(GetLastError(), ERROR_DISK_FULL);
+    EXPECT_TRUE(S_ISCHR(Stat("full").st_mode)) << "a device is written to, not replaced";
 }

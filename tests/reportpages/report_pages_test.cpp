@@ -216,7 +216,8 @@ TEST_F(ReportPagesTest, AnExportFileThatCannotBeWrittenIsNotReportedAsDone)
         ui::test::TypeText(dlg, CDlg_Report_Export::IDC_EDIT_PATH, L"/nonexistent-folder/worth.csv");
         ui::test::Click(dlg, IDOK);
     });
-    script.ExpectMessageBox(L"提示", L"文件未能写入，导出失败：\n/nonexistent-folder/worth.csv").Answer(IDOK);
+    script.ExpectMessageBox(L"提示", L"文件未能写入，导出失败：\n/nonexistent-folder/worth.csv\n原因：文件夹不存在。")
+        .Answer(IDOK);
     ui::test::Click(page, CReportPage::IDC_BTN_SECOND);
     Await(REQ_REPORT_QUERY_NET_WORTH_EXPORT);
     EXPECT_FALSE(console.Sent("/report/query_net_worth").back().hasField("priId"));
@@ -330,7 +331,7 @@ std::string SealedDealsExport(CViewData& view, size_t rows, const std::string& t
 // A long export that does not reach its end, written on the page's worker: given up because
 // its page is closed while the file is being written, or stopped by a disk that fills up
 // midway. The file of that name keeps its former content, nothing of the new one is left
-// beside it, and the administrator is told which of the two happened.
+// beside it, and the administrator is told which of the two happened (and why the disk refused).
 TEST_F(ReportPagesTest, ALongExportThatDoesNotReachItsEndLeavesTheFormerFileAndIsTold)
 {
     const size_t rows = 4 * CReportPage::kRowsWrittenInPlace;
@@ -340,11 +341,12 @@ TEST_F(ReportPagesTest, ALongExportThatDoesNotReachItsEndLeavesTheFormerFileAndI
         const char* name;
         const std::string& answer;
         bool closePage;
-        const wchar_t* told;
+        const wchar_t* told;    // before the path
+        const wchar_t* reason;  // after it
     } cases[] = {
-        {"page closed", answer, true, L"页面已关闭，导出已取消，文件未写入：\n"},
-        {"page closed, rows kept as a tree", treeAnswer, true, L"页面已关闭，导出已取消，文件未写入：\n"},
-        {"disk full", answer, false, L"文件未能写入，导出失败：\n"},
+        {"page closed", answer, true, L"页面已关闭，导出已取消，文件未写入：\n", L""},
+        {"page closed, rows kept as a tree", treeAnswer, true, L"页面已关闭，导出已取消，文件未写入：\n", L""},
+        {"disk full", answer, false, L"文件未能写入，导出失败：\n", L"\n原因：磁盘空间不足。"},
     };
     const fs::path folder = fs::temp_directory_path() / ("desklor-deals-unfinished-" + std::to_string(::getpid()));
     for (const auto& c : cases) {
@@ -356,7 +358,7 @@ TEST_F(ReportPagesTest, ALongExportThatDoesNotReachItsEndLeavesTheFormerFileAndI
         Open(*page);
         page->m_strExportPath = CString(path.wstring());
         GTestModalScript script;
-        script.ExpectMessageBox(L"提示", CString(c.told) + CString(path.wstring())).Answer(IDOK);
+        script.ExpectMessageBox(L"提示", CString(c.told) + CString(path.wstring()) + c.reason).Answer(IDOK);
         {
             ScopedFileSizeLimit limit(c.closePage ? RLIM_INFINITY : 256 * 1024);
             console.view().OnResponse(true, L"", c.answer.c_str(), REQ_REPORT_QUERY_DEALS_EXPORT);

@@ -140,12 +140,13 @@ TEST_F(StatementPageTest, TheStatementPrintsIntoAPdfAndAPrinterErrorIsTold)
 
     // A PDF file that cannot be written (as a printer that cannot be opened) is told in Chinese.
     script.ExpectPrint().AnswerPath(L"/nonexistent-desklor-folder/结算单.pdf");
-    script.ExpectMessageBox(L"tip", L"打印失败，请检查打印机能否使用，或所选的 PDF 文件能否写入。").Answer(IDOK);
+    script.ExpectMessageBox(L"tip", L"打印失败，请检查打印机能否使用，或所选的 PDF 文件能否写入。\n原因：文件夹不存在。")
+        .Answer(IDOK);
     EXPECT_FALSE(page.PrintStatement(L"交易结算单"));
 }
 
-// Printing into a PDF file on a disk that fills up midway: the person is told, the file of
-// that name keeps its former content and no part of the new one is left beside it.
+// Printing into a PDF file on a disk that fills up midway: the person is told why, the file
+// of that name keeps its former content and no part of the new one is left beside it.
 TEST_F(StatementPageTest, APdfThatCannotBeWrittenWholeLeavesTheFormerFileAndIsTold)
 {
     QueryDay();
@@ -155,7 +156,8 @@ TEST_F(StatementPageTest, APdfThatCannotBeWrittenWholeLeavesTheFormerFileAndIsTo
     WriteFileBytes(pdf.string(), "former pdf");
     GTestModalScript script;
     script.ExpectPrint().AnswerPath(CString(pdf.wstring()));
-    script.ExpectMessageBox(L"tip", L"打印失败，请检查打印机能否使用，或所选的 PDF 文件能否写入。").Answer(IDOK);
+    script.ExpectMessageBox(L"tip", L"打印失败，请检查打印机能否使用，或所选的 PDF 文件能否写入。\n原因：磁盘空间不足。")
+        .Answer(IDOK);
     {
         ScopedFileSizeLimit limit(2048);
         ASSERT_TRUE(limit.IsSet());
@@ -280,7 +282,9 @@ TEST_F(StatementPageTest, BatchEndTextsForEachOutcome)
     } cases[] = {
         {{}, L"批量导出完成."},
         {{0, 2, false}, L"批量导出结束，但未全部导出：\n2 个交易日的文件未能写入。"},
-        {{1, 1, false}, L"批量导出结束，但未全部导出：\n1 个交易日的结算单未能取得。\n1 个交易日的文件未能写入。"},
+        {{0, 2, false, WriteFailure::DiskFull}, L"批量导出结束，但未全部导出：\n2 个交易日的文件未能写入。\n原因：磁盘空间不足。"},
+        {{1, 1, false, WriteFailure::NameTooLong},
+         L"批量导出结束，但未全部导出：\n1 个交易日的结算单未能取得。\n1 个交易日的文件未能写入。\n原因：文件名过长。"},
         {{0, 0, true}, L"批量导出失败：未能取得交易日。"},
     };
     for (const auto& c : cases) {

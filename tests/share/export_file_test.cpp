@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "file_size_limit.h"
+#include "codepage.h"
 #include "log/ExportFile.h"
 
 namespace {
@@ -144,4 +146,47 @@ TEST_F(ExportFileTest, AnExportFileNotClosedLeavesTheFormerFile) {
     }
     EXPECT_TRUE(Bytes("report.csv") == "former") << Bytes("report.csv").size() << " bytes";
     EXPECT_EQ(Names(), std::vector<std::string>{"report.csv"});
+}
+
+// A file that was not written is told with its reason, after the message the console gives.
+TEST_F(ExportFileTest, AFailedWriteIsToldWithItsReason) {
+    // A full device of the test's own (a writer that replaced it would not harm /dev/full).
+    const bool haveFullDevice = mknod((m_folder + "/full").c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0;
+    struct Case {
+        const char* what;
+        CString path;
+        size_t sizeLimit;  // a full disk, played by a file-size limit (0: none)
+        const wchar_t* told;
+    };
+    const Case cases[] = {
+        {"disk full", WidePath(L"full.csv"), 4096, L"导出失败\n原因：磁盘空间不足。"},
+        {"device full", WidePath(L"full"), 0, L"导出失败\n原因：磁盘空间不足。"},
+        {"name too long", WidePath(std::wstring(86, L'报') + L".csv"), 0, L"导出失败\n原因：文件名过长。"},
+        {"no folder", WidePath(L"missing\\a.csv"), 0, L"导出失败\n原因：文件夹不存在。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.path == WidePath(L"full") && !haveFullDevice)
+            continue;
+        for (const WholeFileWriter& writer : kWholeFileWriters) {
+            SCOPED_TRACE(writer.name);
+            ScopedFileSizeLimit limit(c.sizeLimit ? c.sizeLimit : RLIM_INFINITY);
+            SetLastError(ERROR_SUCCESS);
+            EXPECT_FALSE(writer.write(c.path, std::string(100000, 'x')));
+            EXPECT_EQ(WithWriteFailureReason(CString(L"导出失败")), CString(c.told));
+        }
+    }
+    EXPECT_EQ(WithWriteFailureReason(CString(L"导出失败"), WriteFailure::None), CString(L"导出失败"));
+}
+
+// A name that a direct write could make (80 Chinese characters and ".csv", 244 bytes of
+// UTF-8) is written and replaced by every whole-file writer.
+TEST_F(ExportFileTest, ALongNameIsWritten) {
+    const std::wstring name = std::wstring(80, L'报') + L".csv";
+    for (const WholeFileWriter& writer : kWholeFileWriters) {
+        SCOPED_TRACE(writer.name);
+        EXPECT_TRUE(writer.write(WidePath(name), "a\nb"));
+        EXPECT_EQ(Bytes(codepage::WideToUtf8(name)), "a\r\nb");
+    }
+    EXPECT_EQ(Names().size(), 1u);
 }

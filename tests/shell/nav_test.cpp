@@ -137,6 +137,21 @@ protected:
         return {nullptr, nullptr};
     }
 
+    // Selects `templ` in the fee tree and waits until its rows are in the cache, ready to export.
+    void LoadFeeRows(HTREEITEM templ)
+    {
+        CTreeCtrl& fees = *m_left.GetTree(1);
+        const int templateId = int(fees.GetItemData(templ));
+        ui::test::ClickTreeItem(fees, templ);
+        CViewData& viewData = m_shell.viewData();
+        const size_t feeQueries = m_server.requests().forRoute("/fee/query_fees").size();
+        viewData.RequestQueryFees(templateId, 1, 1000000);
+        ASSERT_TRUE(ui::test::PumpUntil(
+            [&] { return m_server.requests().forRoute("/fee/query_fees").size() > feeQueries; }, kWatchdog));
+        ASSERT_TRUE(ui::test::PumpUntil(
+            [&] { auto lock = viewData.LockCache(); return !viewData.m_feeRows.empty(); }, kWatchdog));
+    }
+
     bool m_reportGroupsExpected = true;  // the start-up waits for a report tree with nodes
     testserver::Fixture m_server;
     ConsoleFolder m_folder;
@@ -342,14 +357,7 @@ TEST_F(NavigationTest, ExportedFeeTemplateImportsAsANewTemplateOfItsGroup)
     CTreeCtrl& fees = *m_left.GetTree(1);
     auto [group, templ] = FirstFeeTemplate();
     ASSERT_TRUE(group && templ);
-    const int templateId = int(fees.GetItemData(templ));
-    ui::test::ClickTreeItem(fees, templ);
-    CViewData& viewData = m_shell.viewData();
-    const size_t feeQueries = m_server.requests().forRoute("/fee/query_fees").size();
-    viewData.RequestQueryFees(templateId, 1, 1000000);
-    ASSERT_TRUE(ui::test::PumpUntil(
-        [&] { return m_server.requests().forRoute("/fee/query_fees").size() > feeQueries; }, kWatchdog));
-    ASSERT_TRUE(ui::test::PumpUntil([&] { auto lock = viewData.LockCache(); return !viewData.m_feeRows.empty(); }, kWatchdog));
+    LoadFeeRows(templ);
 
     const CString exported = CString(m_folder.Path("").wstring().c_str()) + L"手续费 全部.csv";
     ShellModalScript script(kWatchdog);
@@ -384,6 +392,35 @@ TEST_F(NavigationTest, ExportedFeeTemplateImportsAsANewTemplateOfItsGroup)
     const std::string file = uploads[0].field("file");
     EXPECT_EQ(std::count(file.begin(), file.end(), '|'), 2);
     ui::test::SavePng(m_frame, "shell-nav-imported");
+}
+
+// A template export under the longest name a folder takes (80 Chinese characters and ".csv",
+// 244 bytes) is written; one under a longer name is told as failed, with the reason.
+TEST_F(NavigationTest, ATemplateExportTellsWhyItsFileWasNotWritten)
+{
+    ChooseSection(1);
+    CTreeCtrl& fees = *m_left.GetTree(1);
+    const HTREEITEM templ = FirstFeeTemplate().second;
+    ASSERT_TRUE(templ);
+    LoadFeeRows(templ);
+    const struct {
+        int characters;  // Chinese characters before ".csv"
+        const wchar_t* told;
+    } cases[] = {
+        {80, L"手续费导出成功."},
+        {86, L"手续费导出失败, 文件未能完整写入.\n原因：文件名过长。"},
+    };
+    ShellModalScript script(kWatchdog);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.characters);
+        const std::wstring name = std::wstring(c.characters, L'费') + L".csv";
+        script.ExpectPopupMenu().Answer(32784);
+        script.ExpectSaveFile().AnswerPath(CString(m_folder.Path("").wstring().c_str()) + name.c_str());
+        script.ExpectMessageBox(L"提示", c.told).Answer(IDOK);
+        ui::test::ClickTreeItem(fees, templ, true);
+        ASSERT_TRUE(ui::test::PumpUntil([&] { return script.Pending() == 0; }, kWatchdog));
+    }
+    EXPECT_TRUE(std::filesystem::exists(m_folder.Path(codepage::WideToUtf8(std::wstring(80, L'费') + L".csv").c_str())));
 }
 
 // "导出" right after choosing a template: until the server has answered for that template, the

@@ -215,6 +215,7 @@ void CViewData::ParseQueryTradeDays(bool ok, const wchar_t*, CAnswer& answer)
         m_nBatchAnswered = 0;
         m_nBatchFailed = 0;
         m_nBatchUnwritten = 0;
+        m_batchWriteFailure = WriteFailure::None;
         if (answered) {
             for (const Json::Value& element : jsonread::Elements(answer.Result())) {
                 std::string day;
@@ -245,6 +246,7 @@ void CViewData::ParseExportFinalData(bool ok, const wchar_t*, CAnswer& answer)
         return;
     const bool arrived = ok && answer.Succeeded();
     bool written = false;
+    WriteFailure failure = WriteFailure::None;
     if (arrived) {
         BatchSettings settings;
         {
@@ -254,6 +256,7 @@ void CViewData::ParseExportFinalData(bool ok, const wchar_t*, CAnswer& answer)
         // Laid out and written without the lock: a statement may be long, and nothing else
         // touches the settings while the run is under way.
         written = WriteDayStatement(settings, answer.Result());
+        failure = written ? WriteFailure::None : WriteFailureOf(GetLastError());
     }
     BatchExportEnd end;
     bool finished = false;
@@ -262,11 +265,15 @@ void CViewData::ParseExportFinalData(bool ok, const wchar_t*, CAnswer& answer)
         ++m_nBatchAnswered;
         m_nBatchFailed += arrived ? 0 : 1;
         m_nBatchUnwritten += arrived && !written ? 1 : 0;
+        if (failure != WriteFailure::None)
+            m_batchWriteFailure = failure;
         if (static_cast<size_t>(m_nBatchAnswered) == m_tradeDays.size()) {
             finished = true;
             end.failedDays = m_nBatchFailed;
             end.unwrittenDays = m_nBatchUnwritten;
+            end.writeFailure = m_batchWriteFailure;
             m_nBatchAnswered = m_nBatchFailed = m_nBatchUnwritten = 0;
+            m_batchWriteFailure = WriteFailure::None;
         }
     }
     if (finished)
