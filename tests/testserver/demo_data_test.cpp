@@ -106,7 +106,7 @@ TEST(ReportTables, MadeOneByOneAsOnePassWouldMakeThem)
     const auto texts = [](testserver::DemoData& data, const char* name) {
         std::vector<std::string> rows;
         for (const testserver::ReportRow& row : testserver::reportTable(data, name).rows())
-            rows.push_back(row.text);
+            rows.push_back(*row.text);
         return rows;
     };
     std::string error;

@@ -245,7 +245,7 @@ void completeOperateLogs(const Json::Value& root, const Json::Value& seed, Seede
         entry.add("dateTime", kept.dateTime);
         entry.add("ip", "192.168.10." + std::to_string(10 + random.below(40)));
         entry.add("macAddr", "00E04C6836" + std::to_string(10 + random.below(80)));
-        kept.text = entry.text();
+        kept.text = keepRowText(entry.text());
         log.append(std::move(kept), n + 1);
     }
 }

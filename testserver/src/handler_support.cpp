@@ -236,7 +236,7 @@ template <class Row>
 Answer textPageAnswer(const std::vector<const Row*>& rows, const PageRequest& page)
 {
     auto list = std::make_shared<RowList>();
-    pageRows<const Row*, const std::string*>(rows, page, list->texts, [](const Row* row) { return &row->text; });
+    pageRows<const Row*, RowText>(rows, page, list->texts, [](const Row* row) { return row->text; });
     return listAnswer(rows.size(), std::move(list));
 }
 
@@ -366,7 +366,6 @@ void logOperation(RequestContext& context, const char* kind, const std::string& 
     entry["ip"] = "127.0.0.1";
     entry["macAddr"] = context.login ? context.login->macAddr : std::string();
     entry["kind"] = kind;
-    const auto changing = context.data.changingRowTexts();
     log.append(entry);
 }
 

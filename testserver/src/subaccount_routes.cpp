@@ -217,7 +217,6 @@ void recordCashChange(RequestContext& context, const Json::Value& sub, const Fun
     row["operator"] = context.login->account;
     row["serialNumber"] = "CJ" + std::to_string(900000 + rows.size());
     row["remark"] = change.remark;
-    const auto changing = context.data.changingRowTexts();
     rows.append(row);
 }
 
