@@ -183,7 +183,7 @@ TEST_F(TestServerProgram, HelpSaysWhatEachOptionDoes)
         const std::string head = std::string("  ") + option + ' ';
         const auto said = std::find_if(lines.begin(), lines.end(),
                                        [&](const std::string& line) { return line.compare(0, head.size(), head) == 0; });
-        ASSERT_NE(said, lines.end()) << option << " is not explained";
+        ASSERT_TRUE(said != lines.end()) << option << " is not explained";
         EXPECT_GT(said->size(), head.size() + 10) << option << " has no meaning: " << *said;
     }
 }
