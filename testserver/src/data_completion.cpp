@@ -107,8 +107,7 @@ int masterAccountFor(const Json::Value& root, long long groupId)
 {
     for (long long group : groupAncestry(root["groups"], groupId))
         for (const auto& account : root["accounts"])
-            if (account["groupId"].asLargestInt() == group
-                || listHas(account["allocatedGroups"], Json::Value(static_cast<Json::LargestInt>(group))))
+            if (listedIn(account, group))
                 return account["id"].asInt();
     return root["accounts"].empty() ? 0 : root["accounts"][0]["id"].asInt();
 }
