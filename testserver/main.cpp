@@ -1,18 +1,14 @@
-// The loopback back-office server as a program, for demo runs and manual tests:
-//   testserver [--port N] [--data FILE] [--key FILE] [--quiet] [--scale-rows N]
-//              [--delay MS] [--http-error STATUS] [--cut] [--bad-base64] [--wrong-key]
-//              [--garbage-json] [--force-code CODE] [--fault-route ROUTE]
-// It listens on 127.0.0.1 (port 0 or none: a free port, printed at start), logs one line per
-// request and stops cleanly on SIGINT or SIGTERM. Fault options apply to every request, or to
-// ROUTE ("/user/login") when --fault-route is given. Demo login: "admin", password "123456".
-// --scale-rows N makes the report tables hold at least N deals under the top group (group 1)
-// and the operation log N entries. The deals and orders, the two large tables, are made in one
-// pass before the server listens, so that no first query waits for them; the other report
-// tables are made when first asked.
+// The loopback back-office server as a program, for demo runs and manual tests; `testserver
+// --help` lists its options. It listens on 127.0.0.1, logs one line per request and stops
+// cleanly on SIGINT or SIGTERM. Demo login: "admin", password "123456".
+// With --scale-rows the deals and orders, the two large tables, are made in one pass before
+// the server listens, so that no first query waits for them; the other report tables are made
+// when first asked.
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
+#include <ostream>
 #include <pthread.h>
 #include <string>
 #include <thread>
@@ -26,16 +22,59 @@ namespace {
 struct CommandLine {
     int port = 0;
     bool quiet = false;
+    bool help = false;
     testserver::ServerOptions options;
     std::vector<testserver::Fault> faults;
     std::string faultRoute;
 };
 
-void usage()
+// The options as --help lists them; the one-line usage is made from the same table.
+const struct {
+    const char* name;
+    const char* value;  // the value's name; null: a switch without a value
+    const char* meaning;
+} kOptions[] = {
+    {"--port", "N", "listen on 127.0.0.1:N; 0 or none: a free port (the address is printed at start)"},
+    {"--data", "FILE", "the data set to serve (default: testserver/data/demo.json of the source tree)"},
+    {"--key", "FILE", "the RSA private key of the key exchange (default: testserver/keys/test_private.pem)"},
+    {"--quiet", nullptr, "log no line per request"},
+    {"--scale-rows", "N", "report tables of at least N deals under the top group (group 1), and an operation log of N entries"},
+    {"--delay", "MS", "hold each answer back MS milliseconds: a slow server"},
+    {"--http-error", "STATUS", "answer an HTML error page with HTTP status STATUS instead"},
+    {"--cut", nullptr, "announce the whole answer, send half of it and close the connection"},
+    {"--bad-base64", nullptr, "spoil the Base64 of each encrypted answer"},
+    {"--wrong-key", nullptr, "encrypt each answer under another key than the session's"},
+    {"--garbage-json", nullptr, "answer a text that is not JSON"},
+    {"--force-code", "CODE", "answer \"code\" CODE and no result (-9999: the login expired)"},
+    {"--fault-route", "ROUTE", "apply the fault options above (--delay to --force-code) only to ROUTE, e.g. /user/login; without it they apply to every request"},
+    {"--help", nullptr, "print this text and exit"},
+};
+
+template <class Option>
+std::string optionWithValue(const Option& option)
 {
-    std::cerr << "usage: testserver [--port N] [--data FILE] [--key FILE] [--quiet] [--scale-rows N] [--delay MS]"
-                 " [--http-error STATUS] [--cut] [--bad-base64] [--wrong-key] [--garbage-json]"
-                 " [--force-code CODE] [--fault-route ROUTE]\n";
+    return std::string(option.name) + (option.value ? std::string(" ") + option.value : std::string());
+}
+
+void printUsageLine(std::ostream& out)
+{
+    out << "usage: testserver";
+    for (const auto& option : kOptions)
+        out << " [" << optionWithValue(option) << ']';
+    out << '\n';
+}
+
+void printHelp(std::ostream& out)
+{
+    constexpr size_t kMeaningColumn = 22;
+    printUsageLine(out);
+    out << "\nThe loopback back-office server: serves the console on 127.0.0.1 until SIGINT or SIGTERM.\n"
+           "Demo login: \"admin\", password \"123456\".\n\n";
+    for (const auto& option : kOptions) {
+        const std::string head = optionWithValue(option);
+        out << "  " << head << std::string(head.size() < kMeaningColumn ? kMeaningColumn - head.size() : 1, ' ')
+            << option.meaning << '\n';
+    }
 }
 
 bool parseInteger(const char* text, int& value)
@@ -55,7 +94,9 @@ bool parse(int argc, char** argv, CommandLine& line)
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
         int number = 0;
-        if (arg == "--quiet") {
+        if (arg == "--help") {
+            line.help = true;
+        } else if (arg == "--quiet") {
             line.quiet = true;
         } else if (arg == "--cut") {
             line.faults.push_back(Fault::cutConnection());
@@ -98,8 +139,13 @@ int main(int argc, char** argv)
 {
     CommandLine line;
     if (!parse(argc, argv, line)) {
-        usage();
+        printUsageLine(std::cerr);
+        std::cerr << "testserver --help says what each option does\n";
         return 2;
+    }
+    if (line.help) {
+        printHelp(std::cout);
+        return 0;
     }
     if (!line.quiet)
         line.options.log = &std::cout;

@@ -2,6 +2,8 @@
 // queries show, funds moving, and the refusals that matter.
 #include "family_test.h"
 
+#include <algorithm>
+
 #include "password_cipher.h"
 
 namespace {
@@ -191,6 +193,46 @@ TEST_F(AccountRoutes, SubAccountLifecycleWithinTheGroupsRange)
     ASSERT_OK(call("/subaccount/del_account", {{"id", id}}));
     EXPECT_CODE(call("/subaccount/query_account_by_id", {{"id", id}}), testserver::kCodeNotFound);
     EXPECT_CODE(call("/subaccount/del_account", {{"id", "1"}}), testserver::kCodeRefused);  // still holds equity
+}
+
+// A sub-account trades only through a master account its group is offered (the allocatable
+// accounts of type 1: listed in the group, above or below it), whether added or changed.
+TEST_F(AccountRoutes, SubAccountsTradeOnlyThroughTheMasterAccountsTheirGroupIsOffered)
+{
+    const auto modify = [this](const char* id, const char* group, const std::string& master) {
+        return call("/subaccount/modify_account", {{"id", id}, {"pwd", ""}, {"name", "周杰"}, {"groupId", group},
+                                                   {"priAccountId", master}, {"macAddr", ""}, {"remark", ""},
+                                                   {"isShowFees", "0"}});
+    };
+    const struct {
+        const char* subId;
+        const char* groupId;
+    } subs[] = {{"2", "3"}, {"3", "4"}};
+    for (const auto& sub : subs) {
+        const Json::Value offered =
+            call("/account/query_allocatable_accounts", {{"groupId", sub.groupId}, {"type", "1"}})["result"]["list"];
+        for (const char* master : {"1", "2"}) {
+            const bool isOffered = std::any_of(offered.begin(), offered.end(), [&](const Json::Value& entry) {
+                return entry["id"].asString() == master;
+            });
+            EXPECT_CODE(modify(sub.subId, sub.groupId, master), isOffered ? 0 : testserver::kCodeBadFields)
+                << "sub-account " << sub.subId << " through master account " << master;
+        }
+    }
+    // 90010002 is listed in group 4 only, beside group 3.
+    EXPECT_CODE(call("/subaccount/add_account", {{"account", "80030004"}, {"pwd", encipher("s4")}, {"name", "周杰"},
+                                                  {"groupId", "3"}, {"priAccountId", "2"}, {"macAddr", ""},
+                                                  {"remark", ""}, {"isShowFees", "0"}}),
+                testserver::kCodeBadFields);
+
+    // One whose master account is no longer offered keeps it through a change of its other fields.
+    server.server().withData([](testserver::DemoData& data) {
+        data.mutableSection("subAccounts")[1]["priAccountId"] = 2;
+        return 0;
+    });
+    ASSERT_OK(modify("2", "3", "2"));
+    EXPECT_CODE(modify("2", "4", "2"), 0);
+    EXPECT_CODE(modify("2", "3", "2"), testserver::kCodeBadFields);
 }
 
 TEST_F(AccountRoutes, SubAccountDepositWithdrawalAndHighestMarks)

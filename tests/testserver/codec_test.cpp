@@ -105,7 +105,8 @@ TEST(TestServerCipher, OpensWhatAnIndependentClientSealsAndBack)
 }
 
 // A long answer is sealed a piece at a time; the pieces joined are the text an independent
-// client seals whole, at every length around the pieces' and the blocks' edges.
+// client seals whole, at every length around the pieces' and the blocks' edges, and nothing
+// follows the last piece.
 TEST(TestServerCipher, SealsLongTextsInPiecesExactlyAsWhole)
 {
     const std::string key = "0123456789abcdeffedcba9876543210";
@@ -124,6 +125,8 @@ TEST(TestServerCipher, SealsLongTextsInPiecesExactlyAsWhole)
             ASSERT_TRUE(stream.next(sealed));
             ++pieces;
         }
+        EXPECT_EQ(sealed, testclient::aesSeal(plain, key)) << length << " bytes";
+        EXPECT_FALSE(stream.next(sealed)) << length << " bytes: a piece after the last";
         EXPECT_EQ(sealed, testclient::aesSeal(plain, key)) << length << " bytes";
         EXPECT_EQ(sealed.size(), testserver::SealStream(cipher, plain).sealedSize()) << length << " bytes";
         EXPECT_EQ(pieces, std::max<size_t>(1, (length + kPiece - 1) / kPiece)) << length << " bytes";

@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 
+#include "handler_support.h"
 #include "json_text.h"
 #include "logged_in_test.h"
 #include "report_tables.h"
@@ -98,6 +99,21 @@ TEST_F(DemoData, AWholeReportAnswerInManyPiecesOpensToTheTablesRows)
         ASSERT_EQ(row, table[row["dealId"].asLargestInt()]) << row.toStyledString();
 }
 
+// The demo's sub-accounts trade through master accounts their groups are offered, so the
+// console can change any of them without the server refusing the pairing it already has.
+TEST(DemoDataSet, EverySubAccountTradesThroughAMasterAccountItsGroupIsOffered)
+{
+    std::string error;
+    testserver::DemoData data;
+    ASSERT_TRUE(data.loadFile(testserver::defaultDataPath(), error)) << error;
+    ASSERT_GT(data.section("subAccounts").size(), 0u);
+    for (const Json::Value& sub : data.section("subAccounts")) {
+        const Json::Value* master = testserver::findById(data.section("accounts"), sub["priAccountId"].asLargestInt());
+        ASSERT_NE(master, nullptr) << sub["account"].asString();
+        EXPECT_TRUE(testserver::tradableInGroup(data, *master, sub["groupId"].asLargestInt())) << sub["account"].asString();
+    }
+}
+
 // Report tables are made one by one as they are asked for; every one must be the table a single
 // pass over the seed makes, even when the sub-accounts changed after the first was made, and a
 // data set that gives the funds keeps the tables it leaves out empty.
@@ -106,7 +122,7 @@ TEST(ReportTables, MadeOneByOneAsOnePassWouldMakeThem)
     const auto texts = [](testserver::DemoData& data, const char* name) {
         std::vector<std::string> rows;
         for (const testserver::ReportRow& row : testserver::reportTable(data, name).rows())
-            rows.push_back(row.text);
+            rows.push_back(*row.text);
         return rows;
     };
     std::string error;

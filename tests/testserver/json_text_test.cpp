@@ -114,11 +114,11 @@ TEST(JsonText, WritesTheWholeDemoDataSetAsTheLibrarysWriter)
         const testserver::ReportRows& table = testserver::reportTable(data, name);
         ASSERT_GT(table.size(), 0u) << name;
         for (const testserver::ReportRow& row : table.rows())
-            ASSERT_EQ(row.text, writerText(row.value())) << name;
+            ASSERT_EQ(*row.text, writerText(row.value())) << name;
     }
     ASSERT_GT(data.operationLog().entries().size(), 0u);
     for (const testserver::LogEntry& entry : data.operationLog().entries())
-        ASSERT_EQ(entry.text, writerText(entry.value()));
+        ASSERT_EQ(*entry.text, writerText(entry.value()));
 }
 
 }  // namespace

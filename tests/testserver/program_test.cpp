@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
@@ -165,6 +166,25 @@ TEST_F(TestServerProgram, RefusesWhatItCannotServe)
         const std::string said = program.readLine();
         EXPECT_NE(said.find(c.says), std::string::npos) << c.args[0] << ": " << said;
         EXPECT_EQ(program.stop(), c.exitCode) << c.args[0];
+    }
+}
+
+// --help says what every option does, one line each, and exits 0 without serving.
+TEST_F(TestServerProgram, HelpSaysWhatEachOptionDoes)
+{
+    RunningProgram program({"--help"});
+    std::vector<std::string> lines;
+    for (std::string line = program.readLine(); !line.empty() && lines.size() < 100; line = program.readLine())
+        lines.push_back(line);
+    EXPECT_EQ(program.stop(), 0);
+    for (const char* option : {"--port N", "--data FILE", "--key FILE", "--quiet", "--scale-rows N", "--delay MS",
+                               "--http-error STATUS", "--cut", "--bad-base64", "--wrong-key", "--garbage-json",
+                               "--force-code CODE", "--fault-route ROUTE"}) {
+        const std::string head = std::string("  ") + option + ' ';
+        const auto said = std::find_if(lines.begin(), lines.end(),
+                                       [&](const std::string& line) { return line.compare(0, head.size(), head) == 0; });
+        ASSERT_TRUE(said != lines.end()) << option << " is not explained";
+        EXPECT_GT(said->size(), head.size() + 10) << option << " has no meaning: " << *said;
     }
 }
 

@@ -80,22 +80,25 @@ TEST(ReportRows, SelectionIsTheScansRowsInTableOrder)
     EXPECT_EQ(table.select({"80010003"}, "2026-11-05", "").size(), 1u);
 }
 
-TEST(ReportRows, AnAnswerReadInPiecesIsItsTextAndHoldsItsRowsTillDone)
+// An answer read in pieces is its whole text, and it keeps the rows it was made with while the
+// table changes under it: the table grows (its rows move) and a chosen row is replaced.
+TEST(ReportRows, AnAnswerReadInPiecesIsItsTextWhileTheTableChanges)
 {
-    testserver::DemoData data;
     testserver::ReportRows table;
     for (int id = 0; id < 5; ++id)
         table.append(row(80010001 + id, "2026-11-02", id));
-    const std::vector<const testserver::ReportRow*> all = table.select({"80010002", "80010003", "80010005"}, "", "");
-    testserver::Answer answer = testserver::pageAnswer(all, {1, 2});
+    testserver::Answer answer = testserver::pageAnswer(table.select({"80010002", "80010003", "80010005"}, "", ""), {1, 2});
     answer.result["tmpId"] = 3;  // a member after "list"
     const std::string expected = testserver::jsonText(answer.toJson());
     for (size_t piece : {1, 7, 4096}) {
         SCOPED_TRACE(piece);
-        testserver::AnswerText text(answer, data.rowTextsLock());
+        testserver::AnswerText text(answer);
         EXPECT_EQ(text.size(), expected.size());
-        EXPECT_FALSE(data.rowTextsLock().try_lock());  // a change waits
         std::string read;
+        text.read(piece, read);
+        table.replace(1, row(80010002, "2026-11-03", 99));
+        for (int id = 0; id < 1000; ++id)
+            table.append(row(80010002, "2026-11-04", 100 + id));
         while (read.size() < expected.size() + piece) {
             const size_t before = read.size();
             text.read(piece, read);
@@ -104,11 +107,9 @@ TEST(ReportRows, AnAnswerReadInPiecesIsItsTextAndHoldsItsRowsTillDone)
         }
         EXPECT_EQ(read, expected);
     }
-    EXPECT_TRUE(data.rowTextsLock().try_lock());
-    data.rowTextsLock().unlock();
 
     const testserver::Answer empty = testserver::pageAnswer(std::vector<const testserver::ReportRow*>(), {1, 100});
-    testserver::AnswerText text(empty, data.rowTextsLock());
+    testserver::AnswerText text(empty);
     EXPECT_EQ(testserver::readRest(text), testserver::jsonText(empty.toJson()));
 }
 

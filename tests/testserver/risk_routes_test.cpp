@@ -109,4 +109,27 @@ TEST_F(RiskRoutes, LoadingAndUnloadingShowInTheAccountsList)
                 testserver::kCodeNoRight);
 }
 
+// An unload names only rules the account has loaded; one that names another unloads nothing.
+TEST_F(RiskRoutes, UnloadingARuleTheAccountHasNotLoadedIsRefused)
+{
+    const struct {
+        const char* what;
+        const char* ids;
+        const char* type;
+        const char* accountId;
+    } cases[] = {
+        {"a rule loaded on another account", "1", "2", "2"},
+        {"a rule loaded on no account", "2", "2", "1"},
+        {"one loaded, one not", "1,2", "2", "1"},
+        {"the master account of the same id", "1", "1", "1"},
+    };
+    for (const auto& c : cases)
+        EXPECT_CODE(call("/risk/unload_risks", {{"ids", c.ids}, {"type", c.type}, {"accountId", c.accountId}}),
+                    testserver::kCodeBadFields)
+            << c.what;
+    const Json::Value loaded = call("/risk/query_loaded_risks", {{"type", "2"}, {"accountId", "1"}});
+    ASSERT_EQ(loaded["result"]["list"].size(), 1u);
+    EXPECT_EQ(loaded["result"]["list"][0]["id"], 1);
+}
+
 }  // namespace

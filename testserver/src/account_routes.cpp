@@ -12,18 +12,6 @@
 namespace testserver {
 namespace {
 
-// Whether the account is listed in the group: its own group or one it was allocated to.
-bool listedIn(const Json::Value& account, long long groupId)
-{
-    return account["groupId"].asLargestInt() == groupId
-           || listHas(account["allocatedGroups"], Json::Value(static_cast<Json::LargestInt>(groupId)));
-}
-
-bool listedInAny(const Json::Value& account, const std::vector<long long>& groups)
-{
-    return std::any_of(groups.begin(), groups.end(), [&](long long group) { return listedIn(account, group); });
-}
-
 const Json::Value* fundsOf(const Json::Value& account, const std::string& currency)
 {
     for (const auto& row : account["funds"])
@@ -224,7 +212,7 @@ Answer delAccount(RequestContext& context)
 }
 
 // Type 0: the master accounts that may still be allocated to the group; type 1: those a
-// sub-account of the group may trade through (listed in the group, above or below it).
+// sub-account of the group may trade through (tradableInGroup).
 Answer queryAllocatableAccounts(RequestContext& context)
 {
     FieldReader in(context);
@@ -234,9 +222,7 @@ Answer queryAllocatableAccounts(RequestContext& context)
         return in.refusal();
     if (!findById(context.data.section("groups"), groupId))
         return notFound("组不存在");
-    std::vector<long long> groups = groupAncestry(context.data.section("groups"), groupId);
-    const std::vector<long long> below = groupSubtree(context.data, groupId);
-    groups.insert(groups.end(), below.begin(), below.end());
+    const std::vector<long long> groups = groupLineage(context.data, groupId);
     Json::Value result(Json::objectValue);
     result["type"] = static_cast<Json::LargestInt>(type);
     Json::Value& list = result["list"] = Json::Value(Json::arrayValue);

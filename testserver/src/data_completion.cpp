@@ -107,8 +107,7 @@ int masterAccountFor(const Json::Value& root, long long groupId)
 {
     for (long long group : groupAncestry(root["groups"], groupId))
         for (const auto& account : root["accounts"])
-            if (account["groupId"].asLargestInt() == group
-                || listHas(account["allocatedGroups"], Json::Value(static_cast<Json::LargestInt>(group))))
+            if (listedIn(account, group))
                 return account["id"].asInt();
     return root["accounts"].empty() ? 0 : root["accounts"][0]["id"].asInt();
 }
@@ -245,7 +244,7 @@ void completeOperateLogs(const Json::Value& root, const Json::Value& seed, Seede
         entry.add("dateTime", kept.dateTime);
         entry.add("ip", "192.168.10." + std::to_string(10 + random.below(40)));
         entry.add("macAddr", "00E04C6836" + std::to_string(10 + random.below(80)));
-        kept.text = entry.text();
+        kept.text = keepRowText(entry.text());
         log.append(std::move(kept), n + 1);
     }
 }

@@ -1,8 +1,6 @@
 #pragma once
 
 #include <map>
-#include <mutex>
-#include <shared_mutex>
 #include <string>
 
 #include <json/value.h>
@@ -40,18 +38,11 @@ public:
     OperationLog& operationLog() { return m_log; }
     const OperationLog& operationLog() const { return m_log; }
 
-    // Answers read the report rows and log entries they send while they are sent, after the
-    // handler lock is released, holding this lock shared (AnswerText). A handler appends or
-    // replaces rows or entries only while it holds changingRowTexts(), which waits for them.
-    std::shared_mutex& rowTextsLock() { return m_rowTexts; }
-    std::unique_lock<std::shared_mutex> changingRowTexts() { return std::unique_lock<std::shared_mutex>(m_rowTexts); }
-
 private:
     Json::Value m_root {Json::objectValue};
     std::map<std::string, ReportRows> m_reports;
     Json::Value m_reportSource;
     OperationLog m_log;
-    std::shared_mutex m_rowTexts;
 };
 
 }  // namespace testserver

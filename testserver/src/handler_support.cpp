@@ -118,15 +118,34 @@ PageRequest FieldReader::page()
     return page;
 }
 
+namespace {
+
+std::string fieldFault(const std::string& name, const std::string& why)
+{
+    return "\"" + name + "\" " + why;
+}
+
+Answer badFields(const std::string& fault)
+{
+    return Answer::error(kCodeBadFields, "参数错误: " + fault);
+}
+
+}  // namespace
+
 void FieldReader::fail(const std::string& name, const std::string& why)
 {
     if (m_error.empty())
-        m_error = "\"" + name + "\" " + why;
+        m_error = fieldFault(name, why);
 }
 
 Answer FieldReader::refusal() const
 {
-    return Answer::error(kCodeBadFields, "参数错误: " + m_error);
+    return badFields(m_error);
+}
+
+Answer refusedField(const std::string& name, const std::string& why)
+{
+    return badFields(fieldFault(name, why));
 }
 
 Json::Value& table(DemoData& data, const std::string& name)
@@ -236,7 +255,7 @@ template <class Row>
 Answer textPageAnswer(const std::vector<const Row*>& rows, const PageRequest& page)
 {
     auto list = std::make_shared<RowList>();
-    pageRows<const Row*, const std::string*>(rows, page, list->texts, [](const Row* row) { return &row->text; });
+    pageRows<const Row*, RowText>(rows, page, list->texts, [](const Row* row) { return row->text; });
     return listAnswer(rows.size(), std::move(list));
 }
 
@@ -366,7 +385,6 @@ void logOperation(RequestContext& context, const char* kind, const std::string& 
     entry["ip"] = "127.0.0.1";
     entry["macAddr"] = context.login ? context.login->macAddr : std::string();
     entry["kind"] = kind;
-    const auto changing = context.data.changingRowTexts();
     log.append(entry);
 }
 
@@ -396,6 +414,30 @@ std::vector<long long> groupAncestry(const Json::Value& groups, long long groupI
          group = findById(groups, (*group)["parentId"].asLargestInt()))
         chain.push_back((*group)["id"].asLargestInt());
     return chain;
+}
+
+std::vector<long long> groupLineage(const DemoData& data, long long groupId)
+{
+    std::vector<long long> groups = groupAncestry(data.section("groups"), groupId);
+    const std::vector<long long> below = groupSubtree(data, groupId);
+    groups.insert(groups.end(), below.begin(), below.end());
+    return groups;
+}
+
+bool listedIn(const Json::Value& account, long long groupId)
+{
+    return account["groupId"].asLargestInt() == groupId
+           || listHas(account["allocatedGroups"], Json::Value(static_cast<Json::LargestInt>(groupId)));
+}
+
+bool listedInAny(const Json::Value& account, const std::vector<long long>& groups)
+{
+    return std::any_of(groups.begin(), groups.end(), [&](long long group) { return listedIn(account, group); });
+}
+
+bool tradableInGroup(const DemoData& data, const Json::Value& account, long long groupId)
+{
+    return listedInAny(account, groupLineage(data, groupId));
 }
 
 }  // namespace testserver

@@ -94,6 +94,9 @@ Answer notFound(const std::string& message);
 // answer in `refusal`, when the field is bad or no row has that id (`missing`: the not-found text).
 Json::Value* readRowById(RequestContext& context, const char* section, const std::string& missing, Answer& refusal);
 Answer refused(const std::string& message);
+// A well-formed field whose value the data set refuses, answered as FieldReader refuses a
+// malformed one.
+Answer refusedField(const std::string& name, const std::string& why);
 
 // Whether the logged-in administrator holds the right key ("*" grants every key).
 bool hasRight(const RequestContext& context, const std::string& key);
@@ -127,6 +130,15 @@ std::string groupName(const DemoData& data, long long groupId);
 // "groups" table; a group is taken once, so a parent cycle in a data file cannot hang them.
 std::vector<long long> groupSubtree(const DemoData& data, long long groupId);
 std::vector<long long> groupAncestry(const Json::Value& groups, long long groupId);
+// The group, every group above it and every group below it.
+std::vector<long long> groupLineage(const DemoData& data, long long groupId);
+
+// Whether the master account is listed in the group: its own group or one it was allocated to.
+bool listedIn(const Json::Value& account, long long groupId);
+bool listedInAny(const Json::Value& account, const std::vector<long long>& groups);
+// Whether a sub-account of the group may trade through the master account: it is listed in the
+// group's lineage. These are the accounts the allocatable-accounts query of type 1 offers.
+bool tradableInGroup(const DemoData& data, const Json::Value& account, long long groupId);
 
 // The currencies of every fund table, the base currency first.
 extern const char* const kCurrencies[7];

@@ -185,6 +185,12 @@ void ObjectText::clear()
     m_values.clear();
 }
 
+RowText keepRowText(std::string text)
+{
+    text.shrink_to_fit();
+    return std::make_shared<const std::string>(std::move(text));
+}
+
 Json::Value readJsonText(const std::string& text)
 {
     thread_local const std::unique_ptr<Json::CharReader> reader(Json::CharReaderBuilder().newCharReader());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,14 @@ private:
     std::vector<Member> m_members;
     std::string m_values;
 };
+
+// A row's JSON text as the tables keep it: shared, never changed in place. An answer being sent
+// holds the texts of its rows, so a table may grow or replace a row meanwhile without a lock and
+// without waiting for a slow reader.
+using RowText = std::shared_ptr<const std::string>;
+
+// `text` kept as a row's text, in exactly the room it needs.
+RowText keepRowText(std::string text);
 
 // A JSON text read back; null when it is not JSON.
 Json::Value readJsonText(const std::string& text);

@@ -9,14 +9,15 @@ namespace testserver {
 
 Json::Value LogEntry::value() const
 {
-    return readJsonText(text);
+    return readJsonText(*text);
 }
 
 void OperationLog::append(const Json::Value& entry)
 {
     LogEntry kept;
-    appendJsonText(kept.text, entry, "kind");
-    kept.text.shrink_to_fit();
+    std::string text;
+    appendJsonText(text, entry, "kind");
+    kept.text = keepRowText(std::move(text));
     kept.kind = textOf(entry, "kind");
     kept.dateTime = textOf(entry, "dateTime");
     kept.operatorAccount = textOf(entry, "operator");

@@ -5,12 +5,14 @@
 
 #include <json/value.h>
 
+#include "json_text.h"
+
 namespace testserver {
 
 // One operation-log entry: its JSON text as the log query answers it (without "kind", the
 // server's own category) and the members the queries select by ("" where one is not a text).
 struct LogEntry {
-    std::string text;
+    RowText text;
     std::string kind;
     std::string dateTime;
     std::string operatorAccount;

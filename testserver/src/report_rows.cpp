@@ -12,7 +12,7 @@ const char* const kReportTables[6] = {"reportFunds", "reportCashs", "reportDeals
 
 Json::Value ReportRow::value() const
 {
-    return readJsonText(text);
+    return readJsonText(*text);
 }
 
 std::string accountText(const Json::Value& account)
@@ -23,8 +23,9 @@ std::string accountText(const Json::Value& account)
 ReportRow ReportRows::rowOf(const Json::Value& row)
 {
     ReportRow kept;
-    appendJsonText(kept.text, row);
-    kept.text.shrink_to_fit();
+    std::string text;
+    appendJsonText(text, row);
+    kept.text = keepRowText(std::move(text));
     kept.account = accountText(row["account"]);
     kept.tradeDate = row["tradeDate"].isString() ? row["tradeDate"].asString() : std::string();
     return kept;

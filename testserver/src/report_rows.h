@@ -8,6 +8,8 @@
 
 #include <json/value.h>
 
+#include "json_text.h"
+
 namespace testserver {
 
 // The report tables a data set holds, by name.
@@ -16,7 +18,7 @@ extern const char* const kReportTables[6];
 // One report row: its compact JSON text as it is answered, and the two members the queries
 // select by, so that a row is read back only when it is chosen.
 struct ReportRow {
-    std::string text;
+    RowText text;
     std::string account;    // "account" as a text (accountText)
     std::string tradeDate;  // "tradeDate", empty when it is not a text
 

@@ -79,7 +79,7 @@ private:
     {
         auto wanted = m_out.find(table);
         if (wanted != m_out.end())
-            wanted->second.append(ReportRow {row.text(), account, day});
+            wanted->second.append(ReportRow {keepRowText(row.text()), account, day});
     }
 
     // The row being written; one buffer serves every row, so that making a row allocates

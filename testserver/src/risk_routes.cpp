@@ -203,7 +203,15 @@ bool isLoaded(const Json::Value& entry, long long type, long long accountId, lon
            && entry["ruleId"].asLargestInt() == ruleId;
 }
 
-// Load (true) or unload the rules "ids" on the account.
+bool hasLoaded(const Json::Value& loaded, long long type, long long accountId, long long ruleId)
+{
+    for (const auto& entry : loaded)
+        if (isLoaded(entry, type, accountId, ruleId))
+            return true;
+    return false;
+}
+
+// Load (true) or unload the rules "ids" on the account; an unload only of rules it has loaded.
 Handler changeLoadedRules(bool load)
 {
     return [load](RequestContext& context) {
@@ -218,6 +226,10 @@ Handler changeLoadedRules(bool load)
             if (!findById(context.data.section("riskRules"), id))
                 return notFound("风控规则不存在: " + std::to_string(id));
         Json::Value& loaded = table(context.data, "loadedRisks");
+        if (!load)
+            for (long long id : ids)
+                if (!hasLoaded(loaded, type, accountId, id))
+                    return refusedField("ids", "names a rule the account " + number + " has not loaded: " + std::to_string(id));
         for (long long id : ids) {
             eraseWhere(loaded, [&](const Json::Value& entry) { return isLoaded(entry, type, accountId, id); });
             if (load) {
@@ -245,9 +257,8 @@ Answer queryLoadedRisks(RequestContext& context)
     Json::Value result(Json::objectValue);
     Json::Value& list = result["list"] = Json::Value(Json::arrayValue);
     for (const auto& rule : context.data.section("riskRules"))
-        for (const auto& entry : context.data.section("loadedRisks"))
-            if (isLoaded(entry, type, accountId, rule["id"].asLargestInt()))
-                list.append(listItem(rule));
+        if (hasLoaded(context.data.section("loadedRisks"), type, accountId, rule["id"].asLargestInt()))
+            list.append(listItem(rule));
     return Answer::ok(result);
 }
 

@@ -34,7 +34,7 @@ Json::Value Answer::toJson() const
         Json::Value& rows = json["result"]["list"] = Json::Value(Json::arrayValue);
         for (const Json::Value* row : list->rows)
             rows.append(*row);
-        for (const std::string* text : list->texts)
+        for (const RowText& text : list->texts)
             rows.append(readJsonText(*text));
     }
     return json;
@@ -97,12 +97,6 @@ std::string Answer::text() const
     return readRest(text);
 }
 
-AnswerText::AnswerText(const Answer& answer, std::shared_mutex& rowTexts) : AnswerText(answer)
-{
-    if (m_list && !m_list->texts.empty())
-        m_rowsKept = std::shared_lock<std::shared_mutex>(rowTexts);
-}
-
 AnswerText::AnswerText(const Answer& answer) : m_list(answer.list)
 {
     if (!m_list) {
@@ -125,7 +119,7 @@ AnswerText::AnswerText(const Answer& answer) : m_list(answer.list)
     const size_t rows = m_list->texts.size();
     m_pieces = rows == 0 ? 2 : 2 * rows + 1;
     m_size = m_head.size() + m_tail.size() + (rows == 0 ? 0 : rows - 1);
-    for (const std::string* row : m_list->texts)
+    for (const RowText& row : m_list->texts)
         m_size += row->size();
 }
 

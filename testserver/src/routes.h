@@ -3,13 +3,13 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <shared_mutex>
 #include <string>
 #include <vector>
 
 #include <json/value.h>
 
 #include "form_body.h"
+#include "json_text.h"
 #include "session_cipher.h"
 
 namespace testserver {
@@ -19,11 +19,12 @@ class SessionStore;
 struct LoginSession;
 
 // Rows of the data set answered as they are, without a copy of the table: written into the
-// answer's "result"."list" when its text is written; rows kept as their JSON text (`texts`)
-// follow as they are.
+// answer's "result"."list" when its text is written. `rows` are read while the answer is made,
+// under the handler lock; `texts` follow as they are while it is sent, after the lock is
+// released, held by the answer itself (RowText).
 struct RowList {
     std::vector<const Json::Value*> rows;
-    std::vector<const std::string*> texts;
+    std::vector<RowText> texts;
 };
 
 // A handler's answer: the JSON envelope {"code", "message", "result"} before encryption.
@@ -42,12 +43,10 @@ struct Answer {
 };
 
 // An answer's JSON text read a piece at a time as it is sent: rows kept as text are read where
-// they lie, never gathered into one string. While it has such rows it holds the lock that keeps
-// them (a shared lock on `rowTexts`: see DemoData::rowTextsLock); other answers are written
-// whole at once.
+// they lie, never gathered into one string; other answers are written whole at once. It holds
+// no lock: a slow reader delays no one else.
 class AnswerText : public PlainText {
 public:
-    AnswerText(const Answer& answer, std::shared_mutex& rowTexts);
     explicit AnswerText(const Answer& answer);
 
     size_t size() const override { return m_size; }
@@ -58,7 +57,6 @@ private:
     const std::string& piece(size_t at) const;
 
     std::shared_ptr<const RowList> m_list;  // its texts are the rows
-    std::shared_lock<std::shared_mutex> m_rowsKept;
     std::string m_head;
     std::string m_tail;
     size_t m_pieces = 0;

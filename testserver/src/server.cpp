@@ -74,14 +74,13 @@ Answer forcedAnswer(int code)
 }
 
 // The answer's JSON text, with the faults that change it applied; without them, read from the
-// rows as it is sent (holding `rowTexts` shared while it has rows kept as text).
-std::unique_ptr<PlainText> answerText(const Answer& answer, const std::vector<Fault>& faults,
-                                      std::shared_mutex* rowTexts)
+// rows as it is sent.
+std::unique_ptr<PlainText> answerText(const Answer& answer, const std::vector<Fault>& faults)
 {
     if (findFault(faults, FaultKind::GarbageJson))
         return std::make_unique<StringText>("<html>服务器繁忙</html>{\"code\":0,");
     if (!findFault(faults, FaultKind::WrongType) && !findFault(faults, FaultKind::DropField))
-        return rowTexts ? std::make_unique<AnswerText>(answer, *rowTexts) : std::make_unique<AnswerText>(answer);
+        return std::make_unique<AnswerText>(answer);
     Json::Value json = answer.toJson();
     for (const auto& fault : faults) {
         if (fault.kind == FaultKind::WrongType)
@@ -119,11 +118,10 @@ struct Server::Reply {
     std::string page;                       // an HTML page instead of JSON
     std::optional<std::string> sessionKey;  // set: the answer travels encrypted under it
 
-    // `rowTexts`: the lock of the rows the answer may read as it is sent.
-    void answer(const Answer& answer, const std::vector<Fault>& faults, std::shared_mutex* rowTexts = nullptr)
+    void answer(const Answer& answer, const std::vector<Fault>& faults)
     {
         code = answer.code;
-        text = answerText(answer, faults, rowTexts);
+        text = answerText(answer, faults);
     }
 };
 
@@ -342,7 +340,7 @@ Server::Reply Server::managed(const httplib::Request& request, RecordedRequest& 
     RequestContext context {record.route, record.fields, gatewayToken, loginToken, login ? &*login : nullptr,
                             m_data, m_sessions};
     try {
-        reply.answer(route->handler(context), faults, &m_data.rowTextsLock());
+        reply.answer(route->handler(context), faults);
     } catch (const std::exception& failure) {
         record.error = std::string("handler failed: ") + failure.what();
         reply.answer(Answer::error(kCodeServerError, "服务器内部错误"), faults);

@@ -144,7 +144,7 @@ size_t SealStream::sealedSize() const
 
 bool SealStream::next(std::string& sealed)
 {
-    if (!m_context)
+    if (!m_context || m_finished)
         return false;
     const size_t rest = m_plain->size() - m_offset;
     const bool last = rest <= kPiece;

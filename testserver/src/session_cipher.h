@@ -73,8 +73,8 @@ public:
     // The length of the whole sealed text, known before any piece is made.
     size_t sealedSize() const;
     bool done() const { return m_finished; }
-    // Appends the next piece (at most kPiece plain bytes' worth) to `sealed`; false when the
-    // cipher fails.
+    // Appends the next piece (at most kPiece plain bytes' worth) to `sealed`; false, with
+    // nothing appended, once the text is done or when the cipher fails.
     bool next(std::string& sealed);
 
     static constexpr size_t kPiece = 48 * 4096;

@@ -370,7 +370,6 @@ Answer modifyHold(RequestContext& context)
             hold.second["holdVolume"] = static_cast<Json::LargestInt>(volume);
         if (type > 0)
             hold.second["insure"] = kInsure[type];
-        const auto changing = context.data.changingRowTexts();
         holds.replace(hold.first, hold.second);
     }
     logOperation(context, LogKind::kModifyHold, "修改持仓", "持仓: " + in.text("holdIds"));

@@ -88,14 +88,30 @@ SubAccountFields readSubAccountFields(FieldReader& in, const DemoData& data, boo
     return fields;
 }
 
-// Whether the group may hold the account number, and how many it holds besides `except`.
-Answer checkPlacement(const DemoData& data, const SubAccountFields& fields, long long number, long long except)
+// Whether the sub-account keeps the group and master account it has (`current`: null when it
+// is being added).
+bool keepsItsPlacement(const Json::Value* current, const SubAccountFields& fields)
+{
+    return current && (*current)["groupId"].asLargestInt() == fields.groupId
+           && (*current)["priAccountId"].asLargestInt() == fields.masterId;
+}
+
+// Whether the group may hold the account number, through that master account, with the
+// sub-accounts it holds besides `current` (null when it is being added). The master account
+// must be one the group's sub-accounts may trade through, unless the sub-account already has
+// both: an allocation withdrawn later does not stop a change of its other fields.
+Answer checkPlacement(const DemoData& data, const SubAccountFields& fields, long long number,
+                      const Json::Value* current)
 {
     const Json::Value* group = findById(data.section("groups"), fields.groupId);
     if (!group)
         return notFound("组不存在");
-    if (!findById(data.section("accounts"), fields.masterId))
+    const Json::Value* master = findById(data.section("accounts"), fields.masterId);
+    if (!master)
         return notFound("主账号不存在");
+    if (!keepsItsPlacement(current, fields) && !tradableInGroup(data, *master, fields.groupId))
+        return refusedField("priAccountId", "is not a master account that group " + std::to_string(fields.groupId)
+                                                + " may trade through: " + std::to_string(fields.masterId));
     const std::string range = textOf(*group, "subaccountRange");
     if (!range.empty()) {
         const long long first = std::stoll(range.substr(0, range.find(',')));
@@ -106,7 +122,7 @@ Answer checkPlacement(const DemoData& data, const SubAccountFields& fields, long
     const long long quota = (*group)["subAccountNum"].asLargestInt();
     long long held = 0;
     for (const auto& sub : data.section("subAccounts"))
-        if (sub["groupId"].asLargestInt() == fields.groupId && sub["id"].asLargestInt() != except)
+        if (sub["groupId"].asLargestInt() == fields.groupId && !(current && sub["id"] == (*current)["id"]))
             ++held;
     if (quota > 0 && held >= quota)
         return refused("该组的子账号数量已满");
@@ -135,7 +151,7 @@ Answer addSubAccount(RequestContext& context)
     Json::Value& subs = table(context.data, "subAccounts");
     if (findById(subs, number, "account"))
         return refused("子账号已存在: " + std::to_string(number));
-    if (const Answer placement = checkPlacement(context.data, fields, number, 0); placement.code != 0)
+    if (const Answer placement = checkPlacement(context.data, fields, number, nullptr); placement.code != 0)
         return placement;
     Json::Value sub(Json::objectValue);
     sub["id"] = nextId(subs);
@@ -163,7 +179,7 @@ Answer modifySubAccount(RequestContext& context)
     Json::Value* sub = findById(table(context.data, "subAccounts"), id);
     if (!sub)
         return notFound("子账号不存在");
-    if (const Answer placement = checkPlacement(context.data, fields, (*sub)["account"].asLargestInt(), id);
+    if (const Answer placement = checkPlacement(context.data, fields, (*sub)["account"].asLargestInt(), sub);
         placement.code != 0)
         return placement;
     applySubAccountFields(*sub, fields);
@@ -217,7 +233,6 @@ void recordCashChange(RequestContext& context, const Json::Value& sub, const Fun
     row["operator"] = context.login->account;
     row["serialNumber"] = "CJ" + std::to_string(900000 + rows.size());
     row["remark"] = change.remark;
-    const auto changing = context.data.changingRowTexts();
     rows.append(row);
 }
 
