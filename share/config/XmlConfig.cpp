@@ -1,5 +1,6 @@
 #include "config/XmlConfig.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -11,7 +12,8 @@
 
 namespace {
 
-// The longest UTF-8 character TinyXML reads (a lead byte announces at most four bytes).
+// The NULs after a text: the longest UTF-8 character TinyXML steps over has four bytes, so
+// from a lead byte at the text's last place its step lands on the fourth of them.
 constexpr size_t kTextEndPadding = 4;
 
 const char* OrDefault(const char* text, const char* fallback) { return text && *text ? text : fallback; }
@@ -61,10 +63,13 @@ bool ParseTiXmlText(TiXmlDocument& document, std::string text, TiXmlEncoding enc
     }
     // TinyXML steps over a UTF-8 character by the length its lead byte announces, so a text
     // that ends inside one would be read past its end: NULs after it stop every such step.
-    text.resize(out);
-    text.append(kTextEndPadding, '\0');
+    // The array holds exactly the text and those NULs, so a guard page placed right after it
+    // (as the tests place one after every new[]) catches any read beyond them.
+    std::unique_ptr<char[]> padded(new char[out + kTextEndPadding]);
+    std::copy_n(text.data(), out, padded.get());
+    std::fill_n(padded.get() + out, kTextEndPadding, '\0');
     document.Clear();
-    document.Parse(text.c_str(), nullptr, encoding);
+    document.Parse(padded.get(), nullptr, encoding);
     return !document.Error();
 }
 

@@ -150,6 +150,54 @@ TEST_F(TemplateDialogsTest, ChoosingTheTemplateOfAnAccount)
     }
 }
 
+// The account's own template, known by the name its list row shows, is chosen at opening,
+// and offered after the group's when another group holds it, so OK without a choice keeps it.
+// A name that tells no single template is not guessed: nothing is chosen, and OK sends nothing.
+TEST_F(TemplateDialogsTest, TheAccountsOwnTemplateIsChosenAtOpening)
+{
+    {
+        auto lock = console.view.LockCache();
+        console.view.m_feeTemplates = {{3, "g3", {{31, Gbk(L"营业部手续费")}, {32, "b"}}},
+                                       {4, "g4", {{41, Gbk(L"优惠")}, {42, "b"}, {43, "c"}}},
+                                       {5, "g5", {{51, "c"}}}};
+    }
+    HostStandIn host;
+    const HTREEITEM group3 = host.Node(L"营业部", 3);
+    host.tree.SelectItem(host.Node(L"80080001", 8, group3));
+    const struct {
+        const wchar_t* loaded;
+        std::vector<std::wstring> offered;
+        int chosen;
+        std::vector<std::string> sent;
+    } cases[] = {
+        {L"", {L"不使用模板", L"营业部手续费", L"b"}, 0, {"&id=0&accountId=55"}},
+        {L"营业部手续费", {L"不使用模板", L"营业部手续费", L"b"}, 1, {"&id=31&accountId=55"}},
+        {L"优惠", {L"不使用模板", L"营业部手续费", L"b", L"优惠"}, 3, {"&id=41&accountId=55"}},
+        {L"b", {L"不使用模板", L"营业部手续费", L"b"}, -1, {}},   // also the name of 42 in group 4
+        {L"c", {L"不使用模板", L"营业部手续费", L"b"}, -1, {}},   // 43 and 51
+        {L"已删", {L"不使用模板", L"营业部手续费", L"b"}, -1, {}},  // in no group the console knows
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.loaded);
+        console.view.sent.clear();
+        CDlgLoadTemplete dlg;
+        dlg.m_nAccountId = 55;
+        dlg.m_strLoadedName = c.loaded;
+        EXPECT_EQ(Run(dlg, [&](CDialog& d) {
+            std::vector<std::wstring> offered;
+            for (int i = 0; i < dlg.m_comboTemplates.GetCount(); ++i) {
+                CString name;
+                dlg.m_comboTemplates.GetLBText(i, name);
+                offered.push_back(name.str());
+            }
+            EXPECT_EQ(offered, c.offered);
+            EXPECT_EQ(dlg.m_comboTemplates.GetCurSel(), c.chosen);
+            ui::test::Click(d, IDOK);
+        }), IDOK);
+        EXPECT_EQ(console.Bodies(REQ_FEE_LOAD_FEE), c.sent);
+    }
+}
+
 // One contract row of a template, edited in the fee and in the margin editor alike: the
 // row's own currency (not the contract's) and its charge type (neither relative nor
 // absolute) go back as stored while the person leaves them.

@@ -137,6 +137,12 @@ const Case kCases[] = {
          rule["parm5"] = 9;
      }},
     {"variety_rule_codes_out_of_tree_order", {Kind::RiskRule, 1, nullptr}, [](Json::Value& rule) { rule["varietys"] = "ag,cu"; }},
+    // Stored actions the two ban boxes cannot show: the boxes open unchecked, and left so they
+    // keep the stored action.
+    {"variety_rule_with_an_action_its_boxes_cannot_show", {Kind::RiskRule, 1, nullptr},
+     [](Json::Value& rule) { rule["action"] = 0; }},
+    {"common_rule_with_an_action_its_boxes_cannot_show", {Kind::RiskRule, 4, nullptr},
+     [](Json::Value& rule) { rule["action"] = 5; }},
     // Template rows: a foreign fee currency, a charge type other than relative or absolute,
     // rates beyond six decimals.
     {"fee_row_in_a_foreign_currency", {Kind::FeeRow, 101, "HSI2601"},

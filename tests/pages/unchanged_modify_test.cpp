@@ -81,16 +81,17 @@ ModifyCase AdminCase(const char* name, int id, int node, Prepare prepare = nullp
             "admins", id, 0, CDlgAccountettingsManagement_Add::IDD, "/user/modify_user", change};
 }
 
-ModifyCase SubAccountCase(const char* name, int id, int groupOfFirst, int node, T_Change change = {})
+ModifyCase SubAccountCase(const char* name, int id, int groupOfFirst, int node, T_Change change = {},
+                          Prepare prepare = nullptr)
 {
-    return {name, nullptr, nullptr, node, false, PageKind::AccountSub, CDlg_AccountSettings_Sub::ID_MODIFY,
+    return {name, prepare, nullptr, node, false, PageKind::AccountSub, CDlg_AccountSettings_Sub::ID_MODIFY,
             "subAccounts", id, groupOfFirst, CDlgAccountSettingsSub3_Add::IDD, "/subaccount/modify_account", change};
 }
 
 ModifyCase LoadCase(const char* name, PageKind page, UINT command, const char* section, int id, int node,
-                    const char* route, T_Change change = {})
+                    const char* route, T_Change change = {}, Prepare prepare = nullptr)
 {
-    return {name, nullptr, nullptr, node, false, page, command, section, id, 0, CDlgLoadTemplete::IDD, route, change};
+    return {name, prepare, nullptr, node, false, page, command, section, id, 0, CDlgLoadTemplete::IDD, route, change};
 }
 
 ModifyCase MasterCase(const char* name, int id, int node, Prepare prepare = nullptr,
@@ -124,6 +125,9 @@ const ModifyCase kCases[] = {
     SubAccountCase("AnotherSubAccountOpenedOnItsAncestor", 18, 0, 2),
     SubAccountCase("SubAccountOfALevel4GroupOpenedOnItsParent", 0, 12, 11),
     SubAccountCase("SubAccountOpenedOnItsOwnGroup", 1, 0, 5),
+    // 90010002 is listed in none of the groups from 上海浦东营业部 up.
+    SubAccountCase("SubAccountWhoseGroupNoLongerOffersItsMasterAccount", 1, 0, 5, {},
+                   [](testserver::DemoData& data) { (*FindRow(data, "subAccounts", "id", 1))["priAccountId"] = 2; }),
     LoadCase("LoadedFeeTemplate", PageKind::AccountSub, CDlg_AccountSettings_Sub::ID_LOAD_FEE, "subAccounts", 1, 5,
              "/fee/load_fee"),
     LoadCase("LoadedMarginTemplate", PageKind::AccountSub, CDlg_AccountSettings_Sub::ID_LOAD_MARGIN, "subAccounts",
@@ -132,6 +136,20 @@ const ModifyCase kCases[] = {
              "subAccounts", 1, 5, "/rate/load_rate"),
     LoadCase("LoadedRateTemplateOfAMasterAccount", PageKind::AccountMain, kMasterLoadRate, "accounts", 1, 2,
              "/rate/load_rate"),
+    // Templates of a template group other than the one the dialog offers (for a sub-account the
+    // group above the selected node, for a master account that node): kept, not unloaded.
+    LoadCase("FeeTemplateOfAnotherGroup", PageKind::AccountSub, CDlg_AccountSettings_Sub::ID_LOAD_FEE, "subAccounts", 4,
+             5, "/fee/load_fee", {},
+             [](testserver::DemoData& data) { (*FindRow(data, "subAccounts", "id", 4))["feeTemplateId"] = 103; }),
+    LoadCase("MarginTemplateOfAnotherGroup", PageKind::AccountSub, CDlg_AccountSettings_Sub::ID_LOAD_MARGIN,
+             "subAccounts", 4, 5, "/margin/load_margin", {},
+             [](testserver::DemoData& data) { (*FindRow(data, "subAccounts", "id", 4))["marginTemplateId"] = 203; }),
+    LoadCase("RateTemplateOfAnotherGroupOnASubAccount", PageKind::AccountSub, CDlg_AccountSettings_Sub::ID_LOAD_RATE,
+             "subAccounts", 5, 5, "/rate/load_rate", {},
+             [](testserver::DemoData& data) { (*FindRow(data, "subAccounts", "id", 5))["rateTemplateId"] = 303; }),
+    LoadCase("RateTemplateOfAnotherGroupOnAMasterAccount", PageKind::AccountMain, kMasterLoadRate, "accounts", 2, 3,
+             "/rate/load_rate", {},
+             [](testserver::DemoData& data) { (*FindRow(data, "accounts", "id", 2))["rateTemplateId"] = 301; }),
     MasterCase("MasterAccountWithFiguresOfManyDecimals", 1, 2,
                [](testserver::DemoData& data) {
                    Json::Value& account = *FindRow(data, "accounts", "id", 1);
@@ -266,10 +284,9 @@ void ConfirmDialog(const ModifyCase& c, CDialog& dlg)
         auto& sub = static_cast<CDlgAccountSettingsSub3_Add&>(dlg);
         EXPECT_TRUE(ui::test::PumpUntil([&] { return sub.m_comboPriAccount.GetCount() > 0; }, kConsoleWait));
     }
-    if (c.change.act) {
+    if (c.change.act)
         c.change.act(dlg);
-        ui::test::SavePng(dlg, std::string("unchanged-modify-") + c.name);
-    }
+    ui::test::SavePng(dlg, std::string("unchanged-modify-") + c.name);
     ui::test::Click(dlg, IDOK);
 }
 

@@ -1,8 +1,9 @@
 // Loading an XML file never reads past its text, even when the file ends inside a UTF-8
 // character whose lead byte announces more bytes than there are. TinyXML is not built with
 // the sanitizers, so a read past its buffer goes unseen there; here every new[] made while a
-// file loads (TinyXML's own loading reads the file into one of exactly its length) is guarded
-// (array_allocations.h), and a read past it ends the process.
+// file loads is guarded (array_allocations.h), and a read past one ends the process. The
+// loader hands TinyXML a new[] array of exactly the text and its end padding, so a read one
+// byte past the padding faults.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,6 +1,9 @@
 #include "pages/template/DlgLoadTemplete.h"
 
+#include <algorithm>
 #include <iterator>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "api/GbkText.h"
@@ -45,6 +48,22 @@ const T_LoadKind* FindLoadKind(int kind)
 
 constexpr int kMasterAccount = 1;
 
+// The template of every group that bears `name` (the account lists show a template by its name
+// only); none when no template, or templates of more than one id, bear it.
+std::optional<IdName> TemplateNamed(const std::vector<IdNameGroup>& groups, const CString& name)
+{
+    std::optional<IdName> found;
+    for (const IdNameGroup& group : groups)
+        for (const IdName& item : group.items) {
+            if (CString(item.name.c_str()) != name)
+                continue;
+            if (found && found->id != item.id)
+                return std::nullopt;
+            found = item;
+        }
+    return found;
+}
+
 }  // namespace
 
 CDlgLoadTemplete::CDlgLoadTemplete(CWnd* parent) : CDialog(IDD, parent) {}
@@ -77,29 +96,43 @@ BOOL CDlgLoadTemplete::OnInitDialog()
         m_nGroupId = GroupFromNavigation();
 
     std::vector<IdName> offered{IdName{0, GbkFromWide(L"不使用模板")}};
+    std::optional<IdName> own;
     const T_LoadKind* kind = FindLoadKind(m_nKind);
     SetWindowText(kind ? kind->caption : L"");
     SetDlgItemText(IDC_LABEL_TEMPLATES, kind ? kind->label : L"");
     if (kind) {
         auto lock = m_pViewData->LockCache();
-        for (const IdNameGroup& group : m_pViewData->*kind->templates) {
+        const std::vector<IdNameGroup>& groups = m_pViewData->*kind->templates;
+        for (const IdNameGroup& group : groups) {
             if (group.id == m_nGroupId) {
                 offered.insert(offered.end(), group.items.begin(), group.items.end());
                 break;
             }
         }
+        if (!m_strLoadedName.IsEmpty())
+            own = TemplateNamed(groups, m_strLoadedName);
     }
-    m_comboTemplates.ResetContent();
-    int loaded = 0;
-    for (const IdName& item : offered) {
-        const CString name(item.name.c_str());
-        const int index = m_comboTemplates.AddString(name);
-        m_comboTemplates.SetItemData(index, DWORD_PTR(item.id));
-        if (loaded == 0 && item.id != 0 && !m_strLoadedName.IsEmpty() && name == m_strLoadedName)
-            loaded = index;
-    }
-    m_comboTemplates.SetCurSel(loaded);
+    FillTemplates(std::move(offered), own);
     return TRUE;
+}
+
+// Entry 0 ("不使用模板") is chosen only for an account without a template. The account's own
+// template is chosen, and offered after the group's when its group is another, so OK without
+// a choice keeps it. A template its name does not tell (none or several of that name) is not
+// guessed: nothing is chosen, and OK without a choice sends nothing.
+void CDlgLoadTemplete::FillTemplates(std::vector<IdName> offered, const std::optional<IdName>& own)
+{
+    if (own && std::none_of(offered.begin(), offered.end(), [&](const IdName& item) { return item.id == own->id; }))
+        offered.push_back(*own);
+    m_comboTemplates.ResetContent();
+    int chosen = m_strLoadedName.IsEmpty() ? 0 : -1;
+    for (const IdName& item : offered) {
+        const int index = m_comboTemplates.AddString(CString(item.name.c_str()));
+        m_comboTemplates.SetItemData(index, DWORD_PTR(item.id));
+        if (own && item.id == own->id)
+            chosen = index;
+    }
+    m_comboTemplates.SetCurSel(chosen);
 }
 
 void CDlgLoadTemplete::OnOK()
