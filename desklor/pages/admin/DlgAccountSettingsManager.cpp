@@ -80,7 +80,7 @@ void CDlg_AccountSettings_Manager::GotoPage(int nPage)
     int groupId = 0;
     int nodeType = 0;
     if (m_pViewData && PageHostSelection(groupId, nodeType))
-        m_pViewData->RequestQueryUsers(groupId, m_nCurPage, m_nPageSize);
+        AwaitAnswer(m_pViewData->RequestQueryUsers(groupId, m_nCurPage, m_nPageSize));
 }
 
 void CDlg_AccountSettings_Manager::FillList(Json::Value list)
@@ -138,12 +138,23 @@ BOOL CDlg_AccountSettings_Manager::OnUserAnswer(WPARAM wParam, LPARAM lParam)
 {
     if (!m_pViewData)
         return CDlgCurPageNumber::OnCommand(wParam, lParam);
+    // Only the answer to the page's latest list query is shown: moving between groups
+    // quickly never shows an earlier group's administrators under the group selected.
     if (wParam == REQ_USER_QUERY_USERS) {
+        const RequestTicket answer = TakeAnswer(REQ_USER_QUERY_USERS);
+        if (!answer)
+            return TRUE;
         Json::Value list;
         {
             auto lock = m_pViewData->LockCache();
-            if (m_pViewData->m_pSession)
-                list = m_pViewData->m_pSession->m_userList;
+            if (!m_pViewData->m_pSession)
+                return TRUE;
+            if (!m_pViewData->Filled(&m_pViewData->m_pSession->m_userList, answer)) {
+                lock.unlock();
+                GotoPage(-1);  // a later answer replaced the rows before they were shown
+                return TRUE;
+            }
+            list = m_pViewData->m_pSession->m_userList;
         }
         FillList(std::move(list));
         return TRUE;
