@@ -51,9 +51,16 @@ protected:
     {
         std::string answer = kUsersAnswer;
         answer.replace(answer.find("@PWD@"), 5, admintest::Cipher("222222"));
-        ScopedRegistration top(console.view.m_pTopView, m_topView);
+        page.GotoPage(1);
+        // The page host hands the answer on to the page, with its ticket.
+        admintest::RoutingHost top(console.view);
+        top.route = [&](WPARAM code, LPARAM lParam) {
+            page.SendMessage(WM_COMMAND, code, lParam);
+            return true;
+        };
         console.view.Answer(REQ_USER_QUERY_USERS, answer);
-        page.SendMessage(WM_COMMAND, REQ_USER_QUERY_USERS, 0);
+        EXPECT_TRUE(ui::test::PumpUntil([&] { return page.m_pList->GetItemCount() > 0; }));
+        m_sentBefore = console.view.sent.size();
     }
     void Select(int row) { ui::test::SelectListRow(page, 0, row); }
 
@@ -61,7 +68,7 @@ protected:
     HostStandIn host;
     Page page;
     ui::test::GTestModalScript script;
-    RecordingReceiver m_topView;
+    size_t m_sentBefore = 0;  // the requests sent until the list was shown
 };
 
 TEST_F(AdminPageTest, TheCachedPageFillsTheListWithDecipheredPasswords)
@@ -116,7 +123,7 @@ TEST_F(AdminPageTest, CommandsNeedTheirRightAndModifyAndDeleteASelectedRow)
         script.ExpectMessageBox(L"提示", L"请选择管理员").Answer(IDOK);
         page.SendMessage(WM_COMMAND, command, 0);
     }
-    EXPECT_TRUE(console.view.sent.empty());
+    EXPECT_EQ(console.view.sent.size(), m_sentBefore);
 }
 
 TEST_F(AdminPageTest, DeletingAsksFirstAndOnlyYesSends)

@@ -228,10 +228,13 @@ void CDlg_AccountSettings_Main::OnAccountList()
 
 void CDlg_AccountSettings_Main::OnAccountDetail()
 {
-    const int row = RowOfAwaitedAnswer(REQ_ACCOUNT_QUERY_ACCOUNT_BY_ID);
+    const RequestTicket answer = TakeAnswer(REQ_ACCOUNT_QUERY_ACCOUNT_BY_ID);
+    const int row = RowAskedAbout(answer);
     if (!m_pViewData || row < 0)
         return;
     const int id = int(m_pList->GetItemData(row));
+    if (!CacheHolds(*m_pViewData, &SessionData::m_accountDetail, answer))
+        return AwaitAnswer(m_pViewData->RequestQueryAccountById(id));
     if (!HasLevel1Groups()) {
         CDlgAccountSettingsMain2_Modify dlg(this);
         dlg.m_pParent = this;
@@ -260,11 +263,14 @@ void CDlg_AccountSettings_Main::OnAccountDetail()
 
 void CDlg_AccountSettings_Main::OnAccountFunds()
 {
-    const int row = RowOfAwaitedAnswer(REQ_ACCOUNT_QUERY_FUNDS);
+    const RequestTicket answer = TakeAnswer(REQ_ACCOUNT_QUERY_FUNDS);
+    const int row = RowAskedAbout(answer);
     const std::optional<T_SelectedGroup> group = SelectedAccountGroup();
     if (!m_pViewData || row < 0 || !group)
         return;
     const int id = int(m_pList->GetItemData(row));
+    if (!CacheHolds(*m_pViewData, &SessionData::m_accountFunds, answer))
+        return AwaitAnswer(m_pViewData->RequestQueryAccountFunds(group->id, id));
     CDlgAccountSettingsMain2_Funds dlg(this);
     dlg.m_pParent = this;
     dlg.m_strAccount = m_pList->GetItemText(row, kColumnAccount);

@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "api/ViewData.h"
+#include "pages/account/AccountHost.h"
 #include "pages/admin/HostLinks.h"
 #include "pages/ListPageTemplate.h"
 #include "shell/PasswordCipher.h"
@@ -161,10 +162,16 @@ BOOL CDlg_AccountSettings_Manager::OnUserAnswer(WPARAM wParam, LPARAM lParam)
     }
     // One administrator arrived for "修改": the dialog opens only while the row it was asked
     // for is still the selected one, so OK never writes it onto another administrator.
-    const int row = RowOfAwaitedAnswer(REQ_USER_QUERY_USER_BY_ID);
+    const RequestTicket answer = TakeAnswer(REQ_USER_QUERY_USER_BY_ID);
+    const int row = RowAskedAbout(answer);
     if (row < 0)
         return CDlgCurPageNumber::OnCommand(wParam, lParam);
     const int userId = int(m_pList->GetItemData(row));
+    if (!CacheHolds(*m_pViewData, &SessionData::m_userDetail, answer)) {
+        // A later answer replaced the detail before the dialog could show it: ask again.
+        AwaitAnswer(m_pViewData->RequestQueryUserById(userId));
+        return TRUE;
+    }
     CDlgAccountettingsManagement_Add dlg(this);
     dlg.m_pParent = this;
     dlg.m_nMode = CDlgAccountettingsManagement_Add::kModifyMode;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "SubAccountPending.h"
+#include "api/RequestLedger.h"
 #include "uicontrols.h"
 #include "uidialog.h"
 

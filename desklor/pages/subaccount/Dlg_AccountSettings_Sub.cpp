@@ -222,11 +222,14 @@ void CDlg_AccountSettings_Sub::FillList()
 
 void CDlg_AccountSettings_Sub::OnSubAccountDetail()
 {
-    const int row = RowOfAwaitedAnswer(REQ_SUBACCOUNT_QUERY_ACCOUNT_BY_ID);
+    const RequestTicket answer = TakeAnswer(REQ_SUBACCOUNT_QUERY_ACCOUNT_BY_ID);
+    const int row = RowAskedAbout(answer);
     const std::optional<T_SelectedGroup> group = SelectedAccountGroup();
     if (!m_pViewData || row < 0 || !group)
         return;
     const int id = int(m_pList->GetItemData(row));
+    if (!CacheHolds(*m_pViewData, &SessionData::m_subAccountDetail, answer))
+        return AwaitAnswer(m_pViewData->RequestQuerySubAccountById(id));
     CDlgAccountSettingsSub3_Add dlg(this);
     dlg.m_pParent = this;
     dlg.m_nMode = CDlgAccountSettingsSub3_Add::kModeModify;
@@ -254,13 +257,8 @@ void CDlg_AccountSettings_Sub::OnSubAccountFunds(LPARAM lParam)
     if (!m_pViewData || row < 0)
         return;
     const int id = int(m_pList->GetItemData(row));
-    {
-        auto lock = m_pViewData->LockCache();
-        if (!m_pViewData->m_pSession || !m_pViewData->Filled(&m_pViewData->m_pSession->m_subAccountFunds, answer)) {
-            lock.unlock();
-            return AwaitAnswer(m_pViewData->RequestQuerySubAccountFunds(id));
-        }
-    }
+    if (!CacheHolds(*m_pViewData, &SessionData::m_subAccountFunds, answer))
+        return AwaitAnswer(m_pViewData->RequestQuerySubAccountFunds(id));
     CDlgAccountSettingsSub3_Funds dlg(this);
     dlg.m_pParent = this;
     dlg.m_strAccount = m_pList->GetItemText(row, kColumnAccount);
