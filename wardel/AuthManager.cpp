@@ -40,10 +40,7 @@ void CAuthManager::SetCallback(iAuthNotify* notify)
 
 void CAuthManager::PostRequest(auth::T_AuthRequest request)
 {
-    try {
-        m_net.PostRequest(std::move(request));
-    } catch (...) {
-    }
+    m_net.PostRequest(std::move(request));  // ends every request through the callback, never throws
 }
 
 extern "C" __attribute__((visibility("default"))) auth::iWardel* GetWardelObj(int version)

@@ -44,6 +44,10 @@ struct CClientNet::Shared {
     std::deque<T_NetRequest> queue;
     T_NetConfig config;
     iAuthNotify* notify = nullptr;
+    // Requests that could not be queued (memory ran out on their way in): the worker ends
+    // them as not sent, so each request gets its callback on the worker like any other.
+    // Reserved up front: noting a refusal allocates nothing.
+    std::vector<int> refused;
     // Held by the worker from its last look at the stop flag until OnResponse returns, so Stop,
     // once it has passed this gate, knows no callback is running and none will follow.
     // Recursive: the callback itself may call Stop.
@@ -56,7 +60,10 @@ struct CClientNet::Worker {
     CHttpReq* transfer = nullptr; // the exchange under way, for Stop to abort
 };
 
-CClientNet::CClientNet() : m_shared(std::make_shared<Shared>()) {}
+CClientNet::CClientNet() : m_shared(std::make_shared<Shared>())
+{
+    m_shared->refused.reserve(kRefusalRoom);
+}
 
 CClientNet::~CClientNet()
 {
@@ -91,16 +98,32 @@ void CClientNet::SetCallback(iAuthNotify* notify)
 
 void CClientNet::PostRequest(auth::T_AuthRequest request)
 {
-    T_NetRequest net;
-    net.id = request.requestId;
-    net.body = std::move(request.body);
+    const int id = request.requestId;
+    try {
+        T_NetRequest net;
+        net.id = id;
+        net.body = std::move(request.body);
+        {
+            std::lock_guard<std::mutex> lock(m_shared->lock);
+            net.url = m_shared->config.baseUrl + request.path;
+        }
+        if (!request.token.empty())
+            net.headers += L"\neToken: " + request.token;
+        PushRequest(&net);
+    } catch (...) {
+        Refuse(id);
+    }
+}
+
+void CClientNet::Refuse(int id)
+{
     {
         std::lock_guard<std::mutex> lock(m_shared->lock);
-        net.url = m_shared->config.baseUrl + request.path;
+        if (m_shared->refused.size() == m_shared->refused.capacity())
+            return;  // beyond the room reserved: nothing can be noted without memory
+        m_shared->refused.push_back(id);
     }
-    if (!request.token.empty())
-        net.headers += L"\neToken: " + request.token;
-    PushRequest(&net);
+    m_shared->wake.notify_all();
 }
 
 void CClientNet::PushRequest(const T_NetRequest* request)
@@ -192,7 +215,8 @@ void CClientNet::Run(Shared& shared, Worker& worker)
         CBuf answer(1024);
         const wchar_t* failure = SEND_FAILED;
         try {
-            failure = Exchange(shared, worker, request, answer);
+            if (!request.refused)
+                failure = Exchange(shared, worker, request, answer);
         } catch (...) {
             // Out of memory on the way (the transfer, its texts): this request ends as not
             // sent, and the worker goes on with the next, so no later request waits for ever.
@@ -211,9 +235,16 @@ void CClientNet::Run(Shared& shared, Worker& worker)
 bool CClientNet::PopRequest(Shared& shared, Worker& worker, T_NetRequest& out)
 {
     std::unique_lock<std::mutex> lock(shared.lock);
-    shared.wake.wait(lock, [&] { return worker.stop || !shared.queue.empty(); });
+    shared.wake.wait(lock, [&] { return worker.stop || !shared.queue.empty() || !shared.refused.empty(); });
     if (worker.stop)
         return false;
+    if (!shared.refused.empty()) {
+        out = T_NetRequest();
+        out.id = shared.refused.front();
+        out.refused = true;
+        shared.refused.erase(shared.refused.begin());
+        return true;
+    }
     out = std::move(shared.queue.front());
     shared.queue.pop_front();
     return true;

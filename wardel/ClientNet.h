@@ -21,6 +21,7 @@ struct T_NetRequest {
     std::wstring url;
     std::wstring headers = FORM_CONTENT_TYPE;
     std::string reserved;
+    bool refused = false;  // could not be queued: ends as not sent, without an exchange
 };
 
 struct T_NetConfig {
@@ -40,6 +41,8 @@ public:
     void SetCallback(iAuthNotify* notify);
     // Builds the queued request (URL = base URL + path, the form content type and the
     // token header) and queues it. Safe from the console's thread and from the callback.
+    // A request that cannot be queued (memory runs out) still ends through the callback, on
+    // the worker, as not sent.
     void PostRequest(auth::T_AuthRequest request);
     void PushRequest(const T_NetRequest* request);
     // Ends the worker (StopThread). The requests it drops get no callback, on purpose: the
@@ -51,6 +54,10 @@ public:
 
 private:
     struct Shared;
+    // Refusals noted before the worker takes them; more at once are dropped.
+    static constexpr size_t kRefusalRoom = 64;
+    // Notes a request that could not be queued, for the worker to end as not sent.
+    void Refuse(int id);
     struct Worker;
 
     // Drops the requests in front of a quit request, stops the worker and aborts its transfer,

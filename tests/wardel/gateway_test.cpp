@@ -312,6 +312,32 @@ TEST_F(GatewayTest, ARequestThatRunsOutOfMemoryOnItsWayEndsAsNotSentAndTheNextGo
     EXPECT_TRUE(m_notify.WellBehaved());
 }
 
+// A request that cannot even be queued (memory runs out on the console's thread) still ends,
+// on the worker like every other, as not sent: no window waits for its answer for ever.
+TEST_F(GatewayTest, ARequestThatCannotBeQueuedEndsAsNotSentOnTheWorker)
+{
+    Start();
+    auth::T_AuthRequest request;
+    request.requestId = 2;
+    request.body = "b";
+    request.path = L"/manage/b";
+    {
+        FailNextAllocationOn outOfMemory(std::this_thread::get_id());
+        m_gateway->PostRequest(std::move(request));
+        EXPECT_TRUE(outOfMemory.Failed());
+    }
+    Post(3, L"/manage/c", "c");
+    ASSERT_TRUE(m_notify.answers.WaitFor(2)) << "the refused request got no callback";
+    const std::vector<Answer> answers = m_notify.answers.All();
+    EXPECT_EQ(m_notify.Ids(), (std::vector<int>{2, 3}));
+    EXPECT_FALSE(answers[0].ok);
+    EXPECT_EQ(answers[0].message, SEND_FAILED);
+    EXPECT_EQ(answers[0].data, "");
+    EXPECT_TRUE(answers[1].ok);
+    EXPECT_EQ(SeenBodies(), (std::vector<std::string>{"c"}));
+    EXPECT_TRUE(m_notify.WellBehaved());
+}
+
 TEST_F(GatewayTest, FormContentTypeAlwaysAndTheTokenHeaderOnlyWhenGiven)
 {
     struct Case {

@@ -8,6 +8,7 @@
 
 #include <json/value.h>
 
+#include "api/RequestLedger.h"
 #include "api/families/TemplateTree.h"
 #include "ui.h"
 
