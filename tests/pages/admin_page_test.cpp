@@ -52,17 +52,24 @@ protected:
         std::string answer = kUsersAnswer;
         answer.replace(answer.find("@PWD@"), 5, admintest::Cipher("222222"));
         page.GotoPage(1);
-        // The page host hands the answer on to the page, with its ticket.
-        admintest::RoutingHost top(console.view);
-        top.route = [&](WPARAM code, LPARAM lParam) {
-            page.SendMessage(WM_COMMAND, code, lParam);
-            return true;
-        };
+        const auto top = PassingHost();
         console.view.Answer(REQ_USER_QUERY_USERS, answer);
         EXPECT_TRUE(ui::test::PumpUntil([&] { return page.m_pList->GetItemCount() > 0; }));
         m_sentBefore = console.view.sent.size();
     }
     void Select(int row) { ui::test::SelectListRow(page, 0, row); }
+    // A page host that passes each answer on to the page as the real one does: the command
+    // with 0, the record freed, the answer's ticket in hand.
+    std::unique_ptr<admintest::RoutingHost> PassingHost()
+    {
+        auto host = std::make_unique<admintest::RoutingHost>(console.view);
+        host->route = [this](WPARAM code, LPARAM lParam) {
+            page.SendMessage(WM_COMMAND, code, 0);
+            DiscardNotification(code, lParam);
+            return true;
+        };
+        return host;
+    }
 
     Console<> console;
     HostStandIn host;
@@ -161,17 +168,12 @@ TEST_F(AdminPageTest, AddingOpensTheDialogOnTheHostsGroupAndSendsWhatItHandsOver
 TEST_F(AdminPageTest, TheAnswerToModifyOpensTheDialogForTheSelectedRow)
 {
     ShowUsers();
-    {
-        auto lock = console.view.LockCache();
-        console.view.m_pSession->m_userDetail["account"] = "wangjun";
-        console.view.m_pSession->m_userDetail["pwd"] = admintest::Cipher("222222");
-        console.view.m_pSession->m_userDetail["accountName"] = "w";
-    }
-    // The detail answer taken in by the session object (no host registered: the cache set
-    // above stays), then passed on to the page as the host does.
+    // The detail answer taken in by the session object and passed on to the page by the host.
     const auto detailArrives = [&] {
-        console.view.Answer(REQ_USER_QUERY_USER_BY_ID, R"({"code":0,"result":{}})");
-        page.SendMessage(WM_COMMAND, REQ_USER_QUERY_USER_BY_ID, 0);
+        const auto top = PassingHost();
+        console.view.Answer(REQ_USER_QUERY_USER_BY_ID, R"({"code":0,"result":{"account":"wangjun","pwd":")" +
+                                                           admintest::Cipher("222222") + R"(","accountName":"w"}})");
+        ui::test::PumpUntil([] { return false; }, 100);
     };
     // Without a selected row nothing opens.
     page.SendMessage(WM_COMMAND, REQ_USER_QUERY_USER_BY_ID, 0);

@@ -418,17 +418,17 @@ TEST_F(SubAccountDialogs, CashResultShowsTheFundsAnswerAndAnyRefusal)
         auto& c = static_cast<CDlgSubAccountCashSucc&>(d);
         registered = view().m_pDlgCashSucc.IsRegistered();
         summary = TextOf(d, CDlgSubAccountCashSucc::IDC_STATIC_SUMMARY);
-        char* refusal = new char[8];
-        std::strcpy(refusal, "refused");
-        d.PostMessage(WM_COMMAND, REQ_SUBACCOUNT_QUERY_FUNDS, LPARAM(refusal), DeleteArrayPayload<char>);
-        ui::test::PumpUntil([&] { return c.m_list.GetItemCount() == 10; });
+        // The dialog's own funds query is answered; a notification without its ticket is not.
+        d.SendMessage(WM_COMMAND, REQ_SUBACCOUNT_QUERY_FUNDS, 0);
+        EXPECT_EQ(c.m_list.GetItemText(0, 1), CString());
+        recording().Answer(REQ_SUBACCOUNT_QUERY_FUNDS, std::string(R"({"code":0,"result":)") + kFundsAnswer + "}");
+        ui::test::PumpUntil([&] { return !c.m_list.GetItemText(0, 1).IsEmpty(); });
         rows = c.m_list.GetItemCount();
         headers = ColumnHeaders(c.m_list);
         equity = RowCells(c.m_list, 0);
         ui::test::SavePng(d, "subaccount-cash-result-dialog");
         Click(d, IDOK);
     });
-    script.ExpectMessageBox(L"提示", L"refused").Answer(IDOK);
     EXPECT_EQ(dlg.DoModal(), IDOK);
     EXPECT_TRUE(registered);
     EXPECT_FALSE(view().m_pDlgCashSucc.IsRegistered());
@@ -436,4 +436,17 @@ TEST_F(SubAccountDialogs, CashResultShowsTheFundsAnswerAndAnyRefusal)
     EXPECT_EQ(rows, 10);
     EXPECT_EQ(headers.size(), 8u);
     EXPECT_EQ(equity, (std::vector<std::wstring>{L"当前权益", L"123456.79", L"1.00", L"", L"", L"", L"", L""}));
+
+    // A refusal is told, and no figures (the cache's are another answer's) are shown.
+    CDlgSubAccountCashSucc refused;
+    script.ExpectDialog(CDlgSubAccountCashSucc::IDD).Run([&](CDialog& d) {
+        auto& c = static_cast<CDlgSubAccountCashSucc&>(d);
+        recording().Answer(REQ_SUBACCOUNT_QUERY_FUNDS, R"({"code":5,"message":"refused"})");
+        EXPECT_TRUE(ui::test::PumpUntil([&] { return script.Pending() == 0; }));
+        equity = RowCells(c.m_list, 0);
+        Click(d, IDOK);
+    });
+    script.ExpectMessageBox(L"提示", L"refused").Answer(IDOK);
+    EXPECT_EQ(refused.DoModal(), IDOK);
+    EXPECT_EQ(equity, (std::vector<std::wstring>{L"当前权益", L"", L"", L"", L"", L"", L"", L""}));
 }
