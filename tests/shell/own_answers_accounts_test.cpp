@@ -88,7 +88,7 @@ OwnAnswerRow AddSubAccountRow()
                 t.ClickNode(t.Tree(0), L"深圳福田营业部");
                 script.ExpectDialog(CDlgAccountSettingsSub3_Add::IDD).Run([&](CDialog& d) {
                     auto& dlg = static_cast<CDlgAccountSettingsSub3_Add&>(d);
-                    CRequestLedger& ledger = t.ViewData().Requests();
+                    const CRequestLedger& ledger = t.ViewData().Requests();
                     // 上海浦东's tree query and the closed dialog's come first.
                     EXPECT_TRUE(ui::test::PumpUntil(
                         [&] { return ledger.Awaited(REQ_ACCOUNT_QUERY_ALLOCATABLE_ACCOUNTS) <= 2; }, kWatchdog));
