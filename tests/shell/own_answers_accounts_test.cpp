@@ -262,7 +262,7 @@ OwnAnswerRow AdministratorRightsRow()
                 page.SendMessage(WM_COMMAND, CDlg_AccountSettings_Manager::ID_MODIFY, 0);
                 t.AwaitAsked("/user/modify_user", before);
                 const testserver::RecordedRequest modified = t.LastAsked("/user/modify_user");
-                EXPECT_EQ(modified.field("id"), std::to_string(id));
+                EXPECT_EQ(modified.field("userId"), std::to_string(id));
                 EXPECT_EQ(modified.answerCode, 0) << modified.plainBody;
             }};
 }
@@ -325,6 +325,8 @@ TEST_F(SlowServerConsole, TheCashResultShowsOnlyItsOwnFundsAnswer)
     ui::test::SelectListRow(page, 0, 0);
     page.SendMessage(WM_COMMAND, CDlg_AccountSettings_Sub::ID_CASH, 0);
     ASSERT_TRUE(ui::test::PumpUntil([&] { return script.Pending() == 1; }, kWatchdog)) << "no deposit entered";
+    // B's funds, then the result dialog's own, each come late: the dialog is open meanwhile.
+    Delay("/subaccount/query_funds", 2, 1500);
     ui::test::SelectListRow(page, 0, 1);
     page.SendMessage(WM_COMMAND, CDlg_AccountSettings_Sub::ID_CASH, 0);
     EXPECT_TRUE(ui::test::PumpUntil([&] { return script.Pending() == 0; }, kWatchdog));
