@@ -36,12 +36,16 @@ protected:
         }
     }
 
-    // Inside the administrator dialog: the server's rights arrive (one of them checked).
+    // Inside the administrator dialog: the server's rights arrive (one of them checked), as
+    // the answer to the open dialog's question (the last one asked).
     void AnswerRights(CDialog& d)
     {
-        console.view.Answer(REQ_USER_QUERY_RIGHTS,
-                            u8R"({"code":0,"result":{"rights":[{"id":11,"name":"查询","checked":true},)"
-                            u8R"({"id":12,"name":"添加","checked":false}]}})");
+        int asked = REQ_USER_QUERY_RIGHTS;
+        for (const SentRequest& request : console.view.sent)
+            if (request.code == REQ_USER_QUERY_RIGHTS)
+                asked = request.requestId;
+        console.view.AnswerRequest(asked, u8R"({"code":0,"result":{"rights":[{"id":11,"name":"查询","checked":true},)"
+                                          u8R"({"id":12,"name":"添加","checked":false}]}})");
         auto& dlg = static_cast<Dlg&>(d);
         EXPECT_TRUE(ui::test::PumpUntil([&] { return dlg.m_listRights.GetCount() == 2; }));
     }
