@@ -55,7 +55,11 @@ void CDlgCurPageNumber::OnSize(UINT type, int cx, int cy)
 
 int CDlgCurPageNumber::RowOfAwaitedAnswer(E_RequestCode code)
 {
-    const RequestTicket answer = m_awaited.Take(code);
+    return RowAskedAbout(m_awaited.Take(code));
+}
+
+int CDlgCurPageNumber::RowAskedAbout(const RequestTicket& answer) const
+{
     if (!answer || !m_pList)
         return -1;
     const int row = SelectedRow(*m_pList);

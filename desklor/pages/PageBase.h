@@ -82,6 +82,8 @@ protected:
     // otherwise: an answer to an earlier or another window's request, or the person selected
     // another row meanwhile (no dialog then opens, so a change is never entered for the wrong row).
     int RowOfAwaitedAnswer(E_RequestCode code);
+    // The selected row when it is the one `answer` (a taken ticket) was asked about; -1 otherwise.
+    int RowAskedAbout(const RequestTicket& answer) const;
 
 private:
     std::unique_ptr<CListCtrl> m_pList;

@@ -476,19 +476,13 @@ void CLeftView::OnTreeSelChanged()
             return;
         const int id = int(m_pCurTree->GetItemData(item));
         const int level = GroupLevel(id);
-        if (level >= 1 && HasMenu(L"管理员"))
-            m_pViewData->RequestQueryUsers(id, 1, 100);
-        if (level >= 2 && HasMenu(L"主账号"))
-            m_pViewData->RequestQueryAccounts(id, 1, 100);
-        if (level >= 3 && HasMenu(L"子账号"))
-            m_pViewData->RequestQuerySubAccounts(id, 1, 100);
+        AskGroupLists(id, level);
         if (host) {
             if (CDlgCurPageNumber* page = host->GetCurrentPage())
                 page->m_nCurPage = 1;
             host->ShowAccountTabs(level);
-            host->m_nSelGroupId = id;
         }
-        m_pViewData->RequestQueryAllocatableAccounts(id, 0);
+        m_allocatableAsked = m_pViewData->RequestQueryAllocatableAccounts(id, 0);
         return;
     }
     case 10001:
@@ -509,6 +503,39 @@ void CLeftView::OnTreeSelChanged()
         return;
     default:
         return;
+    }
+}
+
+// The first page of each list the group's level shows. The page that shows a list sends its
+// query (and so waits for that answer only): the host's selected group is set first, as the
+// pages read it. Without the page host the queries go all the same, as the server expects.
+void CLeftView::AskGroupLists(int id, int level)
+{
+    struct ListOfLevel {
+        int level;
+        const wchar_t* menu;
+        PageKind page;
+        RequestTicket (CViewData::*query)(int groupId, int pageNum, int pageSize);
+    };
+    static const ListOfLevel kLists[] = {
+        {1, L"管理员", PageKind::AccountManager, &CViewData::RequestQueryUsers},
+        {2, L"主账号", PageKind::AccountMain, &CViewData::RequestQueryAccounts},
+        {3, L"子账号", PageKind::AccountSub, &CViewData::RequestQuerySubAccounts},
+    };
+    CTopView* host = CTopView::Instance();
+    if (host)
+        host->m_nSelGroupId = id;
+    for (const ListOfLevel& list : kLists) {
+        if (level < list.level || !HasMenu(list.menu))
+            continue;
+        if (CDlgCurPageNumber* page = host ? host->FindPage(list.page) : nullptr) {
+            // Until the group's own rows come, the page shows none rather than another group's.
+            if (CListCtrl* rows = page->GetPageList())
+                rows->DeleteAllItems();
+            page->GotoPage(1);
+        }
+        else
+            (m_pViewData->*list.query)(id, 1, 100);
     }
 }
 

@@ -68,6 +68,9 @@ public:
     void DeleteChildItems(CTreeCtrl& tree, HTREEITEM item);
     bool HasMenu(const wchar_t* name) const;
     int GroupLevel(int id) const;
+    // The allocatable-accounts query (type 0) of the group selected last; the allocation
+    // dialog shows its list only when that answer, about its own group, fills the cache.
+    const RequestTicket& AllocatableAccountsAsked() const { return m_allocatableAsked; }
 
     // Context-menu commands and the answers of the modifying requests (LeftViewCommands.cpp).
     void ImportTemplate(E_TemplateKind family);
@@ -96,6 +99,7 @@ private:
     void OnGroupsAnswer();
     void OnTemplateSelected(int section);
     void NotifyReportSelection(HTREEITEM item);
+    void AskGroupLists(int id, int level);
     void BindMenuCommands();
     void OpenTemplateDialog(const wchar_t* caption, int requestCode);
     void AskAndDelete(const wchar_t* question, RequestTicket (CViewData::*request)(int));
@@ -110,5 +114,6 @@ private:
 
     int m_nCurSection = -1;
     CAwaitedAnswers m_awaited;  // the group "修改" asked for
+    RequestTicket m_allocatableAsked;
     CNotifyTarget m_target{*this};
 };

@@ -245,13 +245,23 @@ void CLeftView::OnModifyAnswer(WPARAM code, LPARAM lParam)
 void CLeftView::OnGroupDetailAnswer(LPARAM lParam)
 {
     std::unique_ptr<RequestResult> result(reinterpret_cast<RequestResult*>(lParam));
-    if (!Succeeded(result.get()) || !m_pViewData)
-        return;
+    // Only the answer to the latest 修改 is told or shown: a failure of an earlier one is
+    // news of a question the person has moved on from.
     const RequestTicket answer = m_awaited.Take(REQ_USER_QUERY_GROUP_BY_ID);
+    if (!answer || !Succeeded(result.get()) || !m_pViewData)
+        return;
     CTreeCtrl* tree = GetTree(0);
     HTREEITEM item = tree ? tree->GetSelectedItem() : nullptr;
-    if (!answer || !item || int(tree->GetItemData(item)) != answer.subject || !TheNavigationDialogs().openGroup)
+    if (!item || int(tree->GetItemData(item)) != answer.subject || !TheNavigationDialogs().openGroup)
         return;
+    bool detailIsTheAnswer = false;
+    {
+        auto lock = m_pViewData->LockCache();
+        detailIsTheAnswer = m_pViewData->m_pSession && m_pViewData->Filled(&m_pViewData->m_pSession->m_groupDetail, answer);
+    }
+    // A later answer replaced the detail before the dialog could show it: ask again.
+    if (!detailIsTheAnswer)
+        return m_awaited.Await(m_pViewData->RequestQueryGroupById(answer.subject));
     GroupDialogArgs args;
     args.modify = true;
     args.groupId = int(tree->GetItemData(item));

@@ -54,24 +54,39 @@ TEST_F(AccountRequests, WireOfEveryBuilder)
 }
 
 // One path, two lists told apart by the answer's "type"; an entry without an integral "id"
-// or a text "account" is left out instead of being shown under its neighbour's values.
+// or a text "account" is left out instead of being shown under its neighbour's values. Each
+// list records the answer that filled it, and the dialog open hears of both types, with the
+// ticket of the answer (its group).
 TEST_F(AccountRequests, AllocatableAccounts)
 {
+    const void* const allocatable = &view.m_pSession->m_allocatableAccounts;
+    const void* const tradable = &view.m_pSession->m_allocatableAccounts1;
+    const RequestTicket ofGroup5 = view.RequestQueryAllocatableAccounts(5, 0);
+    EXPECT_EQ(ofGroup5.subject, 5);
     view.Answer(REQ_ACCOUNT_QUERY_ALLOCATABLE_ACCOUNTS, R"({"code":0,"result":{"type":0,"list":[
         {"id":1,"account":"90010001"},{"account":"90010002"},{"id":3},{"id":"4","account":"90010004"},
         {"id":5,"account":90010005},7,{"id":6,"account":"90010006"}]}})");
-    EXPECT_EQ(NoteCount(), 0u);  // type 0 is kept for the allocation dialog without a word
+    std::vector<CNotification> notes = Notes(WND_DLG_SUB_ACCOUNT_ADD);
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0].LParam(), 0);
+    EXPECT_EQ(notes[0].Ticket(), ofGroup5);
+    EXPECT_TRUE(view.Filled(allocatable, ofGroup5));
+    EXPECT_FALSE(view.Filled(tradable, ofGroup5));
     Json::Value kept = Cached(&SessionData::m_allocatableAccounts);
     ASSERT_EQ(kept.size(), 2u);
     EXPECT_EQ(kept[0]["account"].asString(), "90010001");
     EXPECT_EQ(kept[1]["id"].asInt(), 6);
 
+    const RequestTicket ofGroup8 = view.RequestQueryAllocatableAccounts(8, 1);
     view.Answer(REQ_ACCOUNT_QUERY_ALLOCATABLE_ACCOUNTS,
                 R"({"code":0,"result":{"type":1.0,"list":[{"id":2,"account":"90010002"}]}})");
-    std::vector<CNotification> notes = Notes(WND_DLG_SUB_ACCOUNT_ADD);
+    notes = Notes(WND_DLG_SUB_ACCOUNT_ADD);
     ASSERT_EQ(notes.size(), 1u);
     EXPECT_EQ(notes[0].Kind(), E_NotifyPayload::Integer);
     EXPECT_EQ(notes[0].LParam(), 0);
+    EXPECT_EQ(notes[0].Ticket(), ofGroup8);
+    EXPECT_TRUE(view.Filled(tradable, ofGroup8));
+    EXPECT_TRUE(view.Filled(allocatable, ofGroup5));  // the other type's list stays group 5's
     EXPECT_EQ(Cached(&SessionData::m_allocatableAccounts1).size(), 1u);
     EXPECT_EQ(Cached(&SessionData::m_allocatableAccounts).size(), 2u);
 
@@ -95,7 +110,7 @@ TEST_F(AccountRequests, AllocatableAccounts)
     // A "type" that is no number reads as 0.
     view.Answer(REQ_ACCOUNT_QUERY_ALLOCATABLE_ACCOUNTS, R"({"code":0,"result":{"type":"1","list":[]}})");
     EXPECT_EQ(Cached(&SessionData::m_allocatableAccounts), Json::Value(Json::arrayValue));
-    EXPECT_EQ(NoteCount(), 0u);
+    EXPECT_EQ(Notes(WND_DLG_SUB_ACCOUNT_ADD).size(), 1u);
 
     // The dialog closed: the list is still kept. The page host gone: the answer is dropped.
     Unregister(WND_DLG_SUB_ACCOUNT_ADD);

@@ -228,23 +228,34 @@ TEST_F(MasterAccountDialogs, LimitedModifyShowsTheDetailAndHandsOverTheChange)
     EXPECT_EQ(m_page.m_nIsPreventAutoDeal, 1);
 }
 
-TEST_F(MasterAccountDialogs, AllocationOffersTheCachedAccountsAndHandsOverTheChosenId)
+// Without the navigation's list of its group at hand, the dialog asks for it, and offers the
+// accounts of its own answer only: not a list left in the cache.
+TEST_F(MasterAccountDialogs, AllocationOffersItsGroupsAccountsAndHandsOverTheChosenId)
 {
     {
         auto lock = view().LockCache();
-        session().m_allocatableAccounts = GbkJson(R"([{"id": 11, "account": "8801001"}, {"id": 12, "account": "8801002"}])");
+        session().m_allocatableAccounts = GbkJson(R"([{"id": 1, "account": "another group's"}])");
     }
     ui::test::GTestModalScript script;
     CDlgAccountSettingsMain3_Add dlg;
     dlg.m_pParent = &m_page;
+    dlg.m_nGroupId = 8;
     m_page.m_strAccount = L"left over";
+    int before = -1;
     script.ExpectDialog(CDlgAccountSettingsMain3_Add::IDD).Run([&](CDialog& d) {
+        auto& a = static_cast<CDlgAccountSettingsMain3_Add&>(d);
+        before = a.m_cbAccounts.GetCount();
+        EXPECT_EQ(recording().SentCount(REQ_ACCOUNT_QUERY_ALLOCATABLE_ACCOUNTS), 1u);
+        EXPECT_NE(recording().sent.back().body.find("groupId=8&type=0"), std::string::npos);
+        AnswerAllocatable(LastAllocatableRequest(), 0, R"([{"id": 11, "account": "8801001"}, {"id": 12, "account": "8801002"}])");
+        ui::test::PumpUntil([&] { return a.m_cbAccounts.GetCount() == 2; });
         SelectComboItem(d, CDlgAccountSettingsMain3_Add::IDC_COMBO_ACCOUNTS, 1);
         ui::test::SavePng(d, "account-allocation-dialog");
         Click(d, IDOK);
     });
     ASSERT_EQ(dlg.DoModal(), IDOK);
     EXPECT_EQ(m_page.m_nAccountTypeId, 12);
+    EXPECT_EQ(before, 0);
     EXPECT_TRUE(m_page.m_strAccount.IsEmpty());
 }
 

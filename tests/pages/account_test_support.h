@@ -48,6 +48,28 @@ protected:
     }
     CViewData& view() { return m_shell.viewData(); }
     SessionData& session() { return *view().m_pSession; }
+    // The session object that recorded the dialogs' requests and hands in their answers.
+    RecordingViewData& recording() { return m_shell.session; }
+    // Answers the request of the allocatable accounts sent under `requestId` with `list` of
+    // the answer's `type`, while a page host exists (without one the answer is dropped).
+    void AnswerAllocatable(int requestId, int type, const char* list)
+    {
+        struct StandInHost : INotifyReceiver {
+            void PostCommand(CNotification) override {}
+        } host;
+        view().m_pTopView.Register(&host);
+        recording().AnswerRequest(requestId, std::string(R"({"code":0,"result":{"type":)") + std::to_string(type) +
+                                                 R"(,"list":)" + list + "}}");
+        view().m_pTopView.Unregister(&host);
+    }
+    // The id of the last allocatable-accounts request the dialogs sent; -1 when none.
+    int LastAllocatableRequest()
+    {
+        for (auto it = recording().sent.rbegin(); it != recording().sent.rend(); ++it)
+            if (it->code == REQ_ACCOUNT_QUERY_ALLOCATABLE_ACCOUNTS)
+                return it->requestId;
+        return -1;
+    }
 
     // The dialogs are handed their answers by the tests: what they ask goes nowhere.
     RecordingShellApp m_shell;

@@ -36,12 +36,16 @@ protected:
         }
     }
 
-    // Inside the administrator dialog: the server's rights arrive (one of them checked).
+    // Inside the administrator dialog: the server's rights arrive (one of them checked), as
+    // the answer to the open dialog's question (the last one asked).
     void AnswerRights(CDialog& d)
     {
-        console.view.Answer(REQ_USER_QUERY_RIGHTS,
-                            u8R"({"code":0,"result":{"rights":[{"id":11,"name":"查询","checked":true},)"
-                            u8R"({"id":12,"name":"添加","checked":false}]}})");
+        int asked = REQ_USER_QUERY_RIGHTS;
+        for (const SentRequest& request : console.view.sent)
+            if (request.code == REQ_USER_QUERY_RIGHTS)
+                asked = request.requestId;
+        console.view.AnswerRequest(asked, u8R"({"code":0,"result":{"rights":[{"id":11,"name":"查询","checked":true},)"
+                                          u8R"({"id":12,"name":"添加","checked":false}]}})");
         auto& dlg = static_cast<Dlg&>(d);
         EXPECT_TRUE(ui::test::PumpUntil([&] { return dlg.m_listRights.GetCount() == 2; }));
     }
@@ -51,17 +55,31 @@ protected:
     {
         std::string answer = kUsersAnswer;
         answer.replace(answer.find("@PWD@"), 5, admintest::Cipher("222222"));
-        ScopedRegistration top(console.view.m_pTopView, m_topView);
+        page.GotoPage(1);
+        const auto top = PassingHost();
         console.view.Answer(REQ_USER_QUERY_USERS, answer);
-        page.SendMessage(WM_COMMAND, REQ_USER_QUERY_USERS, 0);
+        EXPECT_TRUE(ui::test::PumpUntil([&] { return page.m_pList->GetItemCount() > 0; }));
+        m_sentBefore = console.view.sent.size();
     }
     void Select(int row) { ui::test::SelectListRow(page, 0, row); }
+    // A page host that passes each answer on to the page as the real one does: the command
+    // with 0, the record freed, the answer's ticket in hand.
+    std::unique_ptr<admintest::RoutingHost> PassingHost()
+    {
+        auto host = std::make_unique<admintest::RoutingHost>(console.view);
+        host->route = [this](WPARAM code, LPARAM lParam) {
+            page.SendMessage(WM_COMMAND, code, 0);
+            DiscardNotification(code, lParam);
+            return true;
+        };
+        return host;
+    }
 
     Console<> console;
     HostStandIn host;
     Page page;
     ui::test::GTestModalScript script;
-    RecordingReceiver m_topView;
+    size_t m_sentBefore = 0;  // the requests sent until the list was shown
 };
 
 TEST_F(AdminPageTest, TheCachedPageFillsTheListWithDecipheredPasswords)
@@ -116,7 +134,7 @@ TEST_F(AdminPageTest, CommandsNeedTheirRightAndModifyAndDeleteASelectedRow)
         script.ExpectMessageBox(L"提示", L"请选择管理员").Answer(IDOK);
         page.SendMessage(WM_COMMAND, command, 0);
     }
-    EXPECT_TRUE(console.view.sent.empty());
+    EXPECT_EQ(console.view.sent.size(), m_sentBefore);
 }
 
 TEST_F(AdminPageTest, DeletingAsksFirstAndOnlyYesSends)
@@ -154,17 +172,12 @@ TEST_F(AdminPageTest, AddingOpensTheDialogOnTheHostsGroupAndSendsWhatItHandsOver
 TEST_F(AdminPageTest, TheAnswerToModifyOpensTheDialogForTheSelectedRow)
 {
     ShowUsers();
-    {
-        auto lock = console.view.LockCache();
-        console.view.m_pSession->m_userDetail["account"] = "wangjun";
-        console.view.m_pSession->m_userDetail["pwd"] = admintest::Cipher("222222");
-        console.view.m_pSession->m_userDetail["accountName"] = "w";
-    }
-    // The detail answer taken in by the session object (no host registered: the cache set
-    // above stays), then passed on to the page as the host does.
+    // The detail answer taken in by the session object and passed on to the page by the host.
     const auto detailArrives = [&] {
-        console.view.Answer(REQ_USER_QUERY_USER_BY_ID, R"({"code":0,"result":{}})");
-        page.SendMessage(WM_COMMAND, REQ_USER_QUERY_USER_BY_ID, 0);
+        const auto top = PassingHost();
+        console.view.Answer(REQ_USER_QUERY_USER_BY_ID, R"({"code":0,"result":{"account":"wangjun","pwd":")" +
+                                                           admintest::Cipher("222222") + R"(","accountName":"w"}})");
+        ui::test::PumpUntil([] { return false; }, 100);
     };
     // Without a selected row nothing opens.
     page.SendMessage(WM_COMMAND, REQ_USER_QUERY_USER_BY_ID, 0);

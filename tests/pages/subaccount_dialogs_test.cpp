@@ -29,8 +29,11 @@ protected:
     {
         auto lock = view().LockCache();
         session().m_subAccountFunds = GbkJson(kFundsAnswer);
-        session().m_allocatableAccounts1 = GbkJson(R"([{"id": 11, "account": "8801001"}, {"id": 12, "account": "8801002"}])");
     }
+    // The answer to the add dialog's own question: the group's two master accounts.
+    void AnswerMasterAccounts() { AnswerAllocatable(LastAllocatableRequest(), 1, kMasterAccounts); }
+
+    static constexpr const char* kMasterAccounts = R"([{"id": 11, "account": "8801001"}, {"id": 12, "account": "8801002"}])";
     CSubAccountPending m_page;
 };
 
@@ -200,7 +203,7 @@ TEST_F(SubAccountDialogs, AddTakesTheMasterAccountsFromTheAnswerAndHandsOverTheE
         a.m_comboGroup.GetLBText(0, group);
         groupEnabled = a.m_comboGroup.IsWindowEnabled();
         masterBefore = a.m_comboPriAccount.GetCount();
-        d.PostMessage(WM_COMMAND, REQ_ACCOUNT_QUERY_ALLOCATABLE_ACCOUNTS, 0);
+        AnswerMasterAccounts();
         ui::test::PumpUntil([&] { return a.m_comboPriAccount.GetCount() == 2; });
         a.m_comboPriAccount.GetLBText(a.m_comboPriAccount.GetCurSel(), master);
         TypeText(d, AddDlg::IDC_EDIT_ACCOUNT, L"100009");
@@ -232,6 +235,56 @@ TEST_F(SubAccountDialogs, AddTakesTheMasterAccountsFromTheAnswerAndHandsOverTheE
     EXPECT_EQ(m_page.m_nGroupId, 4);
 }
 
+// The master accounts come only from the answer to the dialog's own question about its own
+// group: not from a list a closed dialog asked for (another group's), nor from the cache.
+TEST_F(SubAccountDialogs, AddOffersOnlyTheAnswerToItsOwnQuestion)
+{
+    {
+        auto lock = view().LockCache();
+        session().m_allocatableAccounts1 = GbkJson(R"([{"id": 1, "account": "cached"}])");
+    }
+    ui::test::GTestModalScript script;
+    int closedAsked = -1;
+    AddDlg closed;
+    closed.SetGroup(5, L"上海浦东营业部");
+    script.ExpectDialog(AddDlg::IDD).Run([&](CDialog& d) {
+        closedAsked = LastAllocatableRequest();
+        Click(d, IDCANCEL);
+    });
+    EXPECT_EQ(closed.DoModal(), IDCANCEL);
+
+    std::vector<CString> beforeOwn, own;
+    const auto entries = [](CComboBox& combo) {
+        std::vector<CString> texts;
+        for (int n = 0; n < combo.GetCount(); ++n) {
+            CString text;
+            combo.GetLBText(n, text);
+            texts.push_back(text);
+        }
+        return texts;
+    };
+    AddDlg dlg;
+    dlg.m_pParent = &m_page;
+    dlg.SetGroup(8, L"深圳福田营业部");
+    script.ExpectDialog(AddDlg::IDD).Run([&](CDialog& d) {
+        auto& a = static_cast<AddDlg&>(d);
+        const int ownAsked = LastAllocatableRequest();
+        EXPECT_NE(ownAsked, closedAsked);
+        d.SendMessage(WM_COMMAND, REQ_ACCOUNT_QUERY_ALLOCATABLE_ACCOUNTS, 0);  // no answer's ticket
+        AnswerAllocatable(closedAsked, 1, R"([{"id": 1, "account": "90010001"}])");
+        ui::test::PumpUntil([] { return false; }, 100);
+        beforeOwn = entries(a.m_comboPriAccount);
+        AnswerAllocatable(ownAsked, 1, R"([{"id": 2, "account": "90010002"}])");
+        ui::test::PumpUntil([&] { return a.m_comboPriAccount.GetCount() > 0; });
+        own = entries(a.m_comboPriAccount);
+        Click(d, IDCANCEL);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(beforeOwn, std::vector<CString>{});
+    EXPECT_EQ(own, std::vector<CString>{L"90010002"});
+    EXPECT_NE(recording().sent.front().body.find("groupId=5&type=1"), std::string::npos);
+}
+
 TEST_F(SubAccountDialogs, AddRefusesWhatCannotBeSent)
 {
     const struct {
@@ -255,7 +308,7 @@ TEST_F(SubAccountDialogs, AddRefusesWhatCannotBeSent)
         dlg.SetGroup(4, L"一部");
         script.ExpectDialog(AddDlg::IDD).Run([&](CDialog& d) {
             if (c.answered) {
-                d.PostMessage(WM_COMMAND, REQ_ACCOUNT_QUERY_ALLOCATABLE_ACCOUNTS, 0);
+                AnswerMasterAccounts();
                 ui::test::PumpUntil([&] { return static_cast<AddDlg&>(d).m_comboPriAccount.GetCount() == 2; });
             }
             TypeText(d, AddDlg::IDC_EDIT_ACCOUNT, c.account);
@@ -297,7 +350,7 @@ TEST_F(SubAccountDialogs, ModifyShowsTheDetailWithThePlainPasswordAndPreselectsT
         accountEnabled = d.GetDlgItem(AddDlg::IDC_EDIT_ACCOUNT)->IsWindowEnabled();
         groupEnabled = a.m_comboGroup.IsWindowEnabled();
         hideFees = d.IsDlgButtonChecked(AddDlg::IDC_CHECK_HIDE_FEES);
-        d.PostMessage(WM_COMMAND, REQ_ACCOUNT_QUERY_ALLOCATABLE_ACCOUNTS, 0);
+        AnswerMasterAccounts();
         ui::test::PumpUntil([&] { return a.m_comboPriAccount.GetCount() == 2; });
         a.m_comboPriAccount.GetLBText(a.m_comboPriAccount.GetCurSel(), master);
         ui::test::SavePng(d, "subaccount-modify-dialog");
@@ -365,17 +418,17 @@ TEST_F(SubAccountDialogs, CashResultShowsTheFundsAnswerAndAnyRefusal)
         auto& c = static_cast<CDlgSubAccountCashSucc&>(d);
         registered = view().m_pDlgCashSucc.IsRegistered();
         summary = TextOf(d, CDlgSubAccountCashSucc::IDC_STATIC_SUMMARY);
-        char* refusal = new char[8];
-        std::strcpy(refusal, "refused");
-        d.PostMessage(WM_COMMAND, REQ_SUBACCOUNT_QUERY_FUNDS, LPARAM(refusal), DeleteArrayPayload<char>);
-        ui::test::PumpUntil([&] { return c.m_list.GetItemCount() == 10; });
+        // The dialog's own funds query is answered; a notification without its ticket is not.
+        d.SendMessage(WM_COMMAND, REQ_SUBACCOUNT_QUERY_FUNDS, 0);
+        EXPECT_EQ(c.m_list.GetItemText(0, 1), CString());
+        recording().Answer(REQ_SUBACCOUNT_QUERY_FUNDS, std::string(R"({"code":0,"result":)") + kFundsAnswer + "}");
+        ui::test::PumpUntil([&] { return !c.m_list.GetItemText(0, 1).IsEmpty(); });
         rows = c.m_list.GetItemCount();
         headers = ColumnHeaders(c.m_list);
         equity = RowCells(c.m_list, 0);
         ui::test::SavePng(d, "subaccount-cash-result-dialog");
         Click(d, IDOK);
     });
-    script.ExpectMessageBox(L"提示", L"refused").Answer(IDOK);
     EXPECT_EQ(dlg.DoModal(), IDOK);
     EXPECT_TRUE(registered);
     EXPECT_FALSE(view().m_pDlgCashSucc.IsRegistered());
@@ -383,4 +436,17 @@ TEST_F(SubAccountDialogs, CashResultShowsTheFundsAnswerAndAnyRefusal)
     EXPECT_EQ(rows, 10);
     EXPECT_EQ(headers.size(), 8u);
     EXPECT_EQ(equity, (std::vector<std::wstring>{L"当前权益", L"123456.79", L"1.00", L"", L"", L"", L"", L""}));
+
+    // A refusal is told, and no figures (the cache's are another answer's) are shown.
+    CDlgSubAccountCashSucc refused;
+    script.ExpectDialog(CDlgSubAccountCashSucc::IDD).Run([&](CDialog& d) {
+        auto& c = static_cast<CDlgSubAccountCashSucc&>(d);
+        recording().Answer(REQ_SUBACCOUNT_QUERY_FUNDS, R"({"code":5,"message":"refused"})");
+        EXPECT_TRUE(ui::test::PumpUntil([&] { return script.Pending() == 0; }));
+        equity = RowCells(c.m_list, 0);
+        Click(d, IDOK);
+    });
+    script.ExpectMessageBox(L"提示", L"refused").Answer(IDOK);
+    EXPECT_EQ(refused.DoModal(), IDOK);
+    EXPECT_EQ(equity, (std::vector<std::wstring>{L"当前权益", L"", L"", L"", L"", L"", L"", L""}));
 }

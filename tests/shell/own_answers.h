@@ -46,4 +46,10 @@ public:
             << "answers of " << code;
         ui::test::PumpUntil([] { return false; }, 300);
     }
+    // The last request the server has taken on `route` (its form fields as sent).
+    testserver::RecordedRequest LastAsked(const char* route)
+    {
+        const auto requests = m_server.requests().forRoute(route);
+        return requests.empty() ? testserver::RecordedRequest() : requests.back();
+    }
 };

@@ -93,7 +93,7 @@ RequestTicket CViewData::RequestDelAccount(int id)
 
 RequestTicket CViewData::RequestQueryAllocatableAccounts(int groupId, int type)
 {
-    return Send(REQ_ACCOUNT_QUERY_ALLOCATABLE_ACCOUNTS, TokenBody().Int("groupId", groupId).Int("type", type));
+    return Send(REQ_ACCOUNT_QUERY_ALLOCATABLE_ACCOUNTS, TokenBody().Int("groupId", groupId).Int("type", type), groupId);
 }
 
 RequestTicket CViewData::RequestAllocationAccount(int groupId, int priId)
@@ -180,10 +180,11 @@ void CViewData::ParseDelAccount(bool ok, const wchar_t* message, CAnswer& answer
 }
 
 // One path answers two lists, told apart by the answer's "type": 0 the accounts that can be
-// allocated to the group (kept for the allocation dialog, nothing posted), 1 the accounts a
-// sub-account of the group may trade through (posted to the sub-account dialog when open).
-// The answer is taken while the page host exists, even when the dialog has closed; only the
-// entries a window can offer are kept.
+// allocated to the group (the allocation dialog), 1 the accounts a sub-account of the group
+// may trade through (the sub-account dialog). Each list records the answer that filled it, so
+// a dialog shows only its own group's list of its own type; the one dialog open (modal) hears
+// of both. The answer is taken while the page host exists, even when the dialog has closed;
+// only the entries a window can offer are kept.
 void CViewData::ParseQueryAllocatableAccounts(bool ok, const wchar_t*, CAnswer& answer)
 {
     if (!m_pTopView.IsRegistered() || !ok || !answer.Succeeded() || !jsonread::Has(answer.Result(), "list"))
@@ -198,9 +199,9 @@ void CViewData::ParseQueryAllocatableAccounts(bool ok, const wchar_t*, CAnswer& 
             return;
         Json::Value& cache = type == 0 ? m_pSession->m_allocatableAccounts : m_pSession->m_allocatableAccounts1;
         cache = UsableAccountEntries(answer.TakeResultMember("list"));
+        RecordFill(&cache);
     }
-    if (type == 1)
-        NotifyInteger(REQ_ACCOUNT_QUERY_ALLOCATABLE_ACCOUNTS, 0);
+    NotifyInteger(REQ_ACCOUNT_QUERY_ALLOCATABLE_ACCOUNTS, 0);
 }
 
 void CViewData::ParseAllocationAccount(bool ok, const wchar_t* message, CAnswer& answer)

@@ -42,7 +42,8 @@ RequestTicket SendGroupPageQuery(CViewData& view, E_RequestCode code, const wcha
 {
     if (!view.HasRight(rightKey))
         return RequestTicket();
-    return view.Send(code, view.TokenBody().Int("groupId", groupId).Int("pageNum", pageNum).Int("pageSize", pageSize));
+    return view.Send(code, view.TokenBody().Int("groupId", groupId).Int("pageNum", pageNum).Int("pageSize", pageSize),
+                     groupId);
 }
 
 namespace {

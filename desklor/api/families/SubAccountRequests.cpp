@@ -151,6 +151,7 @@ void CViewData::ParseQuerySubAccountFunds(bool ok, const wchar_t*, CAnswer& answ
             if (!m_pSession)
                 return;
             m_pSession->m_subAccountFunds = answer.TakeResult();
+            RecordFill(&m_pSession->m_subAccountFunds);
         }
         NotifyInteger(REQ_SUBACCOUNT_QUERY_FUNDS, 0);
         return;

@@ -3,6 +3,7 @@
 #include "api/ViewData.h"
 #include "codepage.h"
 #include "shell/DesklorApp.h"
+#include "shell/LeftView.h"
 
 namespace {
 
@@ -26,19 +27,49 @@ void CDlgAccountSettingsMain3_Add::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, IDC_COMBO_ACCOUNTS, m_cbAccounts);
 }
 
-// The cache holds only entries with an id and an account text (the session object drops the
-// others), so every entry offered names its own account.
+// The list the navigation's selection asked for serves when its answer, about this group, is
+// what the cache holds; otherwise (it is late, or a later answer replaced it) the dialog asks
+// for its group's list itself and shows only that answer.
 BOOL CDlgAccountSettingsMain3_Add::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    CViewData* viewData = TheViewData();
-    if (!viewData)
+    m_pViewData = TheViewData();
+    if (!m_pViewData)
         return TRUE;
-    auto lock = viewData->LockCache();
-    if (!viewData->m_pSession)
-        return TRUE;
+    // Registered before any query goes, so its answer finds the dialog.
+    m_notify.Join(m_pViewData->m_pDlgSubAccountAdd);
+    const CLeftView* navigation = CLeftView::Instance();
+    const RequestTicket asked = navigation ? navigation->AllocatableAccountsAsked() : RequestTicket();
+    if (const std::optional<Json::Value> list = m_accounts.ListOf(*m_pViewData, asked, m_nGroupId))
+        FillAccounts(*list);
+    else
+        m_accounts.Ask(*m_pViewData, m_nGroupId);
+    return TRUE;
+}
+
+void CDlgAccountSettingsMain3_Add::OnDestroy()
+{
+    m_notify.Leave();
+    CDialog::OnDestroy();
+}
+
+BOOL CDlgAccountSettingsMain3_Add::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    if (wParam != REQ_ACCOUNT_QUERY_ALLOCATABLE_ACCOUNTS)
+        return CDialog::OnCommand(wParam, lParam);
+    if (lParam == 0 && m_pViewData)
+        if (const std::optional<Json::Value> list = m_accounts.TakeList(*m_pViewData))
+            FillAccounts(*list);
+    return FALSE;
+}
+
+// The cache holds only entries with an id and an account text (the session object drops the
+// others), so every entry offered names its own account.
+void CDlgAccountSettingsMain3_Add::FillAccounts(const Json::Value& list)
+{
+    m_cbAccounts.ResetContent();
     int inserted = 0;
-    for (const Json::Value& entry : jsonread::Elements(viewData->m_pSession->m_allocatableAccounts)) {
+    for (const Json::Value& entry : jsonread::Elements(list)) {
         int id = 0;
         std::string account;
         if (!jsonread::ReadInt(entry, "id", id) || !jsonread::ReadText(entry, "account", account))
@@ -49,7 +80,6 @@ BOOL CDlgAccountSettingsMain3_Add::OnInitDialog()
     }
     if (inserted > 0)
         m_cbAccounts.SetCurSel(0);
-    return TRUE;
 }
 
 void CDlgAccountSettingsMain3_Add::OnOK()

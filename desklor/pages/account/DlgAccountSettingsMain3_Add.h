@@ -1,9 +1,14 @@
 #pragma once
 // CDlgAccountSettingsMain3_Add: the choice of a master account to allocate to a level-3
-// group, among the cached allocatable accounts; handed to the master accounts page.
+// group, among the accounts that may be allocated to that group (and no other); handed to the
+// master accounts page.
+#include "AllocatableAccounts.h"
 #include "MainAccountPending.h"
+#include "shell/NotifyTarget.h"
 #include "uicontrols.h"
 #include "uidialog.h"
+
+class CViewData;
 
 class CDlgAccountSettingsMain3_Add : public CDialog {
 public:
@@ -14,8 +19,20 @@ public:
 
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     void OnOK() override;
+    void OnDestroy() override;
 
     CMainAccountPending* m_pParent = nullptr;
+    int m_nGroupId = -1;  // the group the account goes to
     CComboBox m_cbAccounts;
+
+private:
+    void FillAccounts(const Json::Value& list);
+
+    CViewData* m_pViewData = nullptr;
+    // While the dialog is open (modal, so the sub-account dialog is not), it takes that
+    // dialog's place for the answers of the allocatable-accounts query.
+    CNotifyTarget m_notify{*this};
+    CAllocatableAccounts m_accounts{0};
 };

@@ -104,7 +104,7 @@ void CDlg_AccountSettings_Main::GotoPage(int nPage)
         m_nCurPage = nPage;
     const std::optional<T_SelectedGroup> group = SelectedAccountGroup();
     if (m_pViewData && group)
-        m_pViewData->RequestQueryAccounts(group->id, m_nCurPage, m_nPageSize);
+        AwaitAnswer(m_pViewData->RequestQueryAccounts(group->id, m_nCurPage, m_nPageSize));
 }
 
 void CDlg_AccountSettings_Main::OnContextMenu(CWnd*, CPoint point)
@@ -121,15 +121,7 @@ BOOL CDlg_AccountSettings_Main::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     switch (wParam) {
     case REQ_ACCOUNT_QUERY_ACCOUNTS:
-        if (m_pViewData) {
-            Json::Value list;
-            {
-                auto lock = m_pViewData->LockCache();
-                if (m_pViewData->m_pSession)
-                    list = m_pViewData->m_pSession->m_accountList;
-            }
-            FillList(std::move(list));
-        }
+        OnAccountList();
         return TRUE;
     case REQ_ACCOUNT_QUERY_ACCOUNT_BY_ID:
         OnAccountDetail();
@@ -200,6 +192,7 @@ void CDlg_AccountSettings_Main::OnAllocate(int)
         return;
     CDlgAccountSettingsMain3_Add dlg(this);
     dlg.m_pParent = this;
+    dlg.m_nGroupId = group->id;
     if (dlg.DoModal() == IDOK)
         m_pViewData->RequestAllocationAccount(group->id, m_nAccountTypeId);
 }
@@ -212,12 +205,36 @@ void CDlg_AccountSettings_Main::OnDeleteAllocation(int id)
         m_pViewData->RequestDelAlloAccount(group->id, id);
 }
 
+// Only the answer to the page's latest list query is shown: moving between groups quickly
+// never shows an earlier group's rows under the group selected.
+void CDlg_AccountSettings_Main::OnAccountList()
+{
+    const RequestTicket answer = TakeAnswer(REQ_ACCOUNT_QUERY_ACCOUNTS);
+    if (!m_pViewData || !answer)
+        return;
+    Json::Value list;
+    {
+        auto lock = m_pViewData->LockCache();
+        if (!m_pViewData->m_pSession)
+            return;
+        if (!m_pViewData->Filled(&m_pViewData->m_pSession->m_accountList, answer)) {
+            lock.unlock();
+            return GotoPage(-1);  // a later answer replaced the rows before they were shown
+        }
+        list = m_pViewData->m_pSession->m_accountList;
+    }
+    FillList(std::move(list));
+}
+
 void CDlg_AccountSettings_Main::OnAccountDetail()
 {
-    const int row = RowOfAwaitedAnswer(REQ_ACCOUNT_QUERY_ACCOUNT_BY_ID);
+    const RequestTicket answer = TakeAnswer(REQ_ACCOUNT_QUERY_ACCOUNT_BY_ID);
+    const int row = RowAskedAbout(answer);
     if (!m_pViewData || row < 0)
         return;
     const int id = int(m_pList->GetItemData(row));
+    if (!CacheHolds(*m_pViewData, &SessionData::m_accountDetail, answer))
+        return AwaitAnswer(m_pViewData->RequestQueryAccountById(id));
     if (!HasLevel1Groups()) {
         CDlgAccountSettingsMain2_Modify dlg(this);
         dlg.m_pParent = this;
@@ -246,11 +263,14 @@ void CDlg_AccountSettings_Main::OnAccountDetail()
 
 void CDlg_AccountSettings_Main::OnAccountFunds()
 {
-    const int row = RowOfAwaitedAnswer(REQ_ACCOUNT_QUERY_FUNDS);
+    const RequestTicket answer = TakeAnswer(REQ_ACCOUNT_QUERY_FUNDS);
+    const int row = RowAskedAbout(answer);
     const std::optional<T_SelectedGroup> group = SelectedAccountGroup();
     if (!m_pViewData || row < 0 || !group)
         return;
     const int id = int(m_pList->GetItemData(row));
+    if (!CacheHolds(*m_pViewData, &SessionData::m_accountFunds, answer))
+        return AwaitAnswer(m_pViewData->RequestQueryAccountFunds(group->id, id));
     CDlgAccountSettingsMain2_Funds dlg(this);
     dlg.m_pParent = this;
     dlg.m_strAccount = m_pList->GetItemText(row, kColumnAccount);

@@ -33,6 +33,7 @@ public:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     // Refills the list from `list` for the level the page host holds now.
     void FillList(Json::Value list);
+    void OnAccountList();
 
 private:
     static const T_AccountCommand<CDlg_AccountSettings_Main> kCommands[];

@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "api/ViewData.h"
+#include "pages/account/AccountHost.h"
 #include "pages/admin/HostLinks.h"
 #include "pages/ListPageTemplate.h"
 #include "shell/PasswordCipher.h"
@@ -80,7 +81,7 @@ void CDlg_AccountSettings_Manager::GotoPage(int nPage)
     int groupId = 0;
     int nodeType = 0;
     if (m_pViewData && PageHostSelection(groupId, nodeType))
-        m_pViewData->RequestQueryUsers(groupId, m_nCurPage, m_nPageSize);
+        AwaitAnswer(m_pViewData->RequestQueryUsers(groupId, m_nCurPage, m_nPageSize));
 }
 
 void CDlg_AccountSettings_Manager::FillList(Json::Value list)
@@ -138,22 +139,39 @@ BOOL CDlg_AccountSettings_Manager::OnUserAnswer(WPARAM wParam, LPARAM lParam)
 {
     if (!m_pViewData)
         return CDlgCurPageNumber::OnCommand(wParam, lParam);
+    // Only the answer to the page's latest list query is shown: moving between groups
+    // quickly never shows an earlier group's administrators under the group selected.
     if (wParam == REQ_USER_QUERY_USERS) {
+        const RequestTicket answer = TakeAnswer(REQ_USER_QUERY_USERS);
+        if (!answer)
+            return TRUE;
         Json::Value list;
         {
             auto lock = m_pViewData->LockCache();
-            if (m_pViewData->m_pSession)
-                list = m_pViewData->m_pSession->m_userList;
+            if (!m_pViewData->m_pSession)
+                return TRUE;
+            if (!m_pViewData->Filled(&m_pViewData->m_pSession->m_userList, answer)) {
+                lock.unlock();
+                GotoPage(-1);  // a later answer replaced the rows before they were shown
+                return TRUE;
+            }
+            list = m_pViewData->m_pSession->m_userList;
         }
         FillList(std::move(list));
         return TRUE;
     }
     // One administrator arrived for "修改": the dialog opens only while the row it was asked
     // for is still the selected one, so OK never writes it onto another administrator.
-    const int row = RowOfAwaitedAnswer(REQ_USER_QUERY_USER_BY_ID);
+    const RequestTicket answer = TakeAnswer(REQ_USER_QUERY_USER_BY_ID);
+    const int row = RowAskedAbout(answer);
     if (row < 0)
         return CDlgCurPageNumber::OnCommand(wParam, lParam);
     const int userId = int(m_pList->GetItemData(row));
+    if (!CacheHolds(*m_pViewData, &SessionData::m_userDetail, answer)) {
+        // A later answer replaced the detail before the dialog could show it: ask again.
+        AwaitAnswer(m_pViewData->RequestQueryUserById(userId));
+        return TRUE;
+    }
     CDlgAccountettingsManagement_Add dlg(this);
     dlg.m_pParent = this;
     dlg.m_nMode = CDlgAccountettingsManagement_Add::kModifyMode;

@@ -78,8 +78,9 @@ BOOL CDlgAccountSettingsSub3_Add::OnInitDialog()
     CDialog::OnInitDialog();
     m_pViewData = TheViewData();
     if (m_pViewData) {
+        // Registered before the query goes, so its answer finds the dialog.
         m_notify.Join(m_pViewData->m_pDlgSubAccountAdd);
-        m_pViewData->RequestQueryAllocatableAccounts(m_nGroupId, 1);
+        m_priAccounts.Ask(*m_pViewData, m_nGroupId);
     }
     if (m_nMode == kModeModify) {
         SetUpModify();
@@ -168,22 +169,19 @@ BOOL CDlgAccountSettingsSub3_Add::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     if (wParam != REQ_ACCOUNT_QUERY_ALLOCATABLE_ACCOUNTS)
         return CDialog::OnCommand(wParam, lParam);
-    if (lParam == 0)
-        FillPriAccounts();
+    // Only the answer to this dialog's own question names the master accounts of its group.
+    if (lParam == 0 && m_pViewData)
+        if (const std::optional<Json::Value> list = m_priAccounts.TakeList(*m_pViewData))
+            FillPriAccounts(*list);
     return FALSE;
 }
 
-void CDlgAccountSettingsSub3_Add::FillPriAccounts()
+void CDlgAccountSettingsSub3_Add::FillPriAccounts(const Json::Value& list)
 {
-    if (!m_pViewData)
-        return;
-    auto lock = m_pViewData->LockCache();
-    if (!m_pViewData->m_pSession)
-        return;
     m_comboPriAccount.ResetContent();
     int selected = -1;
     int position = 0;
-    for (const Json::Value& entry : jsonread::Elements(m_pViewData->m_pSession->m_allocatableAccounts1)) {
+    for (const Json::Value& entry : jsonread::Elements(list)) {
         const CString account = WideOf(jsonread::TextOr(entry, "account"));
         const int id = jsonread::IntOr(entry, "id");
         m_comboPriAccount.InsertString(position, account);

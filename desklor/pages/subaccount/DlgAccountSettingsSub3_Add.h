@@ -2,10 +2,12 @@
 // CDlgAccountSettingsSub3_Add: a new sub-account (mode 0) or the change of an existing one
 // (mode 31, after the detail query). It checks the input, enciphers the password and hands
 // the values to the sub-accounts page, which sends the request. The master accounts a
-// sub-account of the group may trade through arrive as the answer to code 25.
+// sub-account of the group may trade through arrive as the answer to the dialog's own
+// allocatable-accounts query (type 1), and only from it.
 #include <utility>
 #include <vector>
 
+#include "pages/account/AllocatableAccounts.h"
 #include "shell/NotifyTarget.h"
 #include "SubAccountPending.h"
 #include "uicontrols.h"
@@ -52,7 +54,7 @@ private:
     void ShowCachedDetail();
     // Chooses the sub-account's own group, added as an entry when it is none of the choices.
     void SelectOwnGroup();
-    void FillPriAccounts();
+    void FillPriAccounts(const Json::Value& list);
     void Tell(const wchar_t* text);
 
     // The stored password could not be deciphered and is not shown: OK waits for a new one.
@@ -63,6 +65,7 @@ private:
     CString m_strOwnGroupName;
     int m_nOwnPriAccountId = -1;
     CNotifyTarget m_notify{*this};
+    CAllocatableAccounts m_priAccounts{1};
 };
 
 // The groups a sub-account of the navigation tree's selected group may be moved to: the

@@ -70,7 +70,7 @@ BOOL CDlgSubAccountCashSucc::OnInitDialog()
         auto lock = m_pViewData->LockCache();
         change = m_pViewData->m_cashChange;
     }
-    m_pViewData->RequestQuerySubAccountFunds(change.id);
+    m_awaited.Await(m_pViewData->RequestQuerySubAccountFunds(change.id));
     SetDlgItemText(IDC_STATIC_SUMMARY, CashChangeSummary(change));
     return TRUE;
 }
@@ -81,24 +81,29 @@ void CDlgSubAccountCashSucc::OnDestroy()
     CDialog::OnDestroy();
 }
 
-// The funds answer: the list shows the cache whatever the answer was; a failure is told as
-// well, so older figures are never taken for the new ones unawares.
+// The answer to this dialog's own funds query: the list shows the figures that answer
+// brought, and none after a failure, which is told as well, so older figures (or another
+// sub-account's) are never taken for the new ones unawares.
 BOOL CDlgSubAccountCashSucc::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     if (wParam != REQ_SUBACCOUNT_QUERY_FUNDS)
         return CDialog::OnCommand(wParam, lParam);
-    FillFunds();
-    if (const std::optional<CString> failure = FundsAnswerFailure(lParam))
+    const RequestTicket answer = m_awaited.Take(REQ_SUBACCOUNT_QUERY_FUNDS);
+    const std::optional<CString> failure = FundsAnswerFailure(lParam);  // frees the payload
+    if (!answer)
+        return FALSE;
+    FillFunds(answer);
+    if (failure)
         MessageBox(*failure, L"提示", MB_OK);
     return FALSE;
 }
 
-void CDlgSubAccountCashSucc::FillFunds()
+void CDlgSubAccountCashSucc::FillFunds(const RequestTicket& answer)
 {
     if (!m_pViewData)
         return;
     auto lock = m_pViewData->LockCache();
     PrepareFundsGrid(m_list, kFundsRows);
-    if (m_pViewData->m_pSession)
+    if (m_pViewData->m_pSession && m_pViewData->Filled(&m_pViewData->m_pSession->m_subAccountFunds, answer))
         FillFundsGridCurrencies(m_list, m_pViewData->m_pSession->m_subAccountFunds);
 }

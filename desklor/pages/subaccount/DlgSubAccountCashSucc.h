@@ -2,7 +2,8 @@
 // CDlgSubAccountCashSucc: confirms an accepted deposit or withdrawal of a sub-account. It
 // states what was changed (from the funds dialog's copy in the session object) and shows the
 // sub-account's funds after the change, which it queries itself: while it exists the funds
-// answer (code 34) comes to it instead of the page host.
+// answer (code 34) comes to it instead of the page host, and it shows only its own.
+#include "shell/AwaitedAnswers.h"
 #include "shell/NotifyTarget.h"
 #include "uicontrols.h"
 #include "uidialog.h"
@@ -25,9 +26,10 @@ public:
     CViewData* m_pViewData = nullptr;
 
 private:
-    void FillFunds();
+    void FillFunds(const RequestTicket& answer);
 
     CNotifyTarget m_notify{*this};
+    CAwaitedAnswers m_awaited;
 };
 
 // The summary line of a change of funds as the funds dialog entered it.

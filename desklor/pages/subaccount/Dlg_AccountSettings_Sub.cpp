@@ -103,7 +103,7 @@ void CDlg_AccountSettings_Sub::GotoPage(int nPage)
         m_nCurPage = nPage;
     const std::optional<T_SelectedGroup> group = SelectedAccountGroup();
     if (m_pViewData && group)
-        m_pViewData->RequestQuerySubAccounts(group->id, m_nCurPage, m_nPageSize);
+        AwaitAnswer(m_pViewData->RequestQuerySubAccounts(group->id, m_nCurPage, m_nPageSize));
 }
 
 void CDlg_AccountSettings_Sub::OnContextMenu(CWnd*, CPoint point)
@@ -193,13 +193,20 @@ void CDlg_AccountSettings_Sub::OnLoadRate(int id)
     RunTemplateLoading(CDlgLoadTemplete::KIND_RATE, kSubAccountKind, id, kColumnRateTemplate);
 }
 
+// Only the answer to the page's latest list query is shown: moving between groups quickly
+// never shows an earlier group's rows under the group selected.
 void CDlg_AccountSettings_Sub::FillList()
 {
-    if (!m_pViewData || !m_pList)
+    const RequestTicket answer = TakeAnswer(REQ_SUBACCOUNT_QUERY_ACCOUNTS);
+    if (!m_pViewData || !m_pList || !answer)
         return;
     auto lock = m_pViewData->LockCache();
     if (!m_pViewData->m_pSession)
         return;
+    if (!m_pViewData->Filled(&m_pViewData->m_pSession->m_subAccountList, answer)) {
+        lock.unlock();
+        return GotoPage(-1);  // a later answer replaced the rows before they were shown
+    }
     m_pList->SetRedraw(FALSE);
     m_pList->DeleteAllItems();
     for (const Json::Value& element : jsonread::Elements(m_pViewData->m_pSession->m_subAccountList)) {
@@ -215,11 +222,14 @@ void CDlg_AccountSettings_Sub::FillList()
 
 void CDlg_AccountSettings_Sub::OnSubAccountDetail()
 {
-    const int row = RowOfAwaitedAnswer(REQ_SUBACCOUNT_QUERY_ACCOUNT_BY_ID);
+    const RequestTicket answer = TakeAnswer(REQ_SUBACCOUNT_QUERY_ACCOUNT_BY_ID);
+    const int row = RowAskedAbout(answer);
     const std::optional<T_SelectedGroup> group = SelectedAccountGroup();
     if (!m_pViewData || row < 0 || !group)
         return;
     const int id = int(m_pList->GetItemData(row));
+    if (!CacheHolds(*m_pViewData, &SessionData::m_subAccountDetail, answer))
+        return AwaitAnswer(m_pViewData->RequestQuerySubAccountById(id));
     CDlgAccountSettingsSub3_Add dlg(this);
     dlg.m_pParent = this;
     dlg.m_nMode = CDlgAccountSettingsSub3_Add::kModeModify;
@@ -230,17 +240,25 @@ void CDlg_AccountSettings_Sub::OnSubAccountDetail()
                                              m_nPriAccountId, m_nIsShowFees);
 }
 
-// A failed funds query is told instead of opening a dialog over older figures.
+// Only the answer to the page's latest funds query acts. Its failure is told instead of
+// opening a dialog over older figures; its figures open the dialog while the row asked about
+// is selected and they are what the cache holds (else, replaced meanwhile, they are asked again).
 void CDlg_AccountSettings_Sub::OnSubAccountFunds(LPARAM lParam)
 {
-    if (const std::optional<CString> failure = FundsAnswerFailure(lParam)) {
+    const RequestTicket answer = TakeAnswer(REQ_SUBACCOUNT_QUERY_FUNDS);
+    const std::optional<CString> failure = FundsAnswerFailure(lParam);  // frees the payload
+    if (!answer)
+        return;
+    if (failure) {
         MessageBox(*failure, L"提示", MB_OK);
         return;
     }
-    const int row = RowOfAwaitedAnswer(REQ_SUBACCOUNT_QUERY_FUNDS);
+    const int row = RowAskedAbout(answer);
     if (!m_pViewData || row < 0)
         return;
     const int id = int(m_pList->GetItemData(row));
+    if (!CacheHolds(*m_pViewData, &SessionData::m_subAccountFunds, answer))
+        return AwaitAnswer(m_pViewData->RequestQuerySubAccountFunds(id));
     CDlgAccountSettingsSub3_Funds dlg(this);
     dlg.m_pParent = this;
     dlg.m_strAccount = m_pList->GetItemText(row, kColumnAccount);
