@@ -389,6 +389,43 @@ TEST_F(ReportPagesTest, ALongExportThatDoesNotReachItsEndLeavesTheFormerFileAndI
     }
 }
 
+// Another export answer of the page's code (another page's, or one that no page awaits any
+// more) coming while the page's export is under way neither goes into its file nor ends it:
+// only the answer to the page's own export does.
+TEST_F(ReportPagesTest, AnExportWritesOnlyTheAnswerToItsOwnRequest)
+{
+    CViewData& view = console.view();
+    const std::string own = SealedDealsExport(view, 3);
+    const struct {
+        const char* name;
+        std::string answer;
+    } others[] = {
+        {"another export's rows", SealedDealsExport(view, 5)},
+        {"another export's failure",
+         CCodeFile::AESEncrypt(R"({"code":9,"message":"busy","result":{}})", view.SessionKey().c_str())},
+    };
+    for (const auto& other : others) {
+        SCOPED_TRACE(other.name);
+        const fs::path path = FreshExportPath("deals-own");
+        CDealsExportAnsweredByHand page(&host);
+        Open(page);
+        GTestModalScript script;
+        PressExport(page, script, path, L"导出成交记录成功.");
+        view.OnResponse(true, L"", other.answer.c_str(), CDealsExportAnsweredByHand::kRequestId + kRequestCodeSpan);
+        Await(REQ_REPORT_QUERY_DEALS_EXPORT);
+        EXPECT_FALSE(fs::exists(path));
+        EXPECT_FALSE(page.GetDlgItem(CReportPage::IDC_BTN_SECOND)->IsWindowEnabled()) << "the export ended";
+
+        view.OnResponse(true, L"", own.c_str(), CDealsExportAnsweredByHand::kRequestId);
+        Await(REQ_REPORT_QUERY_DEALS_EXPORT);
+        EXPECT_EQ(script.Pending(), 0u);
+        const std::string bytes = ReadFileBytes(path.string());
+        EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 1 + 3);  // the header and the own rows
+        host.page = nullptr;
+        fs::remove(path);
+    }
+}
+
 // ---- net worth's master accounts ------------------------------------------------------------------
 
 TEST_F(ReportPagesTest, NetWorthListsTheGroupsMasterAccountsAndAsksForTheFirst)

@@ -64,23 +64,6 @@ CReportPage& ReportPageOf(OwnAnswers& t, PageKind kind)
     return *dynamic_cast<CReportPage*>(t.Host().FindPage(kind));
 }
 
-// Opens the page's tab in the report section, on days the demo data has rows for.
-void ShowReportPage(OwnAnswers& t, PageKind kind)
-{
-    t.ChooseSection(5);
-    CTabCtrl& tabs = *t.Host().GetSectionTabs(10005);
-    for (int tab = 0; tab < tabs.GetItemCount() && t.Host().KindOf(t.Host().GetCurrentPage()) != kind; ++tab) {
-        tabs.SetCurSel(tab);
-        t.Host().OnTabSelChange();
-    }
-    ASSERT_EQ(t.Host().KindOf(t.Host().GetCurrentPage()), kind);
-    CReportPage& page = ReportPageOf(t, kind);
-    ui::test::SetPickerTime(page, CReportPage::IDC_DATE_START, CTime(2026, 11, 2, 0, 0, 0));
-    if (page.GetDlgItem(CReportPage::IDC_DATE_END))
-        ui::test::SetPickerTime(page, CReportPage::IDC_DATE_END, CTime(2026, 11, 4, 0, 0, 0));
-    Pause();
-}
-
 // Every cell of the page's list, row by row.
 std::vector<CString> Rows(CReportPage& page)
 {
@@ -108,6 +91,25 @@ void SelectAndAwaitList(OwnAnswers& t, const ReportCase& c, const wchar_t* node)
     Pause();
 }
 
+// Opens the page's tab in the report section with `node` selected, on days the demo data has
+// rows for (a node first: the funds page asks again when its day changes).
+void ShowReportPage(OwnAnswers& t, const ReportCase& c, const wchar_t* node)
+{
+    t.ChooseSection(5);
+    CTabCtrl& tabs = *t.Host().GetSectionTabs(10005);
+    for (int tab = 0; tab < tabs.GetItemCount() && t.Host().KindOf(t.Host().GetCurrentPage()) != c.kind; ++tab) {
+        tabs.SetCurSel(tab);
+        t.Host().OnTabSelChange();
+    }
+    ASSERT_EQ(t.Host().KindOf(t.Host().GetCurrentPage()), c.kind);
+    SelectAndAwaitList(t, c, node);
+    CReportPage& page = ReportPageOf(t, c.kind);
+    ui::test::SetPickerTime(page, CReportPage::IDC_DATE_START, CTime(2026, 11, 2, 0, 0, 0));
+    if (page.GetDlgItem(CReportPage::IDC_DATE_END))
+        ui::test::SetPickerTime(page, CReportPage::IDC_DATE_END, CTime(2026, 11, 4, 0, 0, 0));
+    t.AwaitAllAnswers(c.listCode);
+}
+
 // What a row keeps between its two halves.
 struct Seen {
     std::vector<CString> rowsOfA, rowsOfB;
@@ -119,7 +121,7 @@ OwnAnswerRow ReportRow(const ReportCase& c)
     auto seen = std::make_shared<Seen>();
     return {c.name, c.heldRoute, 0,
             [c, seen](OwnAnswers& t, ShellModalScript&) {
-                ShowReportPage(t, c.kind);
+                ShowReportPage(t, c, c.nodeB);
                 CReportPage& page = ReportPageOf(t, c.kind);
                 SelectAndAwaitList(t, c, c.nodeA);
                 seen->rowsOfA = Rows(page);
