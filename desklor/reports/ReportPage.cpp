@@ -208,7 +208,18 @@ void CReportPage::ExportToCsv()
     if (!m_pViewData)
         return;
     BeginExport();
-    SendExport(ReadScope());
+    m_exportScope = ReadScope();
+    SendAwaitedExport();
+}
+
+void CReportPage::SendAwaitedExport()
+{
+    const RequestTicket ticket = SendExport(m_exportScope);
+    if (!ticket) {
+        EndExport();
+        return;
+    }
+    AwaitAnswer(ticket);
 }
 
 void CReportPage::BeginExport()
@@ -252,14 +263,21 @@ void CReportPage::CancelExportWriter()
     ReportExportWritten(m_writerState->written, m_writerState->failure, nullptr);
 }
 
-// The answer of the export: the whole report, written to the file the dialog chose. The
-// list leaves the cache and is written without the cache lock; a long one on a worker, which
-// tells the page its progress and the end, so the page stays usable meanwhile.
+// The answer of the export: the whole report, written to the file the dialog chose. Only the
+// answer to this page's export under way is written (an earlier export's, or another page's,
+// never goes into this file). The list leaves the cache and is written without the cache
+// lock; a long one on a worker, which tells the page its progress and the end, so the page
+// stays usable meanwhile.
 void CReportPage::WriteExport(LPARAM lParam)
 {
     std::unique_ptr<RequestResult> result(reinterpret_cast<RequestResult*>(lParam));
-    if (!result)
+    const RequestTicket answer = TakeAnswer(E_RequestCode(m_spec.exportCode));
+    if (!answer)
         return;
+    if (!result) {
+        EndExport();
+        return;
+    }
     if (result->code != 0) {
         EndExport();
         MessageBox(Widen(result->message), L"提示", MB_OK);
@@ -270,10 +288,19 @@ void CReportPage::WriteExport(LPARAM lParam)
         return;
     }
     wholelist::CListRows list;
+    bool replaced = false;
     {
         auto lock = m_pViewData->LockCache();
-        if (SessionData* session = m_pViewData->m_pSession.get())
-            std::swap(list, session->*m_spec.exportList);
+        if (SessionData* session = m_pViewData->m_pSession.get()) {
+            replaced = !m_pViewData->Filled(&(session->*m_spec.exportList), answer);
+            if (!replaced)
+                std::swap(list, session->*m_spec.exportList);
+        }
+    }
+    if (replaced) {
+        // Another export of this code replaced the answer before it was taken: ask again.
+        SendAwaitedExport();
+        return;
     }
     m_exporting = true;
     m_exportRows = list.size();

@@ -102,8 +102,8 @@ protected:
 
     // The second button: the CSV export (the positions page edits positions instead).
     virtual void OnSecondButton();
-    // Sends the page's export request for the range of the export dialog.
-    virtual void SendExport(const QueryScope& scope) = 0;
+    // Sends the page's export request for the range of the export dialog; its ticket.
+    virtual RequestTicket SendExport(const QueryScope& scope) = 0;
     // Sends the page's list query for m_nCurPage as its controls read.
     virtual RequestTicket QueryList() = 0;
     // A tree node was selected (lParam: its number, -1 for none).
@@ -115,6 +115,8 @@ protected:
 
 private:
     void ExportToCsv();
+    // Sends the export under way and awaits its answer; an export that could not be sent ends.
+    void SendAwaitedExport();
     void FillList(LPARAM lParam);
     void WriteExport(LPARAM lParam);
     void InsertColumns();
@@ -139,6 +141,7 @@ private:
         std::atomic<WriteFailure> failure{WriteFailure::None};  // why, when not written
     };
     bool m_exporting = false;
+    QueryScope m_exportScope;  // the node and account of the export under way
     size_t m_exportRows = 0;
     int m_exportTotal = -1;
     std::thread m_exportWriter;

@@ -144,9 +144,9 @@ RequestTicket CDlg_Report_Funds::QueryList()
                                          scope.account, m_nCurPage, m_nPageSize);
 }
 
-void CDlg_Report_Funds::SendExport(const QueryScope& scope)
+RequestTicket CDlg_Report_Funds::SendExport(const QueryScope& scope)
 {
-    m_pViewData->RequestExportReportFunds(L"", SortLabel(), SortOrder(), scope.id, scope.type, scope.account,
+    return m_pViewData->RequestExportReportFunds(L"", SortLabel(), SortOrder(), scope.id, scope.type, scope.account,
                                           m_strExportStartDate, m_strExportEndDate);
 }
 
@@ -163,9 +163,9 @@ RequestTicket CDlg_Report_Cashs::QueryList()
                                          scope.account, m_nCurPage, m_nPageSize);
 }
 
-void CDlg_Report_Cashs::SendExport(const QueryScope& scope)
+RequestTicket CDlg_Report_Cashs::SendExport(const QueryScope& scope)
 {
-    m_pViewData->RequestExportChangeCashs(m_strExportStartDate, m_strExportEndDate, scope.id, scope.type, scope.account);
+    return m_pViewData->RequestExportChangeCashs(m_strExportStartDate, m_strExportEndDate, scope.id, scope.type, scope.account);
 }
 
 // ---- deals, orders, positions ---------------------------------------------------------------
@@ -184,10 +184,9 @@ RequestTicket CDayReportPage::QueryList()
 }
 
 // The export covers the export dialog's range; the day is sent empty.
-void CDayReportPage::SendExport(const QueryScope& scope)
+RequestTicket CDayReportPage::SendExport(const QueryScope& scope)
 {
-    if (m_export)
-        m_export(*m_pViewData, scope, m_strExportStartDate, m_strExportEndDate);
+    return m_export ? m_export(*m_pViewData, scope, m_strExportStartDate, m_strExportEndDate) : RequestTicket();
 }
 
 CDlg_Report_Deals::CDlg_Report_Deals(CWnd* parent)
@@ -197,7 +196,7 @@ CDlg_Report_Deals::CDlg_Report_Deals(CWnd* parent)
               return view.RequestQueryDeals(date, scope.id, scope.type, scope.account, pageNum, pageSize);
           },
           [](CViewData& view, const QueryScope& scope, const CString& startDate, const CString& endDate) {
-              view.RequestExportDeals(L"", scope.id, scope.type, scope.account, startDate, endDate);
+              return view.RequestExportDeals(L"", scope.id, scope.type, scope.account, startDate, endDate);
           },
           parent)
 {
@@ -210,7 +209,7 @@ CDlg_Report_Orders::CDlg_Report_Orders(CWnd* parent)
               return view.RequestQueryOrders(date, scope.id, scope.type, scope.account, pageNum, pageSize);
           },
           [](CViewData& view, const QueryScope& scope, const CString& startDate, const CString& endDate) {
-              view.RequestExportOrders(L"", scope.id, scope.type, scope.account, startDate, endDate);
+              return view.RequestExportOrders(L"", scope.id, scope.type, scope.account, startDate, endDate);
           },
           parent)
 {
@@ -232,9 +231,9 @@ RequestTicket CDlg_Report_Worth::QueryList()
 }
 
 // The export covers every master account of the node (the combo is not used).
-void CDlg_Report_Worth::SendExport(const QueryScope& scope)
+RequestTicket CDlg_Report_Worth::SendExport(const QueryScope& scope)
 {
-    m_pViewData->RequestExportNetWorth(m_strExportStartDate, m_strExportEndDate, scope.id, scope.type, 0);
+    return m_pViewData->RequestExportNetWorth(m_strExportStartDate, m_strExportEndDate, scope.id, scope.type, 0);
 }
 
 void CDlg_Report_Worth::OnTreeSelect(LPARAM)
@@ -250,20 +249,37 @@ bool CDlg_Report_Worth::OnPageCommand(WPARAM wParam, LPARAM lParam)
     return true;
 }
 
-// The master accounts of the selected group (code 85); the first is chosen and queried.
+void CDlg_Report_Worth::QueryMasterAccounts(int groupId)
+{
+    if (CViewData* view = m_pViewData ? m_pViewData : ViewData())
+        m_masterAccountsAsked.Await(view->RequestQueryAllocatableAccountsType1(groupId));
+}
+
+void CDlg_Report_Worth::DropMasterAccounts()
+{
+    m_masterAccountsAsked.Forget(REQ_ACCOUNT_QUERY_ALLOCATABLE_ACCOUNTS_TYPE1);
+    if (CComboBox* master = ComboOf(*this, IDC_COMBO_FIRST))
+        master->ResetContent();
+}
+
+// The master accounts of the selected group (code 85): only the answer to the page's latest
+// ask, so the combo never offers, and net worth is never asked for, another group's master
+// account. The first is chosen and queried.
 void CDlg_Report_Worth::FillMasterAccounts(LPARAM lParam)
 {
+    const RequestTicket answer = m_masterAccountsAsked.Take(REQ_ACCOUNT_QUERY_ALLOCATABLE_ACCOUNTS_TYPE1);
     CComboBox* master = ComboOf(*this, IDC_COMBO_FIRST);
-    if (!master)
+    if (!answer || !master)
         return;
     master->ResetContent();
     if (lParam != 0 || !m_pViewData)
         return;
     {
         auto lock = m_pViewData->LockCache();
-        if (!m_pViewData->m_pSession)
+        const SessionData* session = m_pViewData->m_pSession.get();
+        if (!session || !m_pViewData->Filled(&session->m_allocatableAccountsOfGroup, answer))
             return;
-        for (const Json::Value& entry : jsonread::Elements(m_pViewData->m_pSession->m_allocatableAccountsOfGroup)) {
+        for (const Json::Value& entry : jsonread::Elements(session->m_allocatableAccountsOfGroup)) {
             const int index = master->AddString(CString(codepage::GbkToWide(jsonread::TextOr(entry, "account"))));
             master->SetItemData(index, static_cast<DWORD_PTR>(jsonread::IntOr(entry, "id")));
         }

@@ -10,7 +10,7 @@ public:
     RequestTicket QueryList() override;
 
 protected:
-    void SendExport(const QueryScope& scope) override;
+    RequestTicket SendExport(const QueryScope& scope) override;
 
 private:
     // The text of the selected sort field, and "asc" for the first order entry, else "desc".
@@ -24,7 +24,7 @@ public:
     RequestTicket QueryList() override;
 
 protected:
-    void SendExport(const QueryScope& scope) override;
+    RequestTicket SendExport(const QueryScope& scope) override;
 };
 
 // The reports of one day (deals, orders, positions): the same query with the page's own
@@ -34,13 +34,13 @@ public:
     // The page's query of one day, and its export of a date range (null: no export).
     using QueryBuilder = RequestTicket (*)(CViewData& view, const CString& date, const QueryScope& scope, int pageNum,
                                            int pageSize);
-    using ExportBuilder = void (*)(CViewData& view, const QueryScope& scope, const CString& startDate,
+    using ExportBuilder = RequestTicket (*)(CViewData& view, const QueryScope& scope, const CString& startDate,
                                    const CString& endDate);
     CDayReportPage(const ReportPageSpec& spec, QueryBuilder query, ExportBuilder exportAll, CWnd* parent);
     RequestTicket QueryList() override;
 
 protected:
-    void SendExport(const QueryScope& scope) override;
+    RequestTicket SendExport(const QueryScope& scope) override;
 
 private:
     QueryBuilder m_query;
@@ -63,12 +63,21 @@ public:
     RequestTicket QueryList() override;
 
 protected:
-    void SendExport(const QueryScope& scope) override;
+    RequestTicket SendExport(const QueryScope& scope) override;
     void OnTreeSelect(LPARAM node) override;
     bool OnPageCommand(WPARAM wParam, LPARAM lParam) override;
 
+public:
+    // The navigation selected group `groupId`: the page asks for its master accounts, and the
+    // combo shows only the answer to the latest ask.
+    void QueryMasterAccounts(int groupId);
+    // The navigation selected a node without master accounts: none is shown, and an answer
+    // still on its way for an earlier group is not taken.
+    void DropMasterAccounts();
+
 private:
     void FillMasterAccounts(LPARAM lParam);
+    CAwaitedAnswers m_masterAccountsAsked;
 };
 
 class CDlg_Report_Holds : public CDayReportPage {

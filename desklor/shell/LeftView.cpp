@@ -7,6 +7,7 @@
 #include "api/JsonRead.h"
 #include "api/ViewData.h"
 #include "codepage.h"
+#include "reports/ReportPages.h"
 #include "shell/DesklorApp.h"
 #include "shell/TopView.h"
 
@@ -19,7 +20,6 @@ constexpr int kSectionCount = 7;
 constexpr int kTreeCount = 6;
 constexpr int kRiskTree = 4;
 constexpr int kReportTree = 5;
-constexpr int kWorthAccountCombo = 1027;  // the net-worth page's master-account combo
 constexpr DWORD kTreeStyle = WS_CHILD | WS_BORDER | WS_HSCROLL | WS_TABSTOP | TVS_HASBUTTONS | TVS_HASLINES |
                              TVS_LINESATROOT | TVS_SHOWSELALWAYS | TVS_FULLROWSELECT;
 const wchar_t* const kSectionCaptions[kSectionCount] = {L"账号设置", L"手续费率", L"保证金率", L"汇率",
@@ -588,13 +588,14 @@ void CLeftView::NotifyReportSelection(HTREEITEM item)
     const auto* node = reinterpret_cast<const ReportTreeNode*>(tree->GetItemData(item));
     if (!node)
         return;
-    if (current && host->KindOf(current) == PageKind::ReportWorth && node->type == 1 && GroupLevel(node->id) == 2) {
-        m_pViewData->RequestQueryAllocatableAccountsType1(node->id);
+    // The net-worth page asks for a group's master accounts itself, so it takes only its own answer.
+    auto* worth = dynamic_cast<CDlg_Report_Worth*>(host->GetWorthPage());
+    if (worth && worth == current && node->type == 1 && GroupLevel(node->id) == 2) {
+        worth->QueryMasterAccounts(node->id);
         return;
     }
-    if (CDlgCurPageNumber* worth = host->GetWorthPage())
-        if (auto* accounts = dynamic_cast<CComboBox*>(worth->GetDlgItem(kWorthAccountCombo)))
-            accounts->ResetContent();
+    if (worth)
+        worth->DropMasterAccounts();
     host->PostMessage(WM_COMMAND, ID_NOTIFY_TREE_SELECT, node->type == 1 ? LPARAM(-1) : LPARAM(node->id));
 }
 

@@ -328,6 +328,17 @@ std::string SealedDealsExport(CViewData& view, size_t rows, const std::string& t
     return CCodeFile::AESEncrypt(json.c_str(), view.SessionKey().c_str());
 }
 
+// A deals page whose export is answered by hand: it sends nothing and awaits the answer to
+// a request id of its own, which the test hands to the session object.
+class CDealsExportAnsweredByHand : public CDlg_Report_Deals {
+public:
+    using CDlg_Report_Deals::CDlg_Report_Deals;
+    static constexpr int kRequestId = REQ_REPORT_QUERY_DEALS_EXPORT + kRequestCodeSpan * 1000000;
+
+protected:
+    RequestTicket SendExport(const QueryScope&) override { return RequestTicket{kRequestId}; }
+};
+
 // A long export that does not reach its end, written on the page's worker: given up because
 // its page is closed while the file is being written, or stopped by a disk that fills up
 // midway. The file of that name keeps its former content, nothing of the new one is left
@@ -353,15 +364,16 @@ TEST_F(ReportPagesTest, ALongExportThatDoesNotReachItsEndLeavesTheFormerFileAndI
         SCOPED_TRACE(c.name);
         fs::create_directories(folder);
         const fs::path path = folder / "deals.csv";
-        WriteFileBytes(path.string(), "former export\r\n");
-        auto page = std::make_unique<CDlg_Report_Deals>(&host);
+        auto page = std::make_unique<CDealsExportAnsweredByHand>(&host);
         Open(*page);
-        page->m_strExportPath = CString(path.wstring());
         GTestModalScript script;
+        ExpectExportDialog(script, path);
+        ui::test::Click(*page, CReportPage::IDC_BTN_SECOND);
+        WriteFileBytes(path.string(), "former export\r\n");
         script.ExpectMessageBox(L"提示", CString(c.told) + CString(path.wstring()) + c.reason).Answer(IDOK);
         {
             ScopedFileSizeLimit limit(c.closePage ? RLIM_INFINITY : 256 * 1024);
-            console.view().OnResponse(true, L"", c.answer.c_str(), REQ_REPORT_QUERY_DEALS_EXPORT);
+            console.view().OnResponse(true, L"", c.answer.c_str(), CDealsExportAnsweredByHand::kRequestId);
             Await(REQ_REPORT_QUERY_DEALS_EXPORT);
             if (c.closePage)
                 page->DestroyWindow();
@@ -379,13 +391,50 @@ TEST_F(ReportPagesTest, ALongExportThatDoesNotReachItsEndLeavesTheFormerFileAndI
     }
 }
 
+// Another export answer of the page's code (another page's, or one that no page awaits any
+// more) coming while the page's export is under way neither goes into its file nor ends it:
+// only the answer to the page's own export does.
+TEST_F(ReportPagesTest, AnExportWritesOnlyTheAnswerToItsOwnRequest)
+{
+    CViewData& view = console.view();
+    const std::string own = SealedDealsExport(view, 3);
+    const struct {
+        const char* name;
+        std::string answer;
+    } others[] = {
+        {"another export's rows", SealedDealsExport(view, 5)},
+        {"another export's failure",
+         CCodeFile::AESEncrypt(R"({"code":9,"message":"busy","result":{}})", view.SessionKey().c_str())},
+    };
+    for (const auto& other : others) {
+        SCOPED_TRACE(other.name);
+        const fs::path path = FreshExportPath("deals-own");
+        CDealsExportAnsweredByHand page(&host);
+        Open(page);
+        GTestModalScript script;
+        PressExport(page, script, path, L"导出成交记录成功.");
+        view.OnResponse(true, L"", other.answer.c_str(), CDealsExportAnsweredByHand::kRequestId + kRequestCodeSpan);
+        Await(REQ_REPORT_QUERY_DEALS_EXPORT);
+        EXPECT_FALSE(fs::exists(path));
+        EXPECT_FALSE(page.GetDlgItem(CReportPage::IDC_BTN_SECOND)->IsWindowEnabled()) << "the export ended";
+
+        view.OnResponse(true, L"", own.c_str(), CDealsExportAnsweredByHand::kRequestId);
+        Await(REQ_REPORT_QUERY_DEALS_EXPORT);
+        EXPECT_EQ(script.Pending(), 0u);
+        const std::string bytes = ReadFileBytes(path.string());
+        EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 1 + 3);  // the header and the own rows
+        host.page = nullptr;
+        fs::remove(path);
+    }
+}
+
 // ---- net worth's master accounts ------------------------------------------------------------------
 
 TEST_F(ReportPagesTest, NetWorthListsTheGroupsMasterAccountsAndAsksForTheFirst)
 {
     CDlg_Report_Worth page(&host);
     Open(page);
-    console.view().RequestQueryAllocatableAccountsType1(3);
+    page.QueryMasterAccounts(3);
     Await(REQ_REPORT_QUERY_NET_WORTH);
     CComboBox* masters = static_cast<CComboBox*>(page.GetDlgItem(CReportPage::IDC_COMBO_FIRST));
     ASSERT_GT(masters->GetCount(), 0);

@@ -38,6 +38,8 @@ public:
     {
         EXPECT_TRUE(ui::test::PumpUntil([&] { return Asked(route) > before; }, kWatchdog)) << route;
     }
+    // What the server has taken on `route` so far, in order.
+    std::vector<testserver::RecordedRequest> Sent(const char* route) { return m_server.requests().forRoute(route); }
     // Waits until every request of `code` has its answer taken in, and its notifications
     // had time to reach the windows.
     void AwaitAllAnswers(E_RequestCode code)

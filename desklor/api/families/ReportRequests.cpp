@@ -71,7 +71,8 @@ void ParseExportList(CViewData& view, E_RequestCode code, bool ok, const wchar_t
             int total = -1;
             ReadIntegral(good.Result(), "totalSize", total);
             view.m_pSession.get()->*cache = wholelist::CListRows::FromTree(good.TakeResultMember("list"), total);
-        });
+        },
+        view.m_pSession ? &(view.m_pSession.get()->*cache) : nullptr);
 }
 
 // The same in one pass (WholeList.h): every field of every row is read, then the opened
@@ -90,6 +91,7 @@ bool ReadExportList(CViewData& view, wholelist::CPlainText& text)
             const int total = head.totalIsIntegral ? head.totalIntegral : -1;
             kept = wholelist::CListRows::Keep(wholelist::KeptList{std::move(text), head, head.rows}, total);
         }
+        view.RecordFill(&kept);
     });
 }
 

@@ -93,6 +93,7 @@ void CViewData::ParseQueryAllocatableAccountsType1(bool ok, const wchar_t*, CAns
         auto lock = LockCache();
         if (m_pSession && jsonread::Has(answer.Result(), "list")) {
             m_pSession->m_allocatableAccountsOfGroup = UsableAccountEntries(answer.TakeResultMember("list"));
+            RecordFill(&m_pSession->m_allocatableAccountsOfGroup);
             value = 0;
         }
     }
