@@ -46,7 +46,6 @@ struct T_TemplateFamily {
     IdNameGroup CViewData::*tmpGroup;
     std::vector<IdNameGroup> CViewData::*templates;
     std::vector<TemplateRateRow> CViewData::*rows;
-    int CViewData::*rowsTmpId;      // the template the rows belong to
     const char* currencyKey;        // TemplateRateRow::currency in answers and bodies
     const char* rateKeys[4];        // TemplateRateRow::rates[0..3] in answers and bodies
     const wchar_t* uploadNamePrefix;  // dropped from an imported file's name ("手续费 ")
