@@ -711,8 +711,9 @@ bool CTopView::RouteNotification(WPARAM code, LPARAM lParam)
     case REQ_RISK_ADD_RISK:
     case REQ_RISK_MODIFY_RISK:
     case REQ_RISK_DEL_RISK:
-        if (ShowErrorOf(*this, result) && m_pViewData && SelectedNavigationData(selected))
-            m_pViewData->RequestQueryRiskList(int(selected), 1, 1000000);
+        if (ShowErrorOf(*this, result) && SelectedNavigationData(selected))
+            if (CDlgCurPageNumber* rules = FindPage(PageKind::Risk))
+                rules->QueryRowsOf(int(selected));
         delete result;
         return true;
     case REQ_RATE_LOAD_RATE:

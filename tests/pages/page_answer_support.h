@@ -4,19 +4,20 @@
 // ticket and a page ignores it).
 #include <utility>
 
-#include "../support/recording_view_data.h"
 #include "api/RequestResult.h"
+#include "api/ViewData.h"
 #include "shell/NotifyTarget.h"
 #include "uitestkit.h"
 
 namespace pagetest {
 
-// The ticket of the latest request of `code` the recording session sent, about `subject`
-// (the test knows what the window asked about); none when none was sent.
-inline RequestTicket LatestTicket(const RecordingViewData& view, int code, int subject)
+// The ticket of the `back`-th latest request (0: the latest) of `code` a recording session
+// sent, about `subject` (the test knows what the window asked about); none when none was sent.
+template <class RecordingView>
+RequestTicket LatestTicket(const RecordingView& view, int code, int subject, int back = 0)
 {
     for (auto it = view.sent.rbegin(); it != view.sent.rend(); ++it)
-        if (it->code == code)
+        if (it->code == code && back-- == 0)
             return RequestTicket{it->requestId, subject};
     return RequestTicket();
 }
