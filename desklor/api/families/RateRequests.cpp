@@ -57,7 +57,7 @@ bool ReadRateItem(const Json::Value& element, int templateId, RateItem& item)
 
 RequestTicket CViewData::RequestQueryRateTmps(int groupId)
 {
-    return Send(REQ_RATE_QUERY_TMPS, TokenBody().Int("groupId", groupId));
+    return Send(REQ_RATE_QUERY_TMPS, TokenBody().Int("groupId", groupId), groupId);
 }
 
 RequestTicket CViewData::RequestQueryRateTemplates()

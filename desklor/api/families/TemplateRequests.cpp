@@ -38,7 +38,10 @@ class CTemplateTwin {
 public:
     CTemplateTwin(CViewData& view, const T_TemplateFamily& family) : m_view(view), m_family(family) {}
 
-    RequestTicket QueryTmps(int groupId) { return m_view.Send(m_family.queryTmps, m_view.TokenBody().Int("groupId", groupId)); }
+    RequestTicket QueryTmps(int groupId)
+    {
+        return m_view.Send(m_family.queryTmps, m_view.TokenBody().Int("groupId", groupId), groupId);
+    }
     RequestTicket QueryTemplates() { return m_view.Send(m_family.queryTemplates, m_view.TokenBody()); }
     RequestTicket AddTemplate(int groupId, const std::string& name)
     {
@@ -224,12 +227,14 @@ void ParseTemplateGroupAnswer(CViewData& view, E_RequestCode code, bool ok, cons
         },
         [&group, &tree](CAnswer& a) {
             // Without a list the tree is left alone: a malformed answer must not empty a
-            // group the tree knows.
-            const Json::Value& result = a.Result();
-            const Json::Value& list = jsonread::Member(result, "list");
-            if (!list.isArray())
+            // group the tree knows. The templates are those of the group the request asked
+            // about, whatever group id the answer names: a template-loading dialog offers a
+            // group's entry, which only that group's own answer may fill.
+            const Json::Value& list = jsonread::Member(a.Result(), "list");
+            const int asked = AnswerInHand().subject;
+            if (!list.isArray() || asked == RequestTicket::kNoSubject)
                 return;
-            group.id = jsonread::IntOr(result, "groupId");
+            group.id = asked;
             for (const Json::Value& element : Elements(list)) {
                 IdName item;
                 jsonread::ReadInt(element, "id", item.id);
