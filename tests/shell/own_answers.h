@@ -8,6 +8,7 @@
 // OwnAnswers, ::testing::ValuesIn(kRows)).
 #include <functional>
 #include <ostream>
+#include <string>
 
 #include "slow_console.h"
 
@@ -45,5 +46,11 @@ public:
         EXPECT_TRUE(ui::test::PumpUntil([&] { return ViewData().Requests().Awaited(code) == 0; }, kWatchdog))
             << "answers of " << code;
         ui::test::PumpUntil([] { return false; }, 300);
+    }
+    // Form field `name` of the last request the server took on `route`; "<none>" without one.
+    std::string LastField(const char* route, const char* name)
+    {
+        const auto requests = m_server.requests().forRoute(route);
+        return requests.empty() ? std::string("<none>") : requests.back().field(name);
     }
 };
