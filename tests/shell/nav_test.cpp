@@ -235,12 +235,9 @@ TEST_F(NavigationTest, FeeTreeNodesEnableTheFeeListOnlyForATemplate)
     CListCtrl* list = page->GetPageList();
     ASSERT_NE(list, nullptr);
 
-    const size_t queries = m_server.requests().forRoute("/fee/query_fees").size();
     ui::test::ClickTreeItem(fees, group);
     EXPECT_FALSE(list->IsWindowEnabled());
-    ASSERT_TRUE(ui::test::PumpUntil(
-        [&] { return m_server.requests().forRoute("/fee/query_fees").size() > queries; }, kWatchdog));
-    EXPECT_EQ(m_server.requests().forRoute("/fee/query_fees").back().field("id"), "0");
+    EXPECT_EQ(page->rowQueries, std::vector<int>{0}) << "the page asks for template 0's rows itself";
 
     ui::test::ClickTreeItem(fees, templ);
     EXPECT_TRUE(list->IsWindowEnabled());

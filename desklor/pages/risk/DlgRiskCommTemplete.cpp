@@ -451,7 +451,8 @@ void CDlgRiskCommTemplete::ShowRule(const RequestTicket& answer)
         AskForRule();
         return;
     }
-    if (rule.type != m_rule.type)
+    // An answer that tells of another rule is nothing to show or save under this one.
+    if (rule.type != m_rule.type || rule.id != m_rule.id)
         return;
     SetDlgItemText(IDC_NAME, risk::WideOf(rule.name));
     m_startPicker.SetTime(m_startTime.Load(rule.startTime));
