@@ -101,7 +101,7 @@ CListBox& LoadedRules(CDialog& dlg)
 E_RequestCode OpenRuleLoadingAndClose(OwnAnswers& t, ShellModalScript& script)
 {
     CDlgCurPageNumber& page = SubAccountRow(t, L"80050001");
-    script.ExpectDialog(CDlgRiskSet::IDD).Run([](CDialog& dlg) { ui::test::Click(dlg, IDCANCEL); });
+    script.ExpectDialog(CDlgRiskSet::IDD).Run([](CDialog& dlg) { dlg.EndDialog(IDCANCEL); });
     page.SendMessage(WM_COMMAND, CDlg_AccountSettings_Sub::ID_LOAD_RISK, 0);
     return REQ_RISK_QUERY_LOADED_RISKS;
 }
@@ -122,7 +122,7 @@ void RuleLoadingOfAnotherAccount(OwnAnswers& t, ShellModalScript& script)
             LoadedRules(dlg).SetSel(row);
         script.ExpectMessageBox(L"提示", L"请选择要卸载的风控策略.").Answer(IDOK);
         ui::test::Click(dlg, CDlgRiskSet::IDC_UNLOAD);
-        ui::test::Click(dlg, IDCANCEL);
+        dlg.EndDialog(IDCANCEL);
     });
     page.SendMessage(WM_COMMAND, CDlg_AccountSettings_Sub::ID_LOAD_RISK, 0);
     EXPECT_EQ(t.Asked("/risk/unload_risks"), 0u);
