@@ -259,7 +259,7 @@ public:
     RequestTicket RequestLoadRate(int templateId, int accountId, int accountType);
     // The six rates of the cached rate answer (m_rateItems) of that template, USD, HKD, EUR,
     // JPY, GBP, CNH, each taken by its currency key exactly as answered; false when the cache
-    // lacks one of them. Items of template 0 belong to any template, as the rate page shows them.
+    // lacks one of them. Items belong to the template their request asked about.
     bool CachedRates(int templateId, double rates[6]) const;
     void ParseQueryRateTmps(bool ok, const wchar_t* message, CAnswer& answer);
     void ParseQueryRateTemplates(bool ok, const wchar_t* message, CAnswer& answer);
@@ -354,10 +354,6 @@ public:
     IdNameGroup m_rateTmpGroup;
     std::vector<TemplateRateRow> m_feeRows;
     std::vector<TemplateRateRow> m_marginRows;
-    // The template whose rows the last good answer brought ("tmpId"), also when it had none;
-    // -1 while the rows belong to no answer (emptied, or the answer failed).
-    int m_feeRowsTmpId = -1;
-    int m_marginRowsTmpId = -1;
     std::vector<RateItem> m_rateItems;
     std::vector<IdNameGroup> m_feeTemplates;
     std::vector<IdNameGroup> m_marginTemplates;

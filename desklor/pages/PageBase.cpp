@@ -22,15 +22,6 @@ int CDlgCurPageNumber::SelectedRow(const CListCtrl& list)
     return list.GetNextItem(-1, LVNI_SELECTED);
 }
 
-bool CDlgCurPageNumber::RowsBelongTo(const CListCtrl& list, int subject)
-{
-    const int count = list.GetItemCount();
-    for (int row = 0; row < count; ++row)
-        if (int(list.GetItemData(row)) != subject)
-            return false;
-    return count > 0;
-}
-
 const wchar_t* CDlgCurPageNumber::RowsNotLoadedText()
 {
     return L"所选模板的数据尚未从服务器取回，请稍后再试。";

@@ -43,12 +43,18 @@ public:
     static int PageCount(int totalCount, int pageSize);
     // The first row in the selected state, -1 when none: commands act on this row only.
     static int SelectedRow(const CListCtrl& list);
-    // The list shows rows and every one of them carries `subject` as its item data: what it
-    // shows belongs to that object (a list that shows one object's figures, e.g. the rates of
-    // one template, notes the object in each row).
-    static bool RowsBelongTo(const CListCtrl& list, int subject);
-    // The text told when a command would act on a list that still shows another object's
-    // rows, its own not having arrived yet.
+    // A page that shows the rows of the object chosen in the navigation (a template's rates or
+    // rows) sends their query itself and owns the wait: only the answer to its own latest query
+    // fills it. The navigation and the page host ask through this.
+    virtual void QueryRowsOf(int subject) { (void)subject; }
+    // Whether the list shows the rows of `subject` as the answer to the page's own latest query
+    // of them gave them: false while that answer is awaited or after it failed, when the list
+    // may still show another object's rows.
+    bool ShowsRowsOf(int subject) const { return m_rowsShown && m_rowsShown.subject == subject; }
+    // The ticket of the answer whose rows the list shows; none while it waits.
+    const RequestTicket& RowsShown() const { return m_rowsShown; }
+    // The text told when a command would act on rows that are not yet those of the object
+    // selected, its own not having arrived yet.
     static const wchar_t* RowsNotLoadedText();
 
     void OnPaint() override;
@@ -84,8 +90,18 @@ protected:
     int RowOfAwaitedAnswer(E_RequestCode code);
     // The selected row when it is the one `answer` (a taken ticket) was asked about; -1 otherwise.
     int RowAskedAbout(const RequestTicket& answer) const;
+    // The page sent the query of the rows it shows (`ticket`): until its answer is shown the
+    // list shows no object's own rows.
+    void AwaitRows(const RequestTicket& ticket)
+    {
+        m_rowsShown = RequestTicket();
+        AwaitAnswer(ticket);
+    }
+    // The list now shows the rows `answer` (the page's own) gave.
+    void ShowingRowsOf(const RequestTicket& answer) { m_rowsShown = answer; }
 
 private:
     std::unique_ptr<CListCtrl> m_pList;
     CAwaitedAnswers m_awaited;
+    RequestTicket m_rowsShown;
 };

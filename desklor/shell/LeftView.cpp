@@ -545,13 +545,15 @@ void CLeftView::OnTemplateSelected(int section)
     HTREEITEM item = m_pCurTree->GetSelectedItem();
     HTREEITEM root = m_pCurTree->GetRootItem();
     const bool isTemplate = item && item != root && m_pCurTree->GetParentItem(item) != root;
+    // The page that shows a template's rates or rows asks for them and owns the wait.
     if (section == 10003) {
-        CListCtrl* list = host ? host->GetRatePageList() : nullptr;
+        CDlgCurPageNumber* page = host ? host->FindPageInCurrentSection(PageKind::Rate) : nullptr;
+        CListCtrl* list = page ? page->GetPageList() : nullptr;
         if (!list)
             return;
         if (isTemplate) {
             list->EnableWindow(TRUE);
-            m_pViewData->RequestQueryRateById(int(m_pCurTree->GetItemData(item)));
+            page->QueryRowsOf(int(m_pCurTree->GetItemData(item)));
         } else {
             list->DeleteAllItems();
             list->EnableWindow(FALSE);
@@ -568,10 +570,7 @@ void CLeftView::OnTemplateSelected(int section)
         if (CDlgCurPageNumber* current = host->GetCurrentPage())
             current->GotoPage(0);
     } else {
-        if (section == 10001)
-            m_pViewData->RequestQueryFees(0, 1, 1000000);
-        else
-            m_pViewData->RequestQueryMargins(0, 1, 1000000);
+        page->QueryRowsOf(0);
         list->EnableWindow(FALSE);
     }
 }

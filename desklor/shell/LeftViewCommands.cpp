@@ -152,13 +152,14 @@ void CLeftView::AskAndDelete(const wchar_t* question, RequestTicket (CViewData::
 void CLeftView::ModifyRate()
 {
     CTopView* host = CTopView::Instance();
-    CListCtrl* list = host ? host->GetRatePageList() : nullptr;
+    CDlgCurPageNumber* page = host ? host->FindPageInCurrentSection(PageKind::Rate) : nullptr;
+    CListCtrl* list = page ? page->GetPageList() : nullptr;
     HTREEITEM item = m_pCurTree ? m_pCurTree->GetSelectedItem() : nullptr;
     if (!list || list->GetItemCount() != 6 || !item || !TheNavigationDialogs().openRate)
         return;
     // Until the chosen template's rates are in (the right click selects it), the list still
     // shows the previous template's.
-    if (!CDlgCurPageNumber::RowsBelongTo(*list, int(m_pCurTree->GetItemData(item)))) {
+    if (!page->ShowsRowsOf(int(m_pCurTree->GetItemData(item)))) {
         MessageBox(CDlgCurPageNumber::RowsNotLoadedText(), L"提示", MB_OK | MB_ICONINFORMATION);
         return;
     }
@@ -319,15 +320,19 @@ void CLeftView::ExportTemplate(E_TemplateKind family)
         return;
     // Only the chosen template's own rows: right after choosing it (the right click selects
     // it) the cache may still hold the template shown before, until the server answers.
+    // The rows are those the family's page asked for and shows.
     const int chosen = int(m_pCurTree->GetItemData(item));
     const bool fee = family == E_TemplateKind::Fee;
+    CTopView* host = CTopView::Instance();
+    CDlgCurPageNumber* page = host ? host->FindPage(fee ? PageKind::CommissionRate : PageKind::Margin) : nullptr;
     std::vector<TemplateRateRow> rows;
     bool loaded = false;
-    {
+    if (page && page->ShowsRowsOf(chosen)) {
         auto lock = m_pViewData->LockCache();
-        loaded = (fee ? m_pViewData->m_feeRowsTmpId : m_pViewData->m_marginRowsTmpId) == chosen;
+        const std::vector<TemplateRateRow>& cache = fee ? m_pViewData->m_feeRows : m_pViewData->m_marginRows;
+        loaded = m_pViewData->Filled(&cache, page->RowsShown());
         if (loaded)
-            rows = fee ? m_pViewData->m_feeRows : m_pViewData->m_marginRows;
+            rows = cache;
     }
     if (!loaded) {
         MessageBox(kTemplateRowsNotLoadedText, L"提示", MB_OK | MB_ICONINFORMATION);

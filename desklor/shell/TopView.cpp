@@ -437,12 +437,6 @@ PageKind CTopView::KindOf(const CDlgCurPageNumber* page) const
     return it == m_pageKinds.end() ? PageKind::Count : it->second;
 }
 
-CListCtrl* CTopView::GetRatePageList() const
-{
-    CDlgCurPageNumber* page = FindPageInCurrentSection(PageKind::Rate);
-    return page ? page->GetPageList() : nullptr;
-}
-
 CDlgCurPageNumber* CTopView::GetWorthPage() const { return FindPageInCurrentSection(PageKind::ReportWorth); }
 
 void CTopView::OnSelectSection(UINT id)
@@ -697,17 +691,17 @@ bool CTopView::RouteNotification(WPARAM code, LPARAM lParam)
         return true;
     case REQ_FEE_MODIFY_FEE:
     case REQ_MARGIN_MODIFY_MARGIN:
-        if (ShowErrorOf(*this, result) && m_pViewData && SelectedNavigationData(selected)) {
-            if (code == REQ_FEE_MODIFY_FEE)
-                m_pViewData->RequestQueryFees(int(selected), 1, 1000000);
-            else
-                m_pViewData->RequestQueryMargins(int(selected), 1, 1000000);
-        }
+        // The page of the rows asks for them again and owns the wait.
+        if (ShowErrorOf(*this, result) && SelectedNavigationData(selected))
+            if (CDlgCurPageNumber* rows =
+                    FindPage(code == REQ_FEE_MODIFY_FEE ? PageKind::CommissionRate : PageKind::Margin))
+                rows->QueryRowsOf(int(selected));
         delete result;
         return true;
     case REQ_RATE_MODIFY_RATE:
         if (ShowErrorOf(*this, result) && m_pViewData && SelectedNavigationData(selected)) {
-            m_pViewData->RequestQueryRateById(int(selected));
+            if (CDlgCurPageNumber* rates = FindPage(PageKind::Rate))
+                rates->QueryRowsOf(int(selected));
             DWORD_PTR group = 0;
             if (SelectedNavigationData(group, true))
                 m_pViewData->RequestQueryRateTmps(int(group));
@@ -717,8 +711,9 @@ bool CTopView::RouteNotification(WPARAM code, LPARAM lParam)
     case REQ_RISK_ADD_RISK:
     case REQ_RISK_MODIFY_RISK:
     case REQ_RISK_DEL_RISK:
-        if (ShowErrorOf(*this, result) && m_pViewData && SelectedNavigationData(selected))
-            m_pViewData->RequestQueryRiskList(int(selected), 1, 1000000);
+        if (ShowErrorOf(*this, result) && SelectedNavigationData(selected))
+            if (CDlgCurPageNumber* rules = FindPage(PageKind::Risk))
+                rules->QueryRowsOf(int(selected));
         delete result;
         return true;
     case REQ_RATE_LOAD_RATE:

@@ -61,7 +61,6 @@ public:
     CDlgCurPageNumber* FindPageInCurrentSection(PageKind kind) const;
     // Which kind a page of this host is; PageKind::Count for anything else.
     PageKind KindOf(const CDlgCurPageNumber* page) const;
-    CListCtrl* GetRatePageList() const;
     CDlgCurPageNumber* GetWorthPage() const;
     int GetCurrentSection() const { return m_nCurSection; }
     CTabCtrl* GetSectionTabs(UINT sectionId) const;

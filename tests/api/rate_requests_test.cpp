@@ -43,6 +43,7 @@ TEST_F(RateRequests, Bodies)
 
 TEST_F(RateRequests, RatesOfOneTemplate)
 {
+    view.RequestQueryRateById(61);
     view.Answer(REQ_RATE_QUERY_RATE_BY_ID, R"({"code":0,"result":{"id":61,"list":[
         {"USD":7.1},{"HKD":1},{"USD":"7.1"},{},{"USD":0.5,"AUD":4.75},[7],3,{"JPY":null},{"CNH":1.0}]}})");
     {
@@ -64,16 +65,47 @@ TEST_F(RateRequests, RatesOfOneTemplate)
             EXPECT_EQ(view.m_rateItems[i].rate, expected[i].rate);
         }
     }
+    view.RequestQueryRateById(61);
     view.Answer(REQ_RATE_QUERY_RATE_BY_ID, R"({"code":0,"result":{"id":"61","list":[{"EUR":7.8}]}})");
     {
         auto lock = view.LockCache();
         ASSERT_EQ(view.m_rateItems.size(), 1u);
-        EXPECT_EQ(view.m_rateItems[0].templateId, 0);  // an id of the wrong type reads as 0
+        EXPECT_EQ(view.m_rateItems[0].templateId, 61);  // the answer's own id does not count
     }
     std::vector<CNotification> notes = top.Take();
     ASSERT_EQ(notes.size(), 2u);
     EXPECT_EQ(notes[0].Id(), static_cast<WPARAM>(REQ_RATE_QUERY_RATE_BY_ID));
     EXPECT_EQ(notes[1].Result()->code, 0);
+}
+
+// The rates are the template's the request asked about, whatever the answer says of its id
+// (missing, of the wrong type, another's): 修改汇率 on one template never takes another's.
+TEST_F(RateRequests, RatesBelongToTheTemplateTheirRequestAskedAbout)
+{
+    const std::string sixRates = R"("list":[{"USD":7.1},{"HKD":0.9},{"EUR":7.8},{"JPY":0.05},{"GBP":9},{"CNH":1}])";
+    const struct {
+        const char* what;
+        std::string result;
+    } cases[] = {
+        {"no id", "{" + sixRates + "}"},
+        {"an id of the wrong type", R"({"id":"62",)" + sixRates + "}"},
+        {"another template's id", R"({"id":61,)" + sixRates + "}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        view.RequestQueryRateById(62);
+        view.Answer(REQ_RATE_QUERY_RATE_BY_ID, R"({"code":0,"result":)" + c.result + "}");
+        double rates[6] = {};
+        EXPECT_TRUE(view.CachedRates(62, rates));
+        EXPECT_EQ(rates[1], 0.9);
+        for (const int other : {0, 61})
+            EXPECT_FALSE(view.CachedRates(other, rates)) << other;
+    }
+    // An answer no request of this session asked for belongs to no template.
+    view.Answer(REQ_RATE_QUERY_RATE_BY_ID, R"({"code":0,"result":{"id":62,)" + sixRates + "}}");
+    double rates[6] = {};
+    EXPECT_FALSE(view.CachedRates(62, rates));
+    top.Take();
 }
 
 TEST_F(RateRequests, EveryFailureEmptiesTheRates)
@@ -96,6 +128,7 @@ TEST_F(RateRequests, EveryFailureEmptiesTheRates)
 
 TEST_F(RateRequests, TheReservedCurrencyListChangesNoCache)
 {
+    view.RequestQueryRateById(61);
     view.Answer(REQ_RATE_QUERY_RATE_BY_ID, R"({"code":0,"result":{"id":61,"list":[{"USD":7.1}]}})");
     view.Answer(REQ_QUERY_CURRENCIES,
                 R"({"code":0,"result":{"id":62,"list":[{"currency":"USD","currencyName":"x"}]}})");

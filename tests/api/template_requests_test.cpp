@@ -99,14 +99,16 @@ struct GroupCache {
     int code;
     IdNameGroup CViewData::*group;
     std::vector<IdNameGroup> CViewData::*tree;
+    RequestTicket (CViewData::*ask)(int groupId);
 };
 
 void PrintTo(const GroupCache& c, std::ostream* os) { *os << "code " << c.code; }
 
 const GroupCache kGroupCaches[] = {
-    {REQ_FEE_QUERY_TMPS, &CViewData::m_feeTmpGroup, &CViewData::m_feeTemplates},
-    {REQ_MARGIN_QUERY_TMPS, &CViewData::m_marginTmpGroup, &CViewData::m_marginTemplates},
-    {REQ_RATE_QUERY_TMPS, &CViewData::m_rateTmpGroup, &CViewData::m_rateTemplates},
+    {REQ_FEE_QUERY_TMPS, &CViewData::m_feeTmpGroup, &CViewData::m_feeTemplates, &CViewData::RequestQueryFeeTmps},
+    {REQ_MARGIN_QUERY_TMPS, &CViewData::m_marginTmpGroup, &CViewData::m_marginTemplates,
+     &CViewData::RequestQueryMarginTmps},
+    {REQ_RATE_QUERY_TMPS, &CViewData::m_rateTmpGroup, &CViewData::m_rateTemplates, &CViewData::RequestQueryRateTmps},
 };
 
 class TemplateGroupAnswers : public TemplateRequests, public ::testing::WithParamInterface<GroupCache> {
@@ -116,7 +118,12 @@ protected:
 
     IdNameGroup& Group() { return view.*GetParam().group; }
     std::vector<IdNameGroup>& Tree() { return view.*GetParam().tree; }
-    void Answer(const std::string& json) { view.Answer(GetParam().code, json); }
+    // The templates of `groupId` asked for and answered with `json`.
+    void Answer(const std::string& json, int groupId = 13)
+    {
+        (view.*GetParam().ask)(groupId);
+        view.Answer(GetParam().code, json);
+    }
 
     // The tree the left view built from the start-up answer: groups 11 and 13.
     void SeedTree()
@@ -145,7 +152,7 @@ TEST_P(TemplateGroupAnswers, ReplaceTheItemsOfAKnownGroup)
     EXPECT_EQ(Tree()[1].items[2].id, 204);
     EXPECT_EQ(Tree()[0].items.size(), 1u);
 
-    Answer(R"({"code":0,"result":{"groupId":11,"list":[]}})");  // a group emptied on the server
+    Answer(R"({"code":0,"result":{"groupId":11,"list":[]}})", 11);  // a group emptied on the server
     EXPECT_EQ(Group().id, 11);
     EXPECT_TRUE(Tree()[0].items.empty());
     EXPECT_EQ(ResultCodes(left, GetParam().code), (std::vector<int>{0, 0}));
@@ -154,11 +161,34 @@ TEST_P(TemplateGroupAnswers, ReplaceTheItemsOfAKnownGroup)
 TEST_P(TemplateGroupAnswers, AppendAGroupTheTreeDoesNotKnow)
 {
     SeedTree();
-    Answer(R"({"code":0,"result":{"groupId":40,"list":[{"id":401,"name":"x"}]}})");
+    Answer(R"({"code":0,"result":{"groupId":40,"list":[{"id":401,"name":"x"}]}})", 40);
     ASSERT_EQ(Tree().size(), 3u);
     EXPECT_EQ(Tree()[2].id, 40);
     ASSERT_EQ(Tree()[2].items.size(), 1u);
     EXPECT_EQ(Tree()[2].items[0].id, 401);
+}
+
+// The templates are the asked group's whatever group the answer names (none, another): a
+// template-loading dialog offers its account's group's entry, which only that group's own
+// answer may fill. An answer no request of the session asked for fills no group.
+TEST_P(TemplateGroupAnswers, TheTemplatesBelongToTheGroupTheRequestAskedAbout)
+{
+    SeedTree();
+    Answer(R"({"code":0,"result":{"groupId":11,"list":[{"id":301,"name":"x"}]}})", 13);
+    EXPECT_EQ(Group().id, 13);
+    ASSERT_EQ(Tree().size(), 2u);
+    EXPECT_EQ(Tree()[0].items[0].id, 101) << "group 11 keeps its templates";
+    ASSERT_EQ(Tree()[1].items.size(), 1u);
+    EXPECT_EQ(Tree()[1].items[0].id, 301);
+
+    Answer(R"({"code":0,"result":{"list":[{"id":302,"name":"y"}]}})", 11);
+    EXPECT_EQ(Tree()[0].items[0].id, 302);
+    ASSERT_EQ(Tree().size(), 2u);
+
+    view.Answer(GetParam().code, R"({"code":0,"result":{"groupId":11,"list":[]}})");
+    EXPECT_EQ(Group().id, -1);
+    EXPECT_EQ(Tree()[0].items.size(), 1u);
+    left.Take();
 }
 
 TEST_P(TemplateGroupAnswers, FailuresResetTheGroupAndKeepTheTree)

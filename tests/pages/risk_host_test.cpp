@@ -1,5 +1,6 @@
 // The risk page inside the real page host: created from its family registration, it fills
 // from the rule-list answer the host routes to it.
+#include "page_answer_support.h"
 #include "pages/risk/DlgRiskMain.h"
 #include "risk_test_support.h"
 #include "shell/PageRegistry.h"
@@ -27,11 +28,10 @@ TEST(RiskHost, HostCreatesTheRiskPageAndRoutesTheRuleListToIt)
         rules[size_t(i)].type = 5;
         rules[size_t(i)].totalSize = 3;
     }
-    {
-        auto lock = session.viewData.LockCache();
-        session.viewData.m_riskRules = rules;
-    }
-    host.SendMessage(WM_COMMAND, REQ_RISK_QUERY_LIST, LPARAM(new RequestResult{0, ""}));
+    page->QueryRowsOf(5);  // as the navigation makes it for the selected category
+    const RequestTicket answer = pagetest::LatestTicket(session.viewData, REQ_RISK_QUERY_LIST, 5);
+    pagetest::Fill(session.viewData, answer, session.viewData.m_riskRules, rules);
+    pagetest::Deliver(host, answer, 0);
     ASSERT_TRUE(ui::test::PumpUntil([&] { return page->GetPageList()->GetItemCount() == 3; }));
     EXPECT_EQ(page->GetPageList()->GetItemText(0, 0), CString(L"规则0"));
     ui::test::SavePng(frame, "risk-page-in-host");

@@ -4,6 +4,7 @@
 #include "pages/risk/DlgRiskMain.h"
 #include "pages/risk/DlgRiskMerchTemplete.h"
 #include "pages/risk/DlgRiskSet.h"
+#include "page_answer_support.h"
 #include "risk_test_support.h"
 
 namespace {
@@ -49,15 +50,13 @@ protected:
         m_page.DestroyWindow();
         m_host.DestroyWindow();
     }
-    // The answer to the list query: the cache filled, then (64, record) to the page.
-    void AnswerList(const std::vector<RiskRuleItem>& rules, int code = 0)
+    // The answer to the page's `back`-th latest list query: the cache filled, then (64, record)
+    // to the page with that answer's ticket, as the page host forwards it.
+    void AnswerList(const std::vector<RiskRuleItem>& rules, int code = 0, int back = 0)
     {
-        {
-            auto lock = m_session.viewData.LockCache();
-            m_session.viewData.m_riskRules = rules;
-        }
-        auto* result = new RequestResult{code, ""};
-        m_page.SendMessage(WM_COMMAND, REQ_RISK_QUERY_LIST, LPARAM(result));
+        const RequestTicket answer = pagetest::LatestTicket(m_session.viewData, REQ_RISK_QUERY_LIST, 9, back);
+        pagetest::Fill(m_session.viewData, answer, m_session.viewData.m_riskRules, rules);
+        pagetest::Deliver(m_page, answer, code);
     }
     CListCtrl& List() { return *m_page.GetPageList(); }
     std::pair<int, int> PageInfo()
@@ -108,16 +107,19 @@ TEST_F(RiskPageTest, WholeCategoryIsAskedOnceAndPagedOnTheClient)
 
 TEST_F(RiskPageTest, RefreshKeepsThePageAndAnEmptyCategoryHasOnePage)
 {
+    m_page.GotoPage(0);
     AnswerList(RuleAnswer(250, 9));
     m_page.GotoPage(2);
     m_page.GotoPage(-1);
     EXPECT_EQ(PageInfo(), std::make_pair(2, 3));
     EXPECT_EQ(int(List().GetItemData(0)), 101);
 
+    m_page.QueryRowsOf(9);
     AnswerList(RuleAnswer(40, 9), 1);  // a failed answer leaves the list alone
     EXPECT_EQ(int(List().GetItemData(0)), 101);
 
     m_page.GotoPage(1);
+    m_page.QueryRowsOf(9);
     AnswerList({});
     EXPECT_EQ(List().GetItemCount(), 0);
     EXPECT_EQ(PageInfo(), std::make_pair(1, 1));
@@ -127,6 +129,7 @@ TEST_F(RiskPageTest, ModifyOpensTheDialogOfTheRulesTypeAndDeleteAsksFirst)
 {
     std::vector<RiskRuleItem> rules = RuleAnswer(3, 5);
     rules[1].type = 1;
+    m_page.GotoPage(0);
     AnswerList(rules);
 
     m_script.ExpectMessageBox(L"提示", L"请选择要修改的风控策略").Answer(IDOK);
@@ -155,6 +158,84 @@ TEST_F(RiskPageTest, ModifyOpensTheDialogOfTheRulesTypeAndDeleteAsksFirst)
     m_script.ExpectMessageBox(L"提示", L"确定要删除当前风控策略?").Answer(IDYES);
     m_page.SendMessage(WM_COMMAND, CDlg_Risk_Main::ID_DELETE_RULE, 0);
     EXPECT_EQ(m_session.viewData.BodiesOf(REQ_RISK_DEL_RISK), std::vector<std::string>{"token=tk&id=3"});
+}
+
+// Only the answer to the page's own latest list query fills it: an earlier query's answer, a
+// notification without a ticket, and a list another window's answer put in the cache after
+// the page's own (the page then asks again) never show.
+TEST_F(RiskPageTest, OnlyTheAnswerToTheLatestQueryFillsTheList)
+{
+    m_page.GotoPage(0);
+    m_page.GotoPage(0);
+    AnswerList(RuleAnswer(3, 9), 0, 1);
+    EXPECT_EQ(List().GetItemCount(), 0);
+    m_page.SendMessage(WM_COMMAND, REQ_RISK_QUERY_LIST, LPARAM(new RequestResult{0, ""}));
+    EXPECT_EQ(List().GetItemCount(), 0);
+
+    const RequestTicket own = pagetest::LatestTicket(m_session.viewData, REQ_RISK_QUERY_LIST, 9);
+    pagetest::Fill(m_session.viewData, own, m_session.viewData.m_riskRules, RuleAnswer(5, 9));
+    m_session.viewData.RequestQueryRiskList(4, 1, 1000000);  // another window's, answered first
+    AnswerList(RuleAnswer(2, 4), 0, 0);
+    pagetest::Deliver(m_page, own, 0);
+    EXPECT_EQ(List().GetItemCount(), 0);
+    EXPECT_EQ(m_session.viewData.BodiesOf(REQ_RISK_QUERY_LIST).back(), "token=tk&type=9&pageNum=1&pageSize=1000000");
+
+    AnswerList(RuleAnswer(5, 9));
+    EXPECT_EQ(List().GetItemCount(), 5);
+}
+
+// A rule's dialog shows only the detail it asked for itself: the detail of the same rule that
+// a dialog closed before asked for, coming after the dialog's own, never replaces it (its 确定
+// would save that older state).
+TEST_F(RiskPageTest, ARuleDialogShowsOnlyTheDetailItAskedFor)
+{
+    const struct {
+        const char* what;
+        int row;
+        UINT dialog;
+        int nameEdit;
+    } cases[] = {
+        {"variety rule", 1, CDlgRiskMerchTemplete::IDD, CDlgRiskMerchTemplete::IDC_NAME},
+        {"common rule", 2, CDlgRiskCommTemplete::IDD, CDlgRiskCommTemplete::IDC_NAME},
+    };
+    std::vector<RiskRuleItem> rules = RuleAnswer(3, 5);
+    rules[1].type = 1;
+    m_page.GotoPage(0);
+    AnswerList(rules);
+    RiskRecordingViewData& view = m_session.viewData;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const RiskRuleItem& rule = rules[size_t(c.row)];
+        const RequestTicket closedDialogs = view.RequestQueryRiskById(rule.id);
+        List().SetItemState(c.row, LVIS_SELECTED, LVIS_SELECTED);
+        m_script.ExpectDialog(c.dialog).Run([&](CDialog& dlg) {
+            RiskRuleDetail detail;
+            detail.id = rule.id;
+            detail.type = rule.type;
+            detail.name = "own";
+            view.Fill(REQ_RISK_QUERY_RISK_BY_ID, view.m_riskRule, detail);
+            view.Notify(REQ_RISK_QUERY_RISK_BY_ID);
+            CString name;
+            EXPECT_TRUE(ui::test::PumpUntil([&] {
+                dlg.GetDlgItemText(c.nameEdit, name);
+                return name == L"own";
+            }));
+            detail.name = "older";
+            pagetest::Fill(view, closedDialogs, view.m_riskRule, detail);
+            {
+                const CAnswerInHand inHand(closedDialogs);
+                view.NotifyResult(REQ_RISK_QUERY_RISK_BY_ID, std::make_unique<RequestResult>());
+            }
+            ui::test::Pump();
+            dlg.GetDlgItemText(c.nameEdit, name);
+            EXPECT_EQ(name, CString(L"own"));
+            ui::test::SavePng(dlg, "risk-rule-dialog-own-detail");
+            Click(dlg, IDCANCEL);
+        });
+        m_page.SendMessage(WM_COMMAND, CDlg_Risk_Main::ID_MODIFY_RULE, 0);
+        EXPECT_EQ(m_script.Pending(), 0u);
+        List().SetItemState(c.row, 0, LVIS_SELECTED);
+    }
 }
 
 class RiskSetTest : public ::testing::Test {

@@ -2,6 +2,7 @@
 // the rows cut from the cached template 100 a page, the cells, the answers, the re-query and
 // the row editor opened from the context menu.
 #include "admin_page_support.h"
+#include "page_answer_support.h"
 #include "pages/template/DlgModifyRate.h"
 #include "pages/template/DlgModifyTemplateRow.h"
 #include "pages/template/DlgRateMain.h"
@@ -74,18 +75,20 @@ protected:
         host.tree.SelectItem(templateNode);
         host.Show(*page);
     }
-    void Cache(std::vector<TemplateRateRow> rows)
+    // The page asks for the selected template's rows, as the navigation makes it; the ticket.
+    RequestTicket Ask()
     {
-        auto lock = console.view.LockCache();
-        console.view.*TemplateFamily(GetParam().kind).rows = std::move(rows);
+        page->GotoPage(0);
+        return pagetest::LatestTicket(console.view, GetParam().queryCode, 31);
     }
-    // The answer to the rows query reaches the page (the page frees the record).
-    void Answer(int code)
+    // The answer of `ticket` put `rows` in the cache and its result `code` reaches the page.
+    void Answer(const RequestTicket& ticket, std::vector<TemplateRateRow> rows, int code = 0)
     {
-        auto* result = new RequestResult;
-        result->code = code;
-        page->SendMessage(WM_COMMAND, GetParam().queryCode, reinterpret_cast<LPARAM>(result));
+        pagetest::Fill(console.view, ticket, console.view.*TemplateFamily(GetParam().kind).rows, std::move(rows));
+        pagetest::Deliver(*page, ticket, code);
     }
+    // The page's own query answered with `rows`.
+    void AskAndAnswer(std::vector<TemplateRateRow> rows) { Answer(Ask(), std::move(rows)); }
     int Shown() const { return page->m_pList->GetItemCount(); }
 
     Console<> console;
@@ -97,8 +100,7 @@ protected:
 
 TEST_P(TemplatePagesTest, ATemplateOf250RowsShows100100And50)
 {
-    Cache(Rows(250, 31));
-    Answer(0);
+    AskAndAnswer(Rows(250, 31));
     EXPECT_EQ(Shown(), 100);
     int current = 0, count = 0;
     page->GetPageInfo(current, count);
@@ -112,15 +114,14 @@ TEST_P(TemplatePagesTest, ATemplateOf250RowsShows100100And50)
     EXPECT_EQ(Shown(), 50) << "-1 keeps the page";
     EXPECT_EQ(page->m_nCurPage, 3);
     EXPECT_GT(host.labelUpdates, 0);
-    EXPECT_TRUE(console.view.sent.empty()) << "the pages are cut from the cache";
+    EXPECT_EQ(console.view.sent.size(), 1u) << "the pages are cut from the cache";
     if (GetParam().kind == E_TemplateKind::Fee)
         ui::test::SavePng(host, "template-fee-page");
 }
 
 TEST_P(TemplatePagesTest, CellsShowTheRatesAndTheChargeWords)
 {
-    Cache(Rows(3, 0));
-    Answer(0);
+    AskAndAnswer(Rows(3, 0));
     EXPECT_EQ(page->m_pList->GetColumnWidth(CTemplateRatePage::COL_CONTRACT_ID), 0);
     const std::vector<std::wstring> first = admintest::RowTexts(*page->m_pList, 0);
     EXPECT_EQ(first, (std::vector<std::wstring>{L"SHFE", L"C0", L"铜", L"CNY", L"CNY", L"0.500000", L"", L"", L"3.000000",
@@ -130,20 +131,38 @@ TEST_P(TemplatePagesTest, CellsShowTheRatesAndTheChargeWords)
     EXPECT_EQ(page->m_pList->GetItemData(2), DWORD_PTR(1002));
 }
 
-TEST_P(TemplatePagesTest, RowsOfAnotherTemplateStopTheFillAndARefusalLeavesTheList)
+// Only the answer to the page's own latest query fills it: an earlier query's answer (the
+// selection moved on and back), a refusal and a notification without a ticket leave the list,
+// and a modify on a list that waits is told to wait.
+TEST_P(TemplatePagesTest, OnlyTheAnswerToTheLatestQueryFillsTheList)
 {
-    std::vector<TemplateRateRow> rows = Rows(5, 31);
-    rows[3].tmpId = 32;
-    Cache(rows);
-    page->m_nTotalCount = 77;
-    Answer(0);
-    EXPECT_EQ(Shown(), 3);
-    EXPECT_EQ(page->m_nTotalCount, 77) << "a fill that stopped leaves the counters";
+    const RequestTicket earlier = Ask();
+    const RequestTicket latest = Ask();
+    Answer(earlier, Rows(5, 31));
+    EXPECT_EQ(Shown(), 0);
+    EXPECT_FALSE(page->ShowsRowsOf(31));
+    ui::test::SelectListRow(*page, 0, 0);
+    page->SendMessage(WM_COMMAND, page->Windows().modifyCommand, 0);  // no row: nothing opens
 
-    Cache(Rows(8, 31));
-    Answer(2003);
+    Answer(latest, Rows(3, 31));
     EXPECT_EQ(Shown(), 3);
-    Answer(0);
+    EXPECT_TRUE(page->ShowsRowsOf(31));
+
+    const RequestTicket refused = Ask();
+    Answer(refused, Rows(0, 31), 2003);
+    EXPECT_EQ(Shown(), 3) << "a refusal leaves the list";
+    EXPECT_FALSE(page->ShowsRowsOf(31)) << "but it shows no answer of the template any more";
+    ui::test::SelectListRow(*page, 0, 0);
+    script.ExpectMessageBox(L"提示", CDlgCurPageNumber::RowsNotLoadedText()).Answer(IDOK);
+    page->SendMessage(WM_COMMAND, page->Windows().modifyCommand, 0);
+    EXPECT_TRUE(ui::test::PumpUntil([&] { return script.Pending() == 0; }));
+
+    auto* untold = new RequestResult;
+    page->SendMessage(WM_COMMAND, GetParam().queryCode, reinterpret_cast<LPARAM>(untold));
+    EXPECT_EQ(Shown(), 3);
+
+    const RequestTicket again = Ask();
+    Answer(again, Rows(8, 31));
     EXPECT_EQ(Shown(), 8);
     EXPECT_EQ(page->m_nTotalCount, 8);
 }
@@ -161,8 +180,7 @@ TEST_P(TemplatePagesTest, PageZeroAsksTheServerForTheWholeSelectedTemplate)
 TEST_P(TemplatePagesTest, ModifyOpensTheEditorOnTheSelectedRow)
 {
     const T_TemplateWindows& w = page->Windows();
-    Cache(Rows(3, 31));
-    Answer(0);
+    AskAndAnswer(Rows(3, 31));
     EXPECT_EQ(page->m_pList->GetItemText(0, CTemplateRatePage::COL_CURRENCY), CString(L"CNY"));
     // No menu without a selected row (a right click below the rows selects none).
     ui::test::RightClick(*page->m_pList, CPoint(30, 380));
@@ -179,18 +197,18 @@ TEST_P(TemplatePagesTest, ModifyOpensTheEditorOnTheSelectedRow)
               std::vector<std::string>{GetParam().modifyBody});
 }
 
-TEST_P(TemplatePagesTest, WithoutATreeSelectionTheEditorGetsTemplateZero)
+// Rows shown for a template that is no longer selected (the tree lost its selection) are no
+// template's to modify: the person is told to wait, nothing is sent.
+TEST_P(TemplatePagesTest, WithoutATreeSelectionNoRowIsModified)
 {
     const T_TemplateWindows& w = page->Windows();
-    Cache(Rows(1, 0));
-    Answer(0);
+    AskAndAnswer(Rows(1, 31));
     ui::test::SelectListRow(*page, 0, 0);
     host.tree.DeleteAllItems();
-    script.ExpectDialog(w.editorId).Run([](CDialog& d) { ui::test::Click(d, IDOK); });
+    script.ExpectMessageBox(L"提示", CDlgCurPageNumber::RowsNotLoadedText()).Answer(IDOK);
     page->SendMessage(WM_COMMAND, w.modifyCommand, 0);
-    const std::vector<std::string> bodies = console.Bodies(int(TemplateFamily(GetParam().kind).modifyRow));
-    ASSERT_EQ(bodies.size(), 1u);
-    EXPECT_NE(bodies[0].find("&tmpId=0&"), std::string::npos) << bodies[0];
+    EXPECT_TRUE(ui::test::PumpUntil([&] { return script.Pending() == 0; }));
+    EXPECT_TRUE(console.Bodies(int(TemplateFamily(GetParam().kind).modifyRow)).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Twins, TemplatePagesTest, testing::ValuesIn(kPageCases),
@@ -219,20 +237,20 @@ protected:
         host.tree.SelectItem(host.Node(L"标准汇率", 61, group));
         host.Show(page);
     }
-    // The rates of template 61 asked for and answered, as the navigation view asks for the
-    // selected template; the page then reads `items` from the cache.
-    void Answer(std::vector<RateItem> items, int code = 0)
+    // The page asks for the rates of `templateId`, as the navigation makes it; the ticket.
+    RequestTicket Ask(int templateId = 61)
     {
-        console.view.RequestQueryRateById(61);
-        console.view.Answer(REQ_RATE_QUERY_RATE_BY_ID, R"({"code":0,"result":{}})");
-        {
-            auto lock = console.view.LockCache();
-            console.view.m_rateItems = std::move(items);
-        }
-        auto* result = new RequestResult;
-        result->code = code;
-        page.SendMessage(WM_COMMAND, REQ_RATE_QUERY_RATE_BY_ID, reinterpret_cast<LPARAM>(result));
+        page.QueryRowsOf(templateId);
+        return pagetest::LatestTicket(console.view, REQ_RATE_QUERY_RATE_BY_ID, templateId);
     }
+    // The answer of `ticket` put `items` in the cache and its result `code` reaches the page.
+    void Answer(const RequestTicket& ticket, std::vector<RateItem> items, int code = 0)
+    {
+        pagetest::Fill(console.view, ticket, console.view.m_rateItems, std::move(items));
+        pagetest::Deliver(page, ticket, code);
+    }
+    // The page's own query of template 61 answered with `items`.
+    void Answer(std::vector<RateItem> items, int code = 0) { Answer(Ask(), std::move(items), code); }
     static std::vector<RateItem> Six(int templateId)
     {
         const char* keys[] = {"USD", "HKD", "EUR", "JPY", "GBP", "CNH"};
@@ -263,12 +281,32 @@ TEST_F(RatePageTest, ListsTheRatesOfTheSelectedTemplateAlwaysOnPageOneOfOne)
     EXPECT_EQ(count, 1);
     EXPECT_EQ(page.m_pList->GetItemCount(), 6);
 
-    Answer(Six(0), 2003);
+    Answer(Six(61), 2003);
     EXPECT_EQ(page.m_pList->GetItemText(0, 1), CString(L"7.100000")) << "a refusal leaves the list";
-    std::vector<RateItem> mixed = Six(61);
-    mixed[2].templateId = 62;
-    Answer(mixed);
-    EXPECT_EQ(page.m_pList->GetItemCount(), 2);
+    EXPECT_FALSE(page.ShowsRowsOf(61));
+}
+
+// The rates of another template asked before the selected one's (the selection moved on) and
+// answered after it was asked never fill the list: 修改汇率 tells the person to wait until the
+// selected template's own rates are in, then opens on them.
+TEST_F(RatePageTest, OnlyTheAnswerToTheLatestQueryFillsTheList)
+{
+    const RequestTicket other = Ask(62);
+    const RequestTicket own = Ask(61);
+    Answer(other, Six(62));
+    EXPECT_EQ(page.m_pList->GetItemCount(), 0);
+    auto* untold = new RequestResult;
+    page.SendMessage(WM_COMMAND, REQ_RATE_QUERY_RATE_BY_ID, reinterpret_cast<LPARAM>(untold));
+    EXPECT_EQ(page.m_pList->GetItemCount(), 0) << "a notification without a ticket is no answer";
+
+    Answer(own, Six(61));
+    ASSERT_EQ(page.m_pList->GetItemCount(), 6);
+    Ask(61);  // asked again, e.g. after a change: the list waits for the new rates
+    ui::test::SelectListRow(page, 0, 0);
+    script.ExpectMessageBox(L"提示", CDlgCurPageNumber::RowsNotLoadedText()).Answer(IDOK);
+    page.SendMessage(WM_COMMAND, CDlg_Rate_Main::ID_MODIFY_RATE, 0);
+    EXPECT_TRUE(ui::test::PumpUntil([&] { return script.Pending() == 0; }));
+    EXPECT_TRUE(console.Bodies(REQ_RATE_MODIFY_RATE).empty());
 }
 
 TEST_F(RatePageTest, ModifyOpensTheRateDialogOnlyWithSixRows)

@@ -38,8 +38,11 @@ public:
         DiscardNotification(wParam, lParam);
         return TRUE;
     }
+    // The navigation makes a page that shows one object's rows ask for them.
+    void QueryRowsOf(int subject) override { rowQueries.push_back(subject); }
     std::vector<int> gotos;
     std::vector<int> commands;
+    std::vector<int> rowQueries;
 };
 
 RecordingPage* AsRecording(CDlgCurPageNumber* page) { return dynamic_cast<RecordingPage*>(page); }

@@ -250,12 +250,9 @@ TEST_F(NavigationTest, FeeTreeNodesEnableTheFeeListOnlyForATemplate)
     CListCtrl* list = page->GetPageList();
     ASSERT_NE(list, nullptr);
 
-    const size_t queries = m_server.requests().forRoute("/fee/query_fees").size();
     ui::test::ClickTreeItem(fees, group);
     EXPECT_FALSE(list->IsWindowEnabled());
-    ASSERT_TRUE(ui::test::PumpUntil(
-        [&] { return m_server.requests().forRoute("/fee/query_fees").size() > queries; }, kWatchdog));
-    EXPECT_EQ(m_server.requests().forRoute("/fee/query_fees").back().field("id"), "0");
+    EXPECT_EQ(page->rowQueries, std::vector<int>{0}) << "the page asks for template 0's rows itself";
 
     ui::test::ClickTreeItem(fees, templ);
     EXPECT_TRUE(list->IsWindowEnabled());
@@ -437,30 +434,27 @@ TEST_F(NavigationTest, ExportWaitsForTheChosenTemplatesOwnRows)
     ASSERT_TRUE(chosen);
     const int chosenId = int(fees.GetItemData(chosen));
     CViewData& viewData = m_shell.viewData();
-    auto rowsOf = [&](int tmpId) {
-        auto lock = viewData.LockCache();
-        return viewData.m_feeRowsTmpId == tmpId;
-    };
+    CDlgCurPageNumber* page = m_top.FindPage(PageKind::CommissionRate);
+    ASSERT_NE(page, nullptr);
+    const auto answered = [&] { return viewData.Requests().Awaited(REQ_FEE_QUERY_FEES) == 0; };
     const struct {
         const char* shownBefore;
         HTREEITEM node;
-        int tmpId;  // of the cache once the node's query is answered
-    } cases[] = {{"another template", first, int(fees.GetItemData(first))}, {"a group", group, -1}};
+    } cases[] = {{"another template", first}, {"a group", group}};
     ShellModalScript script(kWatchdog);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.shownBefore);
         ui::test::ClickTreeItem(fees, c.node);
-        viewData.RequestQueryFees(c.tmpId == -1 ? 0 : c.tmpId, 1, 1000000);
-        ASSERT_TRUE(ui::test::PumpUntil([&] { return rowsOf(c.tmpId); }, kWatchdog));
+        ASSERT_TRUE(ui::test::PumpUntil(answered, kWatchdog));
 
+        // The right click selects the template: the fee page asks for its rows, answered late.
         m_server.faults().add(testserver::Fault::delay(1500).on("/fee/query_fees").times(1));
-        viewData.RequestQueryFees(chosenId, 1, 1000000);
         script.ExpectPopupMenu().Answer(32784);
         script.ExpectMessageBox(L"提示", L"该模板的费率尚未从服务器取回，请稍后再导出。").Answer(IDOK);
         ui::test::ClickTreeItem(fees, chosen, true);
         ASSERT_TRUE(ui::test::PumpUntil([&] { return script.Pending() == 0; }, kWatchdog));
 
-        ASSERT_TRUE(ui::test::PumpUntil([&] { return rowsOf(chosenId); }, kWatchdog));
+        ASSERT_TRUE(ui::test::PumpUntil([&] { return page->ShowsRowsOf(chosenId); }, kWatchdog));
         const CString path = CString(m_folder.Path("").wstring().c_str()) + L"chosen.csv";
         script.ExpectPopupMenu().Answer(32784);
         script.ExpectSaveFile().AnswerPath(path);

@@ -8,6 +8,7 @@
 // OwnAnswers, ::testing::ValuesIn(kRows)).
 #include <functional>
 #include <ostream>
+#include <string>
 
 #include "slow_console.h"
 
@@ -51,7 +52,12 @@ public:
     // The last request the server has taken on `route` (its form fields as sent).
     testserver::RecordedRequest LastAsked(const char* route)
     {
-        const auto requests = m_server.requests().forRoute(route);
+        const auto requests = Sent(route);
         return requests.empty() ? testserver::RecordedRequest() : requests.back();
+    }
+    // Form field `name` of the last request the server took on `route`; "<none>" without one.
+    std::string LastField(const char* route, const char* name)
+    {
+        return Asked(route) == 0 ? std::string("<none>") : LastAsked(route).field(name);
     }
 };

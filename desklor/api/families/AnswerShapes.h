@@ -143,12 +143,10 @@ bool RunOnePassReader(CViewData& view, E_RequestCode code, const wholelist::CPla
 }
 
 // The typed rows of a list in one pass (RunOnePassReader): `rows` emptied; on code 0 every
-// row of "list" appended as `read(row, head)` makes it; `tmpId`, when given, set with the
-// rows to the answer's "tmpId" on code 0 and -1 otherwise.
+// row of "list" appended as `read(row, head)` makes it; the fill recorded for the answer.
 template <class Row, class ReadRow>
 bool ReadListRowsInOnePass(CViewData& view, E_RequestCode code, const wholelist::CPlainText& text,
-                           const std::vector<const char*>& keys, std::vector<Row>& rows, ReadRow read,
-                           int* tmpId = nullptr)
+                           const std::vector<const char*>& keys, std::vector<Row>& rows, ReadRow read)
 {
     std::vector<Row> readRows;
     const auto readList = [&](const wholelist::ListHead& head) {
@@ -166,7 +164,5 @@ bool ReadListRowsInOnePass(CViewData& view, E_RequestCode code, const wholelist:
         if (resultCode == 0)
             rows = std::move(readRows);
         view.RecordFill(&rows);
-        if (tmpId)
-            *tmpId = resultCode == 0 ? head.tmpId : -1;
     });
 }

@@ -57,7 +57,7 @@ bool ReadRateItem(const Json::Value& element, int templateId, RateItem& item)
 
 RequestTicket CViewData::RequestQueryRateTmps(int groupId)
 {
-    return Send(REQ_RATE_QUERY_TMPS, TokenBody().Int("groupId", groupId));
+    return Send(REQ_RATE_QUERY_TMPS, TokenBody().Int("groupId", groupId), groupId);
 }
 
 RequestTicket CViewData::RequestQueryRateTemplates()
@@ -100,7 +100,7 @@ bool CViewData::CachedRates(int templateId, double rates[6]) const
     auto lock = LockCache();
     for (int i = 0; i < 6; ++i) {
         const auto item = std::find_if(m_rateItems.begin(), m_rateItems.end(), [&](const RateItem& rate) {
-            return (rate.templateId == 0 || rate.templateId == templateId) && rate.currencyKey == kCurrencyKeys[i];
+            return rate.templateId == templateId && rate.currencyKey == kCurrencyKeys[i];
         });
         if (item == m_rateItems.end())
             return false;
@@ -121,7 +121,9 @@ void CViewData::ParseQueryRateTemplates(bool ok, const wchar_t* message, CAnswer
     ParseTemplateTreeAnswer(*this, REQ_RATE_QUERY_TEMPLATES, ok, message, answer, m_rateTemplates);
 }
 
-// The rates of one template, in answer order, each with the answer's "result"."id".
+// The rates of one template, in answer order, each with the template its request asked about
+// (the ticket's subject): an answer's own "result"."id" may be missing or of another type, and
+// rates counted for the wrong template would be sent back by 修改汇率 on it.
 void CViewData::ParseQueryRateById(bool ok, const wchar_t* message, CAnswer& answer)
 {
     RunResultParser(
@@ -130,7 +132,7 @@ void CViewData::ParseQueryRateById(bool ok, const wchar_t* message, CAnswer& ans
             const Json::Value& result = a.Result();
             if (!jsonread::Has(result, "list"))
                 return;
-            const int templateId = jsonread::IntOr(result, "id");
+            const int templateId = AnswerInHand().subject;
             for (const Json::Value& element : Elements(jsonread::Member(result, "list"))) {
                 RateItem item;
                 if (ReadRateItem(element, templateId, item))

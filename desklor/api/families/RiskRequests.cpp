@@ -154,7 +154,7 @@ RequestTicket CViewData::RequestQueryRiskList(int type, int, int)
 {
     CRequestBody body = TokenBody();
     body.Int("type", type).Int("pageNum", kWholeListPage).Int("pageSize", kWholeListSize);
-    return Send(REQ_RISK_QUERY_LIST, body);
+    return Send(REQ_RISK_QUERY_LIST, body, type);
 }
 
 RequestTicket CViewData::RequestAddRisk(const RiskRuleDetail& rule)
@@ -165,7 +165,7 @@ RequestTicket CViewData::RequestAddRisk(const RiskRuleDetail& rule)
 
 RequestTicket CViewData::RequestQueryRiskById(int id)
 {
-    return Send(REQ_RISK_QUERY_RISK_BY_ID, TokenBody().Int("id", id));
+    return Send(REQ_RISK_QUERY_RISK_BY_ID, TokenBody().Int("id", id), id);
 }
 
 RequestTicket CViewData::RequestModifyRisk(const RiskRuleDetail& rule)
@@ -219,7 +219,7 @@ void CViewData::ParseQueryRiskById(bool ok, const wchar_t* message, CAnswer& ans
 {
     RunResultParser(
         REQ_RISK_QUERY_RISK_BY_ID, ok, message, answer, [this] { m_riskRule = RiskRuleDetail(); },
-        [this](CAnswer& a) { m_riskRule = ReadRule(a.Result()); });
+        [this](CAnswer& a) { m_riskRule = ReadRule(a.Result()); }, &m_riskRule);
 }
 
 void CViewData::ParseModifyRisk(bool ok, const wchar_t* message, CAnswer& answer)

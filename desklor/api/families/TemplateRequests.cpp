@@ -14,7 +14,7 @@ namespace {
 const T_TemplateFamily kFeeFamily = {
     REQ_FEE_QUERY_TMPS, REQ_FEE_QUERY_TEMPLATES, REQ_FEE_ADD_TEMPLATE, REQ_FEE_MODIFY_TEMPLATE,
     REQ_FEE_DEL_TEMPLATE, REQ_FEE_QUERY_FEES, REQ_FEE_MODIFY_FEE, REQ_FEE_LOAD_FEE, REQ_FEE_UPLOAD_TMPS,
-    &CViewData::m_feeTmpGroup, &CViewData::m_feeTemplates, &CViewData::m_feeRows, &CViewData::m_feeRowsTmpId,
+    &CViewData::m_feeTmpGroup, &CViewData::m_feeTemplates, &CViewData::m_feeRows,
     "feeCurrency", {"openAmountRate", "openVolumeRate", "closeAmountRate", "closeVolumeRate"},
     L"手续费 ",
 };
@@ -24,7 +24,6 @@ const T_TemplateFamily kMarginFamily = {
     REQ_MARGIN_DEL_TEMPLATE, REQ_MARGIN_QUERY_MARGINS, REQ_MARGIN_MODIFY_MARGIN, REQ_MARGIN_LOAD_MARGIN,
     REQ_MARGIN_UPLOAD_TMPS,
     &CViewData::m_marginTmpGroup, &CViewData::m_marginTemplates, &CViewData::m_marginRows,
-    &CViewData::m_marginRowsTmpId,
     "marginCurrency", {"buyAmountRate", "buyVolumeRate", "sellAmountRate", "sellVolumeRate"},
     L"保证金 ",
 };
@@ -39,7 +38,10 @@ class CTemplateTwin {
 public:
     CTemplateTwin(CViewData& view, const T_TemplateFamily& family) : m_view(view), m_family(family) {}
 
-    RequestTicket QueryTmps(int groupId) { return m_view.Send(m_family.queryTmps, m_view.TokenBody().Int("groupId", groupId)); }
+    RequestTicket QueryTmps(int groupId)
+    {
+        return m_view.Send(m_family.queryTmps, m_view.TokenBody().Int("groupId", groupId), groupId);
+    }
     RequestTicket QueryTemplates() { return m_view.Send(m_family.queryTemplates, m_view.TokenBody()); }
     RequestTicket AddTemplate(int groupId, const std::string& name)
     {
@@ -92,8 +94,7 @@ public:
         return ReadListRowsInOnePass(m_view, m_family.queryRows, text, RowKeys(), m_view.*m_family.rows,
                                      [this](const wholelist::CRow& row, const wholelist::ListHead& head) {
                                          return ReadRow(row, head.totalInt, head.tmpId);
-                                     },
-                                     &(m_view.*m_family.rowsTmpId));
+                                     });
     }
 
 private:
@@ -144,26 +145,22 @@ TemplateRateRow CTemplateTwin::ReadRow(const wholelist::CRow& row, int totalSize
 }
 
 // Rows of one template: emptied at every answer (the storage of a large template released);
-// on success every element of "list" in order, each with the answer's "totalSize" and "tmpId",
-// and the answer's "tmpId" kept for the whole list (which may be empty).
+// on success every element of "list" in order, each with the answer's "totalSize" and "tmpId".
+// Whose rows they are is the ticket of the answer that filled them (a page reads them only
+// while its own answer does).
 void CTemplateTwin::ParseRows(bool ok, const wchar_t* message, CAnswer& answer)
 {
     std::vector<TemplateRateRow>& rows = m_view.*m_family.rows;
-    int& rowsTmpId = m_view.*m_family.rowsTmpId;
     m_view.RunResultParser(
-        m_family.queryRows, ok, message, answer,
-        [&rows, &rowsTmpId] {
-            rows = std::vector<TemplateRateRow>();
-            rowsTmpId = -1;
-        },
-        [this, &rows, &rowsTmpId](CAnswer& a) {
+        m_family.queryRows, ok, message, answer, [&rows] { rows = std::vector<TemplateRateRow>(); },
+        [this, &rows](CAnswer& a) {
             const Json::Value& result = a.Result();
             const int tmpId = jsonread::IntOr(result, "tmpId");
-            rowsTmpId = tmpId;
             AppendListRows(result, rows, RowKeys(), [this, tmpId](const wholelist::CRow& row, int totalSize) {
                 return ReadRow(row, totalSize, tmpId);
             });
-        });
+        },
+        &rows);
 }
 
 CTemplateTwin Fee(CViewData& view)
@@ -230,12 +227,14 @@ void ParseTemplateGroupAnswer(CViewData& view, E_RequestCode code, bool ok, cons
         },
         [&group, &tree](CAnswer& a) {
             // Without a list the tree is left alone: a malformed answer must not empty a
-            // group the tree knows.
-            const Json::Value& result = a.Result();
-            const Json::Value& list = jsonread::Member(result, "list");
-            if (!list.isArray())
+            // group the tree knows. The templates are those of the group the request asked
+            // about, whatever group id the answer names: a template-loading dialog offers a
+            // group's entry, which only that group's own answer may fill.
+            const Json::Value& list = jsonread::Member(a.Result(), "list");
+            const int asked = AnswerInHand().subject;
+            if (!list.isArray() || asked == RequestTicket::kNoSubject)
                 return;
-            group.id = jsonread::IntOr(result, "groupId");
+            group.id = asked;
             for (const Json::Value& element : Elements(list)) {
                 IdName item;
                 jsonread::ReadInt(element, "id", item.id);

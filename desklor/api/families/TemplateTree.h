@@ -25,8 +25,8 @@ void ParseTemplateTreeAnswer(CViewData& view, E_RequestCode code, bool ok, const
                              CAnswer& answer, std::vector<IdNameGroup>& tree);
 
 // The answer of a group refresh: `group` is reset to id -1 and no items; on success it takes
-// "result"."groupId" and the templates of "result"."list" (an array) whose id is not 0, and
-// replaces the items of the tree's first group of that id (appended when it has none).
+// the group its request asked about and the templates of "result"."list" (an array) whose id
+// is not 0, and replaces the items of the tree's first group of that id (appended when it has none).
 // CLeftView reads `group` to rebuild that group's node.
 void ParseTemplateGroupAnswer(CViewData& view, E_RequestCode code, bool ok, const wchar_t* message,
                               CAnswer& answer, IdNameGroup& group, std::vector<IdNameGroup>& tree);
@@ -46,7 +46,6 @@ struct T_TemplateFamily {
     IdNameGroup CViewData::*tmpGroup;
     std::vector<IdNameGroup> CViewData::*templates;
     std::vector<TemplateRateRow> CViewData::*rows;
-    int CViewData::*rowsTmpId;      // the template the rows belong to
     const char* currencyKey;        // TemplateRateRow::currency in answers and bodies
     const char* rateKeys[4];        // TemplateRateRow::rates[0..3] in answers and bodies
     const wchar_t* uploadNamePrefix;  // dropped from an imported file's name ("手续费 ")

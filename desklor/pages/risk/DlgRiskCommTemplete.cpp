@@ -187,7 +187,7 @@ BOOL CDlgRiskCommTemplete::OnInitDialog()
         ShowControls(kTimeRow, std::size(kTimeRow), false);
 
     if (!m_bNew) {
-        m_pViewData->RequestQueryRiskById(m_rule.id);
+        AskForRule();
         return TRUE;
     }
     for (const IdName& rule : m_category.items)
@@ -424,20 +424,34 @@ BOOL CDlgRiskCommTemplete::OnCommand(WPARAM wParam, LPARAM lParam)
     if (wParam != REQ_RISK_QUERY_RISK_BY_ID)
         return CDialog::OnCommand(wParam, lParam);
     std::unique_ptr<RequestResult> result(reinterpret_cast<RequestResult*>(lParam));
-    if (result && result->code == 0)
-        ShowRule();
+    const RequestTicket answer = m_awaited.Take(REQ_RISK_QUERY_RISK_BY_ID);
+    if (answer && result && result->code == 0)
+        ShowRule(answer);
     return TRUE;
 }
 
-void CDlgRiskCommTemplete::ShowRule()
+void CDlgRiskCommTemplete::AskForRule()
+{
+    m_awaited.Await(m_pViewData->RequestQueryRiskById(m_rule.id));
+}
+
+void CDlgRiskCommTemplete::ShowRule(const RequestTicket& answer)
 {
     RiskRuleDetail rule;
     std::vector<VarietyGroup> varieties;
+    bool filled = false;
     {
         auto lock = m_pViewData->LockCache();
+        filled = m_pViewData->Filled(&m_pViewData->m_riskRule, answer);
         rule = m_pViewData->m_riskRule;
         varieties = m_pViewData->m_varieties;
     }
+    // Another answer replaced the rule before this one was shown: ask again.
+    if (!filled) {
+        AskForRule();
+        return;
+    }
+    // An answer that tells of another rule is nothing to show or save under this one.
     if (rule.type != m_rule.type || rule.id != m_rule.id)
         return;
     SetDlgItemText(IDC_NAME, risk::WideOf(rule.name));

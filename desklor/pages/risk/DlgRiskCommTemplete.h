@@ -9,6 +9,7 @@
 #include "RadioListBox.h"
 #include "RiskRuleModel.h"
 #include "api/Records.h"
+#include "shell/AwaitedAnswers.h"
 #include "shell/NotifyTarget.h"
 #include "uicontrols.h"
 #include "uidialog.h"
@@ -43,8 +44,10 @@ public:
     void OnSelectVarieties();
     void OnParamChange() { RefreshRuleTexts(); }
     void OnTimeChange() { RefreshRuleTexts(); }
-    // Fills the controls from the rule the server answered.
-    void ShowRule();
+    // Fills the controls from the rule the dialog's own answer `answer` put in the cache.
+    void ShowRule(const RequestTicket& answer);
+    // Asks for the rule's detail; the dialog waits for that answer only.
+    void AskForRule();
     // Rewrites every rule text with the typed parameters, the varieties and the window.
     void RefreshRuleTexts();
 
@@ -99,4 +102,5 @@ private:
     T_Entries m_shown;
     UINT m_rowHeight = 0;
     CNotifyTarget m_notify{*this};
+    CAwaitedAnswers m_awaited;
 };

@@ -43,23 +43,35 @@ void CDlg_Risk_Main::GotoPage(int nPage)
         FillPage();
         return;
     }
-    CViewData* viewData = ViewData();
     int category = 0;
-    if (viewData && SelectedCategory(category))
-        viewData->RequestQueryRiskList(category, 1, 1000000);
+    if (SelectedCategory(category))
+        QueryRowsOf(category);
+}
+
+void CDlg_Risk_Main::QueryRowsOf(int category)
+{
+    if (CViewData* viewData = ViewData())
+        AwaitRows(viewData->RequestQueryRiskList(category, 1, 1000000));
+}
+
+bool CDlg_Risk_Main::TakeRules(const RequestTicket& answer)
+{
+    CViewData* viewData = ViewData();
+    if (!viewData)
+        return false;
+    auto lock = viewData->LockCache();
+    if (!viewData->Filled(&viewData->m_riskRules, answer))
+        return false;
+    m_rules = viewData->m_riskRules;
+    return true;
 }
 
 void CDlg_Risk_Main::FillPage()
 {
-    CViewData* viewData = ViewData();
     CListCtrl* list = GetPageList();
-    if (!viewData || !list)
+    if (!list)
         return;
-    std::vector<RiskRuleItem> rules;
-    {
-        auto lock = viewData->LockCache();
-        rules = viewData->m_riskRules;
-    }
+    const std::vector<RiskRuleItem>& rules = m_rules;
     list->SetRedraw(FALSE);
     list->DeleteAllItems();
     const long long first = std::max(0LL, static_cast<long long>(m_nPageSize) * (m_nCurPage - 1));
@@ -93,8 +105,16 @@ BOOL CDlg_Risk_Main::OnCommand(WPARAM wParam, LPARAM lParam)
         return TRUE;
     case REQ_RISK_QUERY_LIST: {
         std::unique_ptr<RequestResult> result(reinterpret_cast<RequestResult*>(lParam));
-        if (result && result->code == 0)
-            FillPage();
+        const RequestTicket answer = TakeAnswer(REQ_RISK_QUERY_LIST);
+        if (!answer || !result || result->code != 0)
+            return TRUE;
+        // Another answer replaced the list before this one was shown: ask again.
+        if (!TakeRules(answer)) {
+            QueryRowsOf(answer.subject);
+            return TRUE;
+        }
+        ShowingRowsOf(answer);
+        FillPage();
         return TRUE;
     }
     default:

@@ -3,6 +3,9 @@
 // the navigation tree and opens the rule dialogs to add or change a rule, or deletes one.
 // Unlike the other pages it pages on the client: the server is asked for the whole category
 // (page 0) and every other page is a slice of the cached list.
+#include <vector>
+
+#include "api/Records.h"
 #include "pages/PageBase.h"
 #include "pages/ListPageTemplate.h"
 
@@ -14,12 +17,14 @@ public:
 
     BOOL OnInitDialog() override;
     // 0 asks the server for the whole category and shows page 1; any other page is cut from
-    // the cached list; -1 shows the current page again.
+    // the list of the page's own latest answer; -1 shows the current page again.
     void GotoPage(int nPage) override;
+    // Asks for the whole rule list of `category`; the page waits for that answer only.
+    void QueryRowsOf(int category) override;
     // 1127 modify, 1128 delete (the host's buttons), 10301 add with the category in lParam,
     // 64 the rule list (a RequestResult the page frees).
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-    // Shows the current page of the cached rules.
+    // Shows the current page of the rules of the page's own latest answer.
     void FillPage();
 
 protected:
@@ -29,6 +34,11 @@ protected:
 private:
     void OnModifyRule();
     void OnDeleteRule();
+    // Copies the rules the page's own answer `answer` put in the cache; false when another
+    // answer (the rule-loading dialog asks for rule lists too) has replaced them since.
+    bool TakeRules(const RequestTicket& answer);
+
+    std::vector<RiskRuleItem> m_rules;  // the category's rules of the answer shown
 };
 
 // Gives the page host the risk page (its family registration).

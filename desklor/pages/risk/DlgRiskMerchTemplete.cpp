@@ -60,7 +60,7 @@ BOOL CDlgRiskMerchTemplete::OnInitDialog()
         m_startPicker.SetTime(risk::PickerTime(0, 0, 0));
         m_endPicker.SetTime(risk::PickerTime(0, 0, 0));
     } else {
-        m_pViewData->RequestQueryRiskById(m_rule.id);
+        AskForRule();
     }
     std::vector<VarietyGroup> varieties;
     {
@@ -128,18 +128,32 @@ BOOL CDlgRiskMerchTemplete::OnCommand(WPARAM wParam, LPARAM lParam)
     if (wParam != REQ_RISK_QUERY_RISK_BY_ID)
         return CDialog::OnCommand(wParam, lParam);
     std::unique_ptr<RequestResult> result(reinterpret_cast<RequestResult*>(lParam));
-    if (result && result->code == 0)
-        ShowRule();
+    const RequestTicket answer = m_awaited.Take(REQ_RISK_QUERY_RISK_BY_ID);
+    if (answer && result && result->code == 0)
+        ShowRule(answer);
     return TRUE;
 }
 
-void CDlgRiskMerchTemplete::ShowRule()
+void CDlgRiskMerchTemplete::AskForRule()
+{
+    m_awaited.Await(m_pViewData->RequestQueryRiskById(m_rule.id));
+}
+
+void CDlgRiskMerchTemplete::ShowRule(const RequestTicket& answer)
 {
     RiskRuleDetail rule;
+    bool filled = false;
     {
         auto lock = m_pViewData->LockCache();
+        filled = m_pViewData->Filled(&m_pViewData->m_riskRule, answer);
         rule = m_pViewData->m_riskRule;
     }
+    // Another answer replaced the rule before this one was shown: ask again.
+    if (!filled) {
+        AskForRule();
+        return;
+    }
+    // An answer that tells of another rule is nothing to show or save under this one.
     if (rule.type != m_rule.type || rule.id != m_rule.id)
         return;
     SetDlgItemText(IDC_NAME, risk::WideOf(rule.name));

@@ -6,6 +6,7 @@
 #include "RiskRuleModel.h"
 #include "VarietyPicker.h"
 #include "api/Records.h"
+#include "shell/AwaitedAnswers.h"
 #include "shell/NotifyTarget.h"
 #include "uicontrols.h"
 #include "uidialog.h"
@@ -33,8 +34,10 @@ public:
     void OnOK() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     void OnDestroy() override;
-    // Fills the controls from the rule the server answered.
-    void ShowRule();
+    // Fills the controls from the rule the dialog's own answer `answer` put in the cache.
+    void ShowRule(const RequestTicket& answer);
+    // Asks for the rule's detail; the dialog waits for that answer only.
+    void AskForRule();
 
     bool m_bNew = true;
     RiskRuleItem m_rule;  // modify mode: the rule's id and type
@@ -56,4 +59,5 @@ private:
     risk::CRuleTime m_startTime;
     risk::CRuleTime m_endTime;
     CNotifyTarget m_notify{*this};
+    CAwaitedAnswers m_awaited;
 };

@@ -40,34 +40,43 @@ void CDlg_Rate_Main::GetPageInfo(int& nCurPage, int& nPageCount)
 
 void CDlg_Rate_Main::GotoPage(int) {}
 
-void CDlg_Rate_Main::FillList()
+void CDlg_Rate_Main::QueryRowsOf(int templateId)
+{
+    if (CViewData* viewData = ViewData())
+        AwaitRows(viewData->RequestQueryRateById(templateId));
+}
+
+void CDlg_Rate_Main::FillList(const RequestTicket& answer)
 {
     CViewData* viewData = ViewData();
     T_NavigationNode node;
     if (!viewData || !m_pList || !HasNavigationView())
         return;
     const int selectedTemplate = SelectedNavigationNode(node) ? int(node.data) : 0;
-    const RequestTicket& answer = DeliveredTicket();
     std::vector<RateItem> items;
+    bool filled = false;
     {
         auto lock = viewData->LockCache();
-        if (viewData->Filled(&viewData->m_rateItems, answer))
+        filled = viewData->Filled(&viewData->m_rateItems, answer);
+        if (filled)
             items = viewData->m_rateItems;
     }
+    // Another answer replaced the rates before this one was shown: ask again.
+    if (!filled) {
+        QueryRowsOf(answer.subject);
+        return;
+    }
     m_pList->DeleteAllItems();
-    // Rates of another template: the selection moved on before this answer came.
-    if (items.empty() || answer.subject != selectedTemplate)
+    // The selection left the template (to a group) after it was asked for.
+    if (answer.subject != selectedTemplate)
         return;
     for (size_t i = 0; i < items.size(); ++i) {
-        if (items[i].templateId != 0 && items[i].templateId != selectedTemplate)
-            return;
-        // Each row notes its template, so "修改汇率" can tell whose rates the list shows.
-        const int item = m_pList->InsertItem(LVIF_TEXT | LVIF_PARAM, int(i), CString(items[i].currencyKey.c_str()), 0,
-                                             0, 0, LPARAM(selectedTemplate));
+        const int item = m_pList->InsertItem(int(i), CString(items[i].currencyKey.c_str()));
         CString rate;
         rate.Format(L"%lf", items[i].rate);
         m_pList->SetItemText(item, kRateColumn, rate);
     }
+    ShowingRowsOf(answer);
 }
 
 void CDlg_Rate_Main::OnContextMenu(CWnd*, CPoint point)
@@ -87,8 +96,9 @@ BOOL CDlg_Rate_Main::OnCommand(WPARAM wParam, LPARAM lParam)
     }
     if (wParam == REQ_RATE_QUERY_RATE_BY_ID) {
         const auto* result = reinterpret_cast<const RequestResult*>(lParam);
-        if (result && result->code == 0)
-            FillList();
+        const RequestTicket answer = TakeAnswer(REQ_RATE_QUERY_RATE_BY_ID);
+        if (answer && result && result->code == 0)
+            FillList(answer);
         delete result;
         return TRUE;
     }
@@ -103,7 +113,7 @@ void CDlg_Rate_Main::OnModifyRate()
     if (!ViewData() || !SelectedNavigationNode(node))
         return;
     // Until the selected template's rates are in, the list still shows the previous ones.
-    if (!RowsBelongTo(*m_pList, int(node.data))) {
+    if (!ShowsRowsOf(int(node.data))) {
         MessageBox(RowsNotLoadedText(), L"提示", MB_OK | MB_ICONINFORMATION);
         return;
     }

@@ -1,6 +1,7 @@
 #pragma once
 // CDlg_Rate_Main: the page of the exchange-rate section. It lists the rates of the template
-// selected in the navigation tree (code 58, one row per currency) and opens CDlgModifyRate
+// selected in the navigation tree (code 58, one row per currency, asked by the page when the
+// navigation selects a template) and opens CDlgModifyRate
 // on "修改汇率". The rates are never paged: it is always page 1 of 1.
 #include "pages/PageBase.h"
 
@@ -16,7 +17,10 @@ public:
     void GetPageInfo(int& nCurPage, int& nPageCount) override;
     void GotoPage(int nPage) override;
 
-    void FillList();
+    // Asks for the rates of `templateId` (code 58); the page waits for that answer.
+    void QueryRowsOf(int templateId) override;
+    // Lists the rates the page's own answer `answer` put in the cache.
+    void FillList(const RequestTicket& answer);
 
     CListCtrl* m_pList = nullptr;  // owned by the base (CreatePageList)
 

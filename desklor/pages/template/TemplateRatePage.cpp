@@ -76,10 +76,15 @@ void CTemplateRatePage::GotoPage(int nPage)
         FillList();
         return;
     }
-    CViewData* viewData = ViewData();
     T_NavigationNode node;
-    if (viewData && SelectedNavigationNode(node))
-        (viewData->*m_windows.queryRows)(int(node.data), 1, kWholeTemplate);
+    if (SelectedNavigationNode(node))
+        QueryRowsOf(int(node.data));
+}
+
+void CTemplateRatePage::QueryRowsOf(int templateId)
+{
+    if (CViewData* viewData = ViewData())
+        AwaitRows((viewData->*m_windows.queryRows)(templateId, 1, kWholeTemplate));
 }
 
 void CTemplateRatePage::FillList()
@@ -87,8 +92,12 @@ void CTemplateRatePage::FillList()
     CViewData* viewData = ViewData();
     if (!viewData || !m_pList || !HasNavigationView())
         return;
-    const int selectedTemplate = SelectedTemplateId();
     m_pList->DeleteAllItems();
+    m_shownRows.clear();
+    // Only the rows of the page's own answer, while they are of the selected template: the
+    // selection may have left it after it was asked for.
+    if (!ShowsRowsOf(SelectedTemplateId()))
+        return;
 
     // Only the rows of the page shown are copied out of the cache (a template may hold a
     // million rows); a page below 1 counts as the first.
@@ -99,6 +108,8 @@ void CTemplateRatePage::FillList()
     {
         auto lock = viewData->LockCache();
         const std::vector<TemplateRateRow>& cache = viewData->*Family(m_windows).rows;
+        if (!viewData->Filled(&cache, RowsShown()))
+            return;
         hasRows = !cache.empty();
         if (hasRows)
             totalSize = cache.front().totalSize;
@@ -106,14 +117,8 @@ void CTemplateRatePage::FillList()
             rows.assign(cache.begin() + first, cache.begin() + std::min(first + size_t(m_nPageSize), cache.size()));
     }
     m_pList->SetRedraw(FALSE);
-    m_shownRows.clear();
     for (size_t i = 0; i < rows.size(); ++i) {
         const TemplateRateRow& row = rows[i];
-        // Rows of another template: the selection moved on before this answer came.
-        if (row.tmpId != 0 && row.tmpId != selectedTemplate) {
-            m_pList->SetRedraw(TRUE);
-            return;
-        }
         m_shownRows.push_back(row);
         const int item = m_pList->InsertItem(LVIF_TEXT | LVIF_PARAM, int(i), Gbk(row.market), 0, 0, 0, LPARAM(row.id));
         m_pList->SetItemText(item, COL_CODE, Gbk(row.contractCode));
@@ -150,8 +155,11 @@ BOOL CTemplateRatePage::OnCommand(WPARAM wParam, LPARAM lParam)
     }
     if (wParam == WPARAM(Family(m_windows).queryRows)) {
         const auto* result = reinterpret_cast<const RequestResult*>(lParam);
-        if (result && result->code == 0)
+        const RequestTicket answer = TakeAnswer(Family(m_windows).queryRows);
+        if (answer && result && result->code == 0) {
+            ShowingRowsOf(answer);
             FillList();
+        }
         delete result;
         return TRUE;
     }
@@ -167,7 +175,7 @@ void CTemplateRatePage::OnModify()
     if (item < 0 || size_t(item) >= m_shownRows.size())
         return;
     // Until the selected template's rows are in, the list still shows the previous ones.
-    if (m_shownRows[size_t(item)].tmpId != templateId) {
+    if (!ShowsRowsOf(templateId)) {
         MessageBox(RowsNotLoadedText(), L"提示", MB_OK | MB_ICONINFORMATION);
         return;
     }

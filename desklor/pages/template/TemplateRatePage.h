@@ -1,8 +1,9 @@
 #pragma once
 // The pages of the fee-rate and margin-rate sections: the per-contract rows of the template
 // selected in the navigation tree, 100 a page. The server sends a template's rows whole
-// (codes 43, 52, into the session object's row cache); GotoPage(0) asks for them again, any
-// other page is cut from the cache. "修改" opens the row editor of the selected row. The
+// (codes 43, 52, into the session object's row cache); the page asks for them itself
+// (QueryRowsOf, GotoPage(0)) and shows only its own latest answer; any other page is cut
+// from the cache that answer filled. "修改" opens the row editor of the selected row. The
 // two pages are one code, told apart by their T_TemplateWindows.
 #include <vector>
 
@@ -21,6 +22,8 @@ public:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     void OnContextMenu(CWnd* pWnd, CPoint point) override;
     void GotoPage(int nPage) override;
+    // Asks for the whole rows of `templateId`; the page waits for that answer.
+    void QueryRowsOf(int templateId) override;
 
     void FillList();
 
