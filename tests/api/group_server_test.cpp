@@ -47,6 +47,18 @@ protected:
         return CNotification::Integer(id, -12345);
     }
 
+    // The notification of the answer to `ticket` that `slot` receives (the answers to other
+    // requests meanwhile are dropped).
+    CNotification AwaitAnswerTo(E_WindowSlot slot, const RequestTicket& ticket)
+    {
+        for (int round = 0; round < 10 && windows[slot].WaitForId(ticket.Code()); ++round)
+            for (CNotification& note : windows[slot].Take())
+                if (note.Ticket() == ticket)
+                    return std::move(note);
+        ADD_FAILURE() << "no answer to request " << ticket.requestId << " for slot " << slot;
+        return CNotification::Integer(ticket.Code(), -12345);
+    }
+
     // The code of the RequestResult that `slot` receives for `code`; its message goes to
     // `message` when given.
     int AwaitResult(E_WindowSlot slot, E_RequestCode code, std::string* message = nullptr)
@@ -226,8 +238,8 @@ TEST_F(FamiliesOnServer, MasterAccountAllocatedAndFunded)
     EXPECT_TRUE(Find(&SessionData::m_allocatableAccounts, "id", Json::Value(id)).isObject());
     view.RequestAllocationAccount(7, id);
     ASSERT_EQ(AwaitResult(WND_TOP_VIEW, REQ_ACCOUNT_ALLOCATION_ACCOUNT), 0);
-    view.RequestQueryAllocatableAccounts(7, 1);
-    ASSERT_EQ(Await(WND_DLG_SUB_ACCOUNT_ADD, REQ_ACCOUNT_QUERY_ALLOCATABLE_ACCOUNTS).LParam(), 0);
+    const RequestTicket tradable = view.RequestQueryAllocatableAccounts(7, 1);
+    ASSERT_EQ(AwaitAnswerTo(WND_DLG_SUB_ACCOUNT_ADD, tradable).LParam(), 0);
     EXPECT_TRUE(Find(&SessionData::m_allocatableAccounts1, "account", Json::Value("90019999")).isObject());
 
     view.RequestChangeAccountFunds(7, id, 0, CString(L"USD"), CString(L"1000.5"), CString(L""), CString(L""));

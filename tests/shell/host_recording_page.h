@@ -3,9 +3,11 @@
 // tests of the host and the navigation view; registered in place of a real page's factory.
 #include <vector>
 
+#include "api/ViewData.h"
 #include "shell/NotifyTarget.h"
 #include "shell/PageRegistry.h"
 #include "pages/PageBase.h"
+#include "pages/admin/HostLinks.h"
 
 namespace {
 
@@ -31,15 +33,31 @@ public:
         if (nPage != -1)
             m_nCurPage = nPage;
         gotos.push_back(nPage);
+        // Page 0 is a new navigation node: as the fee page, ask for its rows.
+        T_NavigationNode node;
+        if (nPage == 0 && SelectedNavigationNode(node))
+            QueryRowsOf(int(node.data));
     }
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
     {
         commands.push_back(int(wParam));
+        // As the fee page does: the rows its own latest query brought are the rows it shows.
+        if (wParam == WPARAM(REQ_FEE_QUERY_FEES)) {
+            const auto* result = reinterpret_cast<const RequestResult*>(lParam);
+            if (const RequestTicket answer = TakeAnswer(REQ_FEE_QUERY_FEES); answer && result && result->code == 0)
+                ShowingRowsOf(answer);
+        }
         DiscardNotification(wParam, lParam);
         return TRUE;
     }
-    // The navigation makes a page that shows one object's rows ask for them.
-    void QueryRowsOf(int subject) override { rowQueries.push_back(subject); }
+    // The navigation makes a page that shows one object's rows ask for them; this one asks
+    // for a fee template's rows, as the fee page does.
+    void QueryRowsOf(int subject) override
+    {
+        rowQueries.push_back(subject);
+        if (CViewData* viewData = ViewData())
+            AwaitRows(viewData->RequestQueryFees(subject, 1, 1000000));
+    }
     std::vector<int> gotos;
     std::vector<int> commands;
     std::vector<int> rowQueries;

@@ -143,13 +143,9 @@ protected:
         CTreeCtrl& fees = *m_left.GetTree(1);
         const int templateId = int(fees.GetItemData(templ));
         ui::test::ClickTreeItem(fees, templ);
-        CViewData& viewData = m_shell.viewData();
-        const size_t feeQueries = m_server.requests().forRoute("/fee/query_fees").size();
-        viewData.RequestQueryFees(templateId, 1, 1000000);
-        ASSERT_TRUE(ui::test::PumpUntil(
-            [&] { return m_server.requests().forRoute("/fee/query_fees").size() > feeQueries; }, kWatchdog));
-        ASSERT_TRUE(ui::test::PumpUntil(
-            [&] { auto lock = viewData.LockCache(); return !viewData.m_feeRows.empty(); }, kWatchdog));
+        CDlgCurPageNumber* page = m_top.FindPage(PageKind::CommissionRate);
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(ui::test::PumpUntil([&] { return page->ShowsRowsOf(templateId); }, kWatchdog));
     }
 
     bool m_reportGroupsExpected = true;  // the start-up waits for a report tree with nodes
@@ -405,7 +401,7 @@ TEST_F(NavigationTest, ATemplateExportTellsWhyItsFileWasNotWritten)
         const wchar_t* told;
     } cases[] = {
         {80, L"手续费导出成功."},
-        {86, L"手续费导出失败, 文件未能完整写入.\n原因：文件名过长。"},
+        {86, L"手续费导出失败，文件未能完整写入。\n原因：文件名过长。"},
     };
     ShellModalScript script(kWatchdog);
     for (const auto& c : cases) {
