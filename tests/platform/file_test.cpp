@@ -165,7 +165,9 @@ class ScopedEffectiveUser {
 public:
     explicit ScopedEffectiveUser(uid_t uid) : m_set(seteuid(uid) == 0) {}
     ~ScopedEffectiveUser() {
-        if (m_set) EXPECT_EQ(seteuid(0), 0);
+        if (m_set) {
+            EXPECT_EQ(seteuid(0), 0);
+        }
     }
     bool IsSet() const { return m_set; }
 
@@ -207,7 +209,9 @@ TEST_F(ReplacementFileTest, WritesWhereALinkPoints) {
         }
         ASSERT_TRUE(Replace(c.written, "new"));
         EXPECT_EQ(Bytes(c.reached), "new");
-        if (c.linkAt) EXPECT_TRUE(S_ISLNK(Stat(c.linkAt).st_mode)) << "the link is kept";
+        if (c.linkAt) {
+            EXPECT_TRUE(S_ISLNK(Stat(c.linkAt).st_mode)) << "the link is kept";
+        }
     }
     EXPECT_EQ(Names("real"), (std::set<std::string>{"a-data.csv", "b-data.csv", "d.csv", "e-data.csv", "e.csv",
                                                     "f-new.csv"}));
