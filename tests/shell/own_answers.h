@@ -14,6 +14,10 @@
 
 class OwnAnswers;
 
+// What askAndLeave returns for a row that opens the second window while the first answer is
+// still held back (a dialog closed at once): nothing is waited for.
+constexpr E_RequestCode kGoOnAtOnce = REQ_CODE_COUNT;
+
 struct OwnAnswerRow {
     const char* name;
     const char* route;  // the route whose answers are held back

@@ -22,7 +22,6 @@ constexpr const char* kAllocatableRoute = "/account/query_allocatable_accounts";
 // The gateway serves one request at a time, in order: an answer held back comes before any
 // asked after it. A row whose first answer must come while the second window is already open
 // goes on at once (no request of this code is ever sent).
-constexpr E_RequestCode kGoOnAtOnce = REQ_CODE_COUNT;
 
 CDlgCurPageNumber& PageOf(OwnAnswers& t, PageKind kind)
 {

@@ -103,7 +103,7 @@ E_RequestCode OpenRuleLoadingAndClose(OwnAnswers& t, ShellModalScript& script)
     CDlgCurPageNumber& page = SubAccountRow(t, L"80050001");
     script.ExpectDialog(CDlgRiskSet::IDD).Run([](CDialog& dlg) { dlg.EndDialog(IDCANCEL); });
     page.SendMessage(WM_COMMAND, CDlg_AccountSettings_Sub::ID_LOAD_RISK, 0);
-    return REQ_RISK_QUERY_LOADED_RISKS;
+    return kGoOnAtOnce;  // its answer must come while the next dialog is open
 }
 
 // 加载风控策略 for 80050004 (no rules loaded): 已选风控规则 never lists 80050001's rules, and
@@ -115,6 +115,11 @@ void RuleLoadingOfAnotherAccount(OwnAnswers& t, ShellModalScript& script)
     script.ExpectDialog(CDlgRiskSet::IDD).Run([&](CDialog& dlg) {
         EXPECT_EQ(LoadedRules(dlg).GetCount(), 0);
         t.AwaitAsked("/risk/query_loaded_risks", loadedAsked);
+        // 80050001's answer is in, this dialog's own still held back.
+        EXPECT_TRUE(ui::test::PumpUntil(
+            [&] { return t.ViewData().Requests().Awaited(REQ_RISK_QUERY_LOADED_RISKS) <= 1; }, kWatchdog));
+        ui::test::PumpUntil([] { return false; }, 200);
+        EXPECT_EQ(LoadedRules(dlg).GetCount(), 0) << "80050001's rules shown";
         t.AwaitAllAnswers(REQ_RISK_QUERY_LOADED_RISKS);
         EXPECT_EQ(LoadedRules(dlg).GetCount(), 0);
         ui::test::SavePng(dlg, "own-answers-rule-loading");
@@ -139,7 +144,7 @@ const OwnAnswerRow kRows[] = {
          return SwitchTemplates(t, 1, L"标准手续费模板", L"VIP客户手续费", REQ_FEE_QUERY_FEES);
      },
      ModifyARowOfTheSecondTemplate},
-    {"加载风控策略 of another sub-account", "/risk/query_loaded_risks", 1, OpenRuleLoadingAndClose,
+    {"加载风控策略 of another sub-account", "/risk/query_loaded_risks", 2, OpenRuleLoadingAndClose,
      RuleLoadingOfAnotherAccount},
 };
 
