@@ -24,7 +24,7 @@ public:
 
 class CDlgCurPageNumber : public CDialog {
 public:
-    explicit CDlgCurPageNumber(UINT templateId, CWnd* parent = nullptr) : CDialog(templateId, parent)
+    explicit CDlgCurPageNumber(UINT templateId, CWnd* parent = nullptr) : CDialog(templateId, parent), m_awaited(*this)
     {
         AcceptNotifications(*this);  // the page host forwards answers here
     }
@@ -47,6 +47,10 @@ public:
     // rows) sends their query itself and owns the wait: only the answer to its own latest query
     // fills it. The navigation and the page host ask through this.
     virtual void QueryRowsOf(int subject) { (void)subject; }
+    // The page host brought the page in front. The host frees the answers of a page that is not
+    // in front, so a page still waiting for its rows, or showing none of the selection's, asks
+    // for them again here.
+    virtual void OnShownInFront() {}
     // Whether the list shows the rows of `subject` as the answer to the page's own latest query
     // of them gave them: false while that answer is awaited or after it failed, when the list
     // may still show another object's rows.
@@ -78,8 +82,9 @@ protected:
     static CViewData* ViewData();
 
     // An answer that opens a dialog (a detail, funds) belongs to the row it was asked for:
-    // the page keeps the ticket of its request about the row's id.
-    void AwaitAnswer(const RequestTicket& ticket) { m_awaited.Await(ticket); }
+    // the page keeps the ticket of its request about the row's id. `loading`: the list that
+    // will show the answer, empty and saying so until then.
+    void AwaitAnswer(const RequestTicket& ticket, CListCtrl* loading = nullptr) { m_awaited.Await(ticket, loading); }
     // The ticket of the notification being handled when it answers the page's latest request
     // of `code`; none otherwise.
     RequestTicket TakeAnswer(E_RequestCode code) { return m_awaited.Take(code); }
@@ -91,12 +96,14 @@ protected:
     // The selected row when it is the one `answer` (a taken ticket) was asked about; -1 otherwise.
     int RowAskedAbout(const RequestTicket& answer) const;
     // The page sent the query of the rows it shows (`ticket`): until its answer is shown the
-    // list shows no object's own rows.
+    // list shows no rows, only that they are loading.
     void AwaitRows(const RequestTicket& ticket)
     {
         m_rowsShown = RequestTicket();
-        AwaitAnswer(ticket);
+        AwaitAnswer(ticket, m_pList.get());
     }
+    // The page's waits, for the pages that take their answers with a copy (TakeCopy).
+    CAwaitedAnswers& Awaited() { return m_awaited; }
     // The list now shows the rows `answer` (the page's own) gave.
     void ShowingRowsOf(const RequestTicket& answer) { m_rowsShown = answer; }
 

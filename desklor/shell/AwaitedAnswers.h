@@ -1,37 +1,137 @@
 #pragma once
-// The requests a window waits for: it notes the ticket of each request it sends, and acts
-// only on the answer to its own latest request of a code. An answer to an earlier request,
-// to another window's request or to a window that has closed (its waits go with it) acts
-// nowhere.
+// The one way a window takes its own answers. The window notes the ticket of each request it
+// sends (Await) and takes a notification only when it answers its own latest request of that
+// code (Take, TakeCopy). An answer to an earlier request, to another window's request or to a
+// window that has closed (its waits go with it) acts nowhere.
+//
+// While a window waits, the person sees it: the cursor over the window is the busy one, and a
+// list that will show the answer is emptied (nothing of an earlier selection stays under a new
+// one) and says "正在加载…". Both go when the window has no wait left.
+//
+// The policy every window keeps for an answer that does not fill it:
+// - replaced (another answer of the code filled the cache after this one): TakeCopy gives no
+//   copy, and the window asks again;
+// - dropped (the page host frees the answers of a page that is not in front): the wait stays,
+//   and the page asks again when it is shown;
+// - failed: the window says why (TellFailure) and its list stays empty.
 #include <map>
+#include <optional>
+#include <type_traits>
+#include <utility>
 
 #include "api/RequestLedger.h"
+#include "api/RequestResult.h"
+#include "api/ViewData.h"
 #include "shell/NotifyTarget.h"
+#include "ui.h"
+
+// The line a list shows while its rows are on the way.
+inline const wchar_t* LoadingText() { return L"正在加载…"; }
+
+// A window's own answer, taken with a copy of what it put in the window's cache.
+template <class T>
+struct TakenAnswer {
+    RequestTicket ticket;    // none: not the window's own latest answer, which then acts nowhere
+    std::optional<T> copy;   // none when a later answer has replaced this one in the cache: ask again
+
+    explicit operator bool() const { return bool(ticket); }
+    bool Replaced() const { return ticket && !copy; }
+};
 
 class CAwaitedAnswers {
 public:
-    // The window sent `ticket`; it replaces any earlier wait for the same code.
-    void Await(const RequestTicket& ticket)
+    // Waits with no sign (a window that shows none, or a test).
+    CAwaitedAnswers() = default;
+    // Waits shown over `window`: its cursor is busy while any answer is awaited.
+    explicit CAwaitedAnswers(CWnd& window) : m_window(&window) {}
+    CAwaitedAnswers(const CAwaitedAnswers&) = delete;
+    CAwaitedAnswers& operator=(const CAwaitedAnswers&) = delete;
+
+    // The window sent `ticket`; it replaces any earlier wait for the same code. `loading`, the
+    // list that will show the answer, is emptied now and says it is loading until the wait ends.
+    void Await(const RequestTicket& ticket, CListCtrl* loading = nullptr)
     {
-        if (ticket)
-            m_awaited[ticket.Code()] = ticket;
+        if (!ticket)
+            return;
+        Wait& wait = m_awaited[ticket.Code()];
+        if (wait.loading && wait.loading != loading)
+            wait.loading->SetEmptyText(nullptr);
+        wait = Wait{ticket, loading};
+        if (loading) {
+            loading->DeleteAllItems();
+            loading->SetEmptyText(LoadingText());
+        }
+        ShowBusy();
     }
     // Whether the window still waits for an answer of `code`.
     bool Awaits(E_RequestCode code) const { return m_awaited.count(code) != 0; }
+    // Whether the window waits for any answer.
+    bool Busy() const { return !m_awaited.empty(); }
     // The ticket of the notification being handled when it answers the latest request of its
     // code, which is then no longer awaited; none otherwise.
     RequestTicket Take(E_RequestCode code)
     {
         const RequestTicket& delivered = DeliveredTicket();
         const auto it = m_awaited.find(code);
-        if (!delivered || delivered.Code() != code || it == m_awaited.end() || it->second != delivered)
+        if (!delivered || delivered.Code() != code || it == m_awaited.end() || it->second.ticket != delivered)
             return RequestTicket();
-        m_awaited.erase(it);
+        End(it);
         return delivered;
     }
+    // Take, and in the same step, under the cache lock, a copy of `cache` made by `copy` while
+    // the answer taken is what fills it. The window then works on its copy only: no later answer
+    // can change what it shows or hands to a dialog.
+    template <class Cache, class Copy>
+    auto TakeCopy(CViewData& data, E_RequestCode code, const Cache& cache, Copy&& copy)
+        -> TakenAnswer<std::decay_t<std::invoke_result_t<Copy, const Cache&>>>
+    {
+        TakenAnswer<std::decay_t<std::invoke_result_t<Copy, const Cache&>>> taken{Take(code), std::nullopt};
+        if (taken.ticket)
+            taken.copy = CopyIfFilled(data, cache, taken.ticket, std::forward<Copy>(copy));
+        return taken;
+    }
+    // A copy of `cache` made by `copy` under the cache lock while the answer of `ticket` is what
+    // fills it; none otherwise.
+    template <class Cache, class Copy>
+    static auto CopyIfFilled(CViewData& data, const Cache& cache, const RequestTicket& ticket, Copy&& copy)
+        -> std::optional<std::decay_t<std::invoke_result_t<Copy, const Cache&>>>
+    {
+        auto lock = data.LockCache();
+        if (!ticket || !data.Filled(&cache, ticket))
+            return std::nullopt;
+        return copy(cache);
+    }
     // Stops waiting for `code`.
-    void Forget(E_RequestCode code) { m_awaited.erase(code); }
+    void Forget(E_RequestCode code)
+    {
+        const auto it = m_awaited.find(code);
+        if (it != m_awaited.end())
+            End(it);
+    }
 
 private:
-    std::map<E_RequestCode, RequestTicket> m_awaited;
+    struct Wait {
+        RequestTicket ticket;
+        CListCtrl* loading = nullptr;
+    };
+
+    void End(std::map<E_RequestCode, Wait>::iterator it)
+    {
+        if (it->second.loading)
+            it->second.loading->SetEmptyText(nullptr);
+        m_awaited.erase(it);
+        ShowBusy();
+    }
+    void ShowBusy()
+    {
+        if (m_window && m_window->GetSafeHwnd())
+            m_window->ShowBusyCursor(Busy());
+    }
+
+    std::map<E_RequestCode, Wait> m_awaited;
+    CWnd* m_window = nullptr;
 };
+
+// Says why `result` failed, under "提示" over `owner`, and answers true; answers false for a
+// success. A missing result counts as a failure without a text of the server's.
+bool TellFailure(CWnd& owner, const RequestResult* result);

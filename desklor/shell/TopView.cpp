@@ -80,7 +80,8 @@ enum class Route {
                         // that look like the answer to the query that failed.
     ForwardAny,         // post (code, lParam) to the page, which frees what it gets
     ReloadAfterError,   // error box; code 0: reload the page; freed
-    ForwardIfCurrent,   // code 0: post (code, record) to the page of the current section; otherwise freed
+    ForwardIfCurrent,   // post (code, record) to the page of the current section, which says why a
+                        // failure failed; a page elsewhere gets nothing and asks again when shown
     ErrorOnly,          // error box; freed
     Own,                // handled by CTopView::RouteNotification itself
 };
@@ -449,6 +450,8 @@ void CTopView::OnSelectSection(UINT id)
         other->ShowWindow(SW_HIDE);
     tabs->ShowWindow(SW_SHOW);
     UpdatePageNumberText();
+    if (CDlgCurPageNumber* page = GetCurrentPage())
+        page->OnShownInFront();
 }
 
 void CTopView::ShowPagesOf(CTabCtrl& tabs)
@@ -457,9 +460,12 @@ void CTopView::ShowPagesOf(CTabCtrl& tabs)
     if (entry != m_mapPages.end())
         for (auto& page : entry->second)
             page->ShowWindow(SW_HIDE);
-    if (CDlgCurPageNumber* page = GetCurrentPage())
+    CDlgCurPageNumber* page = GetCurrentPage();
+    if (page)
         page->ShowWindow(SW_SHOW);
     UpdatePageNumberText();
+    if (page)
+        page->OnShownInFront();
 }
 
 void CTopView::OnTabSelChange()
@@ -639,10 +645,7 @@ bool CTopView::RouteNotification(WPARAM code, LPARAM lParam)
         delete result;
         return true;
     case Route::ForwardIfCurrent:
-        if (result && result->code == 0)
-            Forward(row->page, true, code, lParam);
-        else
-            delete result;
+        Forward(row->page, true, code, lParam);
         return true;
     case Route::ErrorOnly:
         ShowErrorOf(*this, result);
@@ -684,10 +687,7 @@ bool CTopView::RouteNotification(WPARAM code, LPARAM lParam)
         if (result && result->code == 0 && m_pViewData)
             if (CWnd* riskSet = RegisteredWindow(m_pViewData->m_pDlgRiskSet))
                 riskSet->SendMessage(WM_COMMAND, code, 0);
-        if (result && result->code == 0)
-            Forward(PageKind::Risk, true, code, lParam);
-        else
-            delete result;
+        Forward(PageKind::Risk, true, code, lParam);
         return true;
     case REQ_FEE_MODIFY_FEE:
     case REQ_MARGIN_MODIFY_MARGIN:

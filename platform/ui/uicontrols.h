@@ -280,6 +280,11 @@ public:
     BOOL SetBkColor(COLORREF color);
     BOOL SetTextColor(COLORREF color);
 
+    // The line the list shows in its empty area while it has no rows, such as "正在加载…"
+    // while its rows are on the way (Windows lists ask their owner for it); none by default.
+    void SetEmptyText(LPCTSTR text);
+    const CString& GetEmptyText() const { return m_emptyText; }
+
 protected:
     QWidget* CreateWidget(QWidget* parent, DWORD style) override;
     void OnAttached() override;
@@ -294,6 +299,7 @@ private:
     std::unique_ptr<ListCtrlModel> m_model;
     CHeaderCtrl m_header{this};
     DWORD m_listExStyle = 0;
+    CString m_emptyText;
 };
 
 constexpr int TVSIL_NORMAL = 0;

@@ -367,6 +367,18 @@ protected:
         }
     }
 
+    void paintEvent(QPaintEvent* e) override {
+        QTreeView::paintEvent(e);
+        const CListCtrl* owner = ui::OwnerOf<CListCtrl>(this);
+        if (!owner || owner->GetEmptyText().IsEmpty() || model()->rowCount() != 0) return;
+        // Centred under the header, a line down, in the list's own font and a muted colour.
+        QPainter painter(viewport());
+        painter.setPen(palette().color(QPalette::Disabled, QPalette::Text));
+        const int line = fontMetrics().height();
+        painter.drawText(viewport()->rect().adjusted(0, line / 2, 0, 0), Qt::AlignHCenter | Qt::AlignTop,
+                         ToQ(owner->GetEmptyText()));
+    }
+
     void mousePressEvent(QMouseEvent* e) override {
         QTreeView::mousePressEvent(e);
         SendClick(e, e->button() == Qt::RightButton ? NM_RCLICK : NM_CLICK);
@@ -700,6 +712,13 @@ int CListCtrl::GetCountPerPage() const {
 BOOL CListCtrl::SetBkColor(COLORREF color) {
     ui::SetPaletteColor(GetWidget(), QPalette::Base, color);
     return GetWidget() != nullptr;
+}
+
+void CListCtrl::SetEmptyText(LPCTSTR text) {
+    const CString wanted(text ? text : L"");
+    if (wanted == m_emptyText) return;
+    m_emptyText = wanted;
+    if (auto* view = dynamic_cast<QAbstractScrollArea*>(GetWidget())) view->viewport()->update();
 }
 
 BOOL CListCtrl::SetTextColor(COLORREF color) {

@@ -635,6 +635,18 @@ BOOL CWnd::ShowWindow(int cmdShow) {
 
 BOOL CWnd::IsWindowVisible() const { return m_widget && m_widget->isVisible(); }
 
+void CWnd::ShowBusyCursor(bool busy) {
+    if (!m_widget) return;
+    if (busy)
+        m_widget->setCursor(Qt::BusyCursor);
+    else
+        m_widget->unsetCursor();
+}
+
+bool CWnd::ShowsBusyCursor() const {
+    return m_widget && m_widget->testAttribute(Qt::WA_SetCursor) && m_widget->cursor().shape() == Qt::BusyCursor;
+}
+
 BOOL CWnd::EnableWindow(BOOL enable) {
     if (!m_widget) return FALSE;
     BOOL wasDisabled = m_widget->testAttribute(Qt::WA_ForceDisabled);

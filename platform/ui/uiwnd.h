@@ -188,6 +188,10 @@ public:
 
     // ---- State and geometry ----
     BOOL ShowWindow(int cmdShow);
+    // The busy cursor over this window and its children while `busy` (the sign that the window
+    // waits for an answer), the ordinary one again otherwise.
+    void ShowBusyCursor(bool busy);
+    bool ShowsBusyCursor() const;
     BOOL IsWindowVisible() const;
     BOOL EnableWindow(BOOL enable = TRUE);  // returns TRUE when it was disabled before
     BOOL IsWindowEnabled() const;
