@@ -3,8 +3,8 @@
 // and the one object it is about. The ticket comes back with every notification its answer
 // posts, and the session object records, under the cache lock, which ticket's answer last
 // filled each cache. A window keeps the tickets of its own requests and acts only on the
-// answer to its own latest one (CAwaitedAnswers), reading a cache only while that answer is
-// what fills it. So an answer asked for by a window that has closed, by another window, or
+// answer to its own latest one (CAwaitedAnswers), copying a cache only while that answer is
+// what fills it, under the lock that checks it. So an answer asked for by a window that has closed, by another window, or
 // by an earlier ask of the same window acts nowhere.
 #include <climits>
 #include <map>
@@ -23,9 +23,10 @@ struct RequestTicket {
     bool operator!=(const RequestTicket& other) const { return !(*this == other); }
 };
 
-// The answer being handled on this thread: set by the session object around each answer's
-// parsing (worker thread) and by the window layer around each notification's delivery (user
-// interface thread). Nested scopes restore the outer ticket.
+// The answer being parsed on this thread: set by the session object around each answer's
+// parsing (the gateway's worker thread), so that every notification made meanwhile carries its
+// ticket. Windows read a notification's ticket through the window layer (DeliveredTicket in
+// shell/NotifyTarget.h), never through this. Nested scopes restore the outer ticket.
 const RequestTicket& AnswerInHand();
 class CAnswerInHand {
 public:

@@ -382,3 +382,40 @@ TEST_F(UiListDrawing, ScreenshotOfAmountsCutShort) {
 }
 
 }  // namespace
+
+// ---- The wait a list shows: its empty text ----
+// A list waiting for its rows says so in its empty area; the line goes with the first row and
+// when the text is taken back, and a window's busy cursor comes and goes with its wait.
+TEST_F(UiListDrawing, AnEmptyListShowsItsWaitingLineUntilRowsCome) {
+    auto inkRows = [this] {
+        ui::test::PaintCounter(List()).PumpUntilDrawn();
+        const QImage image = View()->viewport()->grab().toImage();
+        const QColor base = View()->palette().color(QPalette::Base);
+        int ink = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixelColor(x, y) != base) {
+                    ++ink;
+                    break;
+                }
+        return ink;
+    };
+    EXPECT_EQ(0, inkRows()) << "an empty list without a text draws nothing";
+    List().SetEmptyText(L"正在加载…");
+    EXPECT_EQ(CString(L"正在加载…"), List().GetEmptyText());
+    EXPECT_GT(inkRows(), 5) << "the line is drawn";
+    ui::test::SavePng(dlg, "list-loading");
+    Fill(1);
+    const int withRow = inkRows();
+    List().DeleteAllItems();
+    List().SetEmptyText(nullptr);
+    EXPECT_EQ(0, inkRows()) << "the line goes with its text";
+    EXPECT_GT(withRow, 0);
+
+    EXPECT_FALSE(dlg.ShowsBusyCursor());
+    dlg.ShowBusyCursor(true);
+    EXPECT_TRUE(dlg.ShowsBusyCursor());
+    EXPECT_EQ(Qt::BusyCursor, View()->viewport()->cursor().shape()) << "the list under it shows it too";
+    dlg.ShowBusyCursor(false);
+    EXPECT_FALSE(dlg.ShowsBusyCursor());
+}
