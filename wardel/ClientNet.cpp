@@ -139,8 +139,13 @@ void CClientNet::Refuse(int id)
         // With no room and no memory left, the request waits for room (the worker frees one
         // with every refused request it ends) or for memory to come back: dropping it would
         // leave its window waiting for ever.
-        while (!NoteRefusal(*m_shared, id))
+        while (!NoteRefusal(*m_shared, id)) {
+            // Posted from inside the callback, it holds the very worker that would make room;
+            // once that worker is stopped no callback follows, and it goes with the dropped.
+            if (s_ownWorker.shared == m_shared.get() && s_ownWorker.worker->stop)
+                return;
             m_shared->wake.wait_for(lock, REFUSAL_RETRY);
+        }
     }
     m_shared->wake.notify_all();
 }
@@ -224,8 +229,11 @@ void CClientNet::ReapWorkers()
     m_retired.clear();
 }
 
+thread_local CClientNet::OwnWorker CClientNet::s_ownWorker;
+
 void CClientNet::ThreadProc(std::shared_ptr<Shared> shared, std::shared_ptr<Worker> worker)
 {
+    s_ownWorker = {shared.get(), worker.get()};
     try {
         Run(*shared, *worker);
     } catch (...) {

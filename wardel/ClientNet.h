@@ -61,6 +61,13 @@ private:
     // room and no memory for more. Under the lock.
     static bool NoteRefusal(Shared& shared, int id);
     struct Worker;
+    // On a worker's thread, the state it serves and its control, so that a request posted from
+    // inside the callback knows its own worker; empty on every other thread.
+    struct OwnWorker {
+        const Shared* shared = nullptr;
+        const Worker* worker = nullptr;
+    };
+    static thread_local OwnWorker s_ownWorker;
 
     // Drops the requests in front of a quit request, stops the worker and aborts its transfer,
     // then waits only for a callback already running. The worker is retired, not joined.

@@ -429,6 +429,53 @@ INSTANTIATE_TEST_SUITE_P(OutOfMemory, RefusalFloodTest,
                                                                                  : "NoMemoryAtAll";
                          });
 
+// A callback that posts with no memory left holds the worker that would make room for its
+// refusals: Stop still returns, and nothing more is called back.
+TEST_F(GatewayTest, StopEndsACallbackWaitingForRoomToNoteItsRefusals)
+{
+    constexpr int kFollowUps = 200;  // more than Stop frees by dropping the noted ones
+    std::vector<auth::T_AuthRequest> followUps;
+    for (int id = 1000; id < 1000 + kFollowUps; ++id)
+        followUps.push_back(Request(id, L"/manage/refused", "refused=" + std::to_string(id)));
+    // Memory is gone on the worker's thread from inside the callback until either side lets it
+    // come back: the callback once it has posted, the test once Stop has had its time.
+    std::mutex memoryLock;
+    std::optional<FailAllocationsOn> noMemory;
+    auto memoryComesBack = [&] {
+        std::lock_guard<std::mutex> lock(memoryLock);
+        noMemory.reset();
+    };
+    CTestGate entered;
+    m_notify.onAnswer = [&](const Answer& answer) {
+        if (answer.id != 4)
+            return;
+        {
+            std::lock_guard<std::mutex> lock(memoryLock);
+            noMemory.emplace(std::this_thread::get_id(), FailAllocationsOn::Scope::Every);
+        }
+        entered.Open();
+        for (auth::T_AuthRequest& request : followUps)
+            m_gateway->PostRequest(std::move(request));
+        memoryComesBack();
+    };
+    Start();
+    Post(4, L"/manage/a", "a");
+    ASSERT_TRUE(entered.Wait(5s));
+    Linger();  // the callback has filled the room and waits
+
+    CTestGate stopped;
+    std::thread stopper([&] {
+        m_gateway->Stop();
+        stopped.Open();
+    });
+    EXPECT_TRUE(stopped.Wait(2s)) << "Stop waits for a callback that waits for itself";
+    memoryComesBack();
+    stopper.join();
+    Linger();
+    EXPECT_EQ(m_notify.Ids(), (std::vector<int>{4}));
+    EXPECT_EQ(SeenBodies(), (std::vector<std::string>{"a"}));
+}
+
 // The pause after a failed exchange spares a struggling server; a refused request never
 // reached it, so it ends at once.
 TEST_F(GatewayTest, ARefusedRequestEndsWithoutTheFailurePause)
