@@ -11,6 +11,7 @@
 #include <iterator>
 #include <mutex>
 #include <optional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -22,6 +23,12 @@
 #include "failing_allocation.h"
 #include "w32module.h"
 #include "wardel/Wardel.h"
+
+// Names a case of the out-of-memory tables in the test listing.
+void PrintTo(FailAllocationsOn::Scope scope, std::ostream* out)
+{
+    *out << (scope == FailAllocationsOn::Scope::Next ? "the next allocation" : "every allocation");
+}
 
 namespace {
 
