@@ -2,11 +2,13 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <new>
 
 #include "buffer/Buf.h"
 #include "http/HttpReq.h"
@@ -16,6 +18,8 @@ namespace {
 constexpr auto FAILURE_PAUSE = std::chrono::milliseconds(500);
 constexpr auto NO_CALLBACK_PAUSE = std::chrono::milliseconds(500);
 constexpr auto AFTER_CALLBACK_PAUSE = std::chrono::milliseconds(10);
+// How often a request refused with no room and no memory left for noting it looks again.
+constexpr auto REFUSAL_RETRY = std::chrono::milliseconds(10);
 // How long the destructor gives a stopped worker to wind down (its transfer is already
 // aborted) before leaving it to end on its own.
 constexpr auto WORKER_END_WAIT = std::chrono::seconds(2);
@@ -39,15 +43,28 @@ const wchar_t* const T_NetRequest::FORM_CONTENT_TYPE = L"Content-Type: applicati
 struct CClientNet::Shared {
     // Guards everything below, and every Worker's fields.
     std::mutex lock;
-    // Signalled on every push, on stop and when a worker ends.
+    // Signalled on every push, on stop, when the worker takes a refused request and when a
+    // worker ends.
     std::condition_variable wake;
-    std::deque<T_NetRequest> queue;
+    // A queued request with its place among everything posted.
+    struct Queued {
+        unsigned long long place;
+        T_NetRequest request;
+    };
+    std::deque<Queued> queue;
+    // A request that could not be queued (memory ran out on its way in), with its place.
+    struct Refusal {
+        unsigned long long place;
+        int id;
+    };
+    // The worker ends refused requests as not sent, each in its place among the queued ones,
+    // so every request gets its callback on the worker, in posting order. The first
+    // kRefusalRoom are noted without allocating; beyond that the room grows.
+    std::vector<Refusal> refused;
+    // The place of the next request posted, queued or refused.
+    unsigned long long nextPlace = 0;
     T_NetConfig config;
     iAuthNotify* notify = nullptr;
-    // Requests that could not be queued (memory ran out on their way in): the worker ends
-    // them as not sent, so each request gets its callback on the worker like any other.
-    // Reserved up front: noting a refusal allocates nothing.
-    std::vector<int> refused;
     // Held by the worker from its last look at the stop flag until OnResponse returns, so Stop,
     // once it has passed this gate, knows no callback is running and none will follow.
     // Recursive: the callback itself may call Stop.
@@ -118,12 +135,33 @@ void CClientNet::PostRequest(auth::T_AuthRequest request)
 void CClientNet::Refuse(int id)
 {
     {
-        std::lock_guard<std::mutex> lock(m_shared->lock);
-        if (m_shared->refused.size() == m_shared->refused.capacity())
-            return;  // beyond the room reserved: nothing can be noted without memory
-        m_shared->refused.push_back(id);
+        std::unique_lock<std::mutex> lock(m_shared->lock);
+        // With no room and no memory left, the request waits for room (the worker frees one
+        // with every refused request it ends) or for memory to come back: dropping it would
+        // leave its window waiting for ever.
+        while (!NoteRefusal(*m_shared, id)) {
+            // Posted from inside the callback, it holds the very worker that would make room;
+            // once that worker is stopped no callback follows, and it goes with the dropped.
+            if (s_ownWorker.shared == m_shared.get() && s_ownWorker.worker->stop)
+                return;
+            m_shared->wake.wait_for(lock, REFUSAL_RETRY);
+        }
     }
     m_shared->wake.notify_all();
+}
+
+bool CClientNet::NoteRefusal(Shared& shared, int id)
+{
+    auto& refused = shared.refused;
+    if (refused.size() == refused.capacity()) {
+        try {
+            refused.reserve(std::max(2 * refused.capacity(), kRefusalRoom));
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+    }
+    refused.push_back({shared.nextPlace++, id});
+    return true;
 }
 
 void CClientNet::PushRequest(const T_NetRequest* request)
@@ -132,7 +170,8 @@ void CClientNet::PushRequest(const T_NetRequest* request)
         return;
     {
         std::lock_guard<std::mutex> lock(m_shared->lock);
-        m_shared->queue.push_back(*request);
+        m_shared->queue.push_back({m_shared->nextPlace, *request});
+        ++m_shared->nextPlace;  // taken only once the request is in
     }
     m_shared->wake.notify_all();
 }
@@ -146,10 +185,15 @@ void CClientNet::StopThread()
 {
     {
         std::lock_guard<std::mutex> lock(m_shared->lock);
-        // A quit request and whatever was posted behind it stay for the worker of a later Start.
+        // A quit request and whatever was posted behind it stay for the worker of a later Start;
+        // the refused requests posted before it go with the queued ones.
         auto& queue = m_shared->queue;
-        while (!queue.empty() && queue.front().id != 0)
+        while (!queue.empty() && queue.front().request.id != 0)
             queue.pop_front();
+        const unsigned long long kept = queue.empty() ? m_shared->nextPlace : queue.front().place;
+        auto& refused = m_shared->refused;
+        auto postedBefore = [kept](const Shared::Refusal& refusal) { return refusal.place < kept; };
+        refused.erase(refused.begin(), std::partition_point(refused.begin(), refused.end(), postedBefore));
         if (m_worker) {
             m_worker->stop = true;
             if (m_worker->transfer)
@@ -185,8 +229,11 @@ void CClientNet::ReapWorkers()
     m_retired.clear();
 }
 
+thread_local CClientNet::OwnWorker CClientNet::s_ownWorker;
+
 void CClientNet::ThreadProc(std::shared_ptr<Shared> shared, std::shared_ptr<Worker> worker)
 {
+    s_ownWorker = {shared.get(), worker.get()};
     try {
         Run(*shared, *worker);
     } catch (...) {
@@ -211,24 +258,28 @@ void CClientNet::Run(Shared& shared, Worker& worker)
 
     T_NetRequest request;
     while (PopRequest(shared, worker, request)) {
+        // A refused request never reached the server: it ends at once, without the pauses that
+        // spare and pace the server after an exchange.
+        const bool exchanged = !request.refused;
         // One connection and one answer buffer per request, dropped after its answer.
         CBuf answer(1024);
         const wchar_t* failure = SEND_FAILED;
         try {
-            if (!request.refused)
+            if (exchanged)
                 failure = Exchange(shared, worker, request, answer);
         } catch (...) {
             // Out of memory on the way (the transfer, its texts): this request ends as not
             // sent, and the worker goes on with the next, so no later request waits for ever.
         }
-        if (failure)
+        if (exchanged && failure)
             pause(FAILURE_PAUSE);
         bool delivered = false;
         if (!Deliver(shared, worker, request, failure, failure ? "" : answer.GetBuffer(), delivered))
             break;
         if (request.id == 0)
-            break; // the quit request: sent and answered, the worker ends
-        pause(delivered ? AFTER_CALLBACK_PAUSE : NO_CALLBACK_PAUSE);
+            break; // the quit request: answered (sent, unless refused), the worker ends
+        if (exchanged)
+            pause(delivered ? AFTER_CALLBACK_PAUSE : NO_CALLBACK_PAUSE);
     }
 }
 
@@ -238,14 +289,17 @@ bool CClientNet::PopRequest(Shared& shared, Worker& worker, T_NetRequest& out)
     shared.wake.wait(lock, [&] { return worker.stop || !shared.queue.empty() || !shared.refused.empty(); });
     if (worker.stop)
         return false;
-    if (!shared.refused.empty()) {
-        out = T_NetRequest();
-        out.id = shared.refused.front();
+    // Whichever was posted first: the oldest refused request or the front of the queue.
+    const auto& refused = shared.refused;
+    if (!refused.empty() && (shared.queue.empty() || refused.front().place < shared.queue.front().place)) {
+        // Allocates nothing: memory may still be short. Its texts are not read.
+        out.id = refused.front().id;
         out.refused = true;
         shared.refused.erase(shared.refused.begin());
+        shared.wake.notify_all();  // room for a refusal waiting to be noted
         return true;
     }
-    out = std::move(shared.queue.front());
+    out = std::move(shared.queue.front().request);
     shared.queue.pop_front();
     return true;
 }

@@ -42,21 +42,32 @@ public:
     // Builds the queued request (URL = base URL + path, the form content type and the
     // token header) and queues it. Safe from the console's thread and from the callback.
     // A request that cannot be queued (memory runs out) still ends through the callback, on
-    // the worker, as not sent.
+    // the worker, as not sent, in its turn among the queued requests.
     void PostRequest(auth::T_AuthRequest request);
     void PushRequest(const T_NetRequest* request);
-    // Ends the worker (StopThread). Dropped requests get no callback: the console stops the
-    // gateway only while its callback object is being destroyed, and a callback from here
-    // would run on the caller's thread into that object.
+    // Ends the worker (StopThread). Dropped requests, refused ones included, get no callback:
+    // the console stops the gateway only while its callback object is being destroyed, and a
+    // callback from here would run on the caller's thread into that object.
     void Stop();
 
 private:
     struct Shared;
-    // Refusals noted before the worker takes them; more at once are dropped.
+    // Refusals noted without allocating; more at once grow the room.
     static constexpr size_t kRefusalRoom = 64;
-    // Notes a request that could not be queued, for the worker to end as not sent.
+    // Notes a request that could not be queued, for the worker to end as not sent in its turn.
+    // Returns once it is noted: with no room and no memory, that waits for either.
     void Refuse(int id);
+    // Notes the refusal in the next place, growing the room when full; false when there is no
+    // room and no memory for more. Under the lock.
+    static bool NoteRefusal(Shared& shared, int id);
     struct Worker;
+    // On a worker's thread, the state it serves and its control, so that a request posted from
+    // inside the callback knows its own worker; empty on every other thread.
+    struct OwnWorker {
+        const Shared* shared = nullptr;
+        const Worker* worker = nullptr;
+    };
+    static thread_local OwnWorker s_ownWorker;
 
     // Drops the requests in front of a quit request, stops the worker and aborts its transfer,
     // then waits only for a callback already running. The worker is retired, not joined.

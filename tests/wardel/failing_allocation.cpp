@@ -7,15 +7,16 @@
 namespace {
 
 std::atomic<bool> g_armed{false};
+std::atomic<bool> g_every{false};
 std::atomic<bool> g_failed{false};
 std::atomic<std::thread::id> g_thread{};
 
-// True once, for the first allocation on the chosen thread while armed.
+// True for an allocation on the chosen thread while armed: the first one only, or every one.
 bool FailsHere()
 {
     if (!g_armed.load(std::memory_order_acquire) || std::this_thread::get_id() != g_thread.load())
         return false;
-    if (!g_armed.exchange(false))
+    if (!g_every && !g_armed.exchange(false))
         return false;
     g_failed = true;
     return true;
@@ -23,19 +24,20 @@ bool FailsHere()
 
 }  // namespace
 
-FailNextAllocationOn::FailNextAllocationOn(std::thread::id thread)
+FailAllocationsOn::FailAllocationsOn(std::thread::id thread, Scope scope)
 {
     g_failed = false;
+    g_every = scope == Scope::Every;
     g_thread = thread;
     g_armed.store(true, std::memory_order_release);
 }
 
-FailNextAllocationOn::~FailNextAllocationOn()
+FailAllocationsOn::~FailAllocationsOn()
 {
     g_armed = false;
 }
 
-bool FailNextAllocationOn::Failed() const
+bool FailAllocationsOn::Failed() const
 {
     return g_failed;
 }

@@ -1,15 +1,17 @@
 #pragma once
 // Every operator new of the gateway tests, the loaded module's included, goes through one
-// replacement (failing_allocation.cpp). While an object of this class lives, the next
-// allocation on one thread fails with std::bad_alloc, as when memory runs out there.
+// replacement (failing_allocation.cpp). While an object of this class lives, allocations on one
+// thread fail with std::bad_alloc, as when memory runs out there: only the next one, or every one.
 #include <thread>
 
-class FailNextAllocationOn {
+class FailAllocationsOn {
 public:
-    explicit FailNextAllocationOn(std::thread::id thread);
-    ~FailNextAllocationOn();
-    FailNextAllocationOn(const FailNextAllocationOn&) = delete;
-    FailNextAllocationOn& operator=(const FailNextAllocationOn&) = delete;
-    // Whether the allocation has failed yet.
+    enum class Scope { Next, Every };
+
+    FailAllocationsOn(std::thread::id thread, Scope scope);
+    ~FailAllocationsOn();
+    FailAllocationsOn(const FailAllocationsOn&) = delete;
+    FailAllocationsOn& operator=(const FailAllocationsOn&) = delete;
+    // Whether an allocation has failed yet.
     bool Failed() const;
 };

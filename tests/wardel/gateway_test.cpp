@@ -10,6 +10,8 @@
 #include <functional>
 #include <iterator>
 #include <mutex>
+#include <optional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -21,6 +23,12 @@
 #include "failing_allocation.h"
 #include "w32module.h"
 #include "wardel/Wardel.h"
+
+// Names a case of the out-of-memory tables in the test listing.
+void PrintTo(FailAllocationsOn::Scope scope, std::ostream* out)
+{
+    *out << (scope == FailAllocationsOn::Scope::Next ? "the next allocation" : "every allocation");
+}
 
 namespace {
 
@@ -187,14 +195,35 @@ protected:
     void Start(const std::wstring& baseUrl) { m_gateway->Start(baseUrl.c_str(), {}); }
     void Start() { Start(m_http.BaseUrl()); }
 
-    void Post(int id, const std::wstring& path, const std::string& body, const std::wstring& token = L"")
+    static auth::T_AuthRequest Request(int id, const std::wstring& path, const std::string& body,
+                                       const std::wstring& token = L"")
     {
         auth::T_AuthRequest request;
         request.requestId = id;
         request.body = body;
         request.path = path;
         request.token = token;
-        m_gateway->PostRequest(request);
+        return request;
+    }
+
+    void Post(int id, const std::wstring& path, const std::string& body, const std::wstring& token = L"")
+    {
+        m_gateway->PostRequest(Request(id, path, body, token));
+    }
+
+    // Posts a request that cannot be queued: memory runs out on the posting thread.
+    void PostRefused(int id)
+    {
+        auth::T_AuthRequest request = Request(id, L"/manage/refused", "refused=" + std::to_string(id));
+        FailAllocationsOn outOfMemory(std::this_thread::get_id(), FailAllocationsOn::Scope::Next);
+        m_gateway->PostRequest(std::move(request));
+        EXPECT_TRUE(outOfMemory.Failed());
+    }
+
+    // An answer of a request that was never sent.
+    static bool EndedAsNotSent(const Answer& answer)
+    {
+        return !answer.ok && answer.message == SEND_FAILED && answer.data.empty();
     }
 
     void Record(const httplib::Request& req)
@@ -295,7 +324,7 @@ TEST_F(GatewayTest, ARequestThatRunsOutOfMemoryOnItsWayEndsAsNotSentAndTheNextGo
     ASSERT_TRUE(m_notify.answers.WaitFor(1));
     {
         // The worker now waits for its next request, allocating nothing.
-        FailNextAllocationOn outOfMemory(worker.load());
+        FailAllocationsOn outOfMemory(worker.load(), FailAllocationsOn::Scope::Next);
         Post(2, L"/manage/b", "b");
         Post(3, L"/manage/c", "c");
         ASSERT_TRUE(m_notify.answers.WaitFor(3)) << "the worker ended with the request";
@@ -317,25 +346,155 @@ TEST_F(GatewayTest, ARequestThatRunsOutOfMemoryOnItsWayEndsAsNotSentAndTheNextGo
 TEST_F(GatewayTest, ARequestThatCannotBeQueuedEndsAsNotSentOnTheWorker)
 {
     Start();
-    auth::T_AuthRequest request;
-    request.requestId = 2;
-    request.body = "b";
-    request.path = L"/manage/b";
-    {
-        FailNextAllocationOn outOfMemory(std::this_thread::get_id());
-        m_gateway->PostRequest(std::move(request));
-        EXPECT_TRUE(outOfMemory.Failed());
-    }
+    PostRefused(2);
     Post(3, L"/manage/c", "c");
     ASSERT_TRUE(m_notify.answers.WaitFor(2)) << "the refused request got no callback";
     const std::vector<Answer> answers = m_notify.answers.All();
     EXPECT_EQ(m_notify.Ids(), (std::vector<int>{2, 3}));
-    EXPECT_FALSE(answers[0].ok);
-    EXPECT_EQ(answers[0].message, SEND_FAILED);
-    EXPECT_EQ(answers[0].data, "");
+    EXPECT_TRUE(EndedAsNotSent(answers[0]));
     EXPECT_TRUE(answers[1].ok);
     EXPECT_EQ(SeenBodies(), (std::vector<std::string>{"c"}));
     EXPECT_TRUE(m_notify.WellBehaved());
+}
+
+// A refused request takes its turn among the queued ones: the console matches answers to
+// requests in the order it posted them.
+TEST_F(GatewayTest, RefusedRequestsAreCalledBackInPostingOrderAmongQueuedOnes)
+{
+    Start();
+    HoldTheWorker(4);
+    Post(8, L"/manage/a", "a");
+    PostRefused(2);
+    Post(9, L"/manage/b", "b");
+    PostRefused(3);
+    m_http.hold.Open();
+    ASSERT_TRUE(m_notify.answers.WaitFor(5));
+    Linger();
+    EXPECT_EQ(m_notify.Ids(), (std::vector<int>{4, 8, 2, 9, 3}));
+    const std::vector<Answer> answers = m_notify.answers.All();
+    EXPECT_TRUE(EndedAsNotSent(answers[2]));
+    EXPECT_TRUE(EndedAsNotSent(answers[4]));
+    EXPECT_EQ(SeenBodies(), (std::vector<std::string>{"held=4", "a", "b"}));
+    EXPECT_TRUE(m_notify.WellBehaved());
+}
+
+// Many refusals while the worker is busy: each one is called back once, in its turn, whether
+// memory for noting them can still be found or none at all (the poster then waits for room).
+class RefusalFloodTest : public GatewayTest,
+                         public ::testing::WithParamInterface<FailAllocationsOn::Scope> {};
+
+TEST_P(RefusalFloodTest, EveryRefusedRequestIsCalledBackOnceInItsTurn)
+{
+    constexpr int kRefused = 150;
+    constexpr int kFirstRefused = 1000;
+    std::vector<auth::T_AuthRequest> refused;
+    for (int id = kFirstRefused; id < kFirstRefused + kRefused; ++id)
+        refused.push_back(Request(id, L"/manage/refused", "refused=" + std::to_string(id)));
+
+    Start();
+    HoldTheWorker(4);
+    Post(8, L"/manage/a", "a");
+    const FailAllocationsOn::Scope scope = GetParam();
+    CTestGate posted;
+    std::thread poster([&] {
+        std::optional<FailAllocationsOn> everyAllocation;
+        if (scope == FailAllocationsOn::Scope::Every)
+            everyAllocation.emplace(std::this_thread::get_id(), scope);
+        for (auth::T_AuthRequest& request : refused) {
+            std::optional<FailAllocationsOn> nextAllocation;
+            if (scope == FailAllocationsOn::Scope::Next)
+                nextAllocation.emplace(std::this_thread::get_id(), scope);
+            m_gateway->PostRequest(std::move(request));
+        }
+        everyAllocation.reset();
+        posted.Open();
+    });
+    // Without memory the poster waits once the room kept for refusals is full; the worker
+    // makes room once the held answer is in.
+    posted.Wait(1s);
+    m_http.hold.Open();
+    poster.join();
+    Post(9, L"/manage/b", "b");
+
+    ASSERT_TRUE(m_notify.answers.WaitFor(kRefused + 3, 10s)) << m_notify.answers.All().size();
+    Linger();
+    std::vector<int> expected = {4, 8};
+    for (int id = kFirstRefused; id < kFirstRefused + kRefused; ++id)
+        expected.push_back(id);
+    expected.push_back(9);
+    EXPECT_EQ(m_notify.Ids(), expected);
+    const std::vector<Answer> answers = m_notify.answers.All();
+    EXPECT_EQ(std::count_if(answers.begin(), answers.end(), EndedAsNotSent), kRefused);
+    EXPECT_EQ(SeenBodies(), (std::vector<std::string>{"held=4", "a", "b"}));
+    EXPECT_TRUE(m_notify.WellBehaved());
+}
+
+INSTANTIATE_TEST_SUITE_P(OutOfMemory, RefusalFloodTest,
+                         ::testing::Values(FailAllocationsOn::Scope::Next, FailAllocationsOn::Scope::Every),
+                         [](const ::testing::TestParamInfo<FailAllocationsOn::Scope>& info) {
+                             return info.param == FailAllocationsOn::Scope::Next ? "MemoryForTheNotes"
+                                                                                 : "NoMemoryAtAll";
+                         });
+
+// A callback that posts with no memory left holds the worker that would make room for its
+// refusals: Stop still returns, and nothing more is called back.
+TEST_F(GatewayTest, StopEndsACallbackWaitingForRoomToNoteItsRefusals)
+{
+    constexpr int kFollowUps = 200;  // more than Stop frees by dropping the noted ones
+    std::vector<auth::T_AuthRequest> followUps;
+    for (int id = 1000; id < 1000 + kFollowUps; ++id)
+        followUps.push_back(Request(id, L"/manage/refused", "refused=" + std::to_string(id)));
+    // Memory is gone on the worker's thread from inside the callback until either side lets it
+    // come back: the callback once it has posted, the test once Stop has had its time.
+    std::mutex memoryLock;
+    std::optional<FailAllocationsOn> noMemory;
+    auto memoryComesBack = [&] {
+        std::lock_guard<std::mutex> lock(memoryLock);
+        noMemory.reset();
+    };
+    CTestGate entered;
+    m_notify.onAnswer = [&](const Answer& answer) {
+        if (answer.id != 4)
+            return;
+        {
+            std::lock_guard<std::mutex> lock(memoryLock);
+            noMemory.emplace(std::this_thread::get_id(), FailAllocationsOn::Scope::Every);
+        }
+        entered.Open();
+        for (auth::T_AuthRequest& request : followUps)
+            m_gateway->PostRequest(std::move(request));
+        memoryComesBack();
+    };
+    Start();
+    Post(4, L"/manage/a", "a");
+    ASSERT_TRUE(entered.Wait(5s));
+    Linger();  // the callback has filled the room and waits
+
+    CTestGate stopped;
+    std::thread stopper([&] {
+        m_gateway->Stop();
+        stopped.Open();
+    });
+    EXPECT_TRUE(stopped.Wait(2s)) << "Stop waits for a callback that waits for itself";
+    memoryComesBack();
+    stopper.join();
+    Linger();
+    EXPECT_EQ(m_notify.Ids(), (std::vector<int>{4}));
+    EXPECT_EQ(SeenBodies(), (std::vector<std::string>{"a"}));
+}
+
+// The pause after a failed exchange spares a struggling server; a refused request never
+// reached it, so it ends at once.
+TEST_F(GatewayTest, ARefusedRequestEndsWithoutTheFailurePause)
+{
+    constexpr int kRefused = 10;
+    Start();
+    const auto posting = Clock::now();
+    for (int id = 100; id < 100 + kRefused; ++id)
+        PostRefused(id);
+    ASSERT_TRUE(m_notify.answers.WaitFor(kRefused, 10s));
+    // Ten failure pauses would take five seconds.
+    EXPECT_LT(MillisecondsSince(posting), 2000);
 }
 
 TEST_F(GatewayTest, FormContentTypeAlwaysAndTheTokenHeaderOnlyWhenGiven)
@@ -466,6 +625,7 @@ TEST_F(GatewayTest, QueuedQuitRequestOutlivesStopForTheNextStart)
     Start();
     HoldTheWorker(4);
     Post(8, L"/manage/a", "a");
+    PostRefused(2);  // dropped with its queued neighbour
     Post(0, L"/manage/user/logout", "bye");
     Post(9, L"/manage/b", "b");
     m_gateway->Stop();

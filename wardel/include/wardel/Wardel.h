@@ -12,7 +12,8 @@
 #define WARDEL_INTERFACE __attribute__((visibility("default")))
 
 // The console's answer callback. The gateway calls OnResponse on its worker thread, once per
-// request taken off its queue, in posting order, one call at a time. `message` and `data`
+// request taken off its queue, in posting order, one call at a time; a request that could not
+// be queued (memory ran out) ends as not sent in its turn. `message` and `data`
 // belong to the gateway and are valid only during the call: copy what you keep.
 //  ok        true when the request was sent and its whole answer read (any HTTP status)
 //  message   empty when ok; otherwise a failure text
@@ -65,7 +66,9 @@ public:
     virtual void Release() = 0;
     // The answer callback, not owned; null drops answers. Set it before Start.
     virtual void SetCallback(iAuthNotify* notify) = 0;
-    // Queues the request and returns at once; the answer comes through the callback.
+    // Queues the request and returns at once; the answer comes through the callback. Only a
+    // request that cannot be queued, with no memory left even for noting it, waits until the
+    // worker has made room or memory comes back.
     virtual void PostRequest(T_AuthRequest request) = 0;
 
 protected:
