@@ -53,14 +53,24 @@ mkdir -p "$RUN_DIR"
 SERVER_LOG="$RUN_DIR/testserver.log"
 
 SERVER_PID=""
-stop_server() {
+OWN_RUNTIME_DIR=""
+clean_up() {
   if [ -n "$SERVER_PID" ] && kill -0 "$SERVER_PID" 2>/dev/null; then
     kill -TERM "$SERVER_PID" 2>/dev/null || true
     wait "$SERVER_PID" 2>/dev/null || true
   fi
+  if [ -n "$OWN_RUNTIME_DIR" ]; then rm -rf "$OWN_RUNTIME_DIR"; fi
 }
-trap stop_server EXIT
+trap clean_up EXIT
 trap 'exit 130' INT TERM
+
+# Outside a desktop session (root on a server, a plain ssh login) nobody sets XDG_RUNTIME_DIR,
+# and the window layer would say so at every start. The console keeps nothing there: a private
+# folder (0700, as the window layer asks) for this run does, and goes with it.
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+  OWN_RUNTIME_DIR="$(mktemp -d "${TMPDIR:-/tmp}/desklor-runtime.XXXXXX")"
+  export XDG_RUNTIME_DIR="$OWN_RUNTIME_DIR"
+fi
 
 "$BIN/testserver" --port 0 --data "$ROOT/testserver/data/demo.json" "${SERVER_OPTIONS[@]}" >"$SERVER_LOG" 2>&1 &
 SERVER_PID=$!

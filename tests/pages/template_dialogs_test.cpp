@@ -152,7 +152,8 @@ TEST_F(TemplateDialogsTest, ChoosingTheTemplateOfAnAccount)
 
 // The account's own template, known by the name its list row shows, is chosen at opening,
 // and offered after the group's when another group holds it, so OK without a choice keeps it.
-// A name that tells no single template is not guessed: nothing is chosen, and OK sends nothing.
+// A name that tells no single template is not guessed: it is shown first as "保持当前：<name>"
+// and chosen, and OK on it sends nothing and reports that nothing was loaded (IDCANCEL).
 TEST_F(TemplateDialogsTest, TheAccountsOwnTemplateIsChosenAtOpening)
 {
     {
@@ -173,9 +174,12 @@ TEST_F(TemplateDialogsTest, TheAccountsOwnTemplateIsChosenAtOpening)
         {L"", {L"不使用模板", L"营业部手续费", L"b"}, 0, {"&id=0&accountId=55"}},
         {L"营业部手续费", {L"不使用模板", L"营业部手续费", L"b"}, 1, {"&id=31&accountId=55"}},
         {L"优惠", {L"不使用模板", L"营业部手续费", L"b", L"优惠"}, 3, {"&id=41&accountId=55"}},
-        {L"b", {L"不使用模板", L"营业部手续费", L"b"}, -1, {}},   // also the name of 42 in group 4
-        {L"c", {L"不使用模板", L"营业部手续费", L"b"}, -1, {}},   // 43 and 51
-        {L"已删", {L"不使用模板", L"营业部手续费", L"b"}, -1, {}},  // in no group the console knows
+        // also the name of 42 in group 4
+        {L"b", {L"保持当前：b", L"不使用模板", L"营业部手续费", L"b"}, 0, {}},
+        // 43 and 51
+        {L"c", {L"保持当前：c", L"不使用模板", L"营业部手续费", L"b"}, 0, {}},
+        // in no group the console knows
+        {L"已删", {L"保持当前：已删", L"不使用模板", L"营业部手续费", L"b"}, 0, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.loaded);
@@ -193,7 +197,7 @@ TEST_F(TemplateDialogsTest, TheAccountsOwnTemplateIsChosenAtOpening)
             EXPECT_EQ(offered, c.offered);
             EXPECT_EQ(dlg.m_comboTemplates.GetCurSel(), c.chosen);
             ui::test::Click(d, IDOK);
-        }), IDOK);
+        }), c.sent.empty() ? IDCANCEL : IDOK);
         EXPECT_EQ(console.Bodies(REQ_FEE_LOAD_FEE), c.sent);
     }
 }

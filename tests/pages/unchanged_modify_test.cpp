@@ -1,6 +1,8 @@
 // The modify dialogs of the account section through the whole console against the loopback
 // server: each opened on a demo object and confirmed without a change leaves the server's
 // stored object exactly as it was; with one field changed, that field and nothing else moves.
+// The template dialog on an account whose template its name does not tell keeps it as it is.
+#include <algorithm>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -195,7 +197,9 @@ const ModifyCase kCases[] = {
                 R"({"initialInvestment": 123.25})"}),
 };
 
-class UnchangedAccountModifyTest : public WholeConsoleTest, public ::testing::WithParamInterface<ModifyCase> {
+// The whole console in the account section, with what the tables' cases need to find a case's
+// object on its page and in the server's data.
+class AccountSectionConsole : public WholeConsoleTest {
 protected:
     // Starts the console and opens the account section, where every dialog of the table lives.
     bool StartInAccounts(ShellModalScript& script)
@@ -270,7 +274,24 @@ protected:
         });
     }
 
+    // Starts the console on the case's data, selects its group and the row of its object and
+    // opens the case's dialog from the page; `inDialog` acts in it. False when that fails.
+    void OpenFromPage(const ModifyCase& c, ShellModalScript& script, int id, std::function<void(CDialog&)> inDialog)
+    {
+        Settle();
+        HTREEITEM node = FindGroup(c.node);
+        ASSERT_NE(node, nullptr);
+        ui::test::ClickTreeItem(GroupTree(), node);
+        Settle();
+        CDlgCurPageNumber* page = Host().FindPage(c.page);
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(SelectRow(*page, id)) << "no row of " << id;
+        script.ExpectDialog(c.dialog).Run(std::move(inDialog));
+        page->SendMessage(WM_COMMAND, c.command, 0);
+    }
 };
+
+class UnchangedAccountModifyTest : public AccountSectionConsole, public ::testing::WithParamInterface<ModifyCase> {};
 
 // What a person does in each dialog before OK: waits for what the dialog asks the server
 // for itself (the rights list, the master accounts), changes the case's field, if any.
@@ -303,22 +324,18 @@ TEST_P(UnchangedAccountModifyTest, ConfirmingChangesOnlyWhatThePersonChanged)
     const Json::Value before = Stored(c, id);
     ASSERT_TRUE(before.isObject()) << c.section << " " << id;
 
-    Settle();
-    HTREEITEM node = FindGroup(c.node);
-    ASSERT_NE(node, nullptr);
-    ui::test::ClickTreeItem(GroupTree(), node);
-    Settle();
     const size_t sent = m_server.requests().forRoute(c.route).size();
     if (c.groupMenu) {
+        Settle();
+        HTREEITEM node = FindGroup(c.node);
+        ASSERT_NE(node, nullptr);
+        ui::test::ClickTreeItem(GroupTree(), node);
+        Settle();
         script.ExpectPopupMenu().Answer(int(c.command));
         script.ExpectDialog(c.dialog).Run([&](CDialog& dlg) { ConfirmDialog(c, dlg); });
         ui::test::Click(*Frame().m_pTopBar, ID_TOPBAR_GROUP);
     } else {
-        CDlgCurPageNumber* page = Host().FindPage(c.page);
-        ASSERT_NE(page, nullptr);
-        ASSERT_TRUE(SelectRow(*page, id)) << "no row of " << id;
-        script.ExpectDialog(c.dialog).Run([&](CDialog& dlg) { ConfirmDialog(c, dlg); });
-        page->SendMessage(WM_COMMAND, c.command, 0);
+        ASSERT_NO_FATAL_FAILURE(OpenFromPage(c, script, id, [&](CDialog& dlg) { ConfirmDialog(c, dlg); }));
     }
     ASSERT_TRUE(ui::test::PumpUntil([&] { return m_server.requests().forRoute(c.route).size() > sent; }, kConsoleWait))
         << "nothing sent; still expected: " << script.Pending();
@@ -338,5 +355,105 @@ TEST_P(UnchangedAccountModifyTest, ConfirmingChangesOnlyWhatThePersonChanged)
 
 INSTANTIATE_TEST_SUITE_P(AccountSection, UnchangedAccountModifyTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<ModifyCase>& info) { return std::string(info.param.name); });
+
+// An account whose template the console cannot tell by the name its row shows: two template
+// groups each hold a template of that name, or the console's lists (fetched at start-up) do
+// not know it. The dialog shows the account's template as its first entry, chosen, and 确定
+// on it sends nothing: nothing looks loaded and nothing changes.
+struct UntoldTemplateCase {
+    ModifyCase load;
+    const wchar_t* shown;  // the first entry of the dialog's list
+};
+
+void PrintTo(const UntoldTemplateCase& c, std::ostream* out)
+{
+    *out << c.load.name;
+}
+
+void RenameTemplate(testserver::DemoData& data, const char* family, int id, const char* name)
+{
+    for (Json::Value& group : data.mutableSection(family)["groups"])
+        for (Json::Value& item : group["templates"])
+            if (item["id"].asInt() == id)
+                item["name"] = name;
+}
+
+// Templates `own` and `other` of `family`, in two groups, both named "默认"; the object of
+// `section` and `id` has `own` as its `member`.
+template <const char* family, int own, int other, const char* section, int id, const char* member>
+void TwoTemplatesNamedDefault(testserver::DemoData& data)
+{
+    RenameTemplate(data, family, own, "默认");
+    RenameTemplate(data, family, other, "默认");
+    (*FindRow(data, section, "id", id))[member] = own;
+}
+
+constexpr char kFee[] = "feeTemplates", kMargin[] = "marginTemplates", kRate[] = "rateTemplates";
+constexpr char kSubAccounts[] = "subAccounts", kAccounts[] = "accounts";
+constexpr char kFeeId[] = "feeTemplateId", kMarginId[] = "marginTemplateId", kRateId[] = "rateTemplateId";
+
+const UntoldTemplateCase kUntoldCases[] = {
+    {LoadCase("FeeTemplateNamedLikeOneOfAnotherGroup", PageKind::AccountSub, CDlg_AccountSettings_Sub::ID_LOAD_FEE,
+              "subAccounts", 1, 5, "/fee/load_fee", {},
+              TwoTemplatesNamedDefault<kFee, 101, 103, kSubAccounts, 1, kFeeId>),
+     L"保持当前：默认"},
+    {LoadCase("MarginTemplateNamedLikeOneOfAnotherGroup", PageKind::AccountSub,
+              CDlg_AccountSettings_Sub::ID_LOAD_MARGIN, "subAccounts", 1, 5, "/margin/load_margin", {},
+              TwoTemplatesNamedDefault<kMargin, 201, 203, kSubAccounts, 1, kMarginId>),
+     L"保持当前：默认"},
+    {LoadCase("RateTemplateNamedLikeOneOfAnotherGroupOnASubAccount", PageKind::AccountSub,
+              CDlg_AccountSettings_Sub::ID_LOAD_RATE, "subAccounts", 1, 5, "/rate/load_rate", {},
+              TwoTemplatesNamedDefault<kRate, 301, 303, kSubAccounts, 1, kRateId>),
+     L"保持当前：默认"},
+    {LoadCase("RateTemplateNamedLikeOneOfAnotherGroupOnAMasterAccount", PageKind::AccountMain, kMasterLoadRate,
+              "accounts", 1, 2, "/rate/load_rate", {}, TwoTemplatesNamedDefault<kRate, 301, 303, kAccounts, 1, kRateId>),
+     L"保持当前：默认"},
+    // Made by another administrator after this console's start-up.
+    {{"FeeTemplateTheConsoleDoesNotKnow", [](testserver::DemoData& data) {
+          (*FindRow(data, "subAccounts", "id", 1))["feeTemplateId"] = 101;
+      },
+      [](CViewData& view) {
+          auto lock = view.LockCache();
+          for (IdNameGroup& group : view.m_feeTemplates)
+              group.items.erase(std::remove_if(group.items.begin(), group.items.end(),
+                                               [](const IdName& item) { return item.id == 101; }),
+                                group.items.end());
+      },
+      5, false, PageKind::AccountSub, CDlg_AccountSettings_Sub::ID_LOAD_FEE, "subAccounts", 1, 0,
+      CDlgLoadTemplete::IDD, "/fee/load_fee", {}},
+     L"保持当前：标准手续费模板"},
+};
+
+class UntoldTemplateTest : public AccountSectionConsole, public ::testing::WithParamInterface<UntoldTemplateCase> {};
+
+TEST_P(UntoldTemplateTest, TheAccountsTemplateIsShownAndConfirmingItSendsNothing)
+{
+    const ModifyCase& c = GetParam().load;
+    m_server.server().withData([&](testserver::DemoData& data) { c.prepare(data); });
+    ShellModalScript script(kConsoleWait);
+    ASSERT_TRUE(StartInAccounts(script));
+    if (c.prepareConsole)
+        c.prepareConsole(*TheViewData());
+    const Json::Value before = Stored(c, c.id);
+    const size_t sent = m_server.requests().forRoute(c.route).size();
+    ASSERT_NO_FATAL_FAILURE(OpenFromPage(c, script, c.id, [&](CDialog& dlg) {
+        CComboBox& templates = static_cast<CDlgLoadTemplete&>(dlg).m_comboTemplates;
+        CString first;
+        templates.GetLBText(0, first);
+        EXPECT_EQ(first, CString(GetParam().shown));
+        EXPECT_EQ(templates.GetCurSel(), 0);
+        ui::test::SavePng(dlg, std::string("untold-template-") + c.name);
+        ui::test::Click(dlg, IDOK);
+    }));
+    ASSERT_TRUE(ui::test::PumpUntil([&] { return script.Pending() == 0; }, kConsoleWait)) << script.Pending();
+    Settle();
+    EXPECT_EQ(m_server.requests().forRoute(c.route).size(), sent) << "a template was loaded";
+    EXPECT_EQ(Stored(c, c.id).toStyledString(), before.toStyledString());
+}
+
+INSTANTIATE_TEST_SUITE_P(AccountSection, UntoldTemplateTest, ::testing::ValuesIn(kUntoldCases),
+                         [](const ::testing::TestParamInfo<UntoldTemplateCase>& info) {
+                             return std::string(info.param.load.name);
+                         });
 
 }  // namespace

@@ -196,9 +196,14 @@ TEST_F(AccountRoutes, SubAccountLifecycleWithinTheGroupsRange)
 }
 
 // A sub-account trades only through a master account its group is offered (the allocatable
-// accounts of type 1: listed in the group, above or below it), whether added or changed.
+// accounts of type 1: listed in the group, above or below it), whether added or changed; the
+// data refuse any other, in words for the person that name the master account.
 TEST_F(AccountRoutes, SubAccountsTradeOnlyThroughTheMasterAccountsTheirGroupIsOffered)
 {
+    const auto refusesMaster = [](const Json::Value& answer, const char* master) {
+        EXPECT_CODE(answer, testserver::kCodeRefused);
+        EXPECT_EQ(answer["message"].asString(), std::string("该组不能通过此主账号交易: ") + master);
+    };
     const auto modify = [this](const char* id, const char* group, const std::string& master) {
         return call("/subaccount/modify_account", {{"id", id}, {"pwd", ""}, {"name", "周杰"}, {"groupId", group},
                                                    {"priAccountId", master}, {"macAddr", ""}, {"remark", ""},
@@ -215,15 +220,19 @@ TEST_F(AccountRoutes, SubAccountsTradeOnlyThroughTheMasterAccountsTheirGroupIsOf
             const bool isOffered = std::any_of(offered.begin(), offered.end(), [&](const Json::Value& entry) {
                 return entry["id"].asString() == master;
             });
-            EXPECT_CODE(modify(sub.subId, sub.groupId, master), isOffered ? 0 : testserver::kCodeBadFields)
-                << "sub-account " << sub.subId << " through master account " << master;
+            SCOPED_TRACE(testing::Message() << "sub-account " << sub.subId << " through master account " << master);
+            const Json::Value answer = modify(sub.subId, sub.groupId, master);
+            if (isOffered)
+                EXPECT_CODE(answer, 0);
+            else
+                refusesMaster(answer, master[0] == '1' ? "90010001" : "90010002");
         }
     }
     // 90010002 is listed in group 4 only, beside group 3.
-    EXPECT_CODE(call("/subaccount/add_account", {{"account", "80030004"}, {"pwd", encipher("s4")}, {"name", "周杰"},
-                                                  {"groupId", "3"}, {"priAccountId", "2"}, {"macAddr", ""},
-                                                  {"remark", ""}, {"isShowFees", "0"}}),
-                testserver::kCodeBadFields);
+    refusesMaster(call("/subaccount/add_account", {{"account", "80030004"}, {"pwd", encipher("s4")}, {"name", "周杰"},
+                                                    {"groupId", "3"}, {"priAccountId", "2"}, {"macAddr", ""},
+                                                    {"remark", ""}, {"isShowFees", "0"}}),
+                  "90010002");
 
     // One whose master account is no longer offered keeps it through a change of its other fields.
     server.server().withData([](testserver::DemoData& data) {
@@ -232,7 +241,7 @@ TEST_F(AccountRoutes, SubAccountsTradeOnlyThroughTheMasterAccountsTheirGroupIsOf
     });
     ASSERT_OK(modify("2", "3", "2"));
     EXPECT_CODE(modify("2", "4", "2"), 0);
-    EXPECT_CODE(modify("2", "3", "2"), testserver::kCodeBadFields);
+    refusesMaster(modify("2", "3", "2"), "90010002");
 }
 
 TEST_F(AccountRoutes, SubAccountDepositWithdrawalAndHighestMarks)

@@ -109,7 +109,8 @@ TEST_F(RiskRoutes, LoadingAndUnloadingShowInTheAccountsList)
                 testserver::kCodeNoRight);
 }
 
-// An unload names only rules the account has loaded; one that names another unloads nothing.
+// An unload names only rules the account has loaded; one that names another unloads nothing
+// and is refused by the data, in words for the person (the console shows them as they come).
 TEST_F(RiskRoutes, UnloadingARuleTheAccountHasNotLoadedIsRefused)
 {
     const struct {
@@ -117,16 +118,19 @@ TEST_F(RiskRoutes, UnloadingARuleTheAccountHasNotLoadedIsRefused)
         const char* ids;
         const char* type;
         const char* accountId;
+        const char* message;
     } cases[] = {
-        {"a rule loaded on another account", "1", "2", "2"},
-        {"a rule loaded on no account", "2", "2", "1"},
-        {"one loaded, one not", "1,2", "2", "1"},
-        {"the master account of the same id", "1", "1", "1"},
+        {"a rule loaded on another account", "1", "2", "2", "账号80030002未加载风控规则: 单笔下单限制"},
+        {"a rule loaded on no account", "2", "2", "1", "账号80030001未加载风控规则: 风险度强平"},
+        {"one loaded, one not", "1,2", "2", "1", "账号80030001未加载风控规则: 风险度强平"},
+        {"the master account of the same id", "1", "1", "1", "账号90010001未加载风控规则: 单笔下单限制"},
     };
-    for (const auto& c : cases)
-        EXPECT_CODE(call("/risk/unload_risks", {{"ids", c.ids}, {"type", c.type}, {"accountId", c.accountId}}),
-                    testserver::kCodeBadFields)
-            << c.what;
+    for (const auto& c : cases) {
+        const Json::Value answer =
+            call("/risk/unload_risks", {{"ids", c.ids}, {"type", c.type}, {"accountId", c.accountId}});
+        EXPECT_CODE(answer, testserver::kCodeRefused) << c.what;
+        EXPECT_EQ(answer["message"].asString(), c.message) << c.what;
+    }
     const Json::Value loaded = call("/risk/query_loaded_risks", {{"type", "2"}, {"accountId", "1"}});
     ASSERT_EQ(loaded["result"]["list"].size(), 1u);
     EXPECT_EQ(loaded["result"]["list"][0]["id"], 1);

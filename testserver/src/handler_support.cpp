@@ -143,11 +143,6 @@ Answer FieldReader::refusal() const
     return badFields(m_error);
 }
 
-Answer refusedField(const std::string& name, const std::string& why)
-{
-    return badFields(fieldFault(name, why));
-}
-
 Json::Value& table(DemoData& data, const std::string& name)
 {
     Json::Value& section = data.mutableSection(name);

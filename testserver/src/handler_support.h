@@ -94,9 +94,6 @@ Answer notFound(const std::string& message);
 // answer in `refusal`, when the field is bad or no row has that id (`missing`: the not-found text).
 Json::Value* readRowById(RequestContext& context, const char* section, const std::string& missing, Answer& refusal);
 Answer refused(const std::string& message);
-// A well-formed field whose value the data set refuses, answered as FieldReader refuses a
-// malformed one.
-Answer refusedField(const std::string& name, const std::string& why);
 
 // Whether the logged-in administrator holds the right key ("*" grants every key).
 bool hasRight(const RequestContext& context, const std::string& key);

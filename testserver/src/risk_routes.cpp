@@ -229,7 +229,8 @@ Handler changeLoadedRules(bool load)
         if (!load)
             for (long long id : ids)
                 if (!hasLoaded(loaded, type, accountId, id))
-                    return refusedField("ids", "names a rule the account " + number + " has not loaded: " + std::to_string(id));
+                    return refused("账号" + number + "未加载风控规则: "
+                                   + textOf(*findById(context.data.section("riskRules"), id), "name"));
         for (long long id : ids) {
             eraseWhere(loaded, [&](const Json::Value& entry) { return isLoaded(entry, type, accountId, id); });
             if (load) {

@@ -110,8 +110,7 @@ Answer checkPlacement(const DemoData& data, const SubAccountFields& fields, long
     if (!master)
         return notFound("主账号不存在");
     if (!keepsItsPlacement(current, fields) && !tradableInGroup(data, *master, fields.groupId))
-        return refusedField("priAccountId", "is not a master account that group " + std::to_string(fields.groupId)
-                                                + " may trade through: " + std::to_string(fields.masterId));
+        return refused("该组不能通过此主账号交易: " + textOf(*master, "account"));
     const std::string range = textOf(*group, "subaccountRange");
     if (!range.empty()) {
         const long long first = std::stoll(range.substr(0, range.find(',')));

@@ -47,6 +47,8 @@ const T_LoadKind* FindLoadKind(int kind)
 }
 
 constexpr int kMasterAccount = 1;
+// Item data of the entry that keeps the account's template as it is; template ids are above 0.
+constexpr int kKeepCurrent = -1;
 
 // The template of every group that bears `name` (the account lists show a template by its name
 // only); none when no template, or templates of more than one id, bear it.
@@ -116,19 +118,26 @@ BOOL CDlgLoadTemplete::OnInitDialog()
     return TRUE;
 }
 
-// Entry 0 ("不使用模板") is chosen only for an account without a template. The account's own
-// template is chosen, and offered after the group's when its group is another, so OK without
-// a choice keeps it. A template its name does not tell (none or several of that name) is not
-// guessed: nothing is chosen, and OK without a choice sends nothing.
+// "不使用模板" is chosen for an account without a template. The account's own template is
+// chosen, and offered after the group's when its group is another, so OK without a choice
+// keeps it. A template its name does not tell (none or several of that name, as when two
+// groups each have a "默认") is not guessed: a first entry "保持当前：<name>" shows what the
+// account has and is chosen, and OK on it sends nothing.
 void CDlgLoadTemplete::FillTemplates(std::vector<IdName> offered, const std::optional<IdName>& own)
 {
     if (own && std::none_of(offered.begin(), offered.end(), [&](const IdName& item) { return item.id == own->id; }))
         offered.push_back(*own);
     m_comboTemplates.ResetContent();
-    int chosen = m_strLoadedName.IsEmpty() ? 0 : -1;
+    const auto add = [&](const CString& name, int id) {
+        const int index = m_comboTemplates.AddString(name);
+        m_comboTemplates.SetItemData(index, DWORD_PTR(id));
+        return index;
+    };
+    int chosen = 0;
+    if (!m_strLoadedName.IsEmpty() && !own)
+        add(L"保持当前：" + m_strLoadedName, kKeepCurrent);
     for (const IdName& item : offered) {
-        const int index = m_comboTemplates.AddString(CString(item.name.c_str()));
-        m_comboTemplates.SetItemData(index, DWORD_PTR(item.id));
+        const int index = add(CString(item.name.c_str()), item.id);
         if (own && item.id == own->id)
             chosen = index;
     }
@@ -137,10 +146,14 @@ void CDlgLoadTemplete::FillTemplates(std::vector<IdName> offered, const std::opt
 
 void CDlgLoadTemplete::OnOK()
 {
-    // Opened without a session object there is nothing to send the choice with.
-    const T_LoadKind* kind = FindLoadKind(m_nKind);
     const int selected = m_comboTemplates.GetCurSel();
-    if (m_pViewData && kind && selected >= 0)
-        kind->send(*m_pViewData, int(m_comboTemplates.GetItemData(selected)), *this);
+    const int templateId = selected >= 0 ? int(m_comboTemplates.GetItemData(selected)) : kKeepCurrent;
+    if (templateId == kKeepCurrent) {
+        EndDialog(IDCANCEL);  // the account keeps its template: nothing was loaded
+        return;
+    }
+    // Opened without a session object there is nothing to send the choice with.
+    if (const T_LoadKind* kind = FindLoadKind(m_nKind); m_pViewData && kind)
+        kind->send(*m_pViewData, templateId, *this);
     EndDialog(IDOK);
 }

@@ -28,7 +28,8 @@ public:
     int m_nAccountType = 2;  // 1 master account, 2 sub-account
     // The name of the template the account has (its list row's cell); empty when none. It is
     // chosen at opening, even when the group does not offer it, so OK without a choice keeps it
-    // instead of unloading it.
+    // instead of unloading it. A name that tells no single template is shown as the first
+    // entry "保持当前：<name>", chosen; OK on it sends nothing and ends with IDCANCEL.
     CString m_strLoadedName;
     CViewData* m_pViewData = nullptr;
     CComboBox m_comboTemplates;
