@@ -234,11 +234,18 @@ TEST_F(StatementPageTest, PeriodModesShowTheirControlsAndSendTheirDates)
     EXPECT_NE(Shown().Find(L"日期范围："), -1);
 }
 
-TEST_F(StatementPageTest, AnAnswerWithAnErrorShowsTheServersMessage)
+// A refused query is told in a box with the server's message; the text box keeps nothing of
+// the statement shown before.
+TEST_F(StatementPageTest, AnAnswerWithAnErrorIsToldAndLeavesTheBoxEmpty)
 {
-    SelectNode(999, 1);
     QueryDay();
-    EXPECT_EQ(Shown(), CString(L"组不存在"));
+    ASSERT_FALSE(Shown().IsEmpty());
+    SelectNode(999, 1);
+    GTestModalScript script;
+    script.ExpectMessageBox(L"提示", L"组不存在").Answer(IDOK);
+    QueryDay();
+    EXPECT_TRUE(ui::test::PumpUntil([&] { return script.Pending() == 0; }, 20000));
+    EXPECT_EQ(Shown(), CString());
 }
 
 // The batch export from the page: the button waits for the end, and the end tells the day
