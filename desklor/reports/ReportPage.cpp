@@ -118,6 +118,51 @@ void CReportPage::AskAbout(const TreeSelection& node)
     OnTreeSelect(node.type == 1 ? LPARAM(-1) : LPARAM(node.id));
 }
 
+void CReportPage::GotoPage(int nPage)
+{
+    if (nPage != -1)
+        m_nCurPage = nPage;
+    SendQuery();
+}
+
+void CReportPage::OnSize(UINT type, int cx, int cy)
+{
+    CDlgCurPageNumber::OnSize(type, cx, cy);
+    FillBelowBand(m_list, kQueryBandHeight, cx, cy);
+}
+
+void CReportPage::OnContextMenu(CWnd*, CPoint) {}
+
+CReportPage::QueryScope CReportPage::ReadScope() const
+{
+    QueryScope scope;
+    if (GetDlgItem(IDC_EDIT_ACCOUNT)) {
+        CString account;
+        GetDlgItemText(IDC_EDIT_ACCOUNT, account);
+        scope.account = _wtoi(account.GetString());
+    }
+    const TreeSelection node = SelectedTreeNode();
+    if (node.selected) {
+        scope.id = node.id;
+        scope.type = node.type;
+    }
+    return scope;
+}
+
+CString CReportPage::PickerDate(int id) const
+{
+    return PickerDateText(*this, id, L"%Y/%m/%d");
+}
+
+void CReportPage::OnTreeSelect(LPARAM node)
+{
+    CString text;
+    if (node != -1)
+        text.Format(L"%d", static_cast<int>(node));
+    SetDlgItemText(IDC_EDIT_ACCOUNT, text);
+    SendQuery();
+}
+
 // The answer of the page's query: a RequestResult, except on the positions page, whose
 // notification (lParam 0) comes whatever the outcome (the page host tells a failure, which
 // emptied the cache). Only the answer to the page's latest query fills the list (another
