@@ -10,6 +10,7 @@
 
 #include "own_answers.h"
 #include "reports/Dlg_Log_Manager.h"
+#include "reports/Dlg_Report_Bill.h"
 #include "reports/ReportPage.h"
 
 namespace {
@@ -156,18 +157,24 @@ public:
         }
         ASSERT_EQ(t.Host().KindOf(t.Host().GetCurrentPage()), kind);
     }
-    // Opens the case's page on days the demo data has rows for.
-    void OpenPage()
+    // Opens the case's page with `node` selected and its rows of days the demo data has rows
+    // for (a node first: the funds page asks again when its day changes); returns them.
+    Rows OpenPage(const wchar_t* node)
     {
         t.ChooseSection(kReportSection);
-        // No node selected: the case's first click is a change whatever the case before chose.
+        // No node selected: the first click is a change whatever the case before chose.
         t.Tree(kReportSection).SelectItem(nullptr);
         ui::test::Pump();
         ShowTab(m_case.kind);
+        SelectAndAwait(node);
         ui::test::SetPickerTime(Page(), CReportPage::IDC_DATE_START, CTime(2026, 11, 2, 0, 0, 0));
         if (Page().GetDlgItem(CReportPage::IDC_DATE_END))
             ui::test::SetPickerTime(Page(), CReportPage::IDC_DATE_END, CTime(2026, 11, 4, 0, 0, 0));
         t.AwaitAllAnswers(m_case.listCode);
+        ui::test::Click(Page(), CReportPage::IDC_BTN_QUERY);
+        EXPECT_TRUE(ui::test::PumpUntil([&] { return Settled(); }, kWatchdog));
+        ui::test::PumpUntil([] { return false; }, 300);
+        return RowsOf(List());
     }
     // Whether no list or master-account answer is on its way.
     bool Settled()
@@ -184,11 +191,12 @@ public:
         ui::test::PumpUntil([] { return false; }, 300);
         return RowsOf(List());
     }
-    // Clicks `node` and lets the click's own events run.
+    // Clicks `node` and lets the navigation's notice reach the page (the host passes it on by a
+    // posted message): the page then waits, or has had its chance to.
     void Select(const wchar_t* node)
     {
         t.ClickNode(t.Tree(kReportSection), node);
-        ui::test::Pump();
+        ui::test::PumpUntil([&] { return List().GetEmptyText() == CString(LoadingText()); }, 1000);
     }
     // Pumps, looking after every batch, until rows show and nothing is on its way.
     void AwaitRows(WaitWatch& watch)
@@ -212,8 +220,7 @@ TEST_F(ReportWaits, NoRowOfANodeLeftShowsWhileTheNextLoads)
     for (const ReportCase& c : kReportCases) {
         SCOPED_TRACE(c.name);
         ReportPageDriver page(*this, c);
-        page.OpenPage();
-        const Rows rowsB = page.SelectAndAwait(c.nodeB);
+        const Rows rowsB = page.OpenPage(c.nodeB);
         const Rows rowsA = page.SelectAndAwait(c.nodeA);
         ASSERT_FALSE(rowsB.empty());
         ASSERT_FALSE(Without(rowsA, rowsB).empty()) << "the case needs nodes whose reports differ";
@@ -243,9 +250,7 @@ TEST_F(ReportWaits, AFailedQueryLeavesAnEmptyListAndSaysWhy)
     for (const ReportCase& c : kReportCases) {
         SCOPED_TRACE(c.name);
         ReportPageDriver page(*this, c);
-        page.OpenPage();
-        page.SelectAndAwait(c.nodeB);
-        ASSERT_FALSE(page.SelectAndAwait(c.nodeA).empty());
+        ASSERT_FALSE(page.OpenPage(c.nodeA).empty());
         FailNext(c.heldRoute);
         script.ExpectMessageBox(L"提示").Answer(IDOK);
         page.Select(c.nodeB);
@@ -267,12 +272,12 @@ TEST_F(ReportWaits, ATabBroughtBackAsksForTheNodeChosenMeanwhile)
     for (const ReportCase& c : kReportCases) {
         SCOPED_TRACE(c.name);
         ReportPageDriver page(*this, c);
-        page.OpenPage();
-        const Rows rowsB = page.SelectAndAwait(c.nodeB);
+        const Rows rowsB = page.OpenPage(c.nodeB);
         const Rows rowsA = page.SelectAndAwait(c.nodeA);
         ASSERT_FALSE(Without(rowsA, rowsB).empty());
 
         page.ShowTab(PageKind::ReportBill);
+        ui::test::SetPickerTime(*Host().GetCurrentPage(), CDlg_Report_Bill::IDC_DATE_FIRST, CTime(2026, 11, 2, 0, 0, 0));
         ClickNode(Tree(kReportSection), c.nodeB);
         AwaitAllAnswers(REQ_REPORT_QUERY_FINAL_DATA);
         WaitWatch watch(page.Page(), page.List());
@@ -291,10 +296,20 @@ public:
     CDlg_Log_Manager& Page() { return *dynamic_cast<CDlg_Log_Manager*>(Host().FindPage(PageKind::LogManager)); }
 
     // Opens the log page with a range that holds every entry of the demo data.
+    // The log's section (it has no tree).
+    void ChooseLogSection()
+    {
+        ui::test::Click(Navigation(), int(IDC_SECTION_BUTTON) + kLogSection);
+        ASSERT_TRUE(ui::test::PumpUntil(
+            [&] {
+                return Navigation().GetCurrentSection() == 10000 + kLogSection &&
+                       Host().KindOf(Host().GetCurrentPage()) == PageKind::LogManager;
+            },
+            kWatchdog));
+    }
     void OpenPage()
     {
-        ChooseSection(kLogSection);
-        ASSERT_EQ(Host().KindOf(Host().GetCurrentPage()), PageKind::LogManager);
+        ChooseLogSection();
         ui::test::SetPickerTime(Page(), CDlg_Log_Manager::IDC_DATE_START, CTime(2026, 10, 1, 0, 0, 0));
         ui::test::SetPickerTime(Page(), CDlg_Log_Manager::IDC_DATE_END, CTime(2026, 12, 31, 0, 0, 0));
     }
@@ -408,7 +423,7 @@ TEST_F(LogPageWaits, RowsComeAfterASectionSwitchAndBack)
     AwaitAsked(kLogRoute, before);
     ChooseSection(0);
     AwaitAllAnswers(REQ_LOG_QUERY_OPERATE_LOGS);
-    ChooseSection(kLogSection);
+    ChooseLogSection();
     CListCtrl& list = Page().List();
     WaitWatch watch(Page(), list);
     EXPECT_TRUE(watch.Until([&] { return Settled() && !RowsOf(list).empty(); })) << "the rows never came";
