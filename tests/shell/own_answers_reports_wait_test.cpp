@@ -191,12 +191,14 @@ public:
         ui::test::PumpUntil([] { return false; }, 300);
         return RowsOf(List());
     }
-    // Clicks `node` and lets the navigation's notice reach the page (the host passes it on by a
-    // posted message): the page then waits, or has had its chance to.
-    void Select(const wchar_t* node)
+    // Clicks `node`, lets the navigation's notice reach the page (the host passes it on by a
+    // posted message), and then looks after every batch until the page waits (or had a second
+    // to show it).
+    void Select(const wchar_t* node, WaitWatch& watch)
     {
         t.ClickNode(t.Tree(kReportSection), node);
-        ui::test::PumpUntil([&] { return List().GetEmptyText() == CString(LoadingText()); }, 1000);
+        ui::test::Pump();
+        watch.Until([&] { return watch.Loading(); }, 1000);
     }
     // Pumps, looking after every batch, until rows show and nothing is on its way.
     void AwaitRows(WaitWatch& watch)
@@ -228,14 +230,14 @@ TEST_F(ReportWaits, NoRowOfANodeLeftShowsWhileTheNextLoads)
         WaitWatch watch(page.Page(), page.List());
         Delay(c.heldRoute, 2);
         watch.Forbid(Without(rowsA, rowsB));
-        page.Select(c.nodeB);
+        page.Select(c.nodeB, watch);
         watch.For(250);
         EXPECT_TRUE(watch.Loading() && watch.Busy()) << "no sign of the wait for B";
         if (c.kind == PageKind::ReportFunds)
             ui::test::SavePng(page.Page(), "shell-own-answers-report-loading");
 
         watch.Forbid(Without(rowsB, rowsA));
-        page.Select(c.nodeA);
+        page.Select(c.nodeA, watch);
         page.AwaitRows(watch);
         ExpectShownAfterWait(watch, page.List(), rowsA);
         EXPECT_EQ(script.Pending(), 0u);
@@ -253,7 +255,8 @@ TEST_F(ReportWaits, AFailedQueryLeavesAnEmptyListAndSaysWhy)
         ASSERT_FALSE(page.OpenPage(c.nodeA).empty());
         FailNext(c.heldRoute);
         script.ExpectMessageBox(L"提示").Answer(IDOK);
-        page.Select(c.nodeB);
+        WaitWatch watch(page.Page(), page.List());
+        page.Select(c.nodeB, watch);
         EXPECT_TRUE(ui::test::PumpUntil([&] { return script.Pending() == 0 && page.Settled(); }, kWatchdog))
             << "nothing told";
         ui::test::PumpUntil([] { return false; }, 300);
