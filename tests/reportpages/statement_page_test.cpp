@@ -213,6 +213,9 @@ TEST_F(StatementPageTest, PeriodModesShowTheirControlsAndSendTheirDates)
     months->GetLBText(0, first);
     EXPECT_EQ(first, CTime::GetCurrentTime().Format(L"%Y%m"));
     EXPECT_EQ(months->GetCurSel(), 0);
+    // The loopback server takes only a day for a month's statement: its refusal is told.
+    GTestModalScript script;
+    script.ExpectMessageBox(L"提示").Answer(IDOK);
     ui::test::Click(page, CDlg_Report_Bill::IDC_BTN_QUERY);
     Await(REQ_REPORT_QUERY_FINAL_DATA);
     auto sent = console.Sent("/report/query_final_data").back();
