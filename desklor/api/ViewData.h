@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -336,6 +337,8 @@ public:
     void ParseQueryFinalData(bool ok, const wchar_t* message, CAnswer& answer);
     void ParseQueryTradeDays(bool ok, const wchar_t* message, CAnswer& answer);
     void ParseExportFinalData(bool ok, const wchar_t* message, CAnswer& answer);
+    // Whether `ticket` is a day of the batch export under way whose answer has not come yet.
+    bool AnswersBatchDay(const RequestTicket& ticket) const;
     void ParseQueryCurrentLogs(bool ok, const wchar_t* message, CAnswer& answer);
     // The file of one day of the batch export: `folder`, "\\", the statement's name, "_", its
     // date without "/", then ".txt" (format 0 and unknown formats) or ".CSV" (format 1). Name
@@ -375,7 +378,7 @@ public:
     int m_nBatchId = 0;
     int m_nBatchType = 1;
     int m_nBatchAccount = 0;
-    int m_nBatchAnswered = 0;
+    std::set<int> m_batchDaysAwaited;  // request ids of the run's days not answered yet
     int m_nBatchFailed = 0;      // days of the run under way whose statement did not arrive
     int m_nBatchUnwritten = 0;   // days of the run under way whose file was not written
     WriteFailure m_batchWriteFailure = WriteFailure::None;  // why the last of them was not

@@ -139,18 +139,33 @@ void CDlg_Log_Manager::StartQuery()
     m_query.keyWord = codepage::WideToGbk(keyWord.str());
     for (const LogCategory& category : kCategories)
         m_query.*category.flag = IsDlgButtonChecked(category.id) == BST_CHECKED;
-    m_query.pageSize = m_nPageSize;
-    m_query.pageNum = 1;
-    m_pViewData->RequestQueryOperateLogs(m_query);
+    SendQuery();
 }
 
 void CDlg_Log_Manager::GotoPage(int nPage)
 {
-    m_nCurPage = nPage;
-    m_query.pageNum = nPage;
+    if (nPage != -1)
+        m_nCurPage = nPage;
+    SendQuery();
+}
+
+// The page of m_nCurPage under the filters of the last 查询. The list shows only the answer to
+// the latest query sent; until it comes the list is empty and says it is loading.
+void CDlg_Log_Manager::SendQuery()
+{
+    if (!m_pViewData)
+        return;
+    m_query.pageNum = m_nCurPage;
     m_query.pageSize = m_nPageSize;
-    if (m_pViewData)
-        m_pViewData->RequestQueryOperateLogs(m_query);
+    AwaitAnswer(m_pViewData->RequestQueryOperateLogs(m_query), &m_list);
+}
+
+// The page host frees the answer of a page that is not in front: a query still awaited is
+// asked again when the page is shown.
+void CDlg_Log_Manager::OnShownInFront()
+{
+    if (Awaited().Awaits(REQ_LOG_QUERY_OPERATE_LOGS))
+        SendQuery();
 }
 
 BOOL CDlg_Log_Manager::OnCommand(WPARAM wParam, LPARAM lParam)
@@ -161,26 +176,39 @@ BOOL CDlg_Log_Manager::OnCommand(WPARAM wParam, LPARAM lParam)
     return TRUE;
 }
 
+// Only the answer to the page's latest query (another search, another page asked since is
+// passed over). A failure is told and leaves the list empty; an answer that a later one
+// replaced in the cache before it was taken is asked again.
 void CDlg_Log_Manager::FillList(LPARAM lParam)
 {
     std::unique_ptr<RequestResult> result(reinterpret_cast<RequestResult*>(lParam));
-    if (!result || result->code != 0 || !m_pViewData)
+    if (!m_pViewData)
         return;
+    const auto taken = Awaited().TakeCopy(*m_pViewData, REQ_LOG_QUERY_OPERATE_LOGS, m_pViewData->m_operateLogs,
+                                          [](const std::vector<OperateLogEntry>& entries) { return entries; });
+    if (!taken || TellFailure(*this, result.get()))
+        return;
+    if (taken.Replaced()) {
+        SendQuery();
+        return;
+    }
+    ShowEntries(*taken.copy);
+}
+
+void CDlg_Log_Manager::ShowEntries(const std::vector<OperateLogEntry>& entries)
+{
     m_list.SetRedraw(FALSE);
     m_list.DeleteAllItems();
-    {
-        auto lock = m_pViewData->LockCache();
-        int index = 0;
-        for (const OperateLogEntry& entry : m_pViewData->m_operateLogs) {
-            m_list.InsertItem(index, L"");
-            for (int c = 0; c < static_cast<int>(std::size(kColumns)); ++c)
-                m_list.SetItemText(index, c, CString(codepage::GbkToWide(entry.*kColumns[c].field)));
-            m_list.SetItemData(index, static_cast<DWORD_PTR>(entry.id));
-            ++index;
-        }
-        if (!m_pViewData->m_operateLogs.empty())
-            m_nTotalCount = m_pViewData->m_operateLogs.front().totalSize;
+    int index = 0;
+    for (const OperateLogEntry& entry : entries) {
+        m_list.InsertItem(index, L"");
+        for (int c = 0; c < static_cast<int>(std::size(kColumns)); ++c)
+            m_list.SetItemText(index, c, CString(codepage::GbkToWide(entry.*kColumns[c].field)));
+        m_list.SetItemData(index, static_cast<DWORD_PTR>(entry.id));
+        ++index;
     }
+    if (!entries.empty())
+        m_nTotalCount = entries.front().totalSize;
     m_list.SetRedraw(TRUE);
     RefreshHostPageLabel();
 }

@@ -2,6 +2,8 @@
 // CDlg_Log_Manager: the operation-log page. It searches the server's log of administrator
 // operations by time range, administrator, keyword and category, one page at a time; paging
 // keeps the filters of the last "查询".
+#include <vector>
+
 #include "api/Records.h"
 #include "pages/PageBase.h"
 #include "uicontrols.h"
@@ -29,7 +31,9 @@ public:
     BOOL PreTranslateMessage(MSG* pMsg) override;
     void OnSize(UINT type, int cx, int cy) override;
     void GotoPage(int nPage) override;
+    void OnShownInFront() override;
 
+    // 查询: reads the filters and asks for their first page.
     void StartQuery();
 
     CListCtrl& List() { return m_list; }
@@ -38,7 +42,9 @@ public:
 
 private:
     CString PickerDateTime(int dateId, int timeId) const;
+    void SendQuery();
     void FillList(LPARAM lParam);
+    void ShowEntries(const std::vector<OperateLogEntry>& entries);
 
     CViewData* m_pViewData = nullptr;
     CListCtrl m_list;

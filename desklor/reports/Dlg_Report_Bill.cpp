@@ -181,22 +181,16 @@ void CDlg_Report_Bill::QueryStatement()
         startDate = PickerDateText(*this, IDC_DATE_FIRST, kQueryDateFormat);
         endDate = PickerDateText(*this, IDC_DATE_LAST, kQueryDateFormat);
     }
+    // Nothing of the statement shown stays under the new query: the box says it is loading.
+    m_shownStatement.reset();
+    m_text.SetWindowText(LoadingText());
     AwaitAnswer(m_pViewData->RequestQueryFinalData(node.id, node.type, client, mode + 1, tradeDay, startDate, endDate));
 }
 
 BOOL CDlg_Report_Bill::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     if (wParam == WPARAM(REQ_REPORT_QUERY_FINAL_DATA)) {
-        std::unique_ptr<RequestResult> result(reinterpret_cast<RequestResult*>(lParam));
-        // Only the statement of the page's latest query (a node left meanwhile is passed over).
-        const RequestTicket answer = TakeAnswer(REQ_REPORT_QUERY_FINAL_DATA);
-        if (!answer)
-            return TRUE;
-        m_shownAnswer = answer;
-        if (result && result->code != 0)
-            m_text.SetWindowText(CString(codepage::GbkToWide(result->message)));
-        else if (result)
-            ShowStatement();
+        TakeStatement(lParam);
         return TRUE;
     }
     if (wParam == ID_NOTIFY_TREE_SELECT) {
@@ -214,17 +208,35 @@ BOOL CDlg_Report_Bill::OnCommand(WPARAM wParam, LPARAM lParam)
     return CDlgCurPageNumber::OnCommand(wParam, lParam);
 }
 
+// Only the statement of the page's latest query (a node left meanwhile is passed over), copied
+// under the lock that checks it is that answer's. A failure is told and leaves the box empty;
+// a statement that a later answer replaced before it was taken is asked again.
+void CDlg_Report_Bill::TakeStatement(LPARAM lParam)
+{
+    std::unique_ptr<RequestResult> result(reinterpret_cast<RequestResult*>(lParam));
+    if (!m_pViewData)
+        return;
+    auto taken = Awaited().TakeCopy(*m_pViewData, REQ_REPORT_QUERY_FINAL_DATA, m_pViewData->m_statement,
+                                    [](const SettlementStatement& statement) { return statement; });
+    if (!taken)
+        return;
+    if (TellFailure(*this, result.get())) {
+        m_text.SetWindowText(L"");
+        return;
+    }
+    if (taken.Replaced()) {
+        QueryStatement();
+        return;
+    }
+    m_shownStatement = std::move(taken.copy);
+    ShowStatement();
+}
+
 void CDlg_Report_Bill::ShowStatement()
 {
-    if (!m_pViewData || !SelectedTreeNode().selected)
+    if (!m_shownStatement)
         return;
-    SettlementStatement statement;
-    {
-        auto lock = m_pViewData->LockCache();
-        if (!m_pViewData->Filled(&m_pViewData->m_statement, m_shownAnswer))
-            return;
-        statement = m_pViewData->m_statement;
-    }
+    const SettlementStatement& statement = *m_shownStatement;
     const bool isGroup = statement.m_clientNum == 0;
     const int byTrade = ComboOf(*this, IDC_COMBO_KIND)->GetCurSel();
     const int multiDay = ComboOf(*this, IDC_COMBO_MODE)->GetCurSel();

@@ -3,7 +3,10 @@
 // the client or group selected in the navigation tree (one day, one month or a date range,
 // by trade or mark-to-market), shows it as text or CSV, saves it to a file, prints it and
 // starts the batch export of daily statements.
+#include <optional>
+
 #include "pages/PageBase.h"
+#include "reports/core/SettlementStatement.h"
 #include "uicontrols.h"
 #include "uigdi.h"
 
@@ -53,9 +56,10 @@ public:
 
 private:
     int ReadClientNumber() const;
+    void TakeStatement(LPARAM lParam);
 
     CViewData* m_pViewData = nullptr;
-    RequestTicket m_shownAnswer;  // the answer whose statement the page shows
+    std::optional<SettlementStatement> m_shownStatement;  // the statement of the page's own latest answer
     CRichEditCtrl m_text;
     CFont m_textFont;
 };

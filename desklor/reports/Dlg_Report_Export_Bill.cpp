@@ -76,7 +76,6 @@ void CDlg_Report_Export_Bill::OnOK()
     CComboBox* kind = ComboOf(*this, IDC_COMBO_KIND);
     m_settings.kind = kind ? kind->GetCurSel() : 0;
     m_settings.csv = IsDlgButtonChecked(IDC_CHECK_CSV) == BST_CHECKED ? 1 : 0;
-    m_settings.answeredDays = 0;
     {
         auto lock = viewData->LockCache();
         viewData->m_strExportFolder = m_settings.folder;
@@ -85,7 +84,6 @@ void CDlg_Report_Export_Bill::OnOK()
         viewData->m_nBatchId = m_settings.nodeId;
         viewData->m_nBatchType = m_settings.nodeType;
         viewData->m_nBatchAccount = m_settings.clientNumber;
-        viewData->m_nBatchAnswered = m_settings.answeredDays;
     }
     viewData->RequestQueryTradeDays(firstDay, lastDay);
     EndDialog(IDOK);

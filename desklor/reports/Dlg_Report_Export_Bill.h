@@ -14,7 +14,6 @@ struct ExportSettings {
     int nodeId = 0;
     int nodeType = 0;
     int clientNumber = 0;
-    int answeredDays = 0;
 };
 
 class CDlg_Report_Export_Bill : public CDialog {

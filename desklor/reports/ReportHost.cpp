@@ -49,6 +49,12 @@ void SetTreeSelectionReader(std::function<TreeSelection()> reader)
     Reader() = std::move(reader);
 }
 
+bool IsBranchOffice(int groupId)
+{
+    const CLeftView* left = CLeftView::Instance();
+    return left && left->GroupLevel(groupId) == 2;
+}
+
 bool HasPageHost()
 {
     CViewData* viewData = TheViewData();

@@ -19,6 +19,10 @@ TreeSelection SelectedTreeNode();
 // Installs a reader in place of the navigation view (a test's stand-in); null restores it.
 void SetTreeSelectionReader(std::function<TreeSelection()> reader);
 
+// Whether group `groupId` of the navigation is a branch office (the level whose master
+// accounts the net-worth page offers); false without a navigation view.
+bool IsBranchOffice(int groupId);
+
 // Whether the page host exists (registered in the session object as the receiver of answers).
 bool HasPageHost();
 

@@ -18,11 +18,6 @@ namespace {
 // The band above the list that holds the query controls.
 constexpr int kQueryBandHeight = 50;
 
-CString Widen(const std::string& gbk)
-{
-    return CString(codepage::GbkToWide(gbk));
-}
-
 }  // namespace
 
 CReportPage::CReportPage(const ReportPageSpec& spec, CWnd* parent) : CDlgCurPageNumber(spec.templateId, parent), m_spec(spec)
@@ -101,6 +96,28 @@ void CReportPage::OnOK()
     SendQuery();
 }
 
+void CReportPage::SendQuery()
+{
+    m_nodeAsked = ReadScope();
+    AwaitAnswer(QueryList(), &m_list);
+}
+
+void CReportPage::OnShownInFront()
+{
+    const TreeSelection node = SelectedTreeNode();
+    const bool askedAbout = m_nodeAsked.type != 0;
+    if (!askedAbout || !node.selected || node.type == 0)
+        return;
+    if (node.id != m_nodeAsked.id || node.type != m_nodeAsked.type)
+        AskAbout(node);
+}
+
+// The navigation tells a page a group as -1, another node by its number.
+void CReportPage::AskAbout(const TreeSelection& node)
+{
+    OnTreeSelect(node.type == 1 ? LPARAM(-1) : LPARAM(node.id));
+}
+
 void CReportPage::GotoPage(int nPage)
 {
     if (nPage != -1)
@@ -147,41 +164,46 @@ void CReportPage::OnTreeSelect(LPARAM node)
 }
 
 // The answer of the page's query: a RequestResult, except on the positions page, whose
-// notification (lParam 0) arrives only after a good answer. Only the answer to the page's
-// latest query fills the list (another node, another day asked since is passed over), so the
-// list never shows rows of a node no longer selected, and a query left unanswered blocks
-// nothing once another is asked.
+// notification (lParam 0) comes whatever the outcome (the page host tells a failure, which
+// emptied the cache). Only the answer to the page's latest query fills the list (another
+// node, another day asked since is passed over), so the list never shows rows of a node no
+// longer selected, and a query left unanswered blocks nothing once another is asked. A failed
+// answer is told and leaves the list empty; one that a later answer of the code replaced in
+// the cache before it was taken is asked again.
 void CReportPage::FillList(LPARAM lParam)
 {
     std::unique_ptr<RequestResult> result(reinterpret_cast<RequestResult*>(lParam));
-    const RequestTicket answer = TakeAnswer(m_spec.listCode);
-    if (!answer)
+    SessionData* session = m_pViewData ? m_pViewData->m_pSession.get() : nullptr;
+    if (!session)
         return;
-    if (result && result->code != 0) {
-        MessageBox(Widen(result->message), L"提示", MB_OK);
+    const auto taken = Awaited().TakeCopy(*m_pViewData, m_spec.listCode, session->*m_spec.list,
+                                          [&](const Json::Value& list) { return ReportRows{list, session->*m_spec.total}; });
+    if (!taken)
+        return;
+    if (result && TellFailure(*this, result.get()))
+        return;
+    if (taken.Replaced()) {
+        SendQuery();
         return;
     }
-    if (!m_pViewData)
-        return;
+    ShowRows(*taken.copy);
+}
+
+void CReportPage::ShowRows(const ReportRows& rows)
+{
     const ReportColumns& columns = m_spec.columns();
     m_list.SetRedraw(FALSE);
     m_list.DeleteAllItems();
-    {
-        auto lock = m_pViewData->LockCache();
-        SessionData* session = m_pViewData->m_pSession.get();
-        if (session && m_pViewData->Filled(&(session->*m_spec.list), answer)) {
-            int index = 0;
-            for (const Json::Value& row : jsonread::Elements(session->*m_spec.list)) {
-                m_list.InsertItem(index, L"");
-                for (size_t c = 0; c < columns.size(); ++c)
-                    m_list.SetItemText(index, static_cast<int>(c), FormatReportCell(row, columns[c]));
-                if (m_spec.itemDataKey)
-                    m_list.SetItemData(index, static_cast<DWORD_PTR>(jsonread::IntOr(row, m_spec.itemDataKey)));
-                ++index;
-            }
-            m_nTotalCount = session->*m_spec.total;
-        }
+    int index = 0;
+    for (const Json::Value& row : jsonread::Elements(rows.list)) {
+        m_list.InsertItem(index, L"");
+        for (size_t c = 0; c < columns.size(); ++c)
+            m_list.SetItemText(index, static_cast<int>(c), FormatReportCell(row, columns[c]));
+        if (m_spec.itemDataKey)
+            m_list.SetItemData(index, static_cast<DWORD_PTR>(jsonread::IntOr(row, m_spec.itemDataKey)));
+        ++index;
     }
+    m_nTotalCount = rows.total;
     m_list.SetRedraw(TRUE);
     RefreshHostPageLabel();
 }
@@ -274,13 +296,9 @@ void CReportPage::WriteExport(LPARAM lParam)
     const RequestTicket answer = TakeAnswer(E_RequestCode(m_spec.exportCode));
     if (!answer)
         return;
-    if (!result) {
+    if (!result || result->code != 0) {
         EndExport();
-        return;
-    }
-    if (result->code != 0) {
-        EndExport();
-        MessageBox(Widen(result->message), L"提示", MB_OK);
+        TellFailure(*this, result.get());
         return;
     }
     if (!m_pViewData) {

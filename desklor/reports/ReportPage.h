@@ -12,6 +12,7 @@
 #include <json/value.h>
 
 #include "ReportColumns.h"
+#include "ReportHost.h"
 #include "api/RequestCode.h"
 #include "api/SessionData.h"
 #include "log/ExportFile.h"
@@ -76,8 +77,12 @@ public:
     void GotoPage(int nPage) override;
 
     // Reads the query controls and sends the page's list query for m_nCurPage; the list
-    // shows only the answer to the latest one.
-    void SendQuery() { AwaitAnswer(QueryList()); }
+    // shows only the answer to the latest one. Until it comes the list is empty and says it
+    // is loading, and the cursor over the page is busy.
+    void SendQuery();
+    // A page brought in front that last asked about another node than the one now selected
+    // (the navigation tells only the page in front) asks about the selected one.
+    void OnShownInFront() override;
 
     const ReportPageSpec& Spec() const { return m_spec; }
     CListCtrl& List() { return m_list; }
@@ -108,6 +113,8 @@ protected:
     virtual RequestTicket QueryList() = 0;
     // A tree node was selected (lParam: its number, -1 for none).
     virtual void OnTreeSelect(LPARAM node);
+    // Asks about `node`, the navigation's selection, as when the person selected it.
+    virtual void AskAbout(const TreeSelection& node);
     // The page's own commands (net worth: the master-account list); false when not handled.
     virtual bool OnPageCommand(WPARAM, LPARAM) { return false; }
 
@@ -117,7 +124,13 @@ private:
     void ExportToCsv();
     // Sends the export under way and awaits its answer; an export that could not be sent ends.
     void SendAwaitedExport();
+    // One page of the report, copied out of the cache with the answer that filled it.
+    struct ReportRows {
+        Json::Value list;
+        int total = 0;
+    };
     void FillList(LPARAM lParam);
+    void ShowRows(const ReportRows& rows);
     void WriteExport(LPARAM lParam);
     void InsertColumns();
     // An export is under way from the request until its file is written or refused: the
@@ -149,4 +162,6 @@ private:
 
     const ReportPageSpec& m_spec;
     CListCtrl m_list;
+    // The navigation node of the page's latest list query (type 0: none asked yet).
+    QueryScope m_nodeAsked;
 };

@@ -1,6 +1,8 @@
 #include "ReportPages.h"
 
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include "DlgModifyHold.h"
 #include "ReportControls.h"
@@ -241,6 +243,16 @@ void CDlg_Report_Worth::OnTreeSelect(LPARAM)
     SendQuery();
 }
 
+void CDlg_Report_Worth::AskAbout(const TreeSelection& node)
+{
+    if (node.type == 1 && IsBranchOffice(node.id)) {
+        QueryMasterAccounts(node.id);
+        return;
+    }
+    DropMasterAccounts();
+    SendQuery();
+}
+
 bool CDlg_Report_Worth::OnPageCommand(WPARAM wParam, LPARAM lParam)
 {
     if (wParam != WPARAM(REQ_ACCOUNT_QUERY_ALLOCATABLE_ACCOUNTS_TYPE1))
@@ -251,38 +263,58 @@ bool CDlg_Report_Worth::OnPageCommand(WPARAM wParam, LPARAM lParam)
 
 void CDlg_Report_Worth::QueryMasterAccounts(int groupId)
 {
-    if (CViewData* view = m_pViewData ? m_pViewData : ViewData())
-        m_masterAccountsAsked.Await(view->RequestQueryAllocatableAccountsType1(groupId));
+    CViewData* view = m_pViewData ? m_pViewData : ViewData();
+    if (!view)
+        return;
+    // A net-worth answer still on its way is about the node left: it is not taken.
+    Awaited().Forget(Spec().listCode);
+    m_masterGroupAsked = groupId;
+    if (CComboBox* master = ComboOf(*this, IDC_COMBO_FIRST))
+        master->ResetContent();
+    Awaited().Await(view->RequestQueryAllocatableAccountsType1(groupId), &List());
 }
 
 void CDlg_Report_Worth::DropMasterAccounts()
 {
-    m_masterAccountsAsked.Forget(REQ_ACCOUNT_QUERY_ALLOCATABLE_ACCOUNTS_TYPE1);
+    Awaited().Forget(REQ_ACCOUNT_QUERY_ALLOCATABLE_ACCOUNTS_TYPE1);
     if (CComboBox* master = ComboOf(*this, IDC_COMBO_FIRST))
         master->ResetContent();
 }
 
 // The master accounts of the selected group (code 85): only the answer to the page's latest
 // ask, so the combo never offers, and net worth is never asked for, another group's master
-// account. The first is chosen and queried.
+// account. The first is chosen and queried. A list that did not come is told (the list stays
+// empty); one that a later ask replaced in the cache is asked again.
 void CDlg_Report_Worth::FillMasterAccounts(LPARAM lParam)
 {
-    const RequestTicket answer = m_masterAccountsAsked.Take(REQ_ACCOUNT_QUERY_ALLOCATABLE_ACCOUNTS_TYPE1);
+    using MasterAccounts = std::vector<std::pair<CString, int>>;
+    const SessionData* session = m_pViewData ? m_pViewData->m_pSession.get() : nullptr;
     CComboBox* master = ComboOf(*this, IDC_COMBO_FIRST);
-    if (!answer || !master)
+    if (!session || !master)
+        return;
+    const auto taken = Awaited().TakeCopy(
+        *m_pViewData, REQ_ACCOUNT_QUERY_ALLOCATABLE_ACCOUNTS_TYPE1, session->m_allocatableAccountsOfGroup,
+        [](const Json::Value& entries) {
+            MasterAccounts accounts;
+            for (const Json::Value& entry : jsonread::Elements(entries))
+                accounts.emplace_back(CString(codepage::GbkToWide(jsonread::TextOr(entry, "account"))),
+                                      jsonread::IntOr(entry, "id"));
+            return accounts;
+        });
+    if (!taken)
         return;
     master->ResetContent();
-    if (lParam != 0 || !m_pViewData)
+    if (lParam != 0) {
+        TellFailure(*this, nullptr);
         return;
-    {
-        auto lock = m_pViewData->LockCache();
-        const SessionData* session = m_pViewData->m_pSession.get();
-        if (!session || !m_pViewData->Filled(&session->m_allocatableAccountsOfGroup, answer))
-            return;
-        for (const Json::Value& entry : jsonread::Elements(session->m_allocatableAccountsOfGroup)) {
-            const int index = master->AddString(CString(codepage::GbkToWide(jsonread::TextOr(entry, "account"))));
-            master->SetItemData(index, static_cast<DWORD_PTR>(jsonread::IntOr(entry, "id")));
-        }
+    }
+    if (taken.Replaced()) {
+        QueryMasterAccounts(m_masterGroupAsked);
+        return;
+    }
+    for (const auto& [account, id] : *taken.copy) {
+        const int index = master->AddString(account);
+        master->SetItemData(index, static_cast<DWORD_PTR>(id));
     }
     if (master->GetCount() == 0)
         return;

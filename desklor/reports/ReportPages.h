@@ -65,11 +65,14 @@ public:
 protected:
     RequestTicket SendExport(const QueryScope& scope) override;
     void OnTreeSelect(LPARAM node) override;
+    // A branch office's net worth is asked with its master accounts, as the navigation does.
+    void AskAbout(const TreeSelection& node) override;
     bool OnPageCommand(WPARAM wParam, LPARAM lParam) override;
 
 public:
     // The navigation selected group `groupId`: the page asks for its master accounts, and the
-    // combo shows only the answer to the latest ask.
+    // combo shows only the answer to the latest ask. The group's net worth is asked once they
+    // have come; meanwhile the list shows nothing of the node left and says it is loading.
     void QueryMasterAccounts(int groupId);
     // The navigation selected a node without master accounts: none is shown, and an answer
     // still on its way for an earlier group is not taken.
@@ -77,7 +80,7 @@ public:
 
 private:
     void FillMasterAccounts(LPARAM lParam);
-    CAwaitedAnswers m_masterAccountsAsked;
+    int m_masterGroupAsked = 0;  // the group of the latest master-account ask
 };
 
 class CDlg_Report_Holds : public CDayReportPage {

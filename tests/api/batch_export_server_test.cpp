@@ -54,7 +54,6 @@ TEST_F(BatchExportServer, AWeekWithAFailedDayAnUnsettledDayAndAnUnwritableFile)
         view.m_nBatchId = kGroup;
         view.m_nBatchType = 1;
         view.m_nBatchAccount = 0;
-        view.m_nBatchAnswered = 0;
     }
     view.RequestQueryTradeDays(L"2026/11/01", L"2026/11/08");
     CNotification end = Await(WND_TOP_VIEW, REQ_REPORT_QUERY_FINAL_DATA_EXPORT);

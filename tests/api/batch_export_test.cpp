@@ -27,7 +27,6 @@ protected:
         view.m_nBatchId = 5;
         view.m_nBatchType = 1;
         view.m_nBatchAccount = 0;
-        view.m_nBatchAnswered = 0;
         view.RequestQueryTradeDays(L"2026/12/01", L"2026/12/04");
     }
 
@@ -86,7 +85,7 @@ TEST_F(BatchExport, EachDayIsRequestedAndWrittenAndFailuresAreCounted)
     EXPECT_EQ(end.unwrittenDays, 1);
     EXPECT_EQ(end.writeFailure, WriteFailure::NoPermission);
     EXPECT_FALSE(end.tradeDaysFailed);
-    EXPECT_EQ(view.m_nBatchAnswered, 0);
+    EXPECT_TRUE(view.m_batchDaysAwaited.empty());
 
     EXPECT_EQ(folder.Files(), (std::vector<std::string>{u8"张三____x_20261201.txt"}));
     const std::string text = folder.Read(u8"张三____x_20261201.txt");
@@ -107,6 +106,22 @@ TEST_F(BatchExport, CompleteRunEndsWithZeroAndWritesCsv)
     const std::string csv = folder.Read(u8"一组_20261201.CSV");
     EXPECT_NE(csv.find(Gbk(L"（盯市）")), std::string::npos);
     EXPECT_NE(csv.find(Gbk(L"组名称")), std::string::npos);
+}
+
+// A run started while days of an earlier run are on their way: those days write nothing
+// into the new run's folder, and neither count for it nor end it.
+TEST_F(BatchExport, DaysOfAnEarlierRunCountNowhere)
+{
+    Start(0);
+    view.Answer(REQ_REPORT_QUERY_TRADE_DAYS, R"({"code":0,"result":["2026-12-01","2026-12-02"]})");
+    view.Answer(REQ_REPORT_QUERY_FINAL_DATA_EXPORT, Statement(8001, u8"早", "2026/12/01"));
+    Start(0);
+    view.Answer(REQ_REPORT_QUERY_TRADE_DAYS, R"({"code":0,"result":["2026-12-03"]})");
+    view.Answer(REQ_REPORT_QUERY_FINAL_DATA_EXPORT, Statement(8001, u8"早", "2026/12/02"));  // the earlier run's
+    EXPECT_EQ(top.Count(), 0u) << "a day of the earlier run ended the new one";
+    view.Answer(REQ_REPORT_QUERY_FINAL_DATA_EXPORT, Statement(8002, u8"晚", "2026/12/03"));
+    EXPECT_EQ(End().ToLParam(), 0);
+    EXPECT_EQ(folder.Files(), (std::vector<std::string>{u8"早_20261201.txt", u8"晚_20261203.txt"}));
 }
 
 TEST_F(BatchExport, EmptyStatementIsStillWritten)
@@ -200,7 +215,7 @@ TEST_F(BatchExport, AnswersWithoutTheTopViewAreNotCounted)
     view.Answer(REQ_REPORT_QUERY_TRADE_DAYS, R"({"code":0,"result":["2026-12-01"]})");
     view.m_pTopView.Unregister(&top);
     view.Answer(REQ_REPORT_QUERY_FINAL_DATA_EXPORT, Statement(1, "a", "2026/12/01"));
-    EXPECT_EQ(view.m_nBatchAnswered, 0);
+    EXPECT_EQ(view.m_batchDaysAwaited.size(), 1u);
     EXPECT_TRUE(folder.Files().empty());
     view.m_pTopView.Register(&top);
 }

@@ -14,6 +14,7 @@
 #include "pages/template/DlgModifyRate.h"
 #include "pages/template/DlgRateMain.h"
 #include "reports/Dlg_Report_Bill.h"
+#include "shell/AwaitedAnswers.h"
 #include "shell/LeftView.h"
 #include "shell/TopView.h"
 #include "shell_test_support.h"
@@ -260,7 +261,8 @@ TEST_F(SlowServerConsole, AStatementAskedBeforeTheLatestIsNotShown)
     ui::test::PumpUntil([] { return false; }, 200);
     CString shown;
     text.GetWindowText(shown);
-    EXPECT_EQ(shown, secondStatement) << "the first node's late statement shows under the second";
+    // The second's statement is still on its way: the box says so.
+    EXPECT_EQ(shown, CString(LoadingText())) << "the first node's late statement shows under the second";
     ASSERT_TRUE(ui::test::PumpUntil(
         [&] { return ViewData().Requests().Awaited(REQ_REPORT_QUERY_FINAL_DATA) == 0; }, kStatementWatchdog));
     ui::test::PumpUntil([] { return false; }, 200);

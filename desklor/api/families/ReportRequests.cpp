@@ -326,5 +326,6 @@ void CViewData::ParseQueryOperateLogs(bool ok, const wchar_t* message, CAnswer& 
 {
     RunResultParser(
         REQ_LOG_QUERY_OPERATE_LOGS, ok, message, answer, [this] { m_operateLogs.clear(); },
-        [this](CAnswer& good) { AppendListRows(good.Result(), m_operateLogs, kOperateLogKeys, ReadOperateLogEntry); });
+        [this](CAnswer& good) { AppendListRows(good.Result(), m_operateLogs, kOperateLogKeys, ReadOperateLogEntry); },
+        &m_operateLogs);
 }

@@ -2,6 +2,7 @@
 // batch statement export and the current operation log.
 #include <algorithm>
 #include <cwchar>
+#include <set>
 #include <utility>
 
 #include "AnswerShapes.h"
@@ -132,8 +133,8 @@ void CViewData::ParseQueryCurrentLogs(bool ok, const wchar_t* message, CAnswer& 
 //
 // The dialog stores the settings and asks for the trade days of the range (88). Their answer
 // sends one statement request per day (89) from the worker thread; the gateway answers them
-// one by one, each answer writes its day's file, and the last one ends the run with
-// notification 89. The end carries the days that failed or were not written (BatchExportEnd).
+// one by one, each answer of the run (by its ticket) writes its day's file, and the last one
+// ends the run with notification 89. The end carries the days that failed or were not written (BatchExportEnd).
 
 namespace {
 
@@ -213,7 +214,7 @@ void CViewData::ParseQueryTradeDays(bool ok, const wchar_t*, CAnswer& answer)
     {
         auto lock = LockCache();
         m_tradeDays.clear();
-        m_nBatchAnswered = 0;
+        m_batchDaysAwaited.clear();
         m_nBatchFailed = 0;
         m_nBatchUnwritten = 0;
         m_batchWriteFailure = WriteFailure::None;
@@ -235,15 +236,28 @@ void CViewData::ParseQueryTradeDays(bool ok, const wchar_t*, CAnswer& answer)
         NotifyInteger(REQ_REPORT_QUERY_TRADE_DAYS, end.ToLParam(), REQ_REPORT_QUERY_FINAL_DATA_EXPORT);
         return;
     }
-    // Queued behind each other; the gateway sends them once this callback has returned.
+    // Queued behind each other; the gateway sends them once this callback has returned, so
+    // the run knows its tickets before any of their answers comes.
+    std::set<int> run;
     for (const std::string& day : days)
-        RequestExportFinalData(id, type, account, day);
+        run.insert(RequestExportFinalData(id, type, account, day).requestId);
+    auto lock = LockCache();
+    m_batchDaysAwaited = std::move(run);
+}
+
+bool CViewData::AnswersBatchDay(const RequestTicket& ticket) const
+{
+    auto lock = LockCache();
+    return ticket && m_batchDaysAwaited.count(ticket.requestId) != 0;
 }
 
 void CViewData::ParseExportFinalData(bool ok, const wchar_t*, CAnswer& answer)
 {
     const E_RequestCode code = REQ_REPORT_QUERY_FINAL_DATA_EXPORT;
-    if (!HasReceiver(code))
+    // A day of an earlier run (the trade days were asked again since) writes nothing into
+    // this run's folder and counts nowhere.
+    const RequestTicket day = AnswerInHand();
+    if (!HasReceiver(code) || !AnswersBatchDay(day))
         return;
     const bool arrived = ok && answer.Succeeded();
     bool written = false;
@@ -263,17 +277,17 @@ void CViewData::ParseExportFinalData(bool ok, const wchar_t*, CAnswer& answer)
     bool finished = false;
     {
         auto lock = LockCache();
-        ++m_nBatchAnswered;
+        m_batchDaysAwaited.erase(day.requestId);
         m_nBatchFailed += arrived ? 0 : 1;
         m_nBatchUnwritten += arrived && !written ? 1 : 0;
         if (failure != WriteFailure::None)
             m_batchWriteFailure = failure;
-        if (static_cast<size_t>(m_nBatchAnswered) == m_tradeDays.size()) {
+        if (m_batchDaysAwaited.empty()) {
             finished = true;
             end.failedDays = m_nBatchFailed;
             end.unwrittenDays = m_nBatchUnwritten;
             end.writeFailure = m_batchWriteFailure;
-            m_nBatchAnswered = m_nBatchFailed = m_nBatchUnwritten = 0;
+            m_nBatchFailed = m_nBatchUnwritten = 0;
             m_batchWriteFailure = WriteFailure::None;
         }
     }
