@@ -103,7 +103,8 @@ TEST_F(HostTest, AnswersReachTheOwningPageOrAreShownAndFreed)
     RecordingPage* funds = AsRecording(m_host.FindPage(PageKind::ReportFunds));
     ASSERT_TRUE(fees && manager && sub && funds);
 
-    // A fee answer while another section is in front is freed (the leak checker watches).
+    // A fee answer while another section is in front is freed (the leak checker watches); in
+    // front, the page gets every outcome, a failure too, so that it can say why.
     m_host.SendMessage(WM_COMMAND, REQ_FEE_QUERY_FEES, Result(0));
     m_host.OnSelectSection(10001);
     m_host.SendMessage(WM_COMMAND, REQ_FEE_QUERY_FEES, Result(0));
@@ -112,10 +113,10 @@ TEST_F(HostTest, AnswersReachTheOwningPageOrAreShownAndFreed)
     m_host.SendMessage(WM_COMMAND, REQ_SUBACCOUNT_QUERY_ACCOUNTS, 0);
     m_host.SendMessage(WM_COMMAND, REQ_REPORT_QUERY_FUNDS, Result(0));
     Pump([&] {
-        return !fees->commands.empty() && !manager->commands.empty() && !sub->commands.empty() &&
+        return fees->commands.size() == 2 && !manager->commands.empty() && !sub->commands.empty() &&
                !funds->commands.empty();
     });
-    EXPECT_EQ(fees->commands, std::vector<int>{REQ_FEE_QUERY_FEES});
+    EXPECT_EQ(fees->commands, (std::vector<int>{REQ_FEE_QUERY_FEES, REQ_FEE_QUERY_FEES}));
     EXPECT_EQ(manager->commands, std::vector<int>{REQ_USER_QUERY_USERS});
     EXPECT_EQ(sub->commands, std::vector<int>{REQ_SUBACCOUNT_QUERY_ACCOUNTS});
     EXPECT_EQ(funds->commands, std::vector<int>{REQ_REPORT_QUERY_FUNDS});
