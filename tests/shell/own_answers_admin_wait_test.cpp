@@ -265,6 +265,8 @@ TEST_F(AdministrationWaits, AFailedAdministrationAnswerIsToldAndEndsTheWait)
         const char* name;
         const char* route;
         const wchar_t* told;
+        // What the person chose before (its answers come as usual).
+        std::function<void(SlowServerConsole&)> choose;
         // Starts the wait (the failing answer held back meanwhile) and returns the window
         // that waits.
         std::function<CWnd&(SlowServerConsole&, ShellModalScript&)> start;
@@ -272,8 +274,8 @@ TEST_F(AdministrationWaits, AFailedAdministrationAnswerIsToldAndEndsTheWait)
         std::function<void(SlowServerConsole&)> check;
     } cases[] = {
         {"rights", kRightsRoute, L"服务器返回错误",
+         [](SlowServerConsole& t) { SelectAdministrator(t, L"总部", L"lina"); },
          [](SlowServerConsole& t, ShellModalScript& script) -> CWnd& {
-             SelectAdministrator(t, L"总部", L"lina");
              script.ExpectDialog(AdminDlg::IDD).Run([&](CDialog& d) {
                  auto& dlg = static_cast<AdminDlg&>(d);
                  EXPECT_TRUE(dlg.ShowsBusyCursor());
@@ -292,16 +294,16 @@ TEST_F(AdministrationWaits, AFailedAdministrationAnswerIsToldAndEndsTheWait)
          },
          [](SlowServerConsole&) {}},
         {"administrator detail", kDetailRoute, L"服务器返回错误",
+         [](SlowServerConsole& t) { SelectAdministrator(t, L"总部", L"lina"); },
          [](SlowServerConsole& t, ShellModalScript& script) -> CWnd& {
-             SelectAdministrator(t, L"总部", L"lina");
              script.ExpectMessageBox(L"提示", L"服务器返回错误").Answer(IDOK);
              ManagerOf(t).SendMessage(WM_COMMAND, ManagerPage::ID_MODIFY, 0);
              return ManagerOf(t);
          },
          [](SlowServerConsole&) {}},
         {"group detail", kGroupRoute, L"服务器返回错误",
+         [](SlowServerConsole& t) { t.ClickNode(t.Tree(0), L"华南分公司"); },
          [](SlowServerConsole& t, ShellModalScript& script) -> CWnd& {
-             t.ClickNode(t.Tree(0), L"华南分公司");
              const size_t asked = t.Requests(kGroupRoute);
              t.ChooseGroupMenu(script, 32772);
              script.ExpectMessageBox(L"提示", L"服务器返回错误").Answer(IDOK);
@@ -311,8 +313,8 @@ TEST_F(AdministrationWaits, AFailedAdministrationAnswerIsToldAndEndsTheWait)
          },
          [](SlowServerConsole&) {}},
         {"administrators list", kUsersRoute, L"服务器返回错误",
+         [](SlowServerConsole& t) { SelectAdministrator(t, L"华东分公司", L"zhangwei"); },
          [](SlowServerConsole& t, ShellModalScript& script) -> CWnd& {
-             SelectAdministrator(t, L"华东分公司", L"zhangwei");
              script.ExpectMessageBox(L"提示", L"服务器返回错误").Answer(IDOK);
              t.ClickNode(t.Tree(0), L"深圳福田营业部");
              return ManagerOf(t);
@@ -328,6 +330,7 @@ TEST_F(AdministrationWaits, AFailedAdministrationAnswerIsToldAndEndsTheWait)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ShellModalScript script(kWatchdog);
+        c.choose(*this);
         Pause();
         m_server.faults().add(testserver::Fault::forceCode(2003).on(c.route).times(1));
         Delay(c.route, 1, kHeld);
