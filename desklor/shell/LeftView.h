@@ -108,12 +108,14 @@ private:
     bool Succeeded(const RequestResult* result);
     void OnModifyAnswer(WPARAM code, LPARAM lParam);
     void OnGroupDetailAnswer(LPARAM lParam);
+    // Opens "修改组" for group `groupId` with `detail`, its own answer's copy.
+    void OpenGroupModify(int groupId, Json::Value detail);
     bool SelectedData(CTreeCtrl* tree, DWORD_PTR& data, bool parent = false) const;
     void PostToFrame(UINT command);
     void BuildImageList();
 
     int m_nCurSection = -1;
-    CAwaitedAnswers m_awaited;  // the group "修改" asked for
+    CAwaitedAnswers m_awaited{*this};  // the group "修改" asked for; the cursor is busy meanwhile
     RequestTicket m_allocatableAsked;
     CNotifyTarget m_target{*this};
 };

@@ -1,12 +1,16 @@
 // The navigation view's context menus, their commands, the answers of the modifying requests
 // and the template CSV import and export.
 #include <cstdio>
+#include <memory>
+#include <optional>
+#include <utility>
 
 #include "api/ViewData.h"
 #include "codepage.h"
 #include "log/ExportFile.h"
 #include "shell/LeftView.h"
 #include "shell/NavigationDialogs.h"
+#include "shell/SessionAnswers.h"
 #include "shell/TopView.h"
 #include "w32crt.h"
 
@@ -58,6 +62,21 @@ const ModifyAnswer kModifyAnswers[] = {
 };
 
 constexpr DWORD kImportFlags = 0x0088000E;  // overwrite prompt, hide read-only, no directory change, explorer, sizing
+
+const wchar_t kGroupGoneText[] = L"该组已不在组列表中，未打开修改组。";
+
+// The node of `tree` at or below `first` and its siblings whose item data is `data`; null
+// when none is.
+HTREEITEM FindItemWithData(const CTreeCtrl& tree, HTREEITEM first, DWORD_PTR data)
+{
+    for (HTREEITEM item = first; item; item = tree.GetNextSiblingItem(item)) {
+        if (tree.GetItemData(item) == data)
+            return item;
+        if (HTREEITEM found = FindItemWithData(tree, tree.GetChildItem(item), data))
+            return found;
+    }
+    return nullptr;
+}
 
 const wchar_t kTemplateRowsNotLoadedText[] = L"该模板的费率尚未从服务器取回，请稍后再导出。";
 
@@ -239,33 +258,43 @@ void CLeftView::OnModifyAnswer(WPARAM code, LPARAM lParam)
     }
 }
 
-// "修改组" opens on a group detail that arrived; after a failure it tells why and opens
-// nothing, as an empty dialog would offer to save an empty group over the real one. It opens
-// only for the group it was asked for, and only while that group is still selected: the
-// person who chose another group meanwhile gets no dialog for the first one.
+// "修改组" opens on the group detail that answers the navigation view's latest 修改, for the
+// group it was asked about, named in its title, whichever node is selected when it arrives:
+// the dialog shows the copy of that group's own detail and OK changes that group only. After
+// a failure it tells why and opens nothing, as an empty dialog would offer to save an empty
+// group over the real one.
 void CLeftView::OnGroupDetailAnswer(LPARAM lParam)
 {
     std::unique_ptr<RequestResult> result(reinterpret_cast<RequestResult*>(lParam));
     // Only the answer to the latest 修改 is told or shown: a failure of an earlier one is
     // news of a question the person has moved on from.
     const RequestTicket answer = m_awaited.Take(REQ_USER_QUERY_GROUP_BY_ID);
-    if (!answer || !Succeeded(result.get()) || !m_pViewData)
+    if (!answer || !m_pViewData || TellFailure(*this, result.get()))
         return;
-    CTreeCtrl* tree = GetTree(0);
-    HTREEITEM item = tree ? tree->GetSelectedItem() : nullptr;
-    if (!item || int(tree->GetItemData(item)) != answer.subject || !TheNavigationDialogs().openGroup)
-        return;
-    bool detailIsTheAnswer = false;
-    {
-        auto lock = m_pViewData->LockCache();
-        detailIsTheAnswer = m_pViewData->m_pSession && m_pViewData->Filled(&m_pViewData->m_pSession->m_groupDetail, answer);
-    }
+    std::optional<Json::Value> detail = CopySessionAnswer(*m_pViewData, &SessionData::m_groupDetail, answer);
     // A later answer replaced the detail before the dialog could show it: ask again.
-    if (!detailIsTheAnswer)
+    if (!detail)
         return m_awaited.Await(m_pViewData->RequestQueryGroupById(answer.subject));
+    OpenGroupModify(answer.subject, std::move(*detail));
+}
+
+void CLeftView::OpenGroupModify(int groupId, Json::Value detail)
+{
+    CTreeCtrl* tree = GetTree(0);
+    const HTREEITEM item = tree ? FindItemWithData(*tree, tree->GetRootItem(), DWORD_PTR(groupId)) : nullptr;
+    // Its parent is read from the tree: a group the tree no longer holds (deleted and the tree
+    // rebuilt meanwhile) cannot be placed.
+    if (!item) {
+        MessageBox(kGroupGoneText, L"提示", MB_OK);
+        return;
+    }
+    if (!TheNavigationDialogs().openGroup)
+        return;
     GroupDialogArgs args;
     args.modify = true;
-    args.groupId = int(tree->GetItemData(item));
+    args.groupId = groupId;
+    args.level = GroupLevel(groupId);
+    args.detail = std::move(detail);
     if (HTREEITEM parent = tree->GetParentItem(item)) {
         args.parentId = int(tree->GetItemData(parent));
         args.parentName = tree->GetItemText(parent);

@@ -4,14 +4,19 @@
 // the view fills and opens them without knowing their classes. Unregistered: nothing opens.
 #include <functional>
 
+#include <json/value.h>
+
 #include "ui.h"
 
-// CDlgAddGroup: add (modify false) under the parent, or modify group groupId.
+// CDlgAddGroup: add (modify false) under the parent, or modify group groupId, of level
+// `level`, showing `detail` (the copy of its detail answer).
 struct GroupDialogArgs {
     bool modify = false;
     int groupId = 0;
     int parentId = 0;
     CString parentName;
+    int level = 0;
+    Json::Value detail;
 };
 // CDlgAddTemplete: caption "添加"/"修改", SetTemplateInfo(id, name), the request it sends.
 struct TemplateDialogArgs {

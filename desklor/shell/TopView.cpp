@@ -94,7 +94,7 @@ const RouteRow kRoutes[] = {
     {REQ_USER_REFRESH_TOKEN, Route::Own, PageKind::Count},
     {REQ_USER_QUERY_USER_RIGHTS, Route::Own, PageKind::Count},
     {REQ_USER_QUERY_USERS, Route::RefillAfterError, PageKind::AccountManager},
-    {REQ_USER_QUERY_USER_BY_ID, Route::NotifyAfterError, PageKind::AccountManager},
+    {REQ_USER_QUERY_USER_BY_ID, Route::ForwardAny, PageKind::AccountManager},
     {REQ_ACCOUNT_QUERY_ACCOUNTS, Route::NotifyAfterError, PageKind::AccountMain},
     {REQ_ACCOUNT_QUERY_ACCOUNT_BY_ID, Route::NotifyAfterError, PageKind::AccountMain},
     {REQ_ACCOUNT_QUERY_FUNDS, Route::NotifyAfterError, PageKind::AccountMain},

@@ -611,6 +611,9 @@ protected:
                 painter.fillRect(viewport()->rect(), QColor(GetRValue(brush->m_color), GetGValue(brush->m_color), GetBValue(brush->m_color)));
         }
         QListWidget::paintEvent(e);
+        // The owner's empty text while no entry shows.
+        const auto* owner = dynamic_cast<CListBox*>(CWnd::FromWidget(this));
+        if (owner && count() == 0) ui::PaintEmptyText(*this, owner->GetEmptyText());
     }
 };
 
@@ -675,6 +678,8 @@ void CListBox::ResetContent() {
     Programmatic p(*this);
     ListOf(GetWidget())->clear();
 }
+
+void CListBox::SetEmptyText(LPCTSTR text) { ui::SetEmptyText(m_emptyText, text, GetWidget()); }
 
 int CListBox::GetCount() const { return ListOf(GetWidget())->count(); }
 
@@ -812,6 +817,21 @@ void CCheckListBox::SetCheck(int index, int check) {
 int CCheckListBox::GetCheck(int index) const {
     QListWidgetItem* item = Item(index);
     return item && item->checkState() == Qt::Checked ? BST_CHECKED : BST_UNCHECKED;
+}
+
+void ui::SetEmptyText(CString& held, LPCTSTR text, QWidget* widget) {
+    const CString wanted(text ? text : L"");
+    if (wanted == held) return;
+    held = wanted;
+    if (auto* view = dynamic_cast<QAbstractScrollArea*>(widget)) view->viewport()->update();
+}
+
+void ui::PaintEmptyText(QAbstractScrollArea& view, const CString& text) {
+    if (text.IsEmpty()) return;
+    QPainter painter(view.viewport());
+    painter.setPen(view.palette().color(QPalette::Disabled, QPalette::Text));
+    const int line = view.fontMetrics().height();
+    painter.drawText(view.viewport()->rect().adjusted(0, line / 2, 0, 0), Qt::AlignHCenter | Qt::AlignTop, ToQ(text));
 }
 
 void ui::SetPaletteColor(QWidget* widget, QPalette::ColorRole role, COLORREF color) {

@@ -370,13 +370,7 @@ protected:
     void paintEvent(QPaintEvent* e) override {
         QTreeView::paintEvent(e);
         const CListCtrl* owner = ui::OwnerOf<CListCtrl>(this);
-        if (!owner || owner->GetEmptyText().IsEmpty() || model()->rowCount() != 0) return;
-        // Centred under the header, a line down, in the list's own font and a muted colour.
-        QPainter painter(viewport());
-        painter.setPen(palette().color(QPalette::Disabled, QPalette::Text));
-        const int line = fontMetrics().height();
-        painter.drawText(viewport()->rect().adjusted(0, line / 2, 0, 0), Qt::AlignHCenter | Qt::AlignTop,
-                         ToQ(owner->GetEmptyText()));
+        if (owner && model()->rowCount() == 0) ui::PaintEmptyText(*this, owner->GetEmptyText());
     }
 
     void mousePressEvent(QMouseEvent* e) override {
@@ -714,12 +708,7 @@ BOOL CListCtrl::SetBkColor(COLORREF color) {
     return GetWidget() != nullptr;
 }
 
-void CListCtrl::SetEmptyText(LPCTSTR text) {
-    const CString wanted(text ? text : L"");
-    if (wanted == m_emptyText) return;
-    m_emptyText = wanted;
-    if (auto* view = dynamic_cast<QAbstractScrollArea*>(GetWidget())) view->viewport()->update();
-}
+void CListCtrl::SetEmptyText(LPCTSTR text) { ui::SetEmptyText(m_emptyText, text, GetWidget()); }
 
 BOOL CListCtrl::SetTextColor(COLORREF color) {
     ui::SetPaletteColor(GetWidget(), QPalette::Text, color);

@@ -114,34 +114,27 @@ TEST_F(AccountAnswersTest, AFailedDetailQueryIsToldAndOpensNothing)
     EXPECT_EQ(Requests("/user/modify_user") + Requests("/subaccount/modify_account"), 0u);
 }
 
-// The answer to "修改" belongs to the administrator it was asked for: once the person has
-// selected another one, it opens nothing, so OK cannot write one's password and name onto
-// the other.
-TEST_F(AccountAnswersTest, TheAnswerToModifyOpensNothingOnceAnotherAdministratorIsSelected)
+// The answer to "修改" belongs to the administrator it was asked for: when the person has
+// selected another one meanwhile, the dialog opens for the one asked about, named in its
+// title, so OK writes his password and name onto him, never onto the other.
+TEST_F(AccountAnswersTest, TheAnswerToModifyOpensTheAskedAdministratorOnceAnotherIsSelected)
 {
     CListCtrl& list = ShowAdministrators();
     SelectRow(PageKind::AccountManager, 0);
+    const CString asked = list.GetItemText(0, 0);
     Fail("/user/query_user_by_id", Fault::delay(300));
     ui::test::GTestModalScript script(kServerWatchdog);
-    Page(PageKind::AccountManager).SendMessage(WM_COMMAND, ManagerPage::ID_MODIFY, 0);
-    SelectRow(PageKind::AccountManager, 1);
-    ASSERT_TRUE(ui::test::PumpUntil(
-        [&] {
-            auto lock = view().LockCache();
-            return view().m_pSession->m_userDetail.isMember("id");
-        },
-        kServerWatchdog));
-    ui::test::PumpUntil([] { return false; }, 300);  // the answer reaches the page; nothing opens
-    EXPECT_TRUE(script.Asked().empty());
-
-    // Asked again for the row now selected, the dialog opens on that administrator.
-    CString shown;
+    CString shown, title;
     script.ExpectDialog(AdminDlg::IDD).Run([&](CDialog& d) {
         shown = TextOf(d, AdminDlg::IDC_EDIT_ACCOUNT);
+        d.GetWindowText(title);
         ui::test::Click(d, IDCANCEL);
     });
-    Command(PageKind::AccountManager, ManagerPage::ID_MODIFY, script);
-    EXPECT_EQ(shown, list.GetItemText(1, 0));
+    Page(PageKind::AccountManager).SendMessage(WM_COMMAND, ManagerPage::ID_MODIFY, 0);
+    SelectRow(PageKind::AccountManager, 1);
+    EXPECT_TRUE(ui::test::PumpUntil([&] { return script.Pending() == 0; }, kServerWatchdog));
+    EXPECT_EQ(shown, asked);
+    EXPECT_EQ(title, L"修改 - " + asked);
     EXPECT_EQ(Requests("/user/modify_user"), 0u);
 }
 
@@ -156,9 +149,9 @@ TEST_F(AccountAnswersTest, OkWaitsForTheRightsAndRefusesWithoutThem)
         const wchar_t* told;  // when the rights answer fails; null while it is awaited
         const wchar_t* refusal;
     } cases[] = {
-        {"rights refused", {Fault::forceCode(2001), Fault::delay(300)}, L"获取权限列表失败：服务器返回错误",
+        {"rights refused", {Fault::forceCode(2001), Fault::delay(300)}, kRefused,
          L"未能取得权限列表，不能保存，以免清除已有的权限。请关闭后重试。"},
-        {"good answer without rights", {Fault::forceCode(0), Fault::delay(300)}, L"获取权限列表失败：无法识别服务器的应答",
+        {"good answer without rights", {Fault::forceCode(0), Fault::delay(300)}, kUnreadable,
          L"未能取得权限列表，不能保存，以免清除已有的权限。请关闭后重试。"},
         {"rights not there yet", {Fault::delay(1500)}, nullptr, L"权限列表尚未取得，请稍候再确定。"},
     };

@@ -1,6 +1,6 @@
 // The administrator dialog driven as a person would: the rights list the server sends, the
 // values handed to the page on OK, each input check, and the modify mode filled from the
-// cached administrator.
+// page's copy of the administrator's detail.
 #include <functional>
 
 #include "admin_page_support.h"
@@ -38,14 +38,14 @@ protected:
         return text;
     }
 
-    // The administrator the modify mode shows, as the detail answer left it in the cache.
-    void CacheAdministrator()
+    // The administrator the modify mode shows, as the page's copy of his detail answer.
+    static Json::Value Administrator()
     {
-        auto lock = console.view.LockCache();
-        Json::Value& detail = console.view.m_pSession->m_userDetail;
+        Json::Value detail;
         detail["account"] = "wangjun";
         detail["pwd"] = admintest::Cipher("222222");
         detail["accountName"] = Gbk(L"王军");
+        return detail;
     }
 
     Console<> console;
@@ -144,26 +144,23 @@ TEST_F(AdminDialogTest, APasswordThatCannotBeEncipheredIsRefused)
     EXPECT_TRUE(page.m_strPwd.IsEmpty());
 }
 
-TEST_F(AdminDialogTest, ModifyingShowsTheCachedAdministratorAndPassesWithoutRetyping)
+TEST_F(AdminDialogTest, ModifyingShowsTheAdministratorsDetailAndPassesWithoutRetyping)
 {
-    CacheAdministrator();
-    {
-        auto lock = console.view.LockCache();
-        Json::Value& detail = console.view.m_pSession->m_userDetail;
-        detail["groupName"] = Gbk(L"华北分公司");
-        detail["ips"] = "1.1.1.1,,2.2.2.2,3.3.3.3,4.4.4.4,5.5.5.5,6.6.6.6,7.7.7.7";
-        detail["startMonitorRange"] = 80100001;
-        detail["endMonitorRange"] = 80100050;
-        detail["multiLoginBool"] = 0;
-    }
+    Json::Value detail = Administrator();
+    detail["groupName"] = Gbk(L"华北分公司");
+    detail["ips"] = "1.1.1.1,,2.2.2.2,3.3.3.3,4.4.4.4,5.5.5.5,6.6.6.6,7.7.7.7";
+    detail["startMonitorRange"] = 80100001;
+    detail["endMonitorRange"] = 80100050;
+    detail["multiLoginBool"] = 0;
     Dlg dlg;
     dlg.m_pParent = &page;
     dlg.m_nMode = Dlg::kModifyMode;
     dlg.m_nUserId = 4;
+    dlg.m_detail = detail;
     const INT_PTR result = Run(dlg, [&](CDialog& d) {
         CString title;
         d.GetWindowText(title);
-        EXPECT_EQ(title, CString(L"修改"));
+        EXPECT_EQ(title, CString(L"修改 - wangjun"));
         EXPECT_FALSE(d.GetDlgItem(Dlg::IDC_EDIT_ACCOUNT)->IsWindowEnabled());
         EXPECT_EQ(Text(d, Dlg::IDC_EDIT_PASSWORD), CString(L"222222"));
         EXPECT_EQ(Text(d, Dlg::IDC_COMBO_GROUP), CString(L"华北分公司"));
@@ -190,12 +187,12 @@ TEST_F(AdminDialogTest, ModifyingShowsTheCachedAdministratorAndPassesWithoutRety
 // hands over only those.
 TEST_F(AdminDialogTest, RightsAskedForAnotherAdministratorAreNotTakenAsThisOnes)
 {
-    CacheAdministrator();
     console.view.RequestQueryRights(7);  // an earlier dialog's question, still unanswered
     Dlg dlg;
     dlg.m_pParent = &page;
     dlg.m_nMode = Dlg::kModifyMode;
     dlg.m_nUserId = 4;
+    dlg.m_detail = Administrator();
     script.ExpectDialog(Dlg::IDD).Run([&](CDialog& d) {
         console.view.Answer(REQ_USER_QUERY_RIGHTS,
                             u8R"({"code":0,"result":{"rights":[{"id":99,"name":"别人的权限","checked":true}]}})");

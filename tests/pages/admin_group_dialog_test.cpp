@@ -74,6 +74,7 @@ TEST_F(GroupDialogTest, AGroupOfAnotherLevelGetsNoQuota)
         Dlg dlg;
         dlg.m_bModify = c.modify;
         dlg.m_nGroupId = 9;
+        dlg.m_nGroupLevel = c.level;
         dlg.SetParentGroup(3, L"华南分公司");
         Run(dlg, [&](CDialog& d) {
             EXPECT_FALSE(QuotaVisible(d));
@@ -86,7 +87,7 @@ TEST_F(GroupDialogTest, AGroupOfAnotherLevelGetsNoQuota)
     }
 }
 
-TEST_F(GroupDialogTest, ModifyingALevelTwoGroupShowsTheCachedQuota)
+TEST_F(GroupDialogTest, ModifyingALevelTwoGroupShowsItsStoredQuota)
 {
     const struct {
         const char* range;
@@ -97,28 +98,24 @@ TEST_F(GroupDialogTest, ModifyingALevelTwoGroupShowsTheCachedQuota)
         {"80050001,80050200", L"80050001", L"80050200", "80050001,80050200"},
         {"abc", L"0", L"0", "abc"},  // shown as 0 to 0, but nobody changed it: it goes back as stored
     };
-    host.nodeType = 2;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.range);
         console.view.sent.clear();
-        {
-            auto lock = console.view.LockCache();
-            Json::Value& detail = console.view.m_pSession->m_groupDetail;
-            detail = Json::Value(Json::objectValue);
-            detail["groupId"] = 5;
-            detail["groupName"] = Gbk(L"上海浦东营业部");
-            detail["remark"] = "r";
-            detail["subAccountNum"] = 200u;
-            detail["subaccountRange"] = c.range;
-        }
         Dlg dlg;
         dlg.m_bModify = true;
         dlg.m_nGroupId = 5;
+        dlg.m_nGroupLevel = 2;
+        Json::Value& detail = dlg.m_detail;
+        detail["groupId"] = 5;
+        detail["groupName"] = Gbk(L"上海浦东营业部");
+        detail["remark"] = "r";
+        detail["subAccountNum"] = 200u;
+        detail["subaccountRange"] = c.range;
         dlg.SetParentGroup(2, L"华东分公司");
         Run(dlg, [&](CDialog& d) {
             CString title;
             d.GetWindowText(title);
-            EXPECT_EQ(title, CString(L"修改组"));
+            EXPECT_EQ(title, CString(L"修改组 - 上海浦东营业部"));
             EXPECT_TRUE(QuotaVisible(d));
             EXPECT_EQ(Text(d, Dlg::IDC_EDIT_NAME), CString(L"上海浦东营业部"));
             EXPECT_EQ(Text(d, Dlg::IDC_EDIT_COUNT), CString(L"200"));
@@ -132,16 +129,13 @@ TEST_F(GroupDialogTest, ModifyingALevelTwoGroupShowsTheCachedQuota)
     }
 }
 
-TEST_F(GroupDialogTest, ACachedAnswerForAnotherGroupFillsNothing)
+TEST_F(GroupDialogTest, ADetailOfAnotherGroupFillsNothing)
 {
-    {
-        auto lock = console.view.LockCache();
-        console.view.m_pSession->m_groupDetail["groupId"] = 6;
-        console.view.m_pSession->m_groupDetail["groupName"] = "other";
-    }
     Dlg dlg;
     dlg.m_bModify = true;
     dlg.m_nGroupId = 5;
+    dlg.m_detail["groupId"] = 6;
+    dlg.m_detail["groupName"] = "other";
     Run(dlg, [&](CDialog& d) {
         EXPECT_TRUE(Text(d, Dlg::IDC_EDIT_NAME).IsEmpty());
         ui::test::Click(d, IDCANCEL);

@@ -62,12 +62,15 @@ protected:
         m_sentBefore = console.view.sent.size();
     }
     void Select(int row) { ui::test::SelectListRow(page, 0, row); }
-    // A page host that passes each answer on to the page as the real one does: the command
-    // with 0, the record freed, the answer's ticket in hand.
+    // A page host that passes each answer on to the page as the real one does, the answer's
+    // ticket in hand: an administrator's detail with its record, which the page frees; the
+    // list's command with 0, the record freed.
     std::unique_ptr<admintest::RoutingHost> PassingHost()
     {
         auto host = std::make_unique<admintest::RoutingHost>(console.view);
         host->route = [this](WPARAM code, LPARAM lParam) {
+            if (code == REQ_USER_QUERY_USER_BY_ID)
+                return page.SendMessage(WM_COMMAND, code, lParam), true;
             page.SendMessage(WM_COMMAND, code, 0);
             DiscardNotification(code, lParam);
             return true;

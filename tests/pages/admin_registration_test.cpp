@@ -38,15 +38,12 @@ TEST(AdministrationPages, TheNavigationMenusOpenTheDialogsFilledAsTheViewSays)
     RegisterAdministrationPages();
     const NavigationDialogs& dialogs = TheNavigationDialogs();
 
-    host.nodeType = 2;
-    {
-        auto lock = console.view.LockCache();
-        console.view.m_pSession->m_groupDetail["groupId"] = 5;
-        console.view.m_pSession->m_groupDetail["groupName"] = "g5";
-    }
     GroupDialogArgs group;
     group.modify = true;
     group.groupId = 5;
+    group.level = 2;
+    group.detail["groupId"] = 5;
+    group.detail["groupName"] = "g5";
     group.parentId = 2;
     group.parentName = L"华东分公司";
     script.ExpectDialog(CDlgAddGroup::IDD).Run([](CDialog& d) { ui::test::Click(d, IDOK); });

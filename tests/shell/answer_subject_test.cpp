@@ -9,7 +9,6 @@
 #include "codepage.h"
 #include "pages/PageBase.h"
 #include "pages/account/Dlg_AccountSettings_Main.h"
-#include "pages/admin/DlgAccountSettingsManager.h"
 #include "pages/subaccount/Dlg_AccountSettings_Sub.h"
 #include "pages/template/DlgModifyRate.h"
 #include "pages/template/DlgRateMain.h"
@@ -37,8 +36,6 @@ struct PageFlow {
 };
 
 const PageFlow kPageFlows[] = {
-    {"administrator detail", L"总部", PageKind::AccountManager, CDlg_AccountSettings_Manager::ID_MODIFY,
-     "/user/query_user_by_id", REQ_USER_QUERY_USER_BY_ID, 136, 1007},
     {"master account detail", L"华东分公司", PageKind::AccountMain, CDlg_AccountSettings_Main::ID_MODIFY,
      "/account/query_account_by_id", REQ_ACCOUNT_QUERY_ACCOUNT_BY_ID, 137, 1007},
     {"master account funds", L"华东分公司", PageKind::AccountMain, CDlg_AccountSettings_Main::ID_CASH,
@@ -106,41 +103,6 @@ TEST_F(SlowServerConsole, AnAnswerOpensItsDialogOnlyForTheRowItWasAskedFor)
         AwaitAnswer(flow.code, second);
         EXPECT_EQ(script.Pending(), 0u);
     }
-}
-
-// 组管理 ▾ → 修改 on 华东分公司, then 华南分公司 clicked before the answer: no dialog, and
-// 修改 on 华南分公司 opens it filled with 华南分公司's own data.
-TEST_F(SlowServerConsole, GroupChangeOpensOnlyForTheGroupItWasAskedFor)
-{
-    ShellModalScript script(kWatchdog);
-    StartConsole(script);
-    // The top bar posts its choice: wait until the question is on its way.
-    const auto chooseModify = [&](std::function<void()> expectDialog) {
-        const size_t asked = m_server.requests().forRoute("/user/query_group_by_id").size();
-        script.ExpectPopupMenu().Answer(32772);
-        if (expectDialog)
-            expectDialog();
-        ui::test::Click(*Frame().m_pTopBar, ID_TOPBAR_GROUP);
-        EXPECT_TRUE(ui::test::PumpUntil(
-            [&] { return m_server.requests().forRoute("/user/query_group_by_id").size() > asked; }, kWatchdog));
-    };
-    const int east = ClickNode(Tree(0), L"华东分公司");
-    Delay("/user/query_group_by_id", 2);
-    chooseModify(nullptr);
-    const int south = ClickNode(Tree(0), L"华南分公司");
-    AwaitAnswer(REQ_USER_QUERY_GROUP_BY_ID, east);
-
-    chooseModify([&] { script.ExpectDialog(CDlgAddGroup::IDD).Run([&](CDialog& dlg) {
-        CString name, remark;
-        dlg.GetDlgItemText(CDlgAddGroup::IDC_EDIT_NAME, name);
-        dlg.GetDlgItemText(CDlgAddGroup::IDC_EDIT_REMARK, remark);
-        EXPECT_EQ(name, CString(L"华南分公司"));
-        EXPECT_EQ(remark, CString(L"广东地区"));
-        ui::test::SavePng(dlg, "shell-late-answer-group");
-        ui::test::Click(dlg, IDCANCEL);
-    }); });
-    AwaitAnswer(REQ_USER_QUERY_GROUP_BY_ID, south);
-    EXPECT_EQ(script.Pending(), 0u);
 }
 
 // A template's rows come late: until they are in, a command on the list (which still shows

@@ -18,6 +18,8 @@ void OpenGroupDialog(CWnd* owner, const GroupDialogArgs& args)
     CDlgAddGroup dlg(owner);
     dlg.m_bModify = args.modify;
     dlg.m_nGroupId = args.groupId;
+    dlg.m_nGroupLevel = args.level;
+    dlg.m_detail = args.detail;
     dlg.SetParentGroup(args.parentId, args.parentName);
     dlg.DoModal();
 }

@@ -1,12 +1,15 @@
 #include "pages/admin/DlgAccountSettingsManager.h"
 
 #include <iterator>
+#include <memory>
+#include <optional>
+#include <utility>
 
 #include "api/ViewData.h"
-#include "pages/account/AccountHost.h"
 #include "pages/admin/HostLinks.h"
 #include "pages/ListPageTemplate.h"
 #include "shell/PasswordCipher.h"
+#include "shell/SessionAnswers.h"
 
 namespace {
 
@@ -80,11 +83,13 @@ void CDlg_AccountSettings_Manager::GotoPage(int nPage)
         m_nCurPage = nPage;
     int groupId = 0;
     int nodeType = 0;
+    // Until its own answer is shown the list shows no administrator of another group or page,
+    // only that they are loading.
     if (m_pViewData && PageHostSelection(groupId, nodeType))
-        AwaitAnswer(m_pViewData->RequestQueryUsers(groupId, m_nCurPage, m_nPageSize));
+        AwaitRows(m_pViewData->RequestQueryUsers(groupId, m_nCurPage, m_nPageSize));
 }
 
-void CDlg_AccountSettings_Manager::FillList(Json::Value list)
+void CDlg_AccountSettings_Manager::FillList(const Json::Value& list, int totalCount)
 {
     if (!m_pList)
         return;
@@ -95,11 +100,7 @@ void CDlg_AccountSettings_Manager::FillList(Json::Value list)
             m_pList->SetItemText(item, column, kColumns[column].text(row));
         m_pList->SetItemData(item, DWORD_PTR(jsonread::IntOr(row, "id")));
     }
-    {
-        auto lock = m_pViewData->LockCache();
-        if (m_pViewData->m_pSession)
-            m_nTotalCount = m_pViewData->m_pSession->m_userTotal;
-    }
+    m_nTotalCount = totalCount;
     RefreshHostPageLabel();
 }
 
@@ -137,50 +138,60 @@ BOOL CDlg_AccountSettings_Manager::OnCommand(WPARAM wParam, LPARAM lParam)
 
 BOOL CDlg_AccountSettings_Manager::OnUserAnswer(WPARAM wParam, LPARAM lParam)
 {
-    if (!m_pViewData)
-        return CDlgCurPageNumber::OnCommand(wParam, lParam);
+    if (wParam == REQ_USER_QUERY_USERS)
+        OnListAnswer();
+    else
+        OnDetailAnswer(lParam);
+    return TRUE;
+}
+
+void CDlg_AccountSettings_Manager::OnListAnswer()
+{
     // Only the answer to the page's latest list query is shown: moving between groups
-    // quickly never shows an earlier group's administrators under the group selected.
-    if (wParam == REQ_USER_QUERY_USERS) {
-        const RequestTicket answer = TakeAnswer(REQ_USER_QUERY_USERS);
-        if (!answer)
-            return TRUE;
-        Json::Value list;
-        {
-            auto lock = m_pViewData->LockCache();
-            if (!m_pViewData->m_pSession)
-                return TRUE;
-            if (!m_pViewData->Filled(&m_pViewData->m_pSession->m_userList, answer)) {
-                lock.unlock();
-                GotoPage(-1);  // a later answer replaced the rows before they were shown
-                return TRUE;
-            }
-            list = m_pViewData->m_pSession->m_userList;
-        }
-        FillList(std::move(list));
-        return TRUE;
-    }
-    // One administrator arrived for "修改": the dialog opens only while the row it was asked
-    // for is still the selected one, so OK never writes it onto another administrator.
+    // quickly never shows an earlier group's administrators under the group selected. A
+    // failed query emptied the list for its answer (the host tells why), so none shows.
+    const RequestTicket answer = TakeAnswer(REQ_USER_QUERY_USERS);
+    if (!answer || !m_pViewData)
+        return;
+    const auto shown = CopySessionAnswer(*m_pViewData, &SessionData::m_userList, answer, [](const SessionData& session) {
+        return std::make_pair(session.m_userList, session.m_userTotal);
+    });
+    if (!shown)
+        return GotoPage(-1);  // a later answer replaced the rows before they were shown
+    FillList(shown->first, shown->second);
+    ShowingRowsOf(answer);
+}
+
+void CDlg_AccountSettings_Manager::OnDetailAnswer(LPARAM lParam)
+{
+    std::unique_ptr<RequestResult> result(reinterpret_cast<RequestResult*>(lParam));
     const RequestTicket answer = TakeAnswer(REQ_USER_QUERY_USER_BY_ID);
-    const int row = RowAskedAbout(answer);
-    if (row < 0)
-        return CDlgCurPageNumber::OnCommand(wParam, lParam);
-    const int userId = int(m_pList->GetItemData(row));
-    if (!CacheHolds(*m_pViewData, &SessionData::m_userDetail, answer)) {
-        // A later answer replaced the detail before the dialog could show it: ask again.
-        AwaitAnswer(m_pViewData->RequestQueryUserById(userId));
-        return TRUE;
-    }
+    if (!answer || !m_pViewData || TellFailure(*this, result.get()))
+        return;
+    std::optional<Json::Value> detail = CopySessionAnswer(*m_pViewData, &SessionData::m_userDetail, answer);
+    if (!detail)
+        return AskDetail(answer.subject);  // a later answer replaced the detail before it was shown
+    RunModifyDialog(answer.subject, std::move(*detail));
+}
+
+// The dialog is for the administrator "修改" asked about, named in its title, whichever row is
+// selected when his detail arrives: it shows his own detail, and OK changes him only.
+void CDlg_AccountSettings_Manager::RunModifyDialog(int userId, Json::Value detail)
+{
     CDlgAccountettingsManagement_Add dlg(this);
     dlg.m_pParent = this;
     dlg.m_nMode = CDlgAccountettingsManagement_Add::kModifyMode;
     dlg.m_nUserId = userId;
+    dlg.m_detail = std::move(detail);
     if (dlg.DoModal() != IDOK)
-        return CDlgCurPageNumber::OnCommand(wParam, lParam);
+        return;
     m_pViewData->RequestModifyUser(m_strPwd, m_strAccountName, m_strIps, m_strRights, m_strStartMonitorRange,
                                    m_strEndMonitorRange, m_nMultiLogin, userId);
-    return TRUE;
+}
+
+void CDlg_AccountSettings_Manager::AskDetail(int userId)
+{
+    AwaitAnswer(m_pViewData->RequestQueryUserById(userId));
 }
 
 int CDlg_AccountSettings_Manager::SelectedRowOrAsk()
@@ -228,8 +239,7 @@ void CDlg_AccountSettings_Manager::OnAskModify()
     const int row = SelectedRowOrAsk();
     if (row < 0 || !m_pViewData)
         return;
-    const int userId = int(m_pList->GetItemData(row));
-    AwaitAnswer(m_pViewData->RequestQueryUserById(userId));
+    AskDetail(int(m_pList->GetItemData(row)));
 }
 
 void CDlg_AccountSettings_Manager::OnDelete()

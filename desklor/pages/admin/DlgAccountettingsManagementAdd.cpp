@@ -4,8 +4,10 @@
 
 #include "api/ViewData.h"
 #include "codepage.h"
+#include "pages/admin/DialogTitle.h"
 #include "shell/DesklorApp.h"
 #include "shell/PasswordCipher.h"
+#include "shell/SessionAnswers.h"
 
 namespace {
 
@@ -53,7 +55,10 @@ CString IntText(int value)
 
 }  // namespace
 
-CDlgAccountettingsManagement_Add::CDlgAccountettingsManagement_Add(CWnd* parent) : CDialog(IDD, parent) {}
+CDlgAccountettingsManagement_Add::CDlgAccountettingsManagement_Add(CWnd* parent)
+    : CDialog(IDD, parent), m_awaited(*this)
+{
+}
 
 void CDlgAccountettingsManagement_Add::DoDataExchange(CDataExchange* pDX)
 {
@@ -68,7 +73,7 @@ BOOL CDlgAccountettingsManagement_Add::OnInitDialog()
     SetDlgItemText(IDC_EDIT_MONITOR_START, L"0");
     SetDlgItemText(IDC_EDIT_MONITOR_END, L"0");
     if (m_nMode == kModifyMode)
-        FillFromCachedAnswer();
+        FillFromDetail();
     else
         CheckDlgButton(IDC_CHECK_MULTI_LOGIN, BST_CHECKED);
 
@@ -78,11 +83,10 @@ BOOL CDlgAccountettingsManagement_Add::OnInitDialog()
     group->SetCurSel(0);
     group->EnableWindow(FALSE);
 
-    if (CViewData* viewData = TheViewData()) {
-        // Registered before the query goes, so its answer finds the dialog.
+    // Registered before the query goes, so its answer finds the dialog.
+    if (CViewData* viewData = TheViewData())
         m_notify.Join(viewData->m_pDlgManagerAdd);
-        m_awaited.Await(viewData->RequestQueryRights(m_nUserId));
-    }
+    AskRights();
     return TRUE;
 }
 
@@ -92,18 +96,10 @@ void CDlgAccountettingsManagement_Add::OnDestroy()
     CDialog::OnDestroy();
 }
 
-void CDlgAccountettingsManagement_Add::FillFromCachedAnswer()
+void CDlgAccountettingsManagement_Add::FillFromDetail()
 {
-    CViewData* viewData = TheViewData();
-    if (!viewData)
-        return;
-    Json::Value detail;
-    {
-        auto lock = viewData->LockCache();
-        if (viewData->m_pSession)
-            detail = viewData->m_pSession->m_userDetail;
-    }
-    SetWindowText(L"修改");
+    const Json::Value& detail = m_detail;
+    SetWindowText(TitleNaming(L"修改", GbkText(detail, "account")));
     SetDlgItemText(IDC_EDIT_ACCOUNT, GbkText(detail, "account"));
     GetDlgItem(IDC_EDIT_ACCOUNT)->EnableWindow(FALSE);
     // A password that does not decipher is not shown: its cipher text would go back
@@ -151,28 +147,38 @@ BOOL CDlgAccountettingsManagement_Add::OnCommand(WPARAM wParam, LPARAM lParam)
     return TRUE;
 }
 
+void CDlgAccountettingsManagement_Add::AskRights()
+{
+    CViewData* viewData = TheViewData();
+    if (!viewData)
+        return;
+    m_awaited.Await(viewData->RequestQueryRights(m_nUserId));
+    if (m_awaited.Awaits(REQ_USER_QUERY_RIGHTS)) {
+        m_listRights.ResetContent();
+        m_listRights.SetEmptyText(LoadingText());
+    }
+}
+
 void CDlgAccountettingsManagement_Add::OnRightsAnswer(LPARAM lParam)
 {
     std::unique_ptr<RequestResult> result(reinterpret_cast<RequestResult*>(lParam));
     // Only this dialog's own question: the rights asked by a dialog closed before they came
     // are another administrator's, and OK would hand them over as this one's.
     const RequestTicket answer = m_awaited.Take(REQ_USER_QUERY_RIGHTS);
-    if (!answer)
+    CViewData* viewData = TheViewData();
+    if (!answer || !viewData)
         return;
-    if (result && result->code == 0) {
-        if (!FillRights(answer)) {
-            // Another answer replaced the rights before this one was shown: ask again.
-            if (CViewData* viewData = TheViewData())
-                m_awaited.Await(viewData->RequestQueryRights(m_nUserId));
-            return;
-        }
-        m_shownRights = CheckStates();
-        m_rights = E_Rights::Shown;
+    m_listRights.SetEmptyText(nullptr);
+    if (TellFailure(*this, result.get())) {
+        m_rights = E_Rights::Failed;
         return;
     }
-    m_rights = E_Rights::Failed;
-    const CString reason = result ? CString(codepage::GbkToWide(result->message).c_str()) : CString();
-    MessageBox(CString(L"获取权限列表失败：") + reason, L"提示", MB_OK);
+    const std::optional<Json::Value> rights = CopySessionAnswer(*viewData, &SessionData::m_userRights, answer);
+    if (!rights)
+        return AskRights();  // another answer replaced the rights before this one was shown
+    ShowRights(*rights);
+    m_shownRights = CheckStates();
+    m_rights = E_Rights::Shown;
 }
 
 const wchar_t* CDlgAccountettingsManagement_Add::RightsRefusal() const
@@ -188,18 +194,8 @@ const wchar_t* CDlgAccountettingsManagement_Add::RightsRefusal() const
     return nullptr;
 }
 
-bool CDlgAccountettingsManagement_Add::FillRights(const RequestTicket& ticket)
+void CDlgAccountettingsManagement_Add::ShowRights(const Json::Value& rights)
 {
-    CViewData* viewData = TheViewData();
-    if (!viewData)
-        return false;
-    Json::Value rights;
-    {
-        auto lock = viewData->LockCache();
-        if (!viewData->m_pSession || !viewData->Filled(&viewData->m_pSession->m_userRights, ticket))
-            return false;
-        rights = viewData->m_pSession->m_userRights;
-    }
     m_listRights.ResetContent();
     for (const Json::Value& right : jsonread::Elements(rights)) {
         if (!jsonread::Has(right, "checked"))
@@ -209,7 +205,6 @@ bool CDlgAccountettingsManagement_Add::FillRights(const RequestTicket& ticket)
         m_listRights.SetCheck(index, checked.isBool() && checked.asBool() ? BST_CHECKED : BST_UNCHECKED);
         m_listRights.SetItemData(index, DWORD_PTR(jsonread::IntOr(right, "id")));
     }
-    return true;
 }
 
 CString CDlgAccountettingsManagement_Add::ItemText(int id) const

@@ -4,9 +4,14 @@
 // monitored range of sub-account numbers). It asks the server for the rights list itself
 // (code 14) and, on OK, writes its values into the opening page's pending fields; the page
 // sends the add or modify request. The checked rights become the administrator's whole
-// rights, so OK waits for the rights answer and refuses after a failed one.
+// rights, so OK waits for the rights answer and refuses after a failed one. While the rights
+// are on the way their list says "正在加载…" and the cursor over the dialog is busy.
+// In modify mode the dialog shows the administrator the page asked about, from the copy of
+// his detail the page took with its own answer (m_detail), and names him in its title.
 #include <optional>
 #include <vector>
+
+#include <json/value.h>
 
 #include "shell/AwaitedAnswers.h"
 #include "shell/NotifyTarget.h"
@@ -46,6 +51,7 @@ public:
     T_AdministratorFields* m_pParent = nullptr;  // the administrators page
     int m_nMode = 0;                             // 0 add, 16 modify
     int m_nUserId = 0;                           // the administrator changed; 0 when adding
+    Json::Value m_detail;                        // modify mode: his detail, as his own answer gave it
     CString m_strGroupName;
     CCheckListBox m_listRights;
 
@@ -58,11 +64,11 @@ public:
 private:
     enum class E_Rights { Awaited, Shown, Failed };
 
-    void FillFromCachedAnswer();
+    void FillFromDetail();
+    // Asks for the rights; their list says it is loading until the answer.
+    void AskRights();
     void OnRightsAnswer(LPARAM lParam);
-    // The rights list as the answer of `ticket` filled it; false when a later answer has
-    // replaced it meanwhile.
-    bool FillRights(const RequestTicket& ticket);
+    void ShowRights(const Json::Value& rights);
     // Why OK cannot hand the rights over yet; null once they are shown.
     const wchar_t* RightsRefusal() const;
     CString JoinedAddresses() const;

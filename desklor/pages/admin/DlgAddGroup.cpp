@@ -6,6 +6,7 @@
 
 #include "api/ViewData.h"
 #include "codepage.h"
+#include "pages/admin/DialogTitle.h"
 #include "pages/admin/HostLinks.h"
 #include "shell/DesklorApp.h"
 
@@ -80,15 +81,14 @@ BOOL CDlgAddGroup::OnInitDialog()
         return TRUE;
     int groupId = 0;
     int level = 0;
-    if (PageHostSelection(groupId, level) &&
-        ((!m_bModify && level == kQuotaLevel - 1) || (m_bModify && level == kQuotaLevel)))
+    if (m_bModify ? m_nGroupLevel == kQuotaLevel : PageHostSelection(groupId, level) && level == kQuotaLevel - 1)
         ShowQuotaFields();
     m_cbParent.ResetContent();
     m_cbParent.AddString(m_strParentGroupName);
     m_cbParent.SetCurSel(0);
     m_cbParent.EnableWindow(FALSE);
     if (m_bModify)
-        FillFromCachedAnswer();
+        FillFromDetail();
     return TRUE;
 }
 
@@ -111,20 +111,15 @@ int CDlgAddGroup::SignedItem(int id) const
     return static_cast<int>(GetDlgItemInt(id, nullptr, TRUE));
 }
 
-void CDlgAddGroup::FillFromCachedAnswer()
+void CDlgAddGroup::FillFromDetail()
 {
-    Json::Value detail;
-    {
-        auto lock = m_pViewData->LockCache();
-        if (m_pViewData->m_pSession)
-            detail = m_pViewData->m_pSession->m_groupDetail;
-    }
-    SetWindowText(L"修改组");
+    const Json::Value& detail = m_detail;
     const std::string name = jsonread::TextOr(detail, "groupName");
     const std::string remark = jsonread::TextOr(detail, "remark");
     const std::string range = jsonread::TextOr(detail, "subaccountRange");
     const int count = IntegralMember(detail, "subAccountNum");
-    // An answer about another group (the selection moved meanwhile) fills nothing.
+    SetWindowText(TitleNaming(L"修改组", CString(name.c_str())));
+    // A detail of another group fills nothing.
     if (IntegralMember(detail, "groupId") != m_nGroupId)
         return;
     SetDlgItemText(IDC_EDIT_NAME, CString(name.c_str()));

@@ -6,11 +6,17 @@
 //
 // Opening it (the navigation view's group commands):
 //   CDlgAddGroup dlg(this);
-//   dlg.m_bModify = true; dlg.m_nGroupId = id;        // modify mode only
+//   dlg.m_bModify = true; dlg.m_nGroupId = id;        // modify mode only:
+//   dlg.m_nGroupLevel = level; dlg.m_detail = detail; // the group's level and its detail
 //   dlg.SetParentGroup(parentId, parentName);
 //   dlg.DoModal();
-// The quota fields follow the page host's level of its selected group at opening.
+// Adding, the quota fields follow the page host's level of its selected group at opening;
+// modifying, the level of the group changed. The modify dialog shows the group "修改" asked
+// about, from the copy of its detail the navigation view took with its own answer, and names
+// it in its title.
 #include <string>
+
+#include <json/value.h>
 
 #include "ui.h"
 
@@ -41,6 +47,8 @@ public:
     int m_nParentGroupId = 0;
     CString m_strParentGroupName;
     int m_nGroupId = 0;
+    int m_nGroupLevel = 0;  // modify mode: the level of the group changed
+    Json::Value m_detail;   // modify mode: the group as its own detail answer gave it
 
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
@@ -49,7 +57,7 @@ public:
 private:
     void OnRangeChange();
     void ShowQuotaFields();
-    void FillFromCachedAnswer();
+    void FillFromDetail();
     bool QuotaShown() const;
     int SignedItem(int id) const;
     CString ItemText(int id) const;

@@ -6,6 +6,7 @@
 
 #include "uidialog.h"
 
+class QAbstractScrollArea;
 class QWidget;
 
 namespace ui {
@@ -39,5 +40,10 @@ bool WantsReturnKey(const CWnd& control);
 bool IsPushButton(const CWnd& control);
 void ShowSelectionWithoutFocus(QWidget* widget);
 void SetPaletteColor(QWidget* widget, QPalette::ColorRole role, COLORREF color);
+// A list's empty text ("正在加载…" while its rows are on the way): `held` becomes `text` (none
+// for null) and the list's area is painted again when it changed.
+void SetEmptyText(CString& held, LPCTSTR text, QWidget* widget);
+// Paints `text` in the empty area of `view`, a line down and centred, in a muted colour.
+void PaintEmptyText(QAbstractScrollArea& view, const CString& text);
 
 }  // namespace ui
