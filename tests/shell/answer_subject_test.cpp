@@ -33,19 +33,22 @@ struct PageFlow {
     E_RequestCode code;
     int dialog;
     int accountField;
+    // The answer that comes after the selection moved opens the dialog of the row asked about
+    // (else it opens nothing).
+    bool opensForAskedRow;
 };
 
 const PageFlow kPageFlows[] = {
     {"administrator detail", L"总部", PageKind::AccountManager, CDlg_AccountSettings_Manager::ID_MODIFY,
-     "/user/query_user_by_id", REQ_USER_QUERY_USER_BY_ID, 136, 1007},
+     "/user/query_user_by_id", REQ_USER_QUERY_USER_BY_ID, 136, 1007, false},
     {"master account detail", L"华东分公司", PageKind::AccountMain, CDlg_AccountSettings_Main::ID_MODIFY,
-     "/account/query_account_by_id", REQ_ACCOUNT_QUERY_ACCOUNT_BY_ID, 137, 1007},
+     "/account/query_account_by_id", REQ_ACCOUNT_QUERY_ACCOUNT_BY_ID, 137, 1007, true},
     {"master account funds", L"华东分公司", PageKind::AccountMain, CDlg_AccountSettings_Main::ID_CASH,
-     "/account/query_funds", REQ_ACCOUNT_QUERY_FUNDS, 140, 1010},
+     "/account/query_funds", REQ_ACCOUNT_QUERY_FUNDS, 140, 1010, true},
     {"sub-account detail", L"上海浦东营业部", PageKind::AccountSub, CDlg_AccountSettings_Sub::ID_MODIFY,
-     "/subaccount/query_account_by_id", REQ_SUBACCOUNT_QUERY_ACCOUNT_BY_ID, 141, 1007},
+     "/subaccount/query_account_by_id", REQ_SUBACCOUNT_QUERY_ACCOUNT_BY_ID, 141, 1007, true},
     {"sub-account funds", L"上海浦东营业部", PageKind::AccountSub, CDlg_AccountSettings_Sub::ID_CASH,
-     "/subaccount/query_funds", REQ_SUBACCOUNT_QUERY_FUNDS, 142, 1010},
+     "/subaccount/query_funds", REQ_SUBACCOUNT_QUERY_FUNDS, 142, 1010, true},
 };
 
 // A template section: the page lists the selected template's rows, and a command acts on
@@ -66,8 +69,8 @@ struct ListFlow {
 
 }  // namespace
 
-// Ask about row A, select row B before the answer: nothing opens. Ask about A, then about B:
-// one dialog opens, for B, once B's own answer is in.
+// Ask about row A, select row B before the answer: nothing opens, or the dialog of row A
+// (never of B). Ask about A, then about B: one dialog opens, for B, once B's own answer is in.
 TEST_F(SlowServerConsole, AnAnswerOpensItsDialogOnlyForTheRowItWasAskedFor)
 {
     ShellModalScript script(kWatchdog);
@@ -84,10 +87,19 @@ TEST_F(SlowServerConsole, AnAnswerOpensItsDialogOnlyForTheRowItWasAskedFor)
         const int second = int(list.GetItemData(1));
 
         Delay(flow.route, 3);
+        const CString firstAccount = list.GetItemText(0, 0);
+        if (flow.opensForAskedRow)
+            script.ExpectDialog(flow.dialog).Run([&](CDialog& dlg) {
+                CString shown;
+                dlg.GetDlgItemText(flow.accountField, shown);
+                EXPECT_EQ(shown, firstAccount);
+                ui::test::Click(dlg, IDCANCEL);
+            });
         ui::test::SelectListRow(*page, 0, 0);
         page->SendMessage(WM_COMMAND, flow.command, 0);
         ui::test::SelectListRow(*page, 0, 1);
-        AwaitAnswer(flow.code, first);  // no dialog: the script allows none
+        AwaitAnswer(flow.code, first);  // no dialog of B: the script allows none
+        EXPECT_EQ(script.Pending(), 0u);
 
         ui::test::SelectListRow(*page, 0, 0);
         page->SendMessage(WM_COMMAND, flow.command, 0);
