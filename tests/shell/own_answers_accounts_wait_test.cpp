@@ -175,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(Pages, AccountListWaits, ::testing::ValuesIn(kListCases
 // ---- 修改 and 出入金 answered after the selection moved --------------------------------------
 
 struct ActionCase {
-    const char* name;
+    const char* name;  // of the test, in gtest's alphabet
     PageKind page;
     const wchar_t* group;
     UINT command;
@@ -186,15 +186,15 @@ struct ActionCase {
 };
 
 const ActionCase kActionCases[] = {
-    {"修改主账号", PageKind::AccountMain, L"华东分公司", CDlg_AccountSettings_Main::ID_MODIFY,
+    {"MasterModify", PageKind::AccountMain, L"华东分公司", CDlg_AccountSettings_Main::ID_MODIFY,
      "/account/query_account_by_id", CDlgAccountSettingsMain2_Add::IDD, L"修改主账号",
      CDlgAccountSettingsMain2_Add::IDC_EDIT_ACCOUNT},
-    {"主账号出入金", PageKind::AccountMain, L"华东分公司", CDlg_AccountSettings_Main::ID_CASH, "/account/query_funds",
+    {"MasterFunds", PageKind::AccountMain, L"华东分公司", CDlg_AccountSettings_Main::ID_CASH, "/account/query_funds",
      CDlgAccountSettingsMain2_Funds::IDD, L"出入金", CDlgAccountSettingsMain2_Funds::IDC_EDIT_ACCOUNT},
-    {"修改子账号", PageKind::AccountSub, L"上海浦东营业部", CDlg_AccountSettings_Sub::ID_MODIFY,
+    {"SubModify", PageKind::AccountSub, L"上海浦东营业部", CDlg_AccountSettings_Sub::ID_MODIFY,
      "/subaccount/query_account_by_id", CDlgAccountSettingsSub3_Add::IDD, L"修改子账号",
      CDlgAccountSettingsSub3_Add::IDC_EDIT_ACCOUNT},
-    {"子账号出入金", PageKind::AccountSub, L"上海浦东营业部", CDlg_AccountSettings_Sub::ID_CASH,
+    {"SubFunds", PageKind::AccountSub, L"上海浦东营业部", CDlg_AccountSettings_Sub::ID_CASH,
      "/subaccount/query_funds", CDlgAccountSettingsSub3_Funds::IDD, L"出入金",
      CDlgAccountSettingsSub3_Funds::IDC_EDIT_ACCOUNT},
 };
@@ -249,10 +249,8 @@ TEST_P(MovedSelection, AFailedAnswerIsToldAndEndsTheWait)
     EXPECT_FALSE(page.ShowsBusyCursor()) << "the page waits for ever";
 }
 
-INSTANTIATE_TEST_SUITE_P(Actions, MovedSelection, ::testing::ValuesIn(kActionCases), [](const auto& info) {
-    static const char* const kNames[] = {"MasterModify", "MasterFunds", "SubModify", "SubFunds"};
-    return std::string(kNames[info.index]);
-});
+INSTANTIATE_TEST_SUITE_P(Actions, MovedSelection, ::testing::ValuesIn(kActionCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // 修改主账号 on 华东分公司's first account, its answer held back; meanwhile another window asks
 // for the second account's detail, whose answer fills the cache before the page takes its

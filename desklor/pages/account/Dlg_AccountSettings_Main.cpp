@@ -154,8 +154,10 @@ void CDlg_AccountSettings_Main::OnAdd(int)
 void CDlg_AccountSettings_Main::OnModify(int id)
 {
     const int row = SelectedRow(*m_pList);
+    // The rows are kept as the server sent them; a list of another shape has no row by index.
+    const bool kept = m_shownRows.isArray() && row >= 0 && Json::ArrayIndex(row) < m_shownRows.size();
     AskAbout(id, [this, id] { return m_pViewData->RequestQueryAccountById(id); },
-             std::as_const(m_shownRows)[Json::ArrayIndex(row)]);
+             kept ? m_shownRows[Json::ArrayIndex(row)] : Json::Value());
 }
 
 bool CDlg_AccountSettings_Main::ConfirmDelete(int row)
