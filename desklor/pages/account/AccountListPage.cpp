@@ -1,5 +1,6 @@
 #include "AccountListPage.h"
 
+#include <memory>
 #include <utility>
 
 #include "api/ViewData.h"
@@ -105,4 +106,17 @@ std::optional<Json::Value> CAccountListPage::CopyOrAskAgain(const T_AskedRow& as
 CString CAccountListPage::Cell(const T_AskedRow& asked, int column)
 {
     return column >= 0 && size_t(column) < asked.cells.size() ? asked.cells[size_t(column)] : CString();
+}
+
+std::optional<CAccountListPage::T_ActionAnswer> CAccountListPage::TakeActionAnswer(E_RequestCode code, LPARAM lParam,
+                                                                                  Json::Value SessionData::*cache)
+{
+    const std::unique_ptr<RequestResult> result(reinterpret_cast<RequestResult*>(lParam));
+    std::optional<T_AskedRow> asked = TakeAsked(code);
+    if (!asked || TellFailure(*this, result.get()))
+        return std::nullopt;
+    std::optional<Json::Value> copy = CopyOrAskAgain(*asked, cache);
+    if (!copy)
+        return std::nullopt;
+    return T_ActionAnswer{std::move(*asked), std::move(*copy)};
 }

@@ -81,6 +81,14 @@ protected:
     // A copy of `cache` of the session record, made under the lock that checks that the answer
     // to `asked` filled it. Nothing when a later answer replaced it: the request is sent again.
     std::optional<Json::Value> CopyOrAskAgain(const T_AskedRow& asked, Json::Value SessionData::*cache);
+    // The action's answer of `code` in hand, posted as a RequestResult (`lParam`, freed here):
+    // the row asked about and the copy of `cache` the answer filled. Nothing when the answer is
+    // not the page's own, failed (told under "提示") or was replaced (asked again).
+    struct T_ActionAnswer {
+        T_AskedRow asked;
+        Json::Value copy;
+    };
+    std::optional<T_ActionAnswer> TakeActionAnswer(E_RequestCode code, LPARAM lParam, Json::Value SessionData::*cache);
 
 private:
     // The id of the row the command acts on (0 when it needs none); nothing, after its

@@ -236,38 +236,37 @@ void CDlg_AccountSettings_Main::OnAccountList()
 // when the person selected another row meanwhile; its failure is told instead.
 void CDlg_AccountSettings_Main::OnAccountDetail(LPARAM lParam)
 {
-    const std::unique_ptr<RequestResult> result(reinterpret_cast<RequestResult*>(lParam));
-    const std::optional<T_AskedRow> asked = TakeAsked(REQ_ACCOUNT_QUERY_ACCOUNT_BY_ID);
-    if (!m_pViewData || !asked || TellFailure(*this, result.get()))
+    std::optional<T_ActionAnswer> answer =
+        TakeActionAnswer(REQ_ACCOUNT_QUERY_ACCOUNT_BY_ID, lParam, &SessionData::m_accountDetail);
+    if (!m_pViewData || !answer)
         return;
-    std::optional<Json::Value> detail = CopyOrAskAgain(*asked, &SessionData::m_accountDetail);
-    if (!detail)
-        return;
-    const CString account = Cell(*asked, kColumnAccount);
+    const T_AskedRow& asked = answer->asked;
+    Json::Value& detail = answer->copy;
+    const CString account = Cell(asked, kColumnAccount);
     if (!HasLevel1Groups()) {
         CDlgAccountSettingsMain2_Modify dlg(this);
         dlg.m_pParent = this;
         dlg.m_strAccount = account;
-        dlg.m_detail = std::move(*detail);
+        dlg.m_detail = std::move(detail);
         if (dlg.DoModal() == IDOK)
             m_pViewData->RequestModifyAccount(m_strPwd, m_strManageFees, m_strEscrowFees, m_nIsRemovalFee,
-                                              m_nIsPreventAutoDeal, asked->id);
+                                              m_nIsPreventAutoDeal, asked.id);
         return;
     }
     CDlgAccountSettingsMain2_Add dlg(this);
     dlg.m_pParent = this;
     dlg.m_bModify = true;
     dlg.m_strAccount = account;
-    dlg.m_detail = std::move(*detail);
+    dlg.m_detail = std::move(detail);
     // The figures come from the account's row as the server sent it, never from the cells:
     // an account without a funds limit shows "无限" there, which would read as 0.
-    dlg.m_dInitialFunds = jsonread::DoubleOr(asked->sent, "initialFunds");
-    dlg.m_dInitialInvestment = jsonread::DoubleOr(asked->sent, "initialInvestment");
-    dlg.m_dPriorityFunds = jsonread::DoubleOr(asked->sent, "priorityFunds");
+    dlg.m_dInitialFunds = jsonread::DoubleOr(asked.sent, "initialFunds");
+    dlg.m_dInitialInvestment = jsonread::DoubleOr(asked.sent, "initialInvestment");
+    dlg.m_dPriorityFunds = jsonread::DoubleOr(asked.sent, "priorityFunds");
     if (dlg.DoModal() != IDOK)
         return;
     // A figure left alone comes as its exact stored text, which reads back as the same double.
-    m_pViewData->RequestUpdateAccount(asked->id, m_nAccountTypeId, _wtof(m_strInitialFunds),
+    m_pViewData->RequestUpdateAccount(asked.id, m_nAccountTypeId, _wtof(m_strInitialFunds),
                                       _wtof(m_strInitialInvestment), _wtof(m_strPriorityFunds),
                                       _wtof(m_strManageFees), _wtof(m_strEscrowFees), m_strPwd, m_strQsid);
 }
@@ -276,20 +275,18 @@ void CDlg_AccountSettings_Main::OnAccountDetail(LPARAM lParam)
 // selected then, even when the person selected another row meanwhile; its failure is told.
 void CDlg_AccountSettings_Main::OnAccountFunds(LPARAM lParam)
 {
-    const std::unique_ptr<RequestResult> result(reinterpret_cast<RequestResult*>(lParam));
-    const std::optional<T_AskedRow> asked = TakeAsked(REQ_ACCOUNT_QUERY_FUNDS);
-    if (!m_pViewData || !asked || TellFailure(*this, result.get()))
+    std::optional<T_ActionAnswer> answer = TakeActionAnswer(REQ_ACCOUNT_QUERY_FUNDS, lParam, &SessionData::m_accountFunds);
+    if (!m_pViewData || !answer)
         return;
-    std::optional<Json::Value> funds = CopyOrAskAgain(*asked, &SessionData::m_accountFunds);
-    if (!funds)
-        return;
+    const T_AskedRow& asked = answer->asked;
+    Json::Value& funds = answer->copy;
     CDlgAccountSettingsMain2_Funds dlg(this);
     dlg.m_pParent = this;
-    dlg.m_strAccount = Cell(*asked, kColumnAccount);
-    dlg.m_nLevel = asked->group.level;
-    dlg.m_funds = std::move(*funds);
+    dlg.m_strAccount = Cell(asked, kColumnAccount);
+    dlg.m_nLevel = asked.group.level;
+    dlg.m_funds = std::move(funds);
     if (dlg.DoModal() == IDOK)
-        m_pViewData->RequestChangeAccountFunds(asked->group.id, asked->id, m_nDirection, m_strCurrency,
+        m_pViewData->RequestChangeAccountFunds(asked.group.id, asked.id, m_nDirection, m_strCurrency,
                                                m_strAllocatableFunds, m_strPriorityFunds, m_strInitialInvestment);
 }
 

@@ -230,21 +230,20 @@ void CDlg_AccountSettings_Sub::FillList()
 // its failure is told instead.
 void CDlg_AccountSettings_Sub::OnSubAccountDetail(LPARAM lParam)
 {
-    const std::unique_ptr<RequestResult> result(reinterpret_cast<RequestResult*>(lParam));
-    const std::optional<T_AskedRow> asked = TakeAsked(REQ_SUBACCOUNT_QUERY_ACCOUNT_BY_ID);
-    if (!m_pViewData || !asked || TellFailure(*this, result.get()))
+    std::optional<T_ActionAnswer> answer =
+        TakeActionAnswer(REQ_SUBACCOUNT_QUERY_ACCOUNT_BY_ID, lParam, &SessionData::m_subAccountDetail);
+    if (!m_pViewData || !answer)
         return;
-    std::optional<Json::Value> detail = CopyOrAskAgain(*asked, &SessionData::m_subAccountDetail);
-    if (!detail)
-        return;
+    const T_AskedRow& asked = answer->asked;
+    Json::Value& detail = answer->copy;
     CDlgAccountSettingsSub3_Add dlg(this);
     dlg.m_pParent = this;
     dlg.m_nMode = CDlgAccountSettingsSub3_Add::kModeModify;
-    dlg.SetGroup(asked->group.id, CachedGroupName(*m_pViewData, asked->group.id));
-    dlg.m_strPriAccount = Cell(*asked, kColumnPriAccount);
-    dlg.m_detail = std::move(*detail);
+    dlg.SetGroup(asked.group.id, CachedGroupName(*m_pViewData, asked.group.id));
+    dlg.m_strPriAccount = Cell(asked, kColumnPriAccount);
+    dlg.m_detail = std::move(detail);
     if (dlg.DoModal() == IDOK)
-        m_pViewData->RequestModifySubAccount(m_strPwd, m_strName, m_strMacAddr, m_strRemark, m_nGroupId, asked->id,
+        m_pViewData->RequestModifySubAccount(m_strPwd, m_strName, m_strMacAddr, m_strRemark, m_nGroupId, asked.id,
                                              m_nPriAccountId, m_nIsShowFees);
 }
 
