@@ -1,6 +1,5 @@
 #include "Dlg_AccountSettings_Main.h"
 
-#include <memory>
 #include <utility>
 #include <vector>
 

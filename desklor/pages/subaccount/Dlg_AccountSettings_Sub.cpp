@@ -1,6 +1,5 @@
 #include "Dlg_AccountSettings_Sub.h"
 
-#include <memory>
 #include <utility>
 #include <vector>
 
