@@ -280,6 +280,7 @@ TEST_F(AccountWaits, MasterModifyAsksAgainWhenALaterAnswerReplacedItsDetail)
     while (ViewData().Requests().LastAnswer(REQ_ACCOUNT_QUERY_ACCOUNT_BY_ID).subject != other &&
            std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // its parser has filled the cache
     EXPECT_TRUE(ui::test::PumpUntil([&] { return script.Pending() == 0; }, kWatchdog)) << "the action came to nothing";
     EXPECT_EQ(title, CString(L"修改主账号 - 90010001"));
     EXPECT_EQ(manageFees, CString(L"1.500000")) << "the other account's detail shown";
