@@ -310,10 +310,10 @@ const ListDialogCase kListDialogs[] = {
 class MasterAccountLists : public AccountWaits, public ::testing::WithParamInterface<ListDialogCase> {
 protected:
     CComboBox& Combo(CDialog& dlg) { return *static_cast<CComboBox*>(dlg.GetDlgItem(GetParam().combo)); }
-    // Selects the case's group with the allocatable-accounts answers held back `held` times.
-    void OpenWithListHeld(ShellModalScript& script, int held)
+    // Selects the case's group with the allocatable-accounts answers held back `held` times
+    // and opens the case's dialog.
+    void OpenWithListHeld(int held)
     {
-        StartConsole(script);
         Delay(kAllocatableRoute, held, kLongDelay);
         ClickNode(Tree(0), GetParam().group);
         Page(GetParam().page).SendMessage(WM_COMMAND, GetParam().command, 0);
@@ -326,6 +326,7 @@ TEST_P(MasterAccountLists, TheComboSaysItLoadsUntilTheListComes)
 {
     const ListDialogCase& c = GetParam();
     ShellModalScript script(kWatchdog);
+    StartConsole(script);
     std::vector<CString> whileHeld, after;
     bool enabledWhileHeld = true, busyWhileHeld = false, busyAfter = true;
     script.ExpectDialog(c.dialog).Run([&](CDialog& dlg) {
@@ -342,7 +343,7 @@ TEST_P(MasterAccountLists, TheComboSaysItLoadsUntilTheListComes)
         ui::test::SavePng(dlg, std::string("account-wait-loaded-") + std::to_string(c.dialog));
         ui::test::Click(dlg, IDCANCEL);
     });
-    OpenWithListHeld(script, 2);
+    OpenWithListHeld(2);
     EXPECT_EQ(script.Pending(), 0u);
     EXPECT_EQ(whileHeld, std::vector<CString>{kLoading});
     EXPECT_FALSE(enabledWhileHeld);
@@ -370,6 +371,10 @@ TEST_P(MasterAccountLists, AFailedListIsToldAndOkSaysWhyTheListIsEmpty)
         enabled = Combo(dlg).IsWindowEnabled();
         busy = dlg.ShowsBusyCursor();
         ui::test::SavePng(dlg, std::string("account-wait-failed-") + std::to_string(c.dialog));
+        if (c.dialog == CDlgAccountSettingsSub3_Add::IDD) {  // what 确定 checks before the master account
+            ui::test::TypeText(dlg, CDlgAccountSettingsSub3_Add::IDC_EDIT_ACCOUNT, L"80080150");
+            ui::test::TypeText(dlg, CDlgAccountSettingsSub3_Add::IDC_EDIT_PWD, L"123456");
+        }
         ui::test::Click(dlg, IDOK);
         ui::test::Click(dlg, IDCANCEL);
     });
