@@ -29,7 +29,7 @@ const T_RequestRow kRequestTable[REQ_CODE_COUNT] = {
     {REQ_ACCOUNT_UPDATE_ACCOUNT, "REQ_ACCOUNT_UPDATE_ACCOUNT", L"/account/update_account", E_NotifyKind::Result, E_Delivery::Each, {WND_TOP_VIEW, WND_NONE, WND_NONE}, false, true},
     {REQ_ACCOUNT_MODIFY_ACCOUNT, "REQ_ACCOUNT_MODIFY_ACCOUNT", L"/account/modify_account", E_NotifyKind::Result, E_Delivery::Each, {WND_TOP_VIEW, WND_NONE, WND_NONE}, false, true},
     {REQ_ACCOUNT_DEL_ACCOUNT, "REQ_ACCOUNT_DEL_ACCOUNT", L"/account/del_account", E_NotifyKind::Result, E_Delivery::Each, {WND_TOP_VIEW, WND_NONE, WND_NONE}, false, true},
-    {REQ_ACCOUNT_QUERY_ALLOCATABLE_ACCOUNTS, "REQ_ACCOUNT_QUERY_ALLOCATABLE_ACCOUNTS", L"/account/query_allocatable_accounts", E_NotifyKind::CacheOnly, E_Delivery::Each, {WND_DLG_SUB_ACCOUNT_ADD, WND_NONE, WND_NONE}, false, false},
+    {REQ_ACCOUNT_QUERY_ALLOCATABLE_ACCOUNTS, "REQ_ACCOUNT_QUERY_ALLOCATABLE_ACCOUNTS", L"/account/query_allocatable_accounts", E_NotifyKind::Result, E_Delivery::Each, {WND_DLG_SUB_ACCOUNT_ADD, WND_NONE, WND_NONE}, false, false},
     {REQ_ACCOUNT_ALLOCATION_ACCOUNT, "REQ_ACCOUNT_ALLOCATION_ACCOUNT", L"/account/allocation_account", E_NotifyKind::Result, E_Delivery::Each, {WND_TOP_VIEW, WND_NONE, WND_NONE}, false, true},
     {REQ_ACCOUNT_DEL_ALLO_ACCOUNT, "REQ_ACCOUNT_DEL_ALLO_ACCOUNT", L"/account/del_allo_account", E_NotifyKind::Result, E_Delivery::Each, {WND_TOP_VIEW, WND_NONE, WND_NONE}, false, true},
     {REQ_ACCOUNT_QUERY_FUNDS, "REQ_ACCOUNT_QUERY_FUNDS", L"/account/query_funds", E_NotifyKind::Result, E_Delivery::Each, {WND_TOP_VIEW, WND_NONE, WND_NONE}, false, false},

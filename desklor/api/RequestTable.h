@@ -35,7 +35,6 @@ enum class E_NotifyKind {
     Result,     // a new RequestResult, deleted by the receiver
     Integer,    // a plain integer: the answer's code, or 1 when the exchange failed or the
                 // answer could not be read
-    CacheOnly,  // 0, posted on success only; the data is in the cache
     Text,       // 0 or a new[] text copy of the service's message (codes 1, 5; 34 also 1)
     Expired,    // -9999 only (code 2)
     Batch,      // the end of the batch statement export, a BatchExportEnd (Records.h) packed in

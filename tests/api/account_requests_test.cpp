@@ -56,7 +56,7 @@ TEST_F(AccountRequests, WireOfEveryBuilder)
 // One path, two lists told apart by the answer's "type"; an entry without an integral "id"
 // or a text "account" is left out instead of being shown under its neighbour's values. Each
 // list records the answer that filled it, and the dialog open hears of both types, with the
-// ticket of the answer (its group).
+// ticket of the answer (its group), as a RequestResult in every outcome.
 TEST_F(AccountRequests, AllocatableAccounts)
 {
     const void* const allocatable = &view.m_pSession->m_allocatableAccounts;
@@ -68,7 +68,8 @@ TEST_F(AccountRequests, AllocatableAccounts)
         {"id":5,"account":90010005},7,{"id":6,"account":"90010006"}]}})");
     std::vector<CNotification> notes = Notes(WND_DLG_SUB_ACCOUNT_ADD);
     ASSERT_EQ(notes.size(), 1u);
-    EXPECT_EQ(notes[0].LParam(), 0);
+    ASSERT_EQ(notes[0].Kind(), E_NotifyPayload::Result);
+    EXPECT_EQ(notes[0].Result()->code, 0);
     EXPECT_EQ(notes[0].Ticket(), ofGroup5);
     EXPECT_TRUE(view.Filled(allocatable, ofGroup5));
     EXPECT_FALSE(view.Filled(tradable, ofGroup5));
@@ -82,8 +83,8 @@ TEST_F(AccountRequests, AllocatableAccounts)
                 R"({"code":0,"result":{"type":1.0,"list":[{"id":2,"account":"90010002"}]}})");
     notes = Notes(WND_DLG_SUB_ACCOUNT_ADD);
     ASSERT_EQ(notes.size(), 1u);
-    EXPECT_EQ(notes[0].Kind(), E_NotifyPayload::Integer);
-    EXPECT_EQ(notes[0].LParam(), 0);
+    ASSERT_EQ(notes[0].Kind(), E_NotifyPayload::Result);
+    EXPECT_EQ(notes[0].Result()->code, 0);
     EXPECT_EQ(notes[0].Ticket(), ofGroup8);
     EXPECT_TRUE(view.Filled(tradable, ofGroup8));
     EXPECT_TRUE(view.Filled(allocatable, ofGroup5));  // the other type's list stays group 5's
@@ -98,13 +99,29 @@ TEST_F(AccountRequests, AllocatableAccounts)
     EXPECT_EQ(kept.getMemberNames(), std::vector<std::string>{"a"});
     Notes(WND_DLG_SUB_ACCOUNT_ADD);
 
-    // Nothing changes and nothing is posted after a failure, another type, or no list.
-    for (const char* json : {R"({"code":0,"result":{"type":2,"list":[]}})", R"({"code":0,"result":{"type":1}})",
-                             R"({"code":5,"result":{"type":1,"list":[]}})",
-                             R"({"code":"0","result":{"type":1,"list":[]}})", "garbage"})
-        view.Answer(REQ_ACCOUNT_QUERY_ALLOCATABLE_ACCOUNTS, json);
-    view.Fail(REQ_ACCOUNT_QUERY_ALLOCATABLE_ACCOUNTS);
-    EXPECT_EQ(NoteCount(), 0u);
+    // A failure, another type or no list changes nothing and is posted as a failure, so the
+    // dialog waiting for it can say why its list stays empty.
+    const struct {
+        const char* json;  // null: the exchange failed
+        int code;
+    } failures[] = {
+        {R"({"code":0,"result":{"type":2,"list":[]}})", 1}, {R"({"code":0,"result":{"type":1}})", 1},
+        {R"({"code":5,"result":{"type":1,"list":[]}})", 5}, {R"({"code":"0","result":{"type":1,"list":[]}})", 1},
+        {"garbage", 1}, {nullptr, 1},
+    };
+    for (const auto& failure : failures) {
+        SCOPED_TRACE(failure.json ? failure.json : "exchange failed");
+        const RequestTicket asked = view.RequestQueryAllocatableAccounts(9, 1);
+        if (failure.json)
+            view.Answer(REQ_ACCOUNT_QUERY_ALLOCATABLE_ACCOUNTS, failure.json);
+        else
+            view.Fail(REQ_ACCOUNT_QUERY_ALLOCATABLE_ACCOUNTS);
+        notes = Notes(WND_DLG_SUB_ACCOUNT_ADD);
+        ASSERT_EQ(notes.size(), 1u);
+        ASSERT_EQ(notes[0].Kind(), E_NotifyPayload::Result);
+        EXPECT_EQ(notes[0].Result()->code, failure.code);
+        EXPECT_EQ(notes[0].Ticket(), asked);
+    }
     EXPECT_TRUE(Cached(&SessionData::m_allocatableAccounts1).isObject());
     EXPECT_EQ(Cached(&SessionData::m_allocatableAccounts).size(), 2u);
     // A "type" that is no number reads as 0.

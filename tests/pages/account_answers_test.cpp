@@ -217,7 +217,7 @@ TEST_F(AccountAnswersTest, AStoredPasswordThatCannotBeDecipheredWaitsForANewOne)
                 EXPECT_TRUE(ui::test::PumpUntil([&] { return dlg.m_listRights.GetCount() > 0; }, kServerWatchdog));
             } else {
                 auto& dlg = static_cast<SubDlg&>(d);
-                EXPECT_TRUE(ui::test::PumpUntil([&] { return dlg.m_comboPriAccount.GetCount() > 0; }, kServerWatchdog));
+                EXPECT_TRUE(ui::test::PumpUntil([&] { return dlg.m_comboPriAccount.IsWindowEnabled(); }, kServerWatchdog));
             }
             ui::test::Click(d, IDOK);
             ui::test::PumpUntil([] { return false; }, 200);

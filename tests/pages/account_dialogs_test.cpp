@@ -148,14 +148,11 @@ TEST_F(MasterAccountDialogs, PasswordThatCannotBeEncipheredIsNeverHandedOver)
 
 TEST_F(MasterAccountDialogs, ModifyModeShowsTheAccountAndTheCachedDetail)
 {
-    {
-        auto lock = view().LockCache();
-        session().m_accountDetail = GbkJson(R"({"manageFees": 0.25, "escrowFees": 1, "accountTypeId": 2, "qsid": "机构7"})");
-    }
     ui::test::GTestModalScript script;
     AddDlg dlg;
     dlg.m_pParent = &m_page;
     dlg.m_bModify = true;
+    dlg.m_detail = GbkJson(R"({"manageFees": 0.25, "escrowFees": 1, "accountTypeId": 2, "qsid": "机构7"})");
     dlg.m_strAccount = L"8801001";
     dlg.m_dInitialFunds = 1500000;
     dlg.m_dInitialInvestment = 0;
@@ -178,7 +175,7 @@ TEST_F(MasterAccountDialogs, ModifyModeShowsTheAccountAndTheCachedDetail)
         Click(d, IDOK);  // an empty password keeps the old one; the hidden box is not asked
     });
     ASSERT_EQ(dlg.DoModal(), IDOK);
-    EXPECT_EQ(title, CString(L"修改主账号"));
+    EXPECT_EQ(title, CString(L"修改主账号 - 8801001"));
     EXPECT_FALSE(accountEnabled);
     EXPECT_EQ(initial, CString(L"1500000.000000"));
     EXPECT_EQ(priority, CString(L"250.500000"));
@@ -197,16 +194,16 @@ TEST_F(MasterAccountDialogs, ModifyModeShowsTheAccountAndTheCachedDetail)
 // A fee rate the server stored negative passes unchanged; what the person types is checked.
 TEST_F(MasterAccountDialogs, LimitedModifyShowsTheDetailAndHandsOverTheChange)
 {
-    {
-        auto lock = view().LockCache();
-        session().m_accountDetail = GbkJson(R"({"manageFees": -0.3, "escrowFees": 0.1, "isRemovalFee": 0, "isPreventAutoDeal": 1})");
-    }
     ui::test::GTestModalScript script;
     CDlgAccountSettingsMain2_Modify dlg;
     dlg.m_pParent = &m_page;
+    dlg.m_strAccount = L"8801001";
+    dlg.m_detail = GbkJson(R"({"manageFees": -0.3, "escrowFees": 0.1, "isRemovalFee": 0, "isPreventAutoDeal": 1})");
+    CString title;
     CString manage;
     UINT prevent = 0;
     script.ExpectDialog(CDlgAccountSettingsMain2_Modify::IDD).Run([&](CDialog& d) {
+        d.GetWindowText(title);
         manage = TextOf(d, CDlgAccountSettingsMain2_Modify::IDC_EDIT_MANAGE_FEES);
         prevent = d.IsDlgButtonChecked(CDlgAccountSettingsMain2_Modify::IDC_CHECK_PREVENT_AUTO_DEAL);
         ui::test::SavePng(d, "account-modify-dialog");
@@ -219,6 +216,7 @@ TEST_F(MasterAccountDialogs, LimitedModifyShowsTheDetailAndHandsOverTheChange)
     });
     script.ExpectMessageBox(L"提示", L"托管费率：请填写正确的费率。").Answer(IDOK);
     ASSERT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(title, CString(L"修改主账号 - 8801001"));
     EXPECT_EQ(manage, CString(L"-0.300000"));
     EXPECT_EQ(prevent, UINT(BST_CHECKED));
     EXPECT_EQ(PlainPassword(m_page.m_strPwd), "newpass");
@@ -255,10 +253,11 @@ TEST_F(MasterAccountDialogs, AllocationOffersItsGroupsAccountsAndHandsOverTheCho
     });
     ASSERT_EQ(dlg.DoModal(), IDOK);
     EXPECT_EQ(m_page.m_nAccountTypeId, 12);
-    EXPECT_EQ(before, 0);
+    EXPECT_EQ(before, 1);  // "正在加载…" until the answer
     EXPECT_TRUE(m_page.m_strAccount.IsEmpty());
 }
 
+// While the list is on its way 确定 says so; an empty list leaves nothing to choose.
 TEST_F(MasterAccountDialogs, AllocationWithNothingToOfferOnlyTells)
 {
     ui::test::GTestModalScript script;
@@ -266,10 +265,15 @@ TEST_F(MasterAccountDialogs, AllocationWithNothingToOfferOnlyTells)
     dlg.m_pParent = &m_page;
     int entries = -1;
     script.ExpectDialog(CDlgAccountSettingsMain3_Add::IDD).Run([&](CDialog& d) {
-        entries = static_cast<CDlgAccountSettingsMain3_Add&>(d).m_cbAccounts.GetCount();
+        auto& a = static_cast<CDlgAccountSettingsMain3_Add&>(d);
+        Click(d, IDOK);
+        AnswerAllocatable(LastAllocatableRequest(), 0, "[]");
+        ui::test::PumpUntil([&] { return a.m_cbAccounts.IsWindowEnabled(); });
+        entries = a.m_cbAccounts.GetCount();
         Click(d, IDOK);
         Click(d, IDCANCEL);
     });
+    script.ExpectMessageBox(L"提示", L"主账号列表正在加载，请稍候。").Answer(IDOK);
     script.ExpectMessageBox(L"提示", L"请选择账号类型！").Answer(IDOK);
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
     EXPECT_EQ(entries, 0);
@@ -279,13 +283,10 @@ namespace {
 
 class MasterFundsDialog : public MasterAccountDialogs {
 protected:
-    MasterFundsDialog()
-    {
-        auto lock = view().LockCache();
-        session().m_accountFunds = GbkJson(R"([
-            {"currency": "BASE", "allocatableFunds": 123456.789, "priorityFunds": 5000, "initialInvestment": 0, "depositFunds": 200000000},
-            {"currency": "USD", "allocatableFunds": 9999.999, "priorityFunds": -123456, "initialInvestment": 1, "depositFunds": 10}])");
-    }
+    // The account's funds as the page hands them over.
+    const Json::Value m_funds = GbkJson(R"([
+        {"currency": "BASE", "allocatableFunds": 123456.789, "priorityFunds": 5000, "initialInvestment": 0, "depositFunds": 200000000},
+        {"currency": "USD", "allocatableFunds": 9999.999, "priorityFunds": -123456, "initialInvestment": 1, "depositFunds": 10}])");
     // Opens the dialog for `level`, lets `act` work in it and gives DoModal's result; the
     // message box `expectedMessage`, when given, is answered on the way.
     INT_PTR Run(int level, const std::function<void(FundsDlg&)>& act, ui::test::GTestModalScript& script,
@@ -295,6 +296,7 @@ protected:
         dlg.m_pParent = &m_page;
         dlg.m_strAccount = L"8801001";
         dlg.m_nLevel = level;
+        dlg.m_funds = m_funds;
         script.ExpectDialog(FundsDlg::IDD).Run([&](CDialog& d) { act(static_cast<FundsDlg&>(d)); });
         if (expectedMessage)
             script.ExpectMessageBox(L"提示", expectedMessage).Answer(IDOK);

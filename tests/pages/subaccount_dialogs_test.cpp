@@ -25,11 +25,6 @@ const char kFundsAnswer[] = R"({"depositFunds": 250000, "historyHighestRight": 3
 
 class SubAccountDialogs : public AccountDialogTest {
 protected:
-    SubAccountDialogs()
-    {
-        auto lock = view().LockCache();
-        session().m_subAccountFunds = GbkJson(kFundsAnswer);
-    }
     // The answer to the add dialog's own question: the group's two master accounts.
     void AnswerMasterAccounts() { AnswerAllocatable(LastAllocatableRequest(), 1, kMasterAccounts); }
 
@@ -43,6 +38,7 @@ TEST_F(SubAccountDialogs, FundsDialogOpensOnADepositAndShowsTheCachedFunds)
 {
     ui::test::GTestModalScript script;
     FundsDlg dlg;
+    dlg.m_funds = GbkJson(kFundsAnswer);
     dlg.m_pParent = &m_page;
     dlg.m_strAccount = L"100001";
     dlg.m_strName = L"张伟";
@@ -86,6 +82,7 @@ TEST_F(SubAccountDialogs, WithdrawalIsHandedOverDigitForDigitAndCopiedForTheResu
 {
     ui::test::GTestModalScript script;
     FundsDlg dlg;
+    dlg.m_funds = GbkJson(kFundsAnswer);
     dlg.m_pParent = &m_page;
     dlg.m_strAccount = L"100001";
     dlg.m_nId = 7;
@@ -123,6 +120,7 @@ TEST_F(SubAccountDialogs, WithdrawingEverythingTakesNoAmount)
 {
     ui::test::GTestModalScript script;
     FundsDlg dlg;
+    dlg.m_funds = GbkJson(kFundsAnswer);
     dlg.m_pParent = &m_page;
     bool comboEnabled = true, editEnabled = true, reenabled = false;
     script.ExpectDialog(FundsDlg::IDD).Run([&](CDialog& d) {
@@ -155,6 +153,7 @@ TEST_F(SubAccountDialogs, DepositWithoutAUsableAmountIsRefused)
         ui::test::GTestModalScript script;
         CSubAccountPending page;
         FundsDlg dlg;
+        dlg.m_funds = GbkJson(kFundsAnswer);
         dlg.m_pParent = &page;
         script.ExpectDialog(FundsDlg::IDD).Run([&](CDialog& d) {
             TypeText(d, FundsDlg::IDC_EDIT_ALLOCATABLE, c.allocatable);
@@ -174,6 +173,7 @@ TEST_F(SubAccountDialogs, DecliningAResetKeepsTheDialogOpenAndSendsNothing)
 {
     ui::test::GTestModalScript script;
     FundsDlg dlg;
+    dlg.m_funds = GbkJson(kFundsAnswer);
     dlg.m_pParent = &m_page;
     script.ExpectDialog(FundsDlg::IDD).Run([&](CDialog& d) {
         Click(d, FundsDlg::IDC_BUTTON_RESET_HIGHEST);
@@ -222,7 +222,7 @@ TEST_F(SubAccountDialogs, AddTakesTheMasterAccountsFromTheAnswerAndHandsOverTheE
     EXPECT_EQ(groups, 1);
     EXPECT_EQ(group, CString(L"一部"));
     EXPECT_FALSE(groupEnabled);
-    EXPECT_EQ(masterBefore, 0);
+    EXPECT_EQ(masterBefore, 1);  // "正在加载…" until the answer
     EXPECT_EQ(master, CString(L"8801001"));
     EXPECT_EQ(m_page.m_nAccount, 100009);
     EXPECT_EQ(PlainPassword(m_page.m_strPwd), "s3cret");
@@ -275,12 +275,12 @@ TEST_F(SubAccountDialogs, AddOffersOnlyTheAnswerToItsOwnQuestion)
         ui::test::PumpUntil([] { return false; }, 100);
         beforeOwn = entries(a.m_comboPriAccount);
         AnswerAllocatable(ownAsked, 1, R"([{"id": 2, "account": "90010002"}])");
-        ui::test::PumpUntil([&] { return a.m_comboPriAccount.GetCount() > 0; });
+        ui::test::PumpUntil([&] { return a.m_comboPriAccount.IsWindowEnabled(); });
         own = entries(a.m_comboPriAccount);
         Click(d, IDCANCEL);
     });
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
-    EXPECT_EQ(beforeOwn, std::vector<CString>{});
+    EXPECT_EQ(beforeOwn, std::vector<CString>{LoadingText()});
     EXPECT_EQ(own, std::vector<CString>{L"90010002"});
     EXPECT_NE(recording().sent.front().body.find("groupId=5&type=1"), std::string::npos);
 }
@@ -295,7 +295,7 @@ TEST_F(SubAccountDialogs, AddRefusesWhatCannotBeSent)
     } cases[] = {
         {L"", L"p", true, L"请填写账号。"},
         {L"100009", L"", true, L"请填写密码。"},
-        {L"100009", L"p", false, L"请选择主账号！"},
+        {L"100009", L"p", false, L"主账号列表正在加载，请稍候。"},
         {L"2147483648", L"p", true, L"子账号须为不超过2147483647的数字。"},
         {L"99999999999999999999", L"p", true, L"子账号须为不超过2147483647的数字。"},
     };
@@ -326,15 +326,12 @@ TEST_F(SubAccountDialogs, ModifyShowsTheDetailWithThePlainPasswordAndPreselectsT
 {
     const std::optional<std::string> cipher = EncryptText("old pw");
     ASSERT_TRUE(cipher);
-    {
-        auto lock = view().LockCache();
-        Json::Value detail = GbkJson(R"({"account": 100003, "name": "王芳", "macAddr": "AA", "remark": "老户", "isShowFees": 0})");
-        detail["pwd"] = *cipher;
-        session().m_subAccountDetail = detail;
-    }
+    Json::Value detail = GbkJson(R"({"account": 100003, "name": "王芳", "macAddr": "AA", "remark": "老户", "isShowFees": 0})");
+    detail["pwd"] = *cipher;
     ui::test::GTestModalScript script;
     AddDlg dlg;
     dlg.m_pParent = &m_page;
+    dlg.m_detail = detail;
     dlg.m_nMode = AddDlg::kModeModify;
     dlg.SetGroup(4, L"一部");
     dlg.m_strPriAccount = L"8801002";
@@ -358,7 +355,7 @@ TEST_F(SubAccountDialogs, ModifyShowsTheDetailWithThePlainPasswordAndPreselectsT
         Click(d, IDOK);
     });
     ASSERT_EQ(dlg.DoModal(), IDOK);
-    EXPECT_EQ(title, CString(L"修改子账号"));
+    EXPECT_EQ(title, CString(L"修改子账号 - 100003"));
     EXPECT_EQ(account, CString(L"100003"));
     EXPECT_FALSE(accountEnabled);
     EXPECT_TRUE(groupEnabled);

@@ -73,7 +73,7 @@ TEST_F(SubAccountsPage, AddSendsTheEntryAndTheListShowsIt)
     ui::test::GTestModalScript script(kServerWatchdog);
     script.ExpectDialog(CDlgAccountSettingsSub3_Add::IDD).Run([&](CDialog& d) {
         auto& dlg = static_cast<CDlgAccountSettingsSub3_Add&>(d);
-        EXPECT_TRUE(ui::test::PumpUntil([&] { return dlg.m_comboPriAccount.GetCount() > 0; }, kServerWatchdog));
+        EXPECT_TRUE(ui::test::PumpUntil([&] { return dlg.m_comboPriAccount.IsWindowEnabled(); }, kServerWatchdog));
         ui::test::TypeText(d, CDlgAccountSettingsSub3_Add::IDC_EDIT_ACCOUNT, L"80050199");
         ui::test::TypeText(d, CDlgAccountSettingsSub3_Add::IDC_EDIT_PWD, L"pw199");
         ui::test::TypeText(d, CDlgAccountSettingsSub3_Add::IDC_EDIT_NAME, L"赵敏");
@@ -174,7 +174,7 @@ TEST_F(SubAccountsPage, ModifySendsTheChangedEntryForTheRowItWasAskedFor)
         shownAccount = TextOf(d, CDlgAccountSettingsSub3_Add::IDC_EDIT_ACCOUNT);
         groups = dlg.m_comboGroup.GetCount();
         dlg.m_comboGroup.GetLBText(dlg.m_comboGroup.GetCurSel(), group);
-        EXPECT_TRUE(ui::test::PumpUntil([&] { return dlg.m_comboPriAccount.GetCount() > 0; }, kServerWatchdog));
+        EXPECT_TRUE(ui::test::PumpUntil([&] { return dlg.m_comboPriAccount.IsWindowEnabled(); }, kServerWatchdog));
         ui::test::TypeText(d, CDlgAccountSettingsSub3_Add::IDC_EDIT_NAME, L"新名称");
         ui::test::Click(d, IDOK);
     });

@@ -303,7 +303,7 @@ void ConfirmDialog(const ModifyCase& c, CDialog& dlg)
     }
     if (c.dialog == CDlgAccountSettingsSub3_Add::IDD) {
         auto& sub = static_cast<CDlgAccountSettingsSub3_Add&>(dlg);
-        EXPECT_TRUE(ui::test::PumpUntil([&] { return sub.m_comboPriAccount.GetCount() > 0; }, kConsoleWait));
+        EXPECT_TRUE(ui::test::PumpUntil([&] { return sub.m_comboPriAccount.IsWindowEnabled(); }, kConsoleWait));
     }
     if (c.change.act)
         c.change.act(dlg);

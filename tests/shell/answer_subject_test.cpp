@@ -64,8 +64,7 @@ struct ListFlow {
 
 }  // namespace
 
-// Ask about row A, select row B before the answer: nothing opens. Ask about A, then about B:
-// one dialog opens, for B, once B's own answer is in.
+// Ask about row A, select row B before the answer: the dialog of row A opens (never of B). Ask about A, then about B: one dialog opens, for B, once B's own answer is in.
 TEST_F(SlowServerConsole, AnAnswerOpensItsDialogOnlyForTheRowItWasAskedFor)
 {
     ShellModalScript script(kWatchdog);
@@ -82,10 +81,18 @@ TEST_F(SlowServerConsole, AnAnswerOpensItsDialogOnlyForTheRowItWasAskedFor)
         const int second = int(list.GetItemData(1));
 
         Delay(flow.route, 3);
+        const CString firstAccount = list.GetItemText(0, 0);
+        script.ExpectDialog(flow.dialog).Run([&](CDialog& dlg) {
+            CString shown;
+            dlg.GetDlgItemText(flow.accountField, shown);
+            EXPECT_EQ(shown, firstAccount);
+            ui::test::Click(dlg, IDCANCEL);
+        });
         ui::test::SelectListRow(*page, 0, 0);
         page->SendMessage(WM_COMMAND, flow.command, 0);
         ui::test::SelectListRow(*page, 0, 1);
-        AwaitAnswer(flow.code, first);  // no dialog: the script allows none
+        AwaitAnswer(flow.code, first);  // A's dialog, no dialog of B: the script allows none
+        EXPECT_EQ(script.Pending(), 0u);
 
         ui::test::SelectListRow(*page, 0, 0);
         page->SendMessage(WM_COMMAND, flow.command, 0);

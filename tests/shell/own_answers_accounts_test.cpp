@@ -92,7 +92,7 @@ OwnAnswerRow AddSubAccountRow()
                     EXPECT_TRUE(ui::test::PumpUntil(
                         [&] { return ledger.Awaited(REQ_ACCOUNT_QUERY_ALLOCATABLE_ACCOUNTS) <= 2; }, kWatchdog));
                     Pause();
-                    EXPECT_EQ(Entries(dlg.m_comboPriAccount), std::vector<CString>{}) << "上海浦东's accounts offered";
+                    EXPECT_EQ(Entries(dlg.m_comboPriAccount), std::vector<CString>{LoadingText()}) << "上海浦东's accounts offered";
                     t.AwaitAllAnswers(REQ_ACCOUNT_QUERY_ALLOCATABLE_ACCOUNTS);
                     EXPECT_EQ(Entries(dlg.m_comboPriAccount), std::vector<CString>{L"90010002"});
                     ui::test::SavePng(dlg, "own-answers-add-subaccount");
@@ -130,7 +130,7 @@ OwnAnswerRow AllocateRow()
                 t.ClickNode(t.Tree(0), L"深圳福田营业部");
                 script.ExpectDialog(CDlgAccountSettingsMain3_Add::IDD).Run([&](CDialog& d) {
                     auto& dlg = static_cast<CDlgAccountSettingsMain3_Add&>(d);
-                    EXPECT_EQ(Entries(dlg.m_cbAccounts), std::vector<CString>{}) << "上海浦东's list offered";
+                    EXPECT_EQ(Entries(dlg.m_cbAccounts), std::vector<CString>{LoadingText()}) << "上海浦东's list offered";
                     t.AwaitAllAnswers(REQ_ACCOUNT_QUERY_ALLOCATABLE_ACCOUNTS);
                     EXPECT_EQ(Entries(dlg.m_cbAccounts),
                               (std::vector<CString>{L"90010001", L"90010003", L"90010004", L"90010005", L"90010006"}));

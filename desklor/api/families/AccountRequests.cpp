@@ -183,16 +183,26 @@ void CViewData::ParseDelAccount(bool ok, const wchar_t* message, CAnswer& answer
 // allocated to the group (the allocation dialog), 1 the accounts a sub-account of the group
 // may trade through (the sub-account dialog). Each list records the answer that filled it, so
 // a dialog shows only its own group's list of its own type; the one dialog open (modal) hears
-// of both. The answer is taken while the page host exists, even when the dialog has closed;
-// only the entries a window can offer are kept.
-void CViewData::ParseQueryAllocatableAccounts(bool ok, const wchar_t*, CAnswer& answer)
+// of both. Every answer is posted as a RequestResult, a failure too (the dialog waiting for it
+// says why its list is empty); an answer that succeeded without a list of a known type counts
+// as unreadable. The answer is taken while the page host exists, even when the dialog has
+// closed; only the entries a window can offer are kept.
+void CViewData::ParseQueryAllocatableAccounts(bool ok, const wchar_t* message, CAnswer& answer)
 {
-    if (!m_pTopView.IsRegistered() || !ok || !answer.Succeeded() || !jsonread::Has(answer.Result(), "list"))
+    if (!m_pTopView.IsRegistered())
         return;
-    int type = 0;
-    ReadIntegral(answer.Result(), "type", type);
-    if (type != 0 && type != 1)
-        return;
+    std::unique_ptr<RequestResult> result = MakeResult(ok, message, answer);
+    int type = -1;
+    const bool usable = result->code == 0 && jsonread::Has(answer.Result(), "list");
+    if (usable) {
+        type = 0;
+        ReadIntegral(answer.Result(), "type", type);
+    }
+    if (type != 0 && type != 1) {
+        if (result->code == 0)
+            *result = RequestResult{1, UnreadableAnswerText()};
+        return NotifyResult(REQ_ACCOUNT_QUERY_ALLOCATABLE_ACCOUNTS, std::move(result));
+    }
     {
         auto lock = LockCache();
         if (!m_pSession)
@@ -201,7 +211,7 @@ void CViewData::ParseQueryAllocatableAccounts(bool ok, const wchar_t*, CAnswer& 
         cache = UsableAccountEntries(answer.TakeResultMember("list"));
         RecordFill(&cache);
     }
-    NotifyInteger(REQ_ACCOUNT_QUERY_ALLOCATABLE_ACCOUNTS, 0);
+    NotifyResult(REQ_ACCOUNT_QUERY_ALLOCATABLE_ACCOUNTS, std::move(result));
 }
 
 void CViewData::ParseAllocationAccount(bool ok, const wchar_t* message, CAnswer& answer)

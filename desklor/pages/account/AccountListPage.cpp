@@ -1,5 +1,10 @@
 #include "AccountListPage.h"
 
+#include <memory>
+#include <utility>
+
+#include "api/ViewData.h"
+
 #include "pages/ListPageTemplate.h"
 #include "pages/risk/DlgRiskSet.h"
 #include "pages/template/DlgLoadTemplete.h"
@@ -49,4 +54,69 @@ void CAccountListPage::RunTemplateLoading(int templateKind, int kind, int id, in
     dlg.m_nAccountId = id;
     dlg.m_nAccountType = kind;
     dlg.DoModal();
+}
+
+void CAccountListPage::AskAbout(int id, std::function<RequestTicket()> ask, Json::Value sent)
+{
+    T_AskedRow asked;
+    asked.ask = std::move(ask);
+    asked.id = id;
+    asked.sent = std::move(sent);
+    asked.group = SelectedAccountGroup().value_or(T_SelectedGroup{});
+    if (const int row = SelectedRow(*m_pList); row >= 0)
+        for (int column = 0; column < m_pList->GetHeaderCtrl()->GetItemCount(); ++column)
+            asked.cells.push_back(m_pList->GetItemText(row, column));
+    Send(std::move(asked));
+}
+
+void CAccountListPage::Send(T_AskedRow asked)
+{
+    asked.ticket = asked.ask();
+    if (!asked.ticket)
+        return;
+    AwaitAnswer(asked.ticket);
+    m_asked[asked.ticket.Code()] = std::move(asked);
+}
+
+std::optional<CAccountListPage::T_AskedRow> CAccountListPage::TakeAsked(E_RequestCode code)
+{
+    const RequestTicket answer = TakeAnswer(code);
+    const auto it = m_asked.find(code);
+    if (!answer || it == m_asked.end() || it->second.ticket != answer)
+        return std::nullopt;
+    T_AskedRow asked = std::move(it->second);
+    m_asked.erase(it);
+    return asked;
+}
+
+std::optional<Json::Value> CAccountListPage::CopyOrAskAgain(const T_AskedRow& asked, Json::Value SessionData::*cache)
+{
+    std::optional<Json::Value> copy;
+    if (m_pViewData) {
+        auto lock = m_pViewData->LockCache();
+        if (m_pViewData->m_pSession)
+            copy = CAwaitedAnswers::CopyIfFilled(*m_pViewData, m_pViewData->m_pSession.get()->*cache, asked.ticket,
+                                                 [](const Json::Value& value) { return value; });
+    }
+    if (!copy)
+        Send(asked);
+    return copy;
+}
+
+CString CAccountListPage::Cell(const T_AskedRow& asked, int column)
+{
+    return column >= 0 && size_t(column) < asked.cells.size() ? asked.cells[size_t(column)] : CString();
+}
+
+std::optional<CAccountListPage::T_ActionAnswer> CAccountListPage::TakeActionAnswer(E_RequestCode code, LPARAM lParam,
+                                                                                  Json::Value SessionData::*cache)
+{
+    const std::unique_ptr<RequestResult> result(reinterpret_cast<RequestResult*>(lParam));
+    std::optional<T_AskedRow> asked = TakeAsked(code);
+    if (!asked || TellFailure(*this, result.get()))
+        return std::nullopt;
+    std::optional<Json::Value> copy = CopyOrAskAgain(*asked, cache);
+    if (!copy)
+        return std::nullopt;
+    return T_ActionAnswer{std::move(*asked), std::move(*copy)};
 }

@@ -78,18 +78,13 @@ BOOL CDlgAccountSettingsMain2_Add::OnInitDialog()
 
 void CDlgAccountSettingsMain2_Add::ShowModifyValues()
 {
-    SetWindowText(L"修改主账号");
+    SetWindowText(AccountTitle(L"修改主账号", m_strAccount));
     SetDlgItemText(IDC_EDIT_ACCOUNT, m_strAccount);
     GetDlgItem(IDC_EDIT_ACCOUNT)->EnableWindow(FALSE);
     ShowFigure(0, m_dInitialFunds);
     ShowFigure(1, m_dInitialInvestment);
     ShowFigure(2, m_dPriorityFunds);
-    if (!m_pViewData)
-        return;
-    auto lock = m_pViewData->LockCache();
-    if (!m_pViewData->m_pSession)
-        return;
-    const Json::Value& detail = m_pViewData->m_pSession->m_accountDetail;
+    const Json::Value& detail = m_detail;
     ShowFigure(3, jsonread::DoubleOr(detail, "manageFees"));
     ShowFigure(4, jsonread::DoubleOr(detail, "escrowFees"));
     jsonread::ReadInt(detail, "accountTypeId", m_nAccountTypeId);

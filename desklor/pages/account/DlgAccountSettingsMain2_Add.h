@@ -1,7 +1,10 @@
 #pragma once
 // CDlgAccountSettingsMain2_Add: a new master account, or in modify mode every field of an
-// existing one. It checks the input, enciphers a typed password and hands the fields to the
+// existing one (its detail copied by the page from the answer it asked for, its account named
+// in the title). It checks the input, enciphers a typed password and hands the fields to the
 // master accounts page, which sends the request.
+#include <json/value.h>
+
 #include "MainAccountPending.h"
 #include "pages/StoredText.h"
 #include "uicontrols.h"
@@ -43,6 +46,7 @@ public:
     int m_nAccountTypeId = -1;
     CString m_strAccountTypeName;  // modify mode: the stored type's name, for a type the start-up list lacks
     CString m_strQsid;
+    Json::Value m_detail;  // modify mode: the account's detail as its answer brought it
     CComboBox m_cbAccountType;
 
 private:

@@ -4,9 +4,8 @@
 
 #include "AccountInput.h"
 #include "FundsText.h"
-#include "api/ViewData.h"
+#include "api/JsonRead.h"
 #include "codepage.h"
-#include "shell/DesklorApp.h"
 
 namespace {
 
@@ -76,6 +75,7 @@ void CDlgAccountSettingsMain2_Funds::DoDataExchange(CDataExchange* pDX)
 BOOL CDlgAccountSettingsMain2_Funds::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    SetWindowText(AccountTitle(L"出入金", m_strAccount));
     m_listFunds.SetExtendedStyle(m_listFunds.GetExtendedStyle() | LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
     CheckDlgButton(IDC_RADIO_DEPOSIT, BST_CHECKED);
     SetDlgItemText(IDC_EDIT_ACCOUNT, m_strAccount);
@@ -100,14 +100,7 @@ void CDlgAccountSettingsMain2_Funds::FillFunds()
             GetDlgItem(id)->ShowWindow(SW_HIDE);
     for (size_t n = 0; n < grid->headers.size(); ++n)
         m_listFunds.InsertColumn(int(n), grid->headers[n], LVCFMT_LEFT, 100);
-
-    CViewData* viewData = TheViewData();
-    if (!viewData)
-        return;
-    auto lock = viewData->LockCache();
-    if (!viewData->m_pSession)
-        return;
-    for (const Json::Value& element : jsonread::Elements(viewData->m_pSession->m_accountFunds)) {
+    for (const Json::Value& element : jsonread::Elements(m_funds)) {
         const int row = m_listFunds.InsertItem(m_listFunds.GetItemCount(),
                                                CString(codepage::GbkToWide(jsonread::TextOr(element, "currency")).c_str()));
         int column = 1;

@@ -1,9 +1,11 @@
 #pragma once
 // CDlgAccountSettingsMain2_Funds: a deposit into or a withdrawal from one master account.
-// It shows the cached funds per currency (level 2: the group's own account; level 3: an
+// It shows the funds per currency the page copied from the answer it asked for (level 2: the group's own account; level 3: an
 // account allocated to the group), checks the amounts and hands the change to the master
 // accounts page, which sends it.
 #include <vector>
+
+#include <json/value.h>
 
 #include "MainAccountPending.h"
 #include "uicontrols.h"
@@ -36,8 +38,9 @@ public:
     void OnDirection(UINT id);
 
     CMainAccountPending* m_pParent = nullptr;
-    CString m_strAccount;
+    CString m_strAccount;  // named in the title
     int m_nLevel = 0;
+    Json::Value m_funds;   // the account's funds as their answer brought them
     CListCtrl m_listFunds;
     CComboBox m_cbCurrency;
     std::vector<CString> m_currencyCodes;

@@ -1,8 +1,7 @@
 #include "DlgAccountSettingsMain2_Modify.h"
 
 #include "AccountInput.h"
-#include "api/ViewData.h"
-#include "shell/DesklorApp.h"
+#include "api/JsonRead.h"
 
 namespace {
 
@@ -40,13 +39,8 @@ CDlgAccountSettingsMain2_Modify::CDlgAccountSettingsMain2_Modify(CWnd* parent) :
 BOOL CDlgAccountSettingsMain2_Modify::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    CViewData* viewData = TheViewData();
-    if (!viewData)
-        return TRUE;
-    auto lock = viewData->LockCache();
-    if (!viewData->m_pSession)
-        return TRUE;
-    const Json::Value& detail = viewData->m_pSession->m_accountDetail;
+    SetWindowText(AccountTitle(L"修改主账号", m_strAccount));
+    const Json::Value& detail = m_detail;
     for (size_t n = 0; n < std::size(kFeeFields); ++n) {
         m_filledFees[n] = StoredFigure(jsonread::DoubleOr(detail, kFeeKeys[n]));
         SetDlgItemText(kFeeFields[n].id, m_filledFees[n].shown);

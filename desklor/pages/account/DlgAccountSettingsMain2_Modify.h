@@ -1,6 +1,9 @@
 #pragma once
 // CDlgAccountSettingsMain2_Modify: the limited change of a master account (password, the two
-// fee rates, two flags), handed to the master accounts page, which sends the request.
+// fee rates, two flags), handed to the master accounts page, which sends the request. It shows
+// the detail the page copied from the answer it asked for.
+#include <json/value.h>
+
 #include "MainAccountPending.h"
 #include "pages/StoredText.h"
 #include "uidialog.h"
@@ -22,6 +25,8 @@ public:
     void OnOK() override;
 
     CMainAccountPending* m_pParent = nullptr;
+    CString m_strAccount;  // named in the title
+    Json::Value m_detail;  // the account's detail as its answer brought it
 
 private:
     T_StoredText m_filledFees[2];  // the stored fee rates; OK sends them back exactly while unchanged

@@ -57,9 +57,8 @@ BOOL CDlgAccountSettingsMain3_Add::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     if (wParam != REQ_ACCOUNT_QUERY_ALLOCATABLE_ACCOUNTS)
         return CDialog::OnCommand(wParam, lParam);
-    if (lParam == 0 && m_pViewData)
-        if (const std::optional<Json::Value> list = m_accounts.TakeList(*m_pViewData))
-            FillAccounts(*list);
+    if (const std::optional<Json::Value> list = m_accounts.TakeList(m_pViewData, lParam))
+        FillAccounts(*list);
     return FALSE;
 }
 
@@ -84,6 +83,10 @@ void CDlgAccountSettingsMain3_Add::FillAccounts(const Json::Value& list)
 
 void CDlgAccountSettingsMain3_Add::OnOK()
 {
+    if (const wchar_t* why = m_accounts.WhyNoList()) {
+        MessageBox(why, L"提示", MB_OK);
+        return;
+    }
     const int selected = m_cbAccounts.GetCurSel();
     if (selected < 0) {
         MessageBox(L"请选择账号类型！", L"提示", MB_OK);

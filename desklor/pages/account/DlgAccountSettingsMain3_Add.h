@@ -34,5 +34,5 @@ private:
     // While the dialog is open (modal, so the sub-account dialog is not), it takes that
     // dialog's place for the answers of the allocatable-accounts query.
     CNotifyTarget m_notify{*this};
-    CAllocatableAccounts m_accounts{0};
+    CAllocatableAccounts m_accounts{*this, m_cbAccounts, 0};
 };

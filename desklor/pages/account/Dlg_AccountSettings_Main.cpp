@@ -104,7 +104,7 @@ void CDlg_AccountSettings_Main::GotoPage(int nPage)
         m_nCurPage = nPage;
     const std::optional<T_SelectedGroup> group = SelectedAccountGroup();
     if (m_pViewData && group)
-        AwaitAnswer(m_pViewData->RequestQueryAccounts(group->id, m_nCurPage, m_nPageSize));
+        AwaitRows(m_pViewData->RequestQueryAccounts(group->id, m_nCurPage, m_nPageSize));
 }
 
 void CDlg_AccountSettings_Main::OnContextMenu(CWnd*, CPoint point)
@@ -124,10 +124,10 @@ BOOL CDlg_AccountSettings_Main::OnCommand(WPARAM wParam, LPARAM lParam)
         OnAccountList();
         return TRUE;
     case REQ_ACCOUNT_QUERY_ACCOUNT_BY_ID:
-        OnAccountDetail();
+        OnAccountDetail(lParam);
         return TRUE;
     case REQ_ACCOUNT_QUERY_FUNDS:
-        OnAccountFunds();
+        OnAccountFunds(lParam);
         return TRUE;
     default:
         if (RunCommand(*this, UINT(wParam), kCommands))
@@ -152,7 +152,11 @@ void CDlg_AccountSettings_Main::OnAdd(int)
 
 void CDlg_AccountSettings_Main::OnModify(int id)
 {
-    AwaitAnswer(m_pViewData->RequestQueryAccountById(id));
+    const int row = SelectedRow(*m_pList);
+    // The rows are kept as the server sent them; a list of another shape has no row by index.
+    const bool kept = m_shownRows.isArray() && row >= 0 && Json::ArrayIndex(row) < m_shownRows.size();
+    AskAbout(id, [this, id] { return m_pViewData->RequestQueryAccountById(id); },
+             kept ? m_shownRows[Json::ArrayIndex(row)] : Json::Value());
 }
 
 bool CDlg_AccountSettings_Main::ConfirmDelete(int row)
@@ -172,7 +176,8 @@ void CDlg_AccountSettings_Main::OnCash(int id)
     const std::optional<T_SelectedGroup> group = SelectedAccountGroup();
     if (!group)
         return;
-    AwaitAnswer(m_pViewData->RequestQueryAccountFunds(group->id, id));
+    const int groupId = group->id;
+    AskAbout(id, [this, groupId, id] { return m_pViewData->RequestQueryAccountFunds(groupId, id); });
 }
 
 void CDlg_AccountSettings_Main::OnLoadRisk(int id)
@@ -206,78 +211,82 @@ void CDlg_AccountSettings_Main::OnDeleteAllocation(int id)
 }
 
 // Only the answer to the page's latest list query is shown: moving between groups quickly
-// never shows an earlier group's rows under the group selected.
+// never shows an earlier group's rows under the group selected. A failed query leaves the
+// list empty (the page host says why).
 void CDlg_AccountSettings_Main::OnAccountList()
 {
-    const RequestTicket answer = TakeAnswer(REQ_ACCOUNT_QUERY_ACCOUNTS);
-    if (!m_pViewData || !answer)
+    SessionData* session = m_pViewData ? m_pViewData->m_pSession.get() : nullptr;
+    if (!session)
         return;
-    Json::Value list;
-    {
-        auto lock = m_pViewData->LockCache();
-        if (!m_pViewData->m_pSession)
-            return;
-        if (!m_pViewData->Filled(&m_pViewData->m_pSession->m_accountList, answer)) {
-            lock.unlock();
-            return GotoPage(-1);  // a later answer replaced the rows before they were shown
-        }
-        list = m_pViewData->m_pSession->m_accountList;
-    }
-    FillList(std::move(list));
+    // The rows and their total, as the answer gave them.
+    const auto copyRows = [session](const Json::Value& list) { return std::make_pair(list, session->m_accountTotal); };
+    TakenAnswer<std::pair<Json::Value, int>> taken =
+        Awaited().TakeCopy(*m_pViewData, REQ_ACCOUNT_QUERY_ACCOUNTS, session->m_accountList, copyRows);
+    if (taken.Replaced())
+        return GotoPage(-1);  // a later answer replaced the rows before they were shown
+    if (!taken)
+        return;
+    m_nTotalCount = taken.copy->second;
+    FillList(std::move(taken.copy->first));
+    ShowingRowsOf(taken.ticket);
 }
 
-void CDlg_AccountSettings_Main::OnAccountDetail()
+// The answer to 修改 opens the dialog of the row it was asked about, named in its title, even
+// when the person selected another row meanwhile; its failure is told instead.
+void CDlg_AccountSettings_Main::OnAccountDetail(LPARAM lParam)
 {
-    const RequestTicket answer = TakeAnswer(REQ_ACCOUNT_QUERY_ACCOUNT_BY_ID);
-    const int row = RowAskedAbout(answer);
-    if (!m_pViewData || row < 0)
+    std::optional<T_ActionAnswer> answer =
+        TakeActionAnswer(REQ_ACCOUNT_QUERY_ACCOUNT_BY_ID, lParam, &SessionData::m_accountDetail);
+    if (!m_pViewData || !answer)
         return;
-    const int id = int(m_pList->GetItemData(row));
-    if (!CacheHolds(*m_pViewData, &SessionData::m_accountDetail, answer))
-        return AwaitAnswer(m_pViewData->RequestQueryAccountById(id));
+    const T_AskedRow& asked = answer->asked;
+    Json::Value& detail = answer->copy;
+    const CString account = Cell(asked, kColumnAccount);
     if (!HasLevel1Groups()) {
         CDlgAccountSettingsMain2_Modify dlg(this);
         dlg.m_pParent = this;
+        dlg.m_strAccount = account;
+        dlg.m_detail = std::move(detail);
         if (dlg.DoModal() == IDOK)
             m_pViewData->RequestModifyAccount(m_strPwd, m_strManageFees, m_strEscrowFees, m_nIsRemovalFee,
-                                              m_nIsPreventAutoDeal, id);
+                                              m_nIsPreventAutoDeal, asked.id);
         return;
     }
     CDlgAccountSettingsMain2_Add dlg(this);
     dlg.m_pParent = this;
     dlg.m_bModify = true;
-    dlg.m_strAccount = m_pList->GetItemText(row, kColumnAccount);
+    dlg.m_strAccount = account;
+    dlg.m_detail = std::move(detail);
     // The figures come from the account's row as the server sent it, never from the cells:
     // an account without a funds limit shows "无限" there, which would read as 0.
-    const Json::Value& shown = std::as_const(m_shownRows)[Json::ArrayIndex(row)];
-    dlg.m_dInitialFunds = jsonread::DoubleOr(shown, "initialFunds");
-    dlg.m_dInitialInvestment = jsonread::DoubleOr(shown, "initialInvestment");
-    dlg.m_dPriorityFunds = jsonread::DoubleOr(shown, "priorityFunds");
+    dlg.m_dInitialFunds = jsonread::DoubleOr(asked.sent, "initialFunds");
+    dlg.m_dInitialInvestment = jsonread::DoubleOr(asked.sent, "initialInvestment");
+    dlg.m_dPriorityFunds = jsonread::DoubleOr(asked.sent, "priorityFunds");
     if (dlg.DoModal() != IDOK)
         return;
     // A figure left alone comes as its exact stored text, which reads back as the same double.
-    m_pViewData->RequestUpdateAccount(id, m_nAccountTypeId, _wtof(m_strInitialFunds), _wtof(m_strInitialInvestment),
-                                      _wtof(m_strPriorityFunds), _wtof(m_strManageFees), _wtof(m_strEscrowFees),
-                                      m_strPwd, m_strQsid);
+    m_pViewData->RequestUpdateAccount(asked.id, m_nAccountTypeId, _wtof(m_strInitialFunds),
+                                      _wtof(m_strInitialInvestment), _wtof(m_strPriorityFunds),
+                                      _wtof(m_strManageFees), _wtof(m_strEscrowFees), m_strPwd, m_strQsid);
 }
 
-void CDlg_AccountSettings_Main::OnAccountFunds()
+// The answer to 出入金 opens the funds dialog of the account it was asked about, in the group
+// selected then, even when the person selected another row meanwhile; its failure is told.
+void CDlg_AccountSettings_Main::OnAccountFunds(LPARAM lParam)
 {
-    const RequestTicket answer = TakeAnswer(REQ_ACCOUNT_QUERY_FUNDS);
-    const int row = RowAskedAbout(answer);
-    const std::optional<T_SelectedGroup> group = SelectedAccountGroup();
-    if (!m_pViewData || row < 0 || !group)
+    std::optional<T_ActionAnswer> answer = TakeActionAnswer(REQ_ACCOUNT_QUERY_FUNDS, lParam, &SessionData::m_accountFunds);
+    if (!m_pViewData || !answer)
         return;
-    const int id = int(m_pList->GetItemData(row));
-    if (!CacheHolds(*m_pViewData, &SessionData::m_accountFunds, answer))
-        return AwaitAnswer(m_pViewData->RequestQueryAccountFunds(group->id, id));
+    const T_AskedRow& asked = answer->asked;
+    Json::Value& funds = answer->copy;
     CDlgAccountSettingsMain2_Funds dlg(this);
     dlg.m_pParent = this;
-    dlg.m_strAccount = m_pList->GetItemText(row, kColumnAccount);
-    dlg.m_nLevel = group->level;
+    dlg.m_strAccount = Cell(asked, kColumnAccount);
+    dlg.m_nLevel = asked.group.level;
+    dlg.m_funds = std::move(funds);
     if (dlg.DoModal() == IDOK)
-        m_pViewData->RequestChangeAccountFunds(group->id, id, m_nDirection, m_strCurrency, m_strAllocatableFunds,
-                                               m_strPriorityFunds, m_strInitialInvestment);
+        m_pViewData->RequestChangeAccountFunds(asked.group.id, asked.id, m_nDirection, m_strCurrency,
+                                               m_strAllocatableFunds, m_strPriorityFunds, m_strInitialInvestment);
 }
 
 void CDlg_AccountSettings_Main::FillList(Json::Value list)
@@ -301,10 +310,5 @@ void CDlg_AccountSettings_Main::FillList(Json::Value list)
     }
     m_pList->SetRedraw(TRUE);
     m_shownRows = std::move(list);
-    {
-        auto lock = m_pViewData->LockCache();
-        if (m_pViewData->m_pSession)
-            m_nTotalCount = m_pViewData->m_pSession->m_accountTotal;
-    }
     RefreshHostPageLabel();
 }

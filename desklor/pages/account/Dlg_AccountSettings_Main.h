@@ -31,11 +31,11 @@ public:
     void GotoPage(int nPage) override;
     void OnContextMenu(CWnd* pWnd, CPoint point) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+private:
     // Refills the list from `list` for the level the page host holds now.
     void FillList(Json::Value list);
     void OnAccountList();
 
-private:
     static const T_AccountCommand<CDlg_AccountSettings_Main> kCommands[];
 
     void OnAdd(int);
@@ -49,8 +49,8 @@ private:
     // Deletes after the person confirmed "删除主账号<account>?".
     bool ConfirmDelete(int row);
 
-    void OnAccountDetail();
-    void OnAccountFunds();
+    void OnAccountDetail(LPARAM lParam);
+    void OnAccountFunds(LPARAM lParam);
 
     Json::Value m_shownRows;  // the rows of the list as the server sent them, row n at index n
 };

@@ -117,10 +117,9 @@ void CDlgAccountSettingsSub3_Add::FillGroupCombo(const std::vector<std::pair<CSt
 
 void CDlgAccountSettingsSub3_Add::SetUpModify()
 {
-    SetWindowText(L"修改子账号");
     GetDlgItem(IDC_EDIT_ACCOUNT)->EnableWindow(FALSE);
     FillGroupCombo(m_pViewData ? SelectedGroupWithSiblings(*m_pViewData) : std::vector<std::pair<CString, int>>());
-    ShowCachedDetail();
+    ShowDetail();
     SelectOwnGroup();
 }
 
@@ -137,17 +136,15 @@ void CDlgAccountSettingsSub3_Add::SelectOwnGroup()
     m_comboGroup.SetCurSel(added);
 }
 
-void CDlgAccountSettingsSub3_Add::ShowCachedDetail()
+void CDlgAccountSettingsSub3_Add::ShowDetail()
 {
-    if (!m_pViewData)
-        return;
-    auto lock = m_pViewData->LockCache();
-    if (!m_pViewData->m_pSession)
-        return;
-    const Json::Value& detail = m_pViewData->m_pSession->m_subAccountDetail;
+    const Json::Value& detail = m_detail;
     int account = 0;
+    CString accountText;
     if (jsonread::ReadInt(detail, "account", account))
-        SetDlgItemInt(IDC_EDIT_ACCOUNT, UINT(account));
+        accountText.Format(L"%d", account);
+    SetWindowText(AccountTitle(L"修改子账号", accountText));
+    SetDlgItemText(IDC_EDIT_ACCOUNT, accountText);
     // A password that does not decipher is not shown: its cipher text would go back
     // enciphered again as the new password.
     const std::optional<std::string> password = DecipherText(jsonread::TextOr(detail, "pwd").c_str());
@@ -170,9 +167,8 @@ BOOL CDlgAccountSettingsSub3_Add::OnCommand(WPARAM wParam, LPARAM lParam)
     if (wParam != REQ_ACCOUNT_QUERY_ALLOCATABLE_ACCOUNTS)
         return CDialog::OnCommand(wParam, lParam);
     // Only the answer to this dialog's own question names the master accounts of its group.
-    if (lParam == 0 && m_pViewData)
-        if (const std::optional<Json::Value> list = m_priAccounts.TakeList(*m_pViewData))
-            FillPriAccounts(*list);
+    if (const std::optional<Json::Value> list = m_priAccounts.TakeList(m_pViewData, lParam))
+        FillPriAccounts(*list);
     return FALSE;
 }
 
@@ -223,6 +219,8 @@ void CDlgAccountSettingsSub3_Add::OnOK()
         return;
     CString name, macAddr, remark;
     GetDlgItemText(IDC_EDIT_NAME, name);
+    if (const wchar_t* why = m_priAccounts.WhyNoList())
+        return Tell(why);
     const int priSelected = m_comboPriAccount.GetCurSel();
     if (priSelected < 0)
         return Tell(L"请选择主账号！");

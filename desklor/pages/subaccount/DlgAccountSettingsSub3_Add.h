@@ -1,6 +1,7 @@
 #pragma once
 // CDlgAccountSettingsSub3_Add: a new sub-account (mode 0) or the change of an existing one
-// (mode 31, after the detail query). It checks the input, enciphers the password and hands
+// (mode 31, after the detail query, whose answer the page copies into the dialog; the title
+// names the sub-account). It checks the input, enciphers the password and hands
 // the values to the sub-accounts page, which sends the request. The master accounts a
 // sub-account of the group may trade through arrive as the answer to the dialog's own
 // allocatable-accounts query (type 1), and only from it.
@@ -44,6 +45,7 @@ public:
     int m_nGroupId = -1;
     CString m_strGroupName;
     CString m_strPriAccount;
+    Json::Value m_detail;  // modify mode: the sub-account's detail as its answer brought it
     CViewData* m_pViewData = nullptr;
     CComboBox m_comboGroup;
     CComboBox m_comboPriAccount;
@@ -51,7 +53,7 @@ public:
 private:
     void SetUpModify();
     void FillGroupCombo(const std::vector<std::pair<CString, int>>& groups);
-    void ShowCachedDetail();
+    void ShowDetail();
     // Chooses the sub-account's own group, added as an entry when it is none of the choices.
     void SelectOwnGroup();
     void FillPriAccounts(const Json::Value& list);
@@ -65,7 +67,7 @@ private:
     CString m_strOwnGroupName;
     int m_nOwnPriAccountId = -1;
     CNotifyTarget m_notify{*this};
-    CAllocatableAccounts m_priAccounts{1};
+    CAllocatableAccounts m_priAccounts{*this, m_comboPriAccount, 1};
 };
 
 // The groups a sub-account of the navigation tree's selected group may be moved to: the

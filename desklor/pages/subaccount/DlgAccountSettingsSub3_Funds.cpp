@@ -4,6 +4,7 @@
 
 #include "SubAccountFundsGrid.h"
 #include "api/ViewData.h"
+#include "pages/account/AccountInput.h"
 #include "pages/account/FundsText.h"
 #include "shell/DesklorApp.h"
 
@@ -68,6 +69,7 @@ BOOL CDlgAccountSettingsSub3_Funds::OnInitDialog()
 {
     CDialog::OnInitDialog();
     m_pViewData = TheViewData();
+    SetWindowText(AccountTitle(L"出入金", m_strAccount));
     m_list.SetExtendedStyle(m_list.GetExtendedStyle() | LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
     CheckDlgButton(IDC_RADIO_DEPOSIT, BST_CHECKED);
     CheckDlgButton(IDC_CHECK_HISTORY_TOTAL, BST_CHECKED);
@@ -83,10 +85,7 @@ void CDlgAccountSettingsSub3_Funds::FillFunds()
     m_list.DeleteAllItems();
     while (m_list.GetColumnCount() > 0)
         m_list.DeleteColumn(0);
-    if (!m_pViewData)
-        return;
-    auto lock = m_pViewData->LockCache();
-    const Json::Value funds = m_pViewData->m_pSession ? m_pViewData->m_pSession->m_subAccountFunds : Json::Value();
+    const Json::Value& funds = m_funds;
     PrepareFundsGrid(m_list, kFundsRows);
     FillFundsGridCurrencies(m_list, funds);
     const double deposit = jsonread::DoubleOr(funds, "depositFunds");

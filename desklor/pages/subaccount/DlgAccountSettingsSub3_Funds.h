@@ -1,9 +1,11 @@
 #pragma once
 // CDlgAccountSettingsSub3_Funds: deposits and withdrawals of one sub-account. It shows the
-// cached funds per currency, checks the entry and hands it to the sub-accounts page (which
+// funds per currency the page copied from the answer it asked for, checks the entry and hands it to the sub-accounts page (which
 // sends it), keeping a copy for the cash-change result dialog; it also offers the two
 // resets of the highest-equity statistics, which it sends itself.
 #include <vector>
+
+#include <json/value.h>
 
 #include "SubAccountPending.h"
 #include "api/RequestLedger.h"
@@ -46,8 +48,9 @@ public:
     void OnResetHisHighest();
 
     CSubAccountPending* m_pParent = nullptr;
-    CString m_strAccount;
+    CString m_strAccount;  // named in the title
     CString m_strName;
+    Json::Value m_funds;   // the sub-account's funds as their answer brought them
     int m_nId = 0;
     CViewData* m_pViewData = nullptr;
     CListCtrl m_list;

@@ -70,9 +70,15 @@ BOOL CDlgSubAccountCashSucc::OnInitDialog()
         auto lock = m_pViewData->LockCache();
         change = m_pViewData->m_cashChange;
     }
-    m_awaited.Await(m_pViewData->RequestQuerySubAccountFunds(change.id));
+    m_nId = change.id;
+    AskFunds();
     SetDlgItemText(IDC_STATIC_SUMMARY, CashChangeSummary(change));
     return TRUE;
+}
+
+void CDlgSubAccountCashSucc::AskFunds()
+{
+    m_awaited.Await(m_pViewData->RequestQuerySubAccountFunds(m_nId), &m_list);
 }
 
 void CDlgSubAccountCashSucc::OnDestroy()
@@ -83,27 +89,33 @@ void CDlgSubAccountCashSucc::OnDestroy()
 
 // The answer to this dialog's own funds query: the list shows the figures that answer
 // brought, and none after a failure, which is told as well, so older figures (or another
-// sub-account's) are never taken for the new ones unawares.
+// sub-account's) are never taken for the new ones unawares. Figures replaced by a later
+// answer before they were shown are asked for again.
 BOOL CDlgSubAccountCashSucc::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     if (wParam != REQ_SUBACCOUNT_QUERY_FUNDS)
         return CDialog::OnCommand(wParam, lParam);
-    const RequestTicket answer = m_awaited.Take(REQ_SUBACCOUNT_QUERY_FUNDS);
     const std::optional<CString> failure = FundsAnswerFailure(lParam);  // frees the payload
-    if (!answer)
+    SessionData* session = m_pViewData ? m_pViewData->m_pSession.get() : nullptr;
+    if (!session)
         return FALSE;
-    FillFunds(answer);
-    if (failure)
+    const TakenAnswer<Json::Value> taken = m_awaited.TakeCopy(
+        *m_pViewData, REQ_SUBACCOUNT_QUERY_FUNDS, session->m_subAccountFunds, [](const Json::Value& funds) { return funds; });
+    if (!taken)
+        return FALSE;
+    if (failure) {
+        FillFunds(Json::Value());
         MessageBox(*failure, L"提示", MB_OK);
+    } else if (taken.copy) {
+        FillFunds(*taken.copy);
+    } else {
+        AskFunds();  // a later answer replaced the figures before they were shown
+    }
     return FALSE;
 }
 
-void CDlgSubAccountCashSucc::FillFunds(const RequestTicket& answer)
+void CDlgSubAccountCashSucc::FillFunds(const Json::Value& funds)
 {
-    if (!m_pViewData)
-        return;
-    auto lock = m_pViewData->LockCache();
     PrepareFundsGrid(m_list, kFundsRows);
-    if (m_pViewData->m_pSession && m_pViewData->Filled(&m_pViewData->m_pSession->m_subAccountFunds, answer))
-        FillFundsGridCurrencies(m_list, m_pViewData->m_pSession->m_subAccountFunds);
+    FillFundsGridCurrencies(m_list, funds);
 }

@@ -1,8 +1,11 @@
 #pragma once
 // CDlgSubAccountCashSucc: confirms an accepted deposit or withdrawal of a sub-account. It
 // states what was changed (from the funds dialog's copy in the session object) and shows the
-// sub-account's funds after the change, which it queries itself: while it exists the funds
+// sub-account's funds after the change, which it queries itself (the grid says it is loading
+// and the cursor over the dialog is busy until they come): while it exists the funds
 // answer (code 34) comes to it instead of the page host, and it shows only its own.
+#include <json/value.h>
+
 #include "shell/AwaitedAnswers.h"
 #include "shell/NotifyTarget.h"
 #include "uicontrols.h"
@@ -26,10 +29,14 @@ public:
     CViewData* m_pViewData = nullptr;
 
 private:
-    void FillFunds(const RequestTicket& answer);
+    // Asks for the funds of the changed sub-account; the grid says it is loading meanwhile.
+    void AskFunds();
+    void FillFunds(const Json::Value& funds);
+
+    int m_nId = 0;  // the changed sub-account
 
     CNotifyTarget m_notify{*this};
-    CAwaitedAnswers m_awaited;
+    CAwaitedAnswers m_awaited{*this};
 };
 
 // The summary line of a change of funds as the funds dialog entered it.

@@ -1,5 +1,6 @@
 #include "Dlg_AccountSettings_Sub.h"
 
+#include <utility>
 #include <vector>
 
 #include "DlgAccountSettingsSub3_Add.h"
@@ -103,7 +104,7 @@ void CDlg_AccountSettings_Sub::GotoPage(int nPage)
         m_nCurPage = nPage;
     const std::optional<T_SelectedGroup> group = SelectedAccountGroup();
     if (m_pViewData && group)
-        AwaitAnswer(m_pViewData->RequestQuerySubAccounts(group->id, m_nCurPage, m_nPageSize));
+        AwaitRows(m_pViewData->RequestQuerySubAccounts(group->id, m_nCurPage, m_nPageSize));
 }
 
 void CDlg_AccountSettings_Sub::OnContextMenu(CWnd*, CPoint point)
@@ -126,7 +127,7 @@ BOOL CDlg_AccountSettings_Sub::OnCommand(WPARAM wParam, LPARAM lParam)
         FillList();
         return TRUE;
     case REQ_SUBACCOUNT_QUERY_ACCOUNT_BY_ID:
-        OnSubAccountDetail();
+        OnSubAccountDetail(lParam);
         return TRUE;
     case REQ_SUBACCOUNT_QUERY_FUNDS:
         OnSubAccountFunds(lParam);
@@ -156,7 +157,7 @@ void CDlg_AccountSettings_Sub::OnAdd(int)
 
 void CDlg_AccountSettings_Sub::OnModify(int id)
 {
-    AwaitAnswer(m_pViewData->RequestQuerySubAccountById(id));
+    AskAbout(id, [this, id] { return m_pViewData->RequestQuerySubAccountById(id); });
 }
 
 void CDlg_AccountSettings_Sub::OnDelete(int id)
@@ -170,7 +171,7 @@ void CDlg_AccountSettings_Sub::OnDelete(int id)
 
 void CDlg_AccountSettings_Sub::OnCash(int id)
 {
-    AwaitAnswer(m_pViewData->RequestQuerySubAccountFunds(id));
+    AskAbout(id, [this, id] { return m_pViewData->RequestQuerySubAccountFunds(id); });
 }
 
 void CDlg_AccountSettings_Sub::OnLoadRisk(int id)
@@ -194,78 +195,81 @@ void CDlg_AccountSettings_Sub::OnLoadRate(int id)
 }
 
 // Only the answer to the page's latest list query is shown: moving between groups quickly
-// never shows an earlier group's rows under the group selected.
+// never shows an earlier group's rows under the group selected. A failed query leaves the
+// list empty (the page host says why).
 void CDlg_AccountSettings_Sub::FillList()
 {
-    const RequestTicket answer = TakeAnswer(REQ_SUBACCOUNT_QUERY_ACCOUNTS);
-    if (!m_pViewData || !m_pList || !answer)
+    SessionData* session = m_pViewData ? m_pViewData->m_pSession.get() : nullptr;
+    if (!session || !m_pList)
         return;
-    auto lock = m_pViewData->LockCache();
-    if (!m_pViewData->m_pSession)
-        return;
-    if (!m_pViewData->Filled(&m_pViewData->m_pSession->m_subAccountList, answer)) {
-        lock.unlock();
+    // The rows and their total, as the answer gave them.
+    const auto copyRows = [session](const Json::Value& list) { return std::make_pair(list, session->m_subAccountTotal); };
+    const TakenAnswer<std::pair<Json::Value, int>> taken =
+        Awaited().TakeCopy(*m_pViewData, REQ_SUBACCOUNT_QUERY_ACCOUNTS, session->m_subAccountList, copyRows);
+    if (taken.Replaced())
         return GotoPage(-1);  // a later answer replaced the rows before they were shown
-    }
+    if (!taken)
+        return;
     m_pList->SetRedraw(FALSE);
     m_pList->DeleteAllItems();
-    for (const Json::Value& element : jsonread::Elements(m_pViewData->m_pSession->m_subAccountList)) {
+    for (const Json::Value& element : jsonread::Elements(taken.copy->first)) {
         const int row = m_pList->InsertItem(m_pList->GetItemCount(), CellText(element, kColumns[0]));
         for (size_t n = 1; n < std::size(kColumns); ++n)
             m_pList->SetItemText(row, int(n), CellText(element, kColumns[n]));
         m_pList->SetItemData(row, DWORD_PTR(jsonread::IntOr(element, "id")));
     }
     m_pList->SetRedraw(TRUE);
-    m_nTotalCount = m_pViewData->m_pSession->m_subAccountTotal;
+    m_nTotalCount = taken.copy->second;
+    ShowingRowsOf(taken.ticket);
     RefreshHostPageLabel();
 }
 
-void CDlg_AccountSettings_Sub::OnSubAccountDetail()
+// The answer to 修改 opens the dialog of the sub-account it was asked about, in the group
+// selected then and named in its title, even when the person selected another row meanwhile;
+// its failure is told instead.
+void CDlg_AccountSettings_Sub::OnSubAccountDetail(LPARAM lParam)
 {
-    const RequestTicket answer = TakeAnswer(REQ_SUBACCOUNT_QUERY_ACCOUNT_BY_ID);
-    const int row = RowAskedAbout(answer);
-    const std::optional<T_SelectedGroup> group = SelectedAccountGroup();
-    if (!m_pViewData || row < 0 || !group)
+    std::optional<T_ActionAnswer> answer =
+        TakeActionAnswer(REQ_SUBACCOUNT_QUERY_ACCOUNT_BY_ID, lParam, &SessionData::m_subAccountDetail);
+    if (!m_pViewData || !answer)
         return;
-    const int id = int(m_pList->GetItemData(row));
-    if (!CacheHolds(*m_pViewData, &SessionData::m_subAccountDetail, answer))
-        return AwaitAnswer(m_pViewData->RequestQuerySubAccountById(id));
+    const T_AskedRow& asked = answer->asked;
+    Json::Value& detail = answer->copy;
     CDlgAccountSettingsSub3_Add dlg(this);
     dlg.m_pParent = this;
     dlg.m_nMode = CDlgAccountSettingsSub3_Add::kModeModify;
-    dlg.SetGroup(group->id, CachedGroupName(*m_pViewData, group->id));
-    dlg.m_strPriAccount = m_pList->GetItemText(row, kColumnPriAccount);
+    dlg.SetGroup(asked.group.id, CachedGroupName(*m_pViewData, asked.group.id));
+    dlg.m_strPriAccount = Cell(asked, kColumnPriAccount);
+    dlg.m_detail = std::move(detail);
     if (dlg.DoModal() == IDOK)
-        m_pViewData->RequestModifySubAccount(m_strPwd, m_strName, m_strMacAddr, m_strRemark, m_nGroupId, id,
+        m_pViewData->RequestModifySubAccount(m_strPwd, m_strName, m_strMacAddr, m_strRemark, m_nGroupId, asked.id,
                                              m_nPriAccountId, m_nIsShowFees);
 }
 
-// Only the answer to the page's latest funds query acts. Its failure is told instead of
-// opening a dialog over older figures; its figures open the dialog while the row asked about
-// is selected and they are what the cache holds (else, replaced meanwhile, they are asked again).
+// The answer to 出入金 opens the funds dialog of the sub-account it was asked about, even when
+// the person selected another row meanwhile. Its failure is told instead of opening a dialog
+// over older figures.
 void CDlg_AccountSettings_Sub::OnSubAccountFunds(LPARAM lParam)
 {
-    const RequestTicket answer = TakeAnswer(REQ_SUBACCOUNT_QUERY_FUNDS);
+    const std::optional<T_AskedRow> asked = TakeAsked(REQ_SUBACCOUNT_QUERY_FUNDS);
     const std::optional<CString> failure = FundsAnswerFailure(lParam);  // frees the payload
-    if (!answer)
+    if (!m_pViewData || !asked)
         return;
     if (failure) {
         MessageBox(*failure, L"提示", MB_OK);
         return;
     }
-    const int row = RowAskedAbout(answer);
-    if (!m_pViewData || row < 0)
+    std::optional<Json::Value> funds = CopyOrAskAgain(*asked, &SessionData::m_subAccountFunds);
+    if (!funds)
         return;
-    const int id = int(m_pList->GetItemData(row));
-    if (!CacheHolds(*m_pViewData, &SessionData::m_subAccountFunds, answer))
-        return AwaitAnswer(m_pViewData->RequestQuerySubAccountFunds(id));
     CDlgAccountSettingsSub3_Funds dlg(this);
     dlg.m_pParent = this;
-    dlg.m_strAccount = m_pList->GetItemText(row, kColumnAccount);
-    dlg.m_strName = m_pList->GetItemText(row, kColumnName);
-    dlg.m_nId = id;
+    dlg.m_strAccount = Cell(*asked, kColumnAccount);
+    dlg.m_strName = Cell(*asked, kColumnName);
+    dlg.m_nId = asked->id;
+    dlg.m_funds = std::move(*funds);
     if (dlg.DoModal() == IDOK)
-        m_pViewData->RequestChangeSubAccountFunds(id, m_nDirection, m_nIsHistoryTotalFunds, m_strCurrency,
+        m_pViewData->RequestChangeSubAccountFunds(asked->id, m_nDirection, m_nIsHistoryTotalFunds, m_strCurrency,
                                                   m_strAllocatableFunds, m_strPriorityFunds, m_strInitialInvestment,
                                                   m_strRemark);
 }

@@ -41,7 +41,7 @@ private:
     void OnLoadRate(int id);
 
     void FillList();
-    void OnSubAccountDetail();
+    void OnSubAccountDetail(LPARAM lParam);
     void OnSubAccountFunds(LPARAM lParam);
     void ShowCashChangeResult();
 };

@@ -1,0 +1,437 @@
+// While a master-account or sub-account window waits for its own answer, the person sees it
+// wait, and every wait ends visibly: the account list pages after a group click, the 主账号
+// lists of 添加子账号 and 分配, the 出入金成功 grid, and the answers of 修改 and 出入金 that come
+// after the person selected another row. Whole consoles on the in-process test server, with
+// answers held back.
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "CStringPrinter.h"
+#include "slow_console.h"
+#include "pages/PageBase.h"
+#include "pages/account/DlgAccountSettingsMain2_Add.h"
+#include "pages/account/DlgAccountSettingsMain2_Funds.h"
+#include "pages/account/DlgAccountSettingsMain3_Add.h"
+#include "pages/account/Dlg_AccountSettings_Main.h"
+#include "pages/subaccount/DlgAccountSettingsSub3_Add.h"
+#include "pages/subaccount/DlgAccountSettingsSub3_Funds.h"
+#include "pages/subaccount/DlgSubAccountCashSucc.h"
+#include "pages/subaccount/Dlg_AccountSettings_Sub.h"
+#include "shell/AwaitedAnswers.h"
+
+namespace {
+
+constexpr const char* kAllocatableRoute = "/account/query_allocatable_accounts";
+constexpr int kLongDelay = 1500;
+const CString kLoading = LoadingText();
+
+void Pause(int milliseconds)
+{
+    ui::test::PumpUntil([] { return false; }, milliseconds);
+}
+
+std::vector<CString> Entries(const CComboBox& combo)
+{
+    std::vector<CString> entries;
+    for (int n = 0; n < combo.GetCount(); ++n) {
+        CString text;
+        combo.GetLBText(n, text);
+        entries.push_back(text);
+    }
+    return entries;
+}
+
+CString Title(CWnd& window)
+{
+    CString title;
+    window.GetWindowText(title);
+    return title;
+}
+
+CString TextOf(CWnd& window, int id)
+{
+    CString text;
+    window.GetDlgItemText(id, text);
+    return text;
+}
+
+// What the person saw of a window while it waited, looked at after every batch of events.
+struct WaitSeen {
+    int looks = 0;
+    int busy = 0;       // looks with the busy cursor over the window
+    int loading = 0;    // looks with the list or combo box saying it loads
+    int oldRows = 0;    // looks with a row of the earlier selection in the list
+};
+
+class AccountWaits : public SlowServerConsole {
+protected:
+    CDlgCurPageNumber& Page(PageKind kind) { return *Host().FindPage(kind); }
+    CListCtrl& ListOf(PageKind kind) { return *Page(kind).GetPageList(); }
+
+    // Selects group `group` and waits for at least `rows` rows of the page.
+    CListCtrl& ShowGroup(const wchar_t* group, PageKind kind, int rows)
+    {
+        ClickNode(Tree(0), group);
+        CListCtrl& list = ListOf(kind);
+        EXPECT_TRUE(ui::test::PumpUntil([&] { return list.GetItemCount() >= rows; }, kWatchdog));
+        Pause(300);
+        return list;
+    }
+    // Looks at `window` after every batch of events until `done`, or the watchdog.
+    template <class Done, class Look>
+    WaitSeen Watch(CWnd& window, Done done, Look look)
+    {
+        WaitSeen seen;
+        ui::test::PumpUntil(
+            [&] {
+                ++seen.looks;
+                seen.busy += window.ShowsBusyCursor();
+                look(seen);
+                return done();
+            },
+            kWatchdog);
+        return seen;
+    }
+};
+
+// ---- the account list pages after a group click --------------------------------------------
+
+struct ListCase {
+    const char* name;
+    PageKind page;
+    const char* route;
+    const wchar_t* first;
+    const wchar_t* second;
+    const wchar_t* firstRows;  // the first group's accounts begin with this, the second's not
+};
+
+const ListCase kListCases[] = {
+    {"主账号", PageKind::AccountMain, "/account/query_accounts", L"华东分公司", L"华南分公司", L"90010001"},
+    {"子账号", PageKind::AccountSub, "/subaccount/query_accounts", L"上海浦东营业部", L"深圳福田营业部", L"8005"},
+};
+
+class AccountListWaits : public AccountWaits, public ::testing::WithParamInterface<ListCase> {};
+
+// From the click on the second group until its rows come, the list shows none of the first
+// group's rows and says it is loading, and the cursor over the page is busy; both signs go
+// with the rows.
+TEST_P(AccountListWaits, AGroupClickShowsTheListLoadingUntilItsRowsCome)
+{
+    const ListCase& c = GetParam();
+    ShellModalScript script(kWatchdog);
+    StartConsole(script);
+    CListCtrl& list = ShowGroup(c.first, c.page, 1);
+    CDlgCurPageNumber& page = Page(c.page);
+    EXPECT_FALSE(page.ShowsBusyCursor());
+    EXPECT_TRUE(list.GetEmptyText().IsEmpty());
+
+    Delay(c.route, 1, kLongDelay);
+    ClickNode(Tree(0), c.second);
+    bool savedWhileLoading = false;
+    const WaitSeen seen = Watch(
+        page, [&] { return list.GetItemCount() > 0; },
+        [&](WaitSeen& s) {
+            if (list.GetItemCount() > 0 && list.GetItemText(0, 0).Find(c.firstRows) == 0)
+                ++s.oldRows;
+            if (list.GetItemCount() == 0 && list.GetEmptyText() == kLoading) {
+                ++s.loading;
+                if (!savedWhileLoading)
+                    ui::test::SavePng(Host(), std::string("account-wait-list-") + (c.page == PageKind::AccountMain ? "main" : "sub"));
+                savedWhileLoading = true;
+            }
+        });
+    EXPECT_EQ(seen.oldRows, 0) << "the first group's rows shown under the second";
+    EXPECT_GT(seen.loading, 0) << "the list never said it was loading";
+    EXPECT_GT(seen.busy, 0) << "the cursor was never busy";
+    EXPECT_GT(list.GetItemCount(), 0);
+    EXPECT_NE(list.GetItemText(0, 0).Find(c.firstRows), 0);
+    EXPECT_TRUE(list.GetEmptyText().IsEmpty());
+    EXPECT_FALSE(page.ShowsBusyCursor());
+}
+
+// A failed list query ends the wait: the list stays empty (no row of the query before), the
+// person reads why, and neither sign of waiting stays.
+TEST_P(AccountListWaits, AFailedListQueryLeavesTheListEmptyAndEndsTheWait)
+{
+    const ListCase& c = GetParam();
+    ShellModalScript script(kWatchdog);
+    StartConsole(script);
+    CListCtrl& list = ShowGroup(c.first, c.page, 1);
+    m_server.faults().add(testserver::Fault::forceCode(2001).on(c.route).times(1));
+    script.ExpectMessageBox(L"提示", L"服务器返回错误").Answer(IDOK);
+    Page(c.page).GotoPage(-1);
+    EXPECT_TRUE(ui::test::PumpUntil([&] { return script.Pending() == 0; }, kWatchdog));
+    Pause(300);
+    EXPECT_EQ(list.GetItemCount(), 0);
+    EXPECT_TRUE(list.GetEmptyText().IsEmpty());
+    EXPECT_FALSE(Page(c.page).ShowsBusyCursor());
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, AccountListWaits, ::testing::ValuesIn(kListCases),
+                         [](const auto& info) { return std::string(info.param.page == PageKind::AccountMain ? "Main" : "Sub"); });
+
+// ---- 修改 and 出入金 answered after the selection moved --------------------------------------
+
+struct ActionCase {
+    const char* name;  // of the test, in gtest's alphabet
+    PageKind page;
+    const wchar_t* group;
+    UINT command;
+    const char* route;
+    UINT dialog;
+    const wchar_t* title;
+    int accountField;  // the dialog's control that shows the account
+};
+
+const ActionCase kActionCases[] = {
+    {"MasterModify", PageKind::AccountMain, L"华东分公司", CDlg_AccountSettings_Main::ID_MODIFY,
+     "/account/query_account_by_id", CDlgAccountSettingsMain2_Add::IDD, L"修改主账号",
+     CDlgAccountSettingsMain2_Add::IDC_EDIT_ACCOUNT},
+    {"MasterFunds", PageKind::AccountMain, L"华东分公司", CDlg_AccountSettings_Main::ID_CASH, "/account/query_funds",
+     CDlgAccountSettingsMain2_Funds::IDD, L"出入金", CDlgAccountSettingsMain2_Funds::IDC_EDIT_ACCOUNT},
+    {"SubModify", PageKind::AccountSub, L"上海浦东营业部", CDlg_AccountSettings_Sub::ID_MODIFY,
+     "/subaccount/query_account_by_id", CDlgAccountSettingsSub3_Add::IDD, L"修改子账号",
+     CDlgAccountSettingsSub3_Add::IDC_EDIT_ACCOUNT},
+    {"SubFunds", PageKind::AccountSub, L"上海浦东营业部", CDlg_AccountSettings_Sub::ID_CASH,
+     "/subaccount/query_funds", CDlgAccountSettingsSub3_Funds::IDD, L"出入金",
+     CDlgAccountSettingsSub3_Funds::IDC_EDIT_ACCOUNT},
+};
+
+class MovedSelection : public AccountWaits, public ::testing::WithParamInterface<ActionCase> {};
+
+// The person chooses the action on the first row and selects the second before the answer
+// comes: the dialog opens all the same, for the first row, which its title names; the page
+// is busy until then.
+TEST_P(MovedSelection, TheAnswerOpensTheDialogOfTheRowAskedAbout)
+{
+    const ActionCase& c = GetParam();
+    ShellModalScript script(kWatchdog);
+    StartConsole(script);
+    CListCtrl& list = ShowGroup(c.group, c.page, 2);
+    CDlgCurPageNumber& page = Page(c.page);
+    const CString asked = list.GetItemText(0, 0);
+    CString title, account;
+    script.ExpectDialog(c.dialog).Run([&](CDialog& dlg) {
+        title = Title(dlg);
+        account = TextOf(dlg, c.accountField);
+        ui::test::SavePng(dlg, std::string("account-wait-moved-") + std::to_string(c.dialog));
+        ui::test::Click(dlg, IDCANCEL);
+    });
+    Delay(c.route, 1, kLongDelay);
+    ui::test::SelectListRow(page, 0, 0);
+    page.SendMessage(WM_COMMAND, c.command, 0);
+    ui::test::SelectListRow(page, 0, 1);
+    Pause(200);
+    EXPECT_TRUE(page.ShowsBusyCursor()) << "no sign of the wait";
+    EXPECT_TRUE(ui::test::PumpUntil([&] { return script.Pending() == 0; }, kWatchdog)) << "the action came to nothing";
+    Pause(200);
+    EXPECT_EQ(title, CString(c.title) + L" - " + asked);
+    EXPECT_EQ(account, asked);
+    EXPECT_FALSE(page.ShowsBusyCursor());
+}
+
+// A failed answer of the action is told on the page, and the wait ends.
+TEST_P(MovedSelection, AFailedAnswerIsToldAndEndsTheWait)
+{
+    const ActionCase& c = GetParam();
+    ShellModalScript script(kWatchdog);
+    StartConsole(script);
+    ShowGroup(c.group, c.page, 1);
+    CDlgCurPageNumber& page = Page(c.page);
+    m_server.faults().add(testserver::Fault::forceCode(2001).on(c.route).times(1));
+    script.ExpectMessageBox(L"提示", L"服务器返回错误").Answer(IDOK);
+    ui::test::SelectListRow(page, 0, 0);
+    page.SendMessage(WM_COMMAND, c.command, 0);
+    EXPECT_TRUE(ui::test::PumpUntil([&] { return script.Pending() == 0; }, kWatchdog));
+    Pause(300);
+    EXPECT_FALSE(page.ShowsBusyCursor()) << "the page waits for ever";
+}
+
+INSTANTIATE_TEST_SUITE_P(Actions, MovedSelection, ::testing::ValuesIn(kActionCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// 修改主账号 on 华东分公司's first account, its answer held back; meanwhile another window asks
+// for the second account's detail, whose answer fills the cache before the page takes its
+// own. The page asks again and opens the dialog with the first account's own detail, never
+// the second's (nor nothing).
+TEST_F(AccountWaits, MasterModifyAsksAgainWhenALaterAnswerReplacedItsDetail)
+{
+    ShellModalScript script(kWatchdog);
+    StartConsole(script);
+    CListCtrl& list = ShowGroup(L"华东分公司", PageKind::AccountMain, 2);
+    CDlgCurPageNumber& page = Page(PageKind::AccountMain);
+    ASSERT_EQ(list.GetItemText(0, 0), CString(L"90010001"));
+    const int other = int(list.GetItemData(1));
+    CString title, manageFees;
+    script.ExpectDialog(CDlgAccountSettingsMain2_Add::IDD).Run([&](CDialog& dlg) {
+        title = Title(dlg);
+        manageFees = TextOf(dlg, CDlgAccountSettingsMain2_Add::IDC_EDIT_MANAGE_FEES);
+        ui::test::Click(dlg, IDCANCEL);
+    });
+    Delay("/account/query_account_by_id", 1, kLongDelay);
+    ui::test::SelectListRow(page, 0, 0);
+    page.SendMessage(WM_COMMAND, CDlg_AccountSettings_Main::ID_MODIFY, 0);
+    ViewData().RequestQueryAccountById(other);
+    // Both answers are taken in while no event is handled: the page's own notification comes
+    // to it after the other answer replaced the detail.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWatchdog);
+    while (ViewData().Requests().LastAnswer(REQ_ACCOUNT_QUERY_ACCOUNT_BY_ID).subject != other &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // its parser has filled the cache
+    EXPECT_TRUE(ui::test::PumpUntil([&] { return script.Pending() == 0; }, kWatchdog)) << "the action came to nothing";
+    EXPECT_EQ(title, CString(L"修改主账号 - 90010001"));
+    EXPECT_EQ(manageFees, CString(L"1.500000")) << "the other account's detail shown";
+    EXPECT_GE(Requests("/account/query_account_by_id"), 3u);
+}
+
+// ---- the 主账号 lists of 添加子账号 and 分配 ----------------------------------------------------
+
+struct ListDialogCase {
+    const char* name;
+    PageKind page;
+    const wchar_t* group;
+    UINT command;
+    UINT dialog;
+    int combo;
+    std::vector<CString> offered;
+};
+
+const ListDialogCase kListDialogs[] = {
+    {"添加子账号", PageKind::AccountSub, L"深圳福田营业部", CDlg_AccountSettings_Sub::ID_ADD,
+     CDlgAccountSettingsSub3_Add::IDD, CDlgAccountSettingsSub3_Add::IDC_COMBO_PRI_ACCOUNT, {L"90010002"}},
+    {"分配", PageKind::AccountMain, L"深圳福田营业部", CDlg_AccountSettings_Main::ID_ALLOCATE,
+     CDlgAccountSettingsMain3_Add::IDD, CDlgAccountSettingsMain3_Add::IDC_COMBO_ACCOUNTS,
+     {L"90010001", L"90010003", L"90010004", L"90010005", L"90010006"}},
+};
+
+class MasterAccountLists : public AccountWaits, public ::testing::WithParamInterface<ListDialogCase> {
+protected:
+    CComboBox& Combo(CDialog& dlg) { return *static_cast<CComboBox*>(dlg.GetDlgItem(GetParam().combo)); }
+    // Selects the case's group with the allocatable-accounts answers held back `held` times
+    // and opens the case's dialog.
+    void OpenWithListHeld(int held)
+    {
+        Delay(kAllocatableRoute, held, kLongDelay);
+        ClickNode(Tree(0), GetParam().group);
+        Page(GetParam().page).SendMessage(WM_COMMAND, GetParam().command, 0);
+    }
+};
+
+// While its list is on the way the combo box is disabled and says it is loading, and the
+// cursor over the dialog is busy; then it offers the group's accounts and both signs are gone.
+TEST_P(MasterAccountLists, TheComboSaysItLoadsUntilTheListComes)
+{
+    const ListDialogCase& c = GetParam();
+    ShellModalScript script(kWatchdog);
+    StartConsole(script);
+    std::vector<CString> whileHeld, after;
+    bool enabledWhileHeld = true, busyWhileHeld = false, busyAfter = true;
+    script.ExpectDialog(c.dialog).Run([&](CDialog& dlg) {
+        CComboBox& combo = Combo(dlg);
+        Pause(100);
+        whileHeld = Entries(combo);
+        enabledWhileHeld = combo.IsWindowEnabled();
+        busyWhileHeld = dlg.ShowsBusyCursor();
+        ui::test::SavePng(dlg, std::string("account-wait-loading-") + std::to_string(c.dialog));
+        EXPECT_TRUE(ui::test::PumpUntil([&] { return Entries(combo) == c.offered; }, kWatchdog));
+        after = Entries(combo);
+        busyAfter = dlg.ShowsBusyCursor();
+        EXPECT_TRUE(combo.IsWindowEnabled());
+        ui::test::SavePng(dlg, std::string("account-wait-loaded-") + std::to_string(c.dialog));
+        ui::test::Click(dlg, IDCANCEL);
+    });
+    OpenWithListHeld(2);
+    EXPECT_EQ(script.Pending(), 0u);
+    EXPECT_EQ(whileHeld, std::vector<CString>{kLoading});
+    EXPECT_FALSE(enabledWhileHeld);
+    EXPECT_TRUE(busyWhileHeld);
+    EXPECT_EQ(after, c.offered);
+    EXPECT_FALSE(busyAfter);
+}
+
+// The allocatable-accounts query fails: the person is told why at once, the combo box says the
+// list is missing, and 确定 says why no master account can be chosen.
+TEST_P(MasterAccountLists, AFailedListIsToldAndOkSaysWhyTheListIsEmpty)
+{
+    const ListDialogCase& c = GetParam();
+    ShellModalScript script(kWatchdog);
+    StartConsole(script);
+    // The navigation's own question about the group fails too, so 分配 asks itself.
+    m_server.faults().add(testserver::Fault::forceCode(2001).on(kAllocatableRoute).times(2));
+    ClickNode(Tree(0), c.group);
+    std::vector<CString> shown;
+    bool enabled = true, busy = true;
+    script.ExpectDialog(c.dialog).Run([&](CDialog& dlg) {
+        EXPECT_TRUE(ui::test::PumpUntil([&] { return script.Pending() == 1; }, kWatchdog)) << "the failure not told";
+        Pause(100);
+        shown = Entries(Combo(dlg));
+        enabled = Combo(dlg).IsWindowEnabled();
+        busy = dlg.ShowsBusyCursor();
+        ui::test::SavePng(dlg, std::string("account-wait-failed-") + std::to_string(c.dialog));
+        if (c.dialog == CDlgAccountSettingsSub3_Add::IDD) {  // what 确定 checks before the master account
+            ui::test::TypeText(dlg, CDlgAccountSettingsSub3_Add::IDC_EDIT_ACCOUNT, L"80080150");
+            ui::test::TypeText(dlg, CDlgAccountSettingsSub3_Add::IDC_EDIT_PWD, L"123456");
+        }
+        ui::test::Click(dlg, IDOK);
+        ui::test::Click(dlg, IDCANCEL);
+    });
+    script.ExpectMessageBox(L"提示", L"服务器返回错误").Answer(IDOK);
+    script.ExpectMessageBox(L"提示", L"未能从服务器取回主账号列表，没有可选的主账号。请关闭后重试。").Answer(IDOK);
+    Page(c.page).SendMessage(WM_COMMAND, c.command, 0);
+    EXPECT_EQ(script.Pending(), 0u);
+    EXPECT_EQ(shown, std::vector<CString>{L"未能取回主账号列表"});
+    EXPECT_FALSE(enabled);
+    EXPECT_FALSE(busy);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, MasterAccountLists, ::testing::ValuesIn(kListDialogs), [](const auto& info) {
+    return std::string(info.index == 0 ? "AddSubAccount" : "Allocate");
+});
+
+// ---- the 出入金成功 grid --------------------------------------------------------------------
+
+// After a deposit the result dialog asks for the new funds: until they come its grid is empty
+// and says it is loading, and the cursor over it is busy; then the figures show.
+TEST_F(AccountWaits, TheCashResultGridSaysItLoadsUntilTheFundsCome)
+{
+    ShellModalScript script(kWatchdog);
+    StartConsole(script);
+    ShowGroup(L"上海浦东营业部", PageKind::AccountSub, 1);
+    CDlgCurPageNumber& page = Page(PageKind::AccountSub);
+    script.ExpectDialog(CDlgAccountSettingsSub3_Funds::IDD).Run([&](CDialog& dlg) {
+        ui::test::SelectComboItem(dlg, CDlgAccountSettingsSub3_Funds::IDC_COMBO_CURRENCY, 0);
+        ui::test::TypeText(dlg, CDlgAccountSettingsSub3_Funds::IDC_EDIT_ALLOCATABLE, L"10");
+        Delay("/subaccount/query_funds", 1, kLongDelay);
+        ui::test::Click(dlg, IDOK);
+    });
+    int rowsWhileHeld = -1, rowsAfter = -1;
+    CString emptyTextWhileHeld, emptyTextAfter;
+    bool busyWhileHeld = false, busyAfter = true;
+    script.ExpectDialog(CDlgSubAccountCashSucc::IDD).Run([&](CDialog& d) {
+        auto& dlg = static_cast<CDlgSubAccountCashSucc&>(d);
+        Pause(100);
+        rowsWhileHeld = dlg.m_list.GetItemCount();
+        emptyTextWhileHeld = dlg.m_list.GetEmptyText();
+        busyWhileHeld = dlg.ShowsBusyCursor();
+        ui::test::SavePng(dlg, "account-wait-cash-result-loading");
+        EXPECT_TRUE(ui::test::PumpUntil([&] { return dlg.m_list.GetItemCount() > 0; }, kWatchdog));
+        rowsAfter = dlg.m_list.GetItemCount();
+        emptyTextAfter = dlg.m_list.GetEmptyText();
+        busyAfter = dlg.ShowsBusyCursor();
+        ui::test::Click(dlg, IDOK);
+    });
+    ui::test::SelectListRow(page, 0, 0);
+    page.SendMessage(WM_COMMAND, CDlg_AccountSettings_Sub::ID_CASH, 0);
+    EXPECT_TRUE(ui::test::PumpUntil([&] { return script.Pending() == 0; }, kWatchdog));
+    EXPECT_EQ(rowsWhileHeld, 0);
+    EXPECT_EQ(emptyTextWhileHeld, kLoading);
+    EXPECT_TRUE(busyWhileHeld);
+    EXPECT_GT(rowsAfter, 0);
+    EXPECT_TRUE(emptyTextAfter.IsEmpty());
+    EXPECT_FALSE(busyAfter);
+}
+
+}  // namespace
