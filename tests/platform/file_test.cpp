@@ -269,7 +269,8 @@ TEST_F(ReplacementFileTest, ARightsLimitedWriterWritesWhatADirectWriteCould) {
     Put("readonly.csv", "former");
     ASSERT_EQ(chmod((m_folder + "/readonly.csv").c_str(), 0444), 0);
     Put("own-readonly.csv", "former");
-    ASSERT_EQ(chown((m_folder + "/own-readonly.csv").c_str(), kOtherUser, kOtherUser), 0);
+    // The writer's own file, in its group: a new file could take both, and the folder's place.
+    ASSERT_EQ(chown((m_folder + "/own-readonly.csv").c_str(), kOtherUser, getegid()), 0);
     ASSERT_EQ(chmod((m_folder + "/own-readonly.csv").c_str(), 0444), 0);
 
     ScopedEffectiveUser user(kOtherUser);
