@@ -23,6 +23,7 @@
 
 #include "codepage.h"
 #include "file_size_limit.h"
+#include "scoped_effective_user.h"
 #include "w32error.h"
 #include "w32file.h"
 #include "w32replace.h"
@@ -162,23 +163,6 @@ protected:
         return names;
     }
 };
-
-// A writer with another user's rights while it lives (as root: seteuid and back).
-class ScopedEffectiveUser {
-public:
-    explicit ScopedEffectiveUser(uid_t uid) : m_set(seteuid(uid) == 0) {}
-    ~ScopedEffectiveUser() {
-        if (m_set) {
-            EXPECT_EQ(seteuid(0), 0);
-        }
-    }
-    bool IsSet() const { return m_set; }
-
-private:
-    bool m_set;
-};
-
-constexpr uid_t kOtherUser = 65534;  // nobody
 
 }  // namespace
 

@@ -133,6 +133,27 @@ TEST(UiStandardWindows, FileDialogsNameEachPatternOnceAndStartInTheFolderUsedLas
     folder.removeRecursively();
 }
 
+// A window that goes away while a file dialog it owns is open takes the dialog with it: the
+// dialog answers as cancelled and is not deleted a second time.
+TEST(UiStandardWindows, AFileDialogWhoseOwnerGoesAwayWhileItIsOpenAnswersCancel) {
+    ui::test::InitTestApplication();
+    CDialog owner;
+    ASSERT_TRUE(owner.Create(9450, nullptr));
+    owner.ShowWindow(SW_SHOW);
+    QWidget* ownerWidget = nullptr;
+    ASSERT_TRUE(ui::test::PumpUntil([&] { return (ownerWidget = QApplication::activeWindow()) != nullptr; }, 5000));
+    ui::test::ProductionModalWindows production;
+    QWidget* dialogOwner = nullptr;
+    ui::test::WhenShown<QFileDialog>([&](QFileDialog& shown) {
+        dialogOwner = shown.parentWidget();
+        owner.DestroyWindow();
+    });
+    CFileDialog save(FALSE, L"csv", L"结算单", OFN_OVERWRITEPROMPT, L"CSV文件(*.csv)|*.csv||");
+    EXPECT_EQ(IDCANCEL, save.DoModal());
+    EXPECT_EQ(dialogOwner, ownerWidget) << "the dialog belonged to the window that went away";
+    EXPECT_TRUE(save.GetPathName().IsEmpty());
+}
+
 // What a detail row of a file dialog shows, column by column, and whether each column is wide
 // enough for its text and its heading.
 struct DetailRow {
@@ -143,6 +164,8 @@ struct DetailRow {
 
 // A busy desk reads the folder and the file types slowly (milliseconds).
 constexpr int kSlowDesk = 20000;
+// The file dialog's date column (its fourth).
+constexpr int kDateColumn = 3;
 
 // The dialog's row for `name` as it stands now; no texts when the row is not there yet.
 DetailRow ReadDetailRowNow(QTreeView& view, const QString& name) {
@@ -236,6 +259,42 @@ TEST(UiStandardWindows, FileDialogsShowDetailsInChineseInColumnsWideEnoughToRead
             << c.png;
         EXPECT_EQ(std::vector<bool>(4, true), seen.whole) << c.png << " " << seen.texts.join(QLatin1Char('|')).toStdString();
     }
+    folder.removeRecursively();
+}
+
+// In a large font (a desk set to large text) Qt's own column widths cut the headings as well
+// as the texts ("修改日期" wider than its column): every detail column is still whole.
+TEST(UiStandardWindows, FileDialogColumnsAreWholeInALargeFont) {
+    ui::test::InitTestApplication();
+    QDir folder(QDir::temp().filePath(QStringLiteral("desklor-file-large-%1").arg(QCoreApplication::applicationPid())));
+    QDir().mkpath(folder.path());
+    QFile file(folder.filePath(QStringLiteral("手续费.csv")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("market,code\n");
+    file.close();
+    const QFont former = QApplication::font();
+    QFont large = former;
+    large.setPixelSize(30);
+    QApplication::setFont(large);
+    ui::test::ProductionModalWindows production(3 * kSlowDesk);
+    DetailRow seen;
+    int headingWidth = 0, dateColumnWidth = 0;
+    ui::test::WhenShown<QFileDialog>([&](QFileDialog& shown) {
+        shown.setDirectory(folder);
+        seen = ReadDetailRow(shown, QStringLiteral("手续费.csv"));
+        if (auto* view = shown.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+            headingWidth = QFontMetrics(view->header()->font()).horizontalAdvance(QStringLiteral("修改日期"));
+            dateColumnWidth = view->header()->sectionSize(kDateColumn);
+        }
+        ui::test::SavePng(&shown, "file-dialog-large-font");
+        shown.reject();
+    }, kSlowDesk);
+    CFileDialog save(FALSE, L"csv", nullptr, 0, L"CSV文件(*.csv)|*.csv||");
+    save.DoModal();
+    QApplication::setFont(former);
+    EXPECT_EQ("名称|大小|类型|修改日期", seen.headings.join(QLatin1Char('|')).toStdString());
+    EXPECT_EQ(std::vector<bool>(4, true), seen.whole) << seen.texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_GE(dateColumnWidth, headingWidth) << "the heading itself fits";
     folder.removeRecursively();
 }
 
