@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStyledItemDelegate>
 #include <QTreeView>
 
 #include "real_modal_windows.h"
@@ -155,7 +156,7 @@ TEST(UiStandardWindows, AFileDialogWhoseOwnerGoesAwayWhileItIsOpenAnswersCancel)
 }
 
 // What a detail row of a file dialog shows, column by column, and whether each column is wide
-// enough for its text and its heading.
+// enough for its text (with a gap after it) and its heading.
 struct DetailRow {
     QStringList headings;
     QStringList texts;
@@ -164,12 +165,17 @@ struct DetailRow {
 
 // A busy desk reads the folder and the file types slowly (milliseconds).
 constexpr int kSlowDesk = 20000;
-// The file dialog's date column (its fourth).
+// The file dialog's first detail column (size) and its date column.
+constexpr int kSizeColumn = 1;
 constexpr int kDateColumn = 3;
+
+// Room after a detail text, so that neighbouring columns do not run together ("12 字节CSV 文档").
+constexpr int kColumnGap = 8;
 
 // The dialog's row for `name` as it stands now; no texts when the row is not there yet.
 DetailRow ReadDetailRowNow(QTreeView& view, const QString& name) {
     DetailRow row;
+    QStyledItemDelegate plain;
     QAbstractItemModel* model = view.model();
     QHeaderView* header = view.header();
     for (int r = 0; r < model->rowCount(view.rootIndex()); ++r) {
@@ -180,7 +186,8 @@ DetailRow ReadDetailRowNow(QTreeView& view, const QString& name) {
             row.texts << index.data().toString();
             QStyleOptionViewItem option;
             option.initFrom(&view);
-            const int needed = std::max(view.itemDelegate()->sizeHint(option, index).width(), header->sectionSizeHint(column));
+            // What the text needs as Qt draws an item, whatever delegate the view has, and a gap.
+            const int needed = std::max(plain.sizeHint(option, index).width() + kColumnGap, header->sectionSizeHint(column));
             row.whole.push_back(header->sectionSize(column) >= needed);
         }
     }
@@ -188,16 +195,17 @@ DetailRow ReadDetailRowNow(QTreeView& view, const QString& name) {
 }
 
 // The dialog's row for `name` once the folder is read (the file model fills it in from a
-// thread, then sorts it and the header follows its texts).
-DetailRow ReadDetailRow(QFileDialog& dialog, const QString& name) {
+// thread, then sorts it and the header follows its texts), awaited until the columns from
+// `firstWhole` on are whole.
+DetailRow ReadDetailRow(QFileDialog& dialog, const QString& name, int firstWhole = 0) {
     DetailRow row;
     auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
     if (!view) return row;
     const bool settled = ui::test::PumpUntil(
         [&] {
             row = ReadDetailRowNow(*view, name);
-            return row.texts.size() > 2 && !row.texts[2].isEmpty() &&
-                   std::all_of(row.whole.begin(), row.whole.end(), [](bool whole) { return whole; });
+            return row.texts.size() > 2 && !row.texts[2].isEmpty() && int(row.whole.size()) > firstWhole &&
+                   std::all_of(row.whole.begin() + firstWhole, row.whole.end(), [](bool whole) { return whole; });
         },
         kSlowDesk);
     EXPECT_TRUE(settled) << name.toStdString() << ": " << row.texts.join(QLatin1Char('|')).toStdString();
@@ -263,7 +271,8 @@ TEST(UiStandardWindows, FileDialogsShowDetailsInChineseInColumnsWideEnoughToRead
 }
 
 // In a large font (a desk set to large text) Qt's own column widths cut the headings as well
-// as the texts ("修改日期" wider than its column): every detail column is still whole.
+// as the texts ("修改日期" wider than its column): size, type and date are still whole (the
+// name takes what is left of the dialog's width, cut with "…" where that is too little).
 TEST(UiStandardWindows, FileDialogColumnsAreWholeInALargeFont) {
     ui::test::InitTestApplication();
     QDir folder(QDir::temp().filePath(QStringLiteral("desklor-file-large-%1").arg(QCoreApplication::applicationPid())));
@@ -281,7 +290,7 @@ TEST(UiStandardWindows, FileDialogColumnsAreWholeInALargeFont) {
     int headingWidth = 0, dateColumnWidth = 0;
     ui::test::WhenShown<QFileDialog>([&](QFileDialog& shown) {
         shown.setDirectory(folder);
-        seen = ReadDetailRow(shown, QStringLiteral("手续费.csv"));
+        seen = ReadDetailRow(shown, QStringLiteral("手续费.csv"), kSizeColumn);
         if (auto* view = shown.findChild<QTreeView*>(QStringLiteral("treeView"))) {
             headingWidth = QFontMetrics(view->header()->font()).horizontalAdvance(QStringLiteral("修改日期"));
             dateColumnWidth = view->header()->sectionSize(kDateColumn);
@@ -293,7 +302,9 @@ TEST(UiStandardWindows, FileDialogColumnsAreWholeInALargeFont) {
     save.DoModal();
     QApplication::setFont(former);
     EXPECT_EQ("名称|大小|类型|修改日期", seen.headings.join(QLatin1Char('|')).toStdString());
-    EXPECT_EQ(std::vector<bool>(4, true), seen.whole) << seen.texts.join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(seen.whole.size(), 4u);
+    EXPECT_EQ(std::vector<bool>(3, true), std::vector<bool>(seen.whole.begin() + 1, seen.whole.end()))
+        << seen.texts.join(QLatin1Char('|')).toStdString();
     EXPECT_GE(dateColumnWidth, headingWidth) << "the heading itself fits";
     folder.removeRecursively();
 }
