@@ -286,7 +286,6 @@ TEST_F(StatementPageTest, BatchExportIntoAFolderThatTakesNoFileIsRefusedBeforeAn
     fs::create_directories(folder);
     GTestModalScript script;
     script.ExpectDialog(CDlg_Report_Export_Bill::IDD).Run([&](CDialog& dlg) {
-        script.ExpectFolder().AnswerPath(CString(folder.wstring()));
         ui::test::Click(dlg, CDlg_Report_Export_Bill::IDC_BTN_BROWSE);
         {
             ScopedEffectiveUser user(kOtherUser);
@@ -296,6 +295,7 @@ TEST_F(StatementPageTest, BatchExportIntoAFolderThatTakesNoFileIsRefusedBeforeAn
         EXPECT_TRUE(dlg.IsWindowVisible()) << "the dialog stays for another choice";
         ui::test::Click(dlg, IDCANCEL);
     });
+    script.ExpectFolder().AnswerPath(CString(folder.wstring()));
     script.ExpectMessageBox(L"提示", L"无法在所选的文件夹中写入文件，请另选：\n" + CString(folder.wstring()) + L"\n原因：没有写入权限。")
         .Answer(IDOK);
     ui::test::Click(page, CDlg_Report_Bill::IDC_BTN_BATCH);
