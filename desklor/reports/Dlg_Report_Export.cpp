@@ -1,6 +1,7 @@
 #include "Dlg_Report_Export.h"
 
 #include "ReportControls.h"
+#include "log/ExportFile.h"
 #include "ui.h"
 #include "w32file.h"
 
@@ -44,6 +45,10 @@ void CDlg_Report_Export::OnOK()
     GetDlgItemText(IDC_EDIT_PATH, path);
     const CString startDate = PickerDateText(*this, IDC_DATE_START, kDateFormat);
     const CString endDate = PickerDateText(*this, IDC_DATE_END, kDateFormat);
+    if (const CString refusal = path.IsEmpty() ? CString() : ExportTargetRefusal(path); !refusal.IsEmpty()) {
+        MessageBox(refusal, L"提示", MB_OK | MB_ICONWARNING);
+        return;
+    }
     if (!path.IsEmpty() && PathFileExistsW(path.GetString()) &&
         AfxMessageBox(L"该文件已经存在，是否覆盖保存？", MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;

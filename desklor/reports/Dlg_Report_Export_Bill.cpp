@@ -2,6 +2,7 @@
 
 #include "ReportControls.h"
 #include "api/ViewData.h"
+#include "log/ExportFile.h"
 #include "shell/DesklorApp.h"
 #include "ui.h"
 
@@ -71,6 +72,10 @@ void CDlg_Report_Export_Bill::OnOK()
     GetDlgItemText(IDC_EDIT_FOLDER, m_settings.folder);
     if (m_settings.folder.IsEmpty()) {
         MessageBox(L"请先选择保存路径.", L"提示", MB_OK);
+        return;
+    }
+    if (const CString refusal = ExportFolderRefusal(m_settings.folder); !refusal.IsEmpty()) {
+        MessageBox(refusal, L"提示", MB_OK | MB_ICONWARNING);
         return;
     }
     CComboBox* kind = ComboOf(*this, IDC_COMBO_KIND);

@@ -349,7 +349,7 @@ void CReportPage::ReportExportWritten(bool written, WriteFailure failure, HWND o
     EndExport();
     if (!written) {
         const bool givenUp = m_writerState && m_writerState->cancel;
-        const CString text = givenUp ? L"页面已关闭，导出已取消，文件未写入：\n" + m_strExportPath
+        const CString text = givenUp ? WithWriteFailureReason(L"页面已关闭，导出已取消，文件未写入：\n" + m_strExportPath, WriteFailure::None)
                                      : WithWriteFailureReason(L"文件未能写入，导出失败：\n" + m_strExportPath, failure);
         ::MessageBox(owner, text, L"提示", MB_OK | MB_ICONERROR);
         return;

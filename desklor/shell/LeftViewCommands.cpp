@@ -371,6 +371,10 @@ void CLeftView::ExportTemplate(E_TemplateKind family)
     CFileDialog dialog(FALSE, L"csv", defaultName, OFN_NOCHANGEDIR, L"CSV文件(*.csv)|*.csv||", this);
     if (dialog.DoModal() != IDOK)
         return;
+    if (const CString refusal = ExportTargetRefusal(dialog.GetPathName()); !refusal.IsEmpty()) {
+        MessageBox(refusal, L"提示", MB_OK | MB_ICONWARNING);
+        return;
+    }
     // One write of the whole text: the file is complete or the failure is reported.
     if (WriteLogTitle(dialog.GetPathName(), FormatTemplateCsv(family, rows)))
         MessageBox(texts.exportDone, L"提示", MB_OK | MB_ICONINFORMATION);

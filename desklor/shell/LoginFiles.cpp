@@ -1,15 +1,14 @@
 #include "LoginFiles.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <unistd.h>
-#include <sys/stat.h>
 
 #include <tinyxml.h>
 
 #include "codec/CodeFile.h"
 #include "config/XmlConfig.h"
 #include "codepage.h"
+#include "w32file.h"
+#include "w32replace.h"
 
 namespace {
 
@@ -41,18 +40,6 @@ bool LoadXmlFile(TiXmlDocument& doc, const std::string& path, TiXmlEncoding enco
     const bool loaded = LoadTiXmlStream(doc, file, encoding);
     std::fclose(file);
     return loaded;
-}
-
-bool WriteAll(int fd, const std::string& bytes)
-{
-    size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n <= 0)
-            return false;
-        written += size_t(n);
-    }
-    return true;
 }
 
 }  // namespace
@@ -140,14 +127,8 @@ bool WriteUserConfig(const std::string& path, const RememberedUser& user)
     TiXmlPrinter printer;
     doc.Accept(&printer);
 
-    std::string temp = path + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());  // created with mode 0600
-    if (fd < 0)
-        return false;
-    const bool written = WriteAll(fd, WithCrLf(printer.Str()));
-    if (::close(fd) != 0 || !written || std::rename(temp.c_str(), path.c_str()) != 0) {
-        std::remove(temp.c_str());
-        return false;
-    }
-    return true;
+    const std::string text = WithCrLf(printer.Str());
+    w32::ReplacementFile file(w32::WindowsPath(path), "wb", w32::ReplacementFile::InPlace::Allowed,
+                              w32::ReplacementFile::Readers::OwnerOnly);
+    return file.Stream() && std::fwrite(text.data(), 1, text.size(), file.Stream()) == text.size() && file.Commit();
 }

@@ -43,7 +43,8 @@ std::string SealRememberedPassword(const CString& password, const std::string& k
 CString OpenRememberedPassword(const std::string& stored, const std::string& keyText);
 
 // Replaces the file with the declaration, "XMLDATA" and one "UserInfo" with "UserName",
-// "UserPwd" and "Saved" in this order. The file can hold a password, so it is created
-// readable by its owner only, and an older file is replaced whole (written beside it, then
-// renamed), never left half written. False when the file cannot be written.
+// "UserPwd" and "Saved" in this order. The file can hold a password, so it is left readable
+// by its owner only, and it is replaced as every file the console writes (w32::ReplacementFile:
+// a link stays a link, a hard link stays linked, never left half written). False when the
+// file cannot be written.
 bool WriteUserConfig(const std::string& path, const RememberedUser& user);

@@ -7,7 +7,11 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "w32error.h"
@@ -60,10 +64,91 @@ int OpenFolder(const std::string& folder) {
 
 // Short and independent of the target's name, so any name that fits its folder can be
 // replaced; unique among the writers of all processes in the folder (pid, count).
-std::string TemporaryName() {
+std::string TemporaryName(const char* ending = ".tmp") {
     static std::atomic<unsigned> counter{0};
-    return ".desklor-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + ".tmp";
+    return ".desklor-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + ending;
 }
+
+// Why no new file can be made in `folder` (an errno), 0 when it can.
+int NewFileRefusalIn(int folder) { return faccessat(folder, ".", W_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno; }
+
+// What stands at a target's name now.
+struct Former {
+    bool exists = false;
+    struct stat st{};
+};
+
+// Why the file `name` in `folder` cannot be replaced (an errno), 0 when nothing known now
+// stands in the way; what is there now goes into `former`.
+int RefusalIn(int folder, const std::string& name, Former& former) {
+    former.exists = fstatat(folder, name.c_str(), &former.st, 0) == 0;
+    if (!former.exists) return errno == ENOENT ? NewFileRefusalIn(folder) : errno;  // ENAMETOOLONG, ...
+    if (S_ISDIR(former.st.st_mode)) return EISDIR;
+    // Refused as a direct write would be: also a file its owner made read-only, which a new
+    // file in a writable folder could otherwise replace.
+    return faccessat(folder, name.c_str(), W_OK, AT_EACCESS) == 0 ? 0 : errno;
+}
+
+// The target `given` reaches (links followed) and its folder, open; false with errno.
+bool Locate(const std::string& given, std::string& target, int& folder) {
+    if (given.empty() || given.back() == '/') {
+        errno = given.empty() ? ENOENT : EISDIR;
+        return false;
+    }
+    if (!FollowLinks(given, target)) return false;
+    folder = OpenFolder(FolderOf(target));
+    return folder >= 0;
+}
+
+// A file that cannot be synced (a pipe, a device, some file systems) has nothing to wait for.
+bool SyncIsNotSupported(int error) { return error == EINVAL || error == EROFS; }
+
+bool WriteAllAt(int fd, const char* bytes, size_t size, off_t offset) {
+    while (size > 0) {
+        const ssize_t n = pwrite(fd, bytes, size, offset);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = EIO;
+            return false;
+        }
+        bytes += n;
+        size -= static_cast<size_t>(n);
+        offset += n;
+    }
+    return true;
+}
+
+// The whole content of `from` to the start of `to`; false with errno.
+bool CopyContent(int from, int to) {
+    std::vector<char> buffer(1 << 16);
+    for (off_t offset = 0;;) {
+        const ssize_t n = pread(from, buffer.data(), buffer.size(), offset);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) return true;
+        if (!WriteAllAt(to, buffer.data(), static_cast<size_t>(n), offset)) return false;
+        offset += n;
+    }
+}
+
+// Where a copy of a file's former content may go when its own folder takes no file: the
+// user's runtime folder, else the temporary one.
+std::vector<std::string> CopyFolders(const std::string& beside) {
+    std::vector<std::string> folders{beside};
+    for (const char* variable : {"XDG_RUNTIME_DIR", "TMPDIR"})
+        if (const char* folder = std::getenv(variable); folder && *folder) folders.emplace_back(folder);
+    folders.emplace_back("/tmp");
+    return folders;
+}
+
+std::string Absolute(const std::string& path) {
+    std::error_code ignored;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, ignored);
+    return absolute.empty() ? path : absolute.lexically_normal().string();
+}
+
+std::mutex g_overwrittenLock;
+std::vector<OverwrittenFile> g_overwritten;
 
 // An unnamed file is linked into place by its /proc name (linkat with AT_EMPTY_PATH needs a
 // privilege a console does not have), so without /proc it cannot be put anywhere.
@@ -74,15 +159,20 @@ bool UnnamedFilesCanBeLinked() {
 
 std::string ProcPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
+// Permissions `readers` allow of `mode`.
+mode_t ReadableBy(ReplacementFile::Readers readers, mode_t mode) {
+    return readers == ReplacementFile::Readers::OwnerOnly ? mode & ~mode_t{077} : mode;
+}
+
 // The new file gets the former one's owner, group and permissions; false when the owner or
 // group cannot be given (a file of another user, not ours to give away).
-bool TakeOwnerAndMode(int fd, const struct stat& former) {
+bool TakeOwnerAndMode(int fd, const struct stat& former, ReplacementFile::Readers readers) {
     struct stat created{};
     if (fstat(fd, &created) != 0) return false;
     const bool sameOwner = created.st_uid == former.st_uid && created.st_gid == former.st_gid;
     if (!sameOwner && fchown(fd, former.st_uid, former.st_gid) != 0) return false;
     // After the owner: a change of owner clears the set-id bits.
-    return fchmod(fd, former.st_mode & 07777) == 0;
+    return fchmod(fd, ReadableBy(readers, former.st_mode & 07777)) == 0;
 }
 
 int CloseNothing(void*) { return 0; }  // the descriptor is the ReplacementFile's to close
@@ -105,54 +195,98 @@ ssize_t ReplacementFile::WriteToSink(void* cookie, const char* bytes, size_t siz
     return static_cast<ssize_t>(size);
 }
 
-ReplacementFile::ReplacementFile(const std::wstring& target, const char* mode, InPlace inPlace) {
-    if (!Open(NativePath(target), mode, inPlace)) Discard();
+ReplacementFile::ReplacementFile(const std::wstring& target, const char* mode, InPlace inPlace, Readers readers) {
+    if (!Open(NativePath(target), mode, inPlace, readers)) Discard();
 }
 
 ReplacementFile::~ReplacementFile() { Discard(); }
 
-bool ReplacementFile::Open(const std::string& given, const char* mode, InPlace inPlace) {
-    if (given.empty() || given.back() == '/') return Fail(given.empty() ? ENOENT : EISDIR);
-    if (!FollowLinks(given, m_target)) return Fail(errno);
+DWORD ReplacementFile::Refusal(const std::wstring& target) {
+    std::string followed;
+    int folder = -1;
+    if (!Locate(NativePath(target), followed, folder)) return ErrorFromErrno(errno);
+    Former former;
+    const int refusal = RefusalIn(folder, NameOf(followed), former);
+    close(folder);
+    return ErrorFromErrno(refusal);
+}
+
+DWORD ReplacementFile::FolderRefusal(const std::wstring& folder) {
+    const int fd = OpenFolder(NativePath(folder));
+    if (fd < 0) return ErrorFromErrno(errno);
+    const int refusal = NewFileRefusalIn(fd);
+    close(fd);
+    return ErrorFromErrno(refusal);
+}
+
+bool ReplacementFile::Open(const std::string& given, const char* mode, InPlace inPlace, Readers readers) {
+    if (!Locate(given, m_target, m_folder)) return Fail(errno);
     m_name = NameOf(m_target);
-    m_folder = OpenFolder(FolderOf(m_target));
-    if (m_folder < 0) return Fail(errno);
-    struct stat former{};
-    const bool exists = fstatat(m_folder, m_name.c_str(), &former, 0) == 0;
-    if (!exists && errno != ENOENT) return Fail(errno);
-    // A file its owner made read-only is refused, as a direct write would be, not replaced.
-    if (exists && S_ISREG(former.st_mode) && faccessat(m_folder, m_name.c_str(), W_OK, AT_EACCESS) != 0) return Fail(errno);
-    const bool mayWriteInPlace = exists && inPlace == InPlace::Allowed;
+    Former former;
+    if (const int refusal = RefusalIn(m_folder, m_name, former)) return Fail(refusal);
+    const bool mayWriteInPlace = former.exists && inPlace == InPlace::Allowed;
     // Other hard links would keep the former content; a device or pipe is written to, not replaced.
-    if (mayWriteInPlace && (former.st_nlink > 1 || !S_ISREG(former.st_mode))) return OpenInPlace() && OpenStream(mode);
-    m_sink.fd = CreateNewFile();
+    if (mayWriteInPlace && (former.st.st_nlink > 1 || !S_ISREG(former.st.st_mode)))
+        return OpenInPlace(former.st.st_mode, readers) && OpenStream(mode);
+    m_sink.fd = CreateNewFile(readers);
     if (m_sink.fd < 0) {
         // A folder that takes no new file (read-only) may hold a file that is writable.
-        if (mayWriteInPlace && IsPermissionError(errno)) return OpenInPlace() && OpenStream(mode);
+        if (mayWriteInPlace && IsPermissionError(errno)) return OpenInPlace(former.st.st_mode, readers) && OpenStream(mode);
         return Fail(errno);
     }
-    if (exists && !TakeOwnerAndMode(m_sink.fd, former) && mayWriteInPlace) {
+    if (former.exists && !TakeOwnerAndMode(m_sink.fd, former.st, readers) && mayWriteInPlace) {
         Discard();
-        return OpenInPlace() && OpenStream(mode);
+        return OpenInPlace(former.st.st_mode, readers) && OpenStream(mode);
     }
     return OpenStream(mode);
 }
 
-// Truncated and written over, as a direct write does.
-bool ReplacementFile::OpenInPlace() {
+// Written over, with a regular file's former content kept aside (and synced) first and the
+// file emptied only then.
+bool ReplacementFile::OpenInPlace(mode_t formerMode, Readers readers) {
     if (m_folder < 0) m_folder = OpenFolder(FolderOf(m_target));
-    m_sink.fd = m_folder < 0 ? -1 : openat(m_folder, m_name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    m_sink.fd = m_folder < 0 ? -1 : openat(m_folder, m_name.c_str(), O_WRONLY | O_CLOEXEC);
     if (m_sink.fd < 0) return Fail(errno);
     m_way = Way::InPlace;
     m_writePath = m_target;
+    if (!S_ISREG(formerMode)) return true;
+    if (!KeepFormerContent() || ftruncate(m_sink.fd, 0) != 0) return Fail(errno);
+    // Not ours to change on a file of another user: its owner chose who reads it.
+    if (readers == Readers::OwnerOnly) (void)fchmod(m_sink.fd, ReadableBy(readers, formerMode & 07777));
     return true;
+}
+
+// A copy of the target's content, readable by the writer only, in the first folder that
+// takes it; false with errno (the first folder's reason) when none does or the copy fails.
+bool ReplacementFile::KeepFormerContent() {
+    const int source = openat(m_folder, m_name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (source < 0) return false;
+    int reason = 0;
+    for (const std::string& folder : CopyFolders(FolderOf(m_target))) {
+        const std::string path = Absolute(folder + "/" + TemporaryName(".former"));
+        const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        const bool copied = fd >= 0 && CopyContent(source, fd) && (fsync(fd) == 0 || SyncIsNotSupported(errno));
+        if (copied) {
+            m_kept = {fd, path};
+            break;
+        }
+        if (reason == 0) reason = errno;
+        if (fd >= 0) {
+            close(fd);
+            unlink(path.c_str());
+        }
+    }
+    close(source);
+    errno = reason;
+    return m_kept.fd >= 0;
 }
 
 // The new file, with no name where the folder's file system allows it, else with a short
 // hidden one; -1 with errno when neither can be made.
-int ReplacementFile::CreateNewFile() {
+int ReplacementFile::CreateNewFile(Readers readers) {
+    const mode_t mode = ReadableBy(readers, 0666);
     if (UnnamedFilesCanBeLinked()) {
-        const int fd = openat(m_folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        const int fd = openat(m_folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
         if (fd >= 0) {
             m_way = Way::Unnamed;
             m_writePath = ProcPath(fd);
@@ -163,7 +297,7 @@ int ReplacementFile::CreateNewFile() {
     }
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string name = TemporaryName();
-        const int fd = openat(m_folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int fd = openat(m_folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0) {
             m_way = Way::Named;
             m_temporaryName = name;
@@ -188,14 +322,16 @@ bool ReplacementFile::Commit() {
     const bool closed = fclose(m_file) == 0;
     m_file = nullptr;
     if (!written || !closed) return Fail(m_sink.error != 0 ? m_sink.error : EIO);
-    if (fsync(m_sink.fd) != 0) return Fail(errno);
+    if (fsync(m_sink.fd) != 0 && !SyncIsNotSupported(errno)) return Fail(errno);
     if (m_way == Way::InPlace) {
+        DropKeptCopy();
         Discard();
         return true;
     }
     if (!PutInPlace()) return Fail(errno);
-    // The new name is on disk only once its folder is (EINVAL: a folder that cannot be synced).
-    if (fsync(m_folder) != 0 && errno != EINVAL && errno != EBADF) return Fail(errno);
+    // The new name is on disk only once its folder is. Where the folder cannot be synced the
+    // file has been replaced all the same: telling that nothing was written would be false.
+    (void)fsync(m_folder);
     Discard();
     return true;
 }
@@ -241,9 +377,35 @@ bool ReplacementFile::Fail(int error) {
     return false;
 }
 
+// After a write in place that failed or was given up. The target is emptied first, so a
+// former content shorter than what was written leaves nothing of the new one behind.
+void ReplacementFile::PutFormerContentBack() {
+    const bool back = ftruncate(m_sink.fd, 0) == 0 && CopyContent(m_kept.fd, m_sink.fd) &&
+                      (fsync(m_sink.fd) == 0 || SyncIsNotSupported(errno));
+    if (back) {
+        DropKeptCopy();
+        return;
+    }
+    {
+        const std::lock_guard<std::mutex> lock(g_overwrittenLock);
+        g_overwritten.push_back({Absolute(m_target), m_kept.path});
+    }
+    close(m_kept.fd);
+    m_kept = KeptCopy();
+}
+
+void ReplacementFile::DropKeptCopy() {
+    if (m_kept.fd < 0) return;
+    close(m_kept.fd);
+    unlink(m_kept.path.c_str());
+    m_kept = KeptCopy();
+}
+
 void ReplacementFile::Discard() {
+    const int error = errno;
     if (m_file) fclose(m_file);
     m_file = nullptr;
+    if (m_kept.fd >= 0) PutFormerContentBack();
     if (m_sink.fd >= 0) close(m_sink.fd);
     m_sink = Sink();
     if (!m_temporaryName.empty()) unlinkat(m_folder, m_temporaryName.c_str(), 0);
@@ -252,6 +414,12 @@ void ReplacementFile::Discard() {
     m_folder = -1;
     m_way = Way::None;
     m_writePath.clear();
+    errno = error;
+}
+
+std::vector<OverwrittenFile> TakeOverwrittenFiles() {
+    const std::lock_guard<std::mutex> lock(g_overwrittenLock);
+    return std::exchange(g_overwritten, {});
 }
 
 }  // namespace w32

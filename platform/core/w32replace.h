@@ -9,13 +9,18 @@
 // nowhere creates the file it names), and a name that could be written directly still can,
 // since the temporary name is short and never derived from it.
 //
-// Where a new file cannot serve, the target's own file is written in place (truncated and
-// rewritten, as a direct write does), so that nothing a direct write did is lost:
+// Where a new file cannot serve, the target's own file is written in place, so that nothing a
+// direct write did is lost:
 // - the target has other hard links, which must all see the new content;
 // - its owner or group cannot be given to the new file (a file of another user);
 // - its folder takes no new file (read-only) while the file itself is writable;
 // - it is no regular file (a device, a pipe).
-// In place, a failure midway leaves the target cut, as a direct write does.
+// Before a regular file is written in place, its former content is copied aside and synced:
+// beside it, or where its folder takes no file, in the user's runtime or temporary folder. A
+// write that fails or is given up puts that content back; only where even that fails does the
+// target stay cut, and the copy stays where it is, noted for the person to be told
+// (TakeOverwrittenFiles). A file whose content cannot be copied aside is not written at all.
+// A device or a pipe is written to as a direct write does: it has no content to keep.
 //
 // Every failure sets the last error (GetLastError): ERROR_DISK_FULL, ERROR_FILE_TOO_LARGE,
 // ERROR_ACCESS_DENIED, ERROR_FILENAME_EXCED_RANGE, ... from the system's own reason.
@@ -23,6 +28,9 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
+
+#include "w32types.h"
 
 namespace w32 {
 
@@ -31,12 +39,24 @@ public:
     // Whether the target may be written in place where a new file cannot serve (above). A
     // caller that still reads the target while it writes the new content says Never.
     enum class InPlace { Allowed, Never };
+    // Who may read the file afterwards: as the former file allowed (everyone the user's
+    // umask lets, for a new one), or its owner only (a file that can hold a password).
+    enum class Readers { AsFormer, OwnerOnly };
 
     // `target` is a wide path ("\\" or "/"); `mode` a w32_fopen writing mode ("wb", "w", ...).
-    ReplacementFile(const std::wstring& target, const char* mode, InPlace inPlace = InPlace::Allowed);
+    ReplacementFile(const std::wstring& target, const char* mode, InPlace inPlace = InPlace::Allowed,
+                    Readers readers = Readers::AsFormer);
     ~ReplacementFile();  // discards the new content unless Commit succeeded
     ReplacementFile(const ReplacementFile&) = delete;
     ReplacementFile& operator=(const ReplacementFile&) = delete;
+
+    // Why `target` cannot be replaced, as the last error an attempt would leave
+    // (ERROR_FILENAME_EXCED_RANGE, ERROR_ACCESS_DENIED for a read-only folder, mount or file,
+    // ERROR_FILE_NOT_FOUND for a missing folder, ...); ERROR_SUCCESS when nothing known now
+    // stands in the way. For a person choosing a file, before anything is fetched to fill it.
+    static DWORD Refusal(const std::wstring& target);
+    // The same for a new file of any short name in `folder`.
+    static DWORD FolderRefusal(const std::wstring& folder);
 
     // The stream to write the new content to; null when the file could not be created.
     FILE* Stream() const { return m_file; }
@@ -44,7 +64,8 @@ public:
     // writing a PDF); what it writes there is put in place by Commit like the stream's.
     const std::string& WritePath() const { return m_writePath; }
     // Closes the stream, syncs the file and puts it in place of the target. False, with the
-    // target untouched (but in place), when the stream failed at any point or a step did.
+    // target as it was, when the stream failed at any point or a step did. True once the
+    // file is in place, also where its folder then cannot be synced: the file is replaced.
     bool Commit();
     // For a writer of its own that left the new file cut short without saying why (the PDF
     // writer does not report failed writes): gives the new content up, with the last error
@@ -60,14 +81,22 @@ private:
         int fd = -1;
         int error = 0;
     };
+    // The former content of a file written in place, while it is being written.
+    struct KeptCopy {
+        int fd = -1;
+        std::string path;  // on-disk, absolute
+    };
 
     static ssize_t WriteToSink(void* cookie, const char* bytes, size_t size);
-    bool Open(const std::string& target, const char* mode, InPlace inPlace);
-    bool OpenInPlace();
-    int CreateNewFile();
+    bool Open(const std::string& target, const char* mode, InPlace inPlace, Readers readers);
+    bool OpenInPlace(mode_t formerMode, Readers readers);
+    bool KeepFormerContent();
+    int CreateNewFile(Readers readers);
     bool OpenStream(const char* mode);
     bool PutInPlace();
     bool LinkUnderTemporaryName();
+    void PutFormerContentBack();
+    void DropKeptCopy();
     bool Fail(int error);
     void Discard();
 
@@ -76,9 +105,19 @@ private:
     int m_folder = -1;           // the target's folder
     Way m_way = Way::None;
     Sink m_sink;
+    KeptCopy m_kept;
     std::string m_temporaryName;  // in m_folder, while the new file has one
     std::string m_writePath;
     FILE* m_file = nullptr;
 };
+
+// A file written in place whose former content could not be put back after a failed or
+// given-up write: the target (cut) and the copy of its former content (on-disk paths).
+struct OverwrittenFile {
+    std::string target;
+    std::string copy;
+};
+// The files overwritten this way since the last call, by any thread, for the person to be told.
+std::vector<OverwrittenFile> TakeOverwrittenFiles();
 
 }  // namespace w32

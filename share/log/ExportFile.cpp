@@ -40,11 +40,40 @@ WriteFailure WriteFailureOf(DWORD error) {
     }
 }
 
+namespace {
+
+CString Widened(const std::string& nativePath) { return CString(codepage::Utf8ToWide(nativePath)); }
+
+// What the person must know of files a failed write could not put back as they were.
+CString OverwrittenFilesText() {
+    CString text;
+    for (const w32::OverwrittenFile& file : w32::TakeOverwrittenFiles())
+        text += L"\n原文件已被覆盖：" + Widened(file.target) + L"\n原内容的副本保存在：" + Widened(file.copy);
+    return text;
+}
+
+}  // namespace
+
 CString WithWriteFailureReason(const CString& message, WriteFailure failure) {
-    for (const FailureText& text : kFailureTexts)
-        if (text.failure == failure)
-            return message + L"\n原因：" + text.reason;
-    return message;
+    CString text = message;
+    for (const FailureText& reason : kFailureTexts)
+        if (reason.failure == failure)
+            text += CString(L"\n原因：") + reason.reason;
+    return text + OverwrittenFilesText();
+}
+
+CString ExportTargetRefusal(const CString& path) {
+    const DWORD refusal = w32::ReplacementFile::Refusal(path.str());
+    if (refusal == ERROR_SUCCESS)
+        return CString();
+    return WithWriteFailureReason(L"无法写入所选的文件，请另选：\n" + path, WriteFailureOf(refusal));
+}
+
+CString ExportFolderRefusal(const CString& folder) {
+    const DWORD refusal = w32::ReplacementFile::FolderRefusal(folder.str());
+    if (refusal == ERROR_SUCCESS)
+        return CString();
+    return WithWriteFailureReason(L"无法在所选的文件夹中写入文件，请另选：\n" + folder, WriteFailureOf(refusal));
 }
 
 bool WriteLogTitle(const CString& path, const CString& text) {

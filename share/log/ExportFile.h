@@ -4,10 +4,12 @@
 // its UTF-8 name. A file written whole (WriteLogTitle, CExportFile) is a w32::ReplacementFile:
 // written beside its target and synced, it takes the target's place only once every byte is
 // on disk, so a failure or an export given up midway leaves a former file of that name as it
-// was and no part of the new one (except where the target must be written in place: a file
-// with other hard links, one of another owner, one in a read-only folder, as w32replace.h
-// says). Each returns whether the whole text was written; a failure leaves its reason as the
-// last error (GetLastError), which WithWriteFailureReason tells the person.
+// was and no part of the new one (where the target must be written in place, a file with other
+// hard links, one of another owner, one in a read-only folder, its former content is put back
+// from a copy; where even that fails, WithWriteFailureReason says the file was overwritten and
+// where the copy is, as w32replace.h says). Each returns whether the whole text was written; a
+// failure leaves its reason as the last error (GetLastError), which WithWriteFailureReason
+// tells the person.
 #include <memory>
 #include <string>
 
@@ -47,6 +49,14 @@ private:
 enum class WriteFailure { None, DiskFull, NoPermission, NameTooLong, NoFolder, Other };
 // The kind of a last error (GetLastError) a failed write left.
 WriteFailure WriteFailureOf(DWORD error);
-// `message` and, on a line of its own, the reason of `failure` ("原因：磁盘空间不足。");
-// `message` alone for None.
+// `message` and, on a line of its own, the reason of `failure` ("原因：磁盘空间不足。"; none for
+// None); then each file that a failed or given-up write left overwritten since the last such
+// text, with where the copy of its former content is (w32::TakeOverwrittenFiles).
 CString WithWriteFailureReason(const CString& message, WriteFailure failure = WriteFailureOf(GetLastError()));
+
+// For a person choosing where an export goes, before anything is fetched for it: the text
+// that refuses `path` (a name too long, a read-only folder or file, no such folder) with its
+// reason, or the empty text when the file can be written.
+CString ExportTargetRefusal(const CString& path);
+// The same for a folder that new files are to be written in.
+CString ExportFolderRefusal(const CString& folder);

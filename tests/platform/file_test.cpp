@@ -13,13 +13,17 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "codepage.h"
 #include "file_size_limit.h"
+#include "scoped_effective_user.h"
 #include "w32error.h"
 #include "w32file.h"
 #include "w32replace.h"
@@ -160,23 +164,6 @@ protected:
     }
 };
 
-// A writer with another user's rights while it lives (as root: seteuid and back).
-class ScopedEffectiveUser {
-public:
-    explicit ScopedEffectiveUser(uid_t uid) : m_set(seteuid(uid) == 0) {}
-    ~ScopedEffectiveUser() {
-        if (m_set) {
-            EXPECT_EQ(seteuid(0), 0);
-        }
-    }
-    bool IsSet() const { return m_set; }
-
-private:
-    bool m_set;
-};
-
-constexpr uid_t kOtherUser = 65534;  // nobody
-
 }  // namespace
 
 // A symlink is followed to the file it names, wherever it points, also through a linked
@@ -255,7 +242,8 @@ TEST_F(ReplacementFileTest, TheOwnerAndPermissionsAreKept) {
 }
 
 // What a writer's rights allow a direct write: a writable file in a folder it may not add
-// to is written; a new file there, or a file made read-only, is refused as denied.
+// to is written; a new file there, or a file made read-only (by another user or by the
+// writer itself, whose folder would take a new file), is refused as denied.
 TEST_F(ReplacementFileTest, ARightsLimitedWriterWritesWhatADirectWriteCould) {
     if (geteuid() != 0) GTEST_SKIP() << "needs root to write as another user";
     ASSERT_EQ(chmod(m_folder.c_str(), 0777), 0);
@@ -264,6 +252,10 @@ TEST_F(ReplacementFileTest, ARightsLimitedWriterWritesWhatADirectWriteCould) {
     ASSERT_EQ(chmod((m_folder + "/locked/open.csv").c_str(), 0666), 0);
     Put("readonly.csv", "former");
     ASSERT_EQ(chmod((m_folder + "/readonly.csv").c_str(), 0444), 0);
+    Put("own-readonly.csv", "former");
+    // The writer's own file, in its group: a new file could take both, and the folder's place.
+    ASSERT_EQ(chown((m_folder + "/own-readonly.csv").c_str(), kOtherUser, getegid()), 0);
+    ASSERT_EQ(chmod((m_folder + "/own-readonly.csv").c_str(), 0444), 0);
 
     ScopedEffectiveUser user(kOtherUser);
     ASSERT_TRUE(user.IsSet());
@@ -276,6 +268,11 @@ TEST_F(ReplacementFileTest, ARightsLimitedWriterWritesWhatADirectWriteCould) {
     EXPECT_FALSE(Replace(L"readonly.csv", "new"));
     EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
     EXPECT_EQ(Bytes("readonly.csv"), "former");
+    SetLastError(ERROR_SUCCESS);
+    EXPECT_FALSE(Replace(L"own-readonly.csv", "new"));
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(Bytes("own-readonly.csv"), "former");
+    EXPECT_EQ(Stat("own-readonly.csv").st_mode & 07777, 0444u);
 }
 
 // A name as long as the folder takes (80 Chinese characters and ".csv": 244 bytes) is
@@ -332,4 +329,191 @@ TEST_F(ReplacementFileTest, AFailedWriteLeavesItsReason) {
     EXPECT_FALSE(Replace(L"full", "x"));
     EXPECT_EQ(GetLastError(), ERROR_DISK_FULL);
     EXPECT_TRUE(S_ISCHR(Stat("full").st_mode)) << "a device is written to, not replaced";
+}
+
+namespace {
+
+// An environment variable set for as long as the object lives (unset for null).
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const char* value) : m_name(name) {
+        if (const char* former = getenv(name)) m_former = former;
+        if (value) setenv(name, value, 1);
+        else unsetenv(name);
+    }
+    ~ScopedEnvironment() {
+        if (m_former) setenv(m_name, m_former->c_str(), 1);
+        else unsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_former;
+};
+
+// A file that is written in place, in a folder of its own under the test folder, and who
+// writes it.
+struct InPlaceTarget {
+    const char* what;
+    uid_t writer;
+    std::function<void(const std::string& folder)> make;  // makes folder/a.csv holding "former"
+};
+
+void PutFormer(const std::string& path) { std::ofstream(path, std::ios::binary) << "former"; }
+
+const InPlaceTarget kInPlaceTargets[] = {
+    {"a file with another hard link", 0,
+     [](const std::string& folder) {
+         PutFormer(folder + "/a.csv");
+         ASSERT_EQ(link((folder + "/a.csv").c_str(), (folder + "/b.csv").c_str()), 0);
+     }},
+    {"a writable file in a read-only folder", kOtherUser,
+     [](const std::string& folder) {
+         PutFormer(folder + "/a.csv");
+         ASSERT_EQ(chmod((folder + "/a.csv").c_str(), 0666), 0);
+         ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+     }},
+    {"a file of another owner", kOtherUser,
+     [](const std::string& folder) {
+         PutFormer(folder + "/a.csv");
+         ASSERT_EQ(chown((folder + "/a.csv").c_str(), 1234, 4321), 0);
+         ASSERT_EQ(chmod((folder + "/a.csv").c_str(), 0646), 0);
+         ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
+     }},
+};
+
+}  // namespace
+
+// A file written in place (one a new file cannot stand for) whose write fails part-way or is
+// given up (the object dropped without Commit, as an export given up drops it) holds its
+// former content again, for all its names, and the copy kept meanwhile (beside it, or in
+// the temporary folder where its folder takes no file) is gone.
+TEST_F(ReplacementFileTest, AWriteInPlaceThatEndsShortLeavesTheFormerContent) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to write as another user";
+    ASSERT_EQ(chmod(m_folder.c_str(), 0777), 0);
+    ASSERT_EQ(mkdir((m_folder + "/spare").c_str(), 0777), 0);
+    ScopedEnvironment runtime("XDG_RUNTIME_DIR", nullptr);
+    ScopedEnvironment temporary("TMPDIR", (m_folder + "/spare").c_str());
+    const std::string block(100000, 'x');
+    const struct End {
+        const char* what;
+        bool givenUp;
+    } ends[] = {{"fails part-way", false}, {"given up", true}};
+    int n = 0;
+    for (const InPlaceTarget& target : kInPlaceTargets) {
+        for (const End& end : ends) {
+            SCOPED_TRACE(std::string(target.what) + ", " + end.what);
+            const std::string folder = "case" + std::to_string(n++);
+            ASSERT_EQ(mkdir((m_folder + "/" + folder).c_str(), 0777), 0);
+            target.make(m_folder + "/" + folder);
+            const std::set<std::string> names = Names(folder);
+            const ino_t inode = Stat(folder + "/a.csv").st_ino;
+            {
+                ScopedEffectiveUser user(target.writer);
+                ASSERT_TRUE(user.IsSet());
+                w32::ReplacementFile file(Wide(w32::WindowsPath(folder) + L"\\a.csv"), "wb");
+                ASSERT_NE(file.Stream(), nullptr);
+                if (end.givenUp) {
+                    ASSERT_EQ(fwrite(block.data(), 1, block.size(), file.Stream()), block.size());
+                    ASSERT_EQ(fflush(file.Stream()), 0);
+                    EXPECT_EQ(Stat(folder + "/a.csv").st_size, off_t(block.size())) << "written in place";
+                } else {
+                    ScopedFileSizeLimit limit(4096);
+                    ASSERT_TRUE(limit.IsSet());
+                    SetLastError(ERROR_SUCCESS);
+                    EXPECT_FALSE(fwrite(block.data(), 1, block.size(), file.Stream()) == block.size() && file.Commit());
+                    EXPECT_EQ(GetLastError(), ERROR_FILE_TOO_LARGE);
+                }
+            }
+            EXPECT_EQ(Bytes(folder + "/a.csv"), "former");
+            EXPECT_EQ(Stat(folder + "/a.csv").st_ino, inode) << "the file itself, not a new one";
+            if (names.count("b.csv")) {
+                EXPECT_EQ(Bytes(folder + "/b.csv"), "former");
+            }
+            EXPECT_EQ(Names(folder), names);
+            EXPECT_TRUE(Names("spare").empty());
+            EXPECT_TRUE(w32::TakeOverwrittenFiles().empty());
+        }
+    }
+}
+
+// Where the former content cannot be put back either (the disk fills up meanwhile), the file
+// stays cut, and its copy stays where it was kept, named for the person to be told.
+TEST_F(ReplacementFileTest, AFormerContentThatCannotBePutBackIsKeptAndNamed) {
+    const std::string former(8192, 'f');
+    Put("a.csv", former);
+    ASSERT_EQ(link((m_folder + "/a.csv").c_str(), (m_folder + "/b.csv").c_str()), 0);
+    {
+        w32::ReplacementFile file(Wide(L"a.csv"), "wb");
+        ASSERT_NE(file.Stream(), nullptr);
+        ScopedFileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.IsSet());
+        const std::string block(100000, 'x');
+        fwrite(block.data(), 1, block.size(), file.Stream());
+        EXPECT_FALSE(file.Commit());  // while the disk is still full
+    }
+    const std::vector<w32::OverwrittenFile> overwritten = w32::TakeOverwrittenFiles();
+    ASSERT_EQ(overwritten.size(), 1u);
+    EXPECT_EQ(overwritten[0].target, m_folder + "/a.csv");
+    EXPECT_EQ(overwritten[0].copy.rfind(m_folder + "/.desklor-", 0), 0u) << overwritten[0].copy;
+    std::ifstream in(overwritten[0].copy, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), former);
+    EXPECT_NE(Bytes("a.csv"), former);
+    EXPECT_TRUE(w32::TakeOverwrittenFiles().empty()) << "told once";
+}
+
+// A pipe and a device take every byte; that they cannot be synced is no failure.
+TEST_F(ReplacementFileTest, APipeOrADeviceIsWrittenWithoutAFalseFailure) {
+    const std::string text(300000, 'p');
+    ASSERT_EQ(mkfifo((m_folder + "/pipe").c_str(), 0666), 0);
+    std::string read;
+    std::thread reader([&] { read = Bytes("pipe"); });
+    SetLastError(ERROR_SUCCESS);
+    EXPECT_TRUE(Replace(L"pipe", text)) << GetLastError();
+    reader.join();
+    EXPECT_EQ(read.size(), text.size());
+    EXPECT_TRUE(S_ISFIFO(Stat("pipe").st_mode));
+
+    // The null device of the test's own (a writer that replaced it would not harm /dev/null).
+    if (mknod((m_folder + "/null").c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) return;
+    SetLastError(ERROR_SUCCESS);
+    EXPECT_TRUE(Replace(L"null", text)) << GetLastError();
+    EXPECT_TRUE(S_ISCHR(Stat("null").st_mode));
+}
+
+// Whether a target can be replaced is told before anything is written, with the reason a
+// write would fail for.
+TEST_F(ReplacementFileTest, ATargetThatCannotBeReplacedIsToldBeforeAnyWrite) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to check as another user";
+    ASSERT_EQ(chmod(m_folder.c_str(), 0777), 0);
+    ASSERT_EQ(mkdir((m_folder + "/locked").c_str(), 0755), 0);
+    Put("locked/open.csv", "former");
+    ASSERT_EQ(chmod((m_folder + "/locked/open.csv").c_str(), 0666), 0);
+    Put("readonly.csv", "former");
+    ASSERT_EQ(chown((m_folder + "/readonly.csv").c_str(), kOtherUser, kOtherUser), 0);
+    ASSERT_EQ(chmod((m_folder + "/readonly.csv").c_str(), 0444), 0);
+    const struct Case {
+        const char* what;
+        std::wstring target;
+        DWORD refusal;
+    } cases[] = {
+        {"a new file", L"new.csv", ERROR_SUCCESS},
+        {"a name too long", std::wstring(256, L'a') + L".csv", ERROR_FILENAME_EXCED_RANGE},
+        {"no such folder", L"missing\\new.csv", ERROR_FILE_NOT_FOUND},
+        {"a folder", L"locked", ERROR_ACCESS_DENIED},
+        {"a new file in a read-only folder", L"locked\\new.csv", ERROR_ACCESS_DENIED},
+        {"a writable file in a read-only folder", L"locked\\open.csv", ERROR_SUCCESS},
+        {"a file its owner made read-only", L"readonly.csv", ERROR_ACCESS_DENIED},
+    };
+    ScopedEffectiveUser user(kOtherUser);
+    ASSERT_TRUE(user.IsSet());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(w32::ReplacementFile::Refusal(Wide(c.target)), c.refusal);
+        SetLastError(ERROR_SUCCESS);
+        EXPECT_EQ(Replace(c.target, "new"), c.refusal == ERROR_SUCCESS);
+        EXPECT_EQ(GetLastError(), c.refusal) << "as the write itself says";
+    }
+    EXPECT_EQ(w32::ReplacementFile::FolderRefusal(Wide(L"locked")), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(w32::ReplacementFile::FolderRefusal(w32::WindowsPath(m_folder)), ERROR_SUCCESS);
 }

@@ -12,6 +12,7 @@
 #include "ctime.h"
 #include "expected_deals_file.h"
 #include "file_size_limit.h"
+#include "scoped_effective_user.h"
 #include "report_host_standin.h"
 #include "reports/DlgModifyHold.h"
 #include "reports/Dlg_Log_Manager.h"
@@ -207,20 +208,74 @@ TEST_F(ReportPagesTest, DealsExportWritesTheServersRowsByteForByte)
     fs::remove(path);
 }
 
+// The folder chosen is gone by the time the answer comes: the file is not written, and the
+// administrator is told so, with the reason.
 TEST_F(ReportPagesTest, AnExportFileThatCannotBeWrittenIsNotReportedAsDone)
 {
+    const fs::path folder = fs::temp_directory_path() / ("desklor-worth-gone-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const fs::path path = folder / "worth.csv";
     CDlg_Report_Worth page(&host);
     Open(page);
     GTestModalScript script;
     script.ExpectDialog(CDlg_Report_Export::IDD).Run([&](CDialog& dlg) {
-        ui::test::TypeText(dlg, CDlg_Report_Export::IDC_EDIT_PATH, L"/nonexistent-folder/worth.csv");
+        ui::test::TypeText(dlg, CDlg_Report_Export::IDC_EDIT_PATH, CString(path.wstring()));
         ui::test::Click(dlg, IDOK);
+        fs::remove_all(folder);  // after the choice, before the export is asked for
     });
-    script.ExpectMessageBox(L"提示", L"文件未能写入，导出失败：\n/nonexistent-folder/worth.csv\n原因：文件夹不存在。")
+    script.ExpectMessageBox(L"提示", L"文件未能写入，导出失败：\n" + CString(path.wstring()) + L"\n原因：文件夹不存在。")
         .Answer(IDOK);
     ui::test::Click(page, CReportPage::IDC_BTN_SECOND);
     Await(REQ_REPORT_QUERY_NET_WORTH_EXPORT);
     EXPECT_FALSE(console.Sent("/report/query_net_worth").back().hasField("priId"));
+}
+
+// A file that cannot be written (a name too long for the folder, a folder that takes no new
+// file, no such folder) is refused in the export dialog, with its reason, before the export is
+// asked for: the server hears nothing, the dialog stays open with the choice to correct, and
+// the page can export again.
+TEST_F(ReportPagesTest, AnExportTargetThatCannotBeWrittenIsRefusedBeforeAnythingIsAsked)
+{
+    const fs::path folder = fs::temp_directory_path() / ("desklor-refused-" + std::to_string(::getpid()));
+    fs::create_directories(folder / "locked");
+    fs::permissions(folder, fs::perms::all);
+    const struct {
+        const char* what;
+        fs::path path;
+        uid_t chooser;  // whose rights the console runs with
+        const wchar_t* reason;
+    } cases[] = {
+        {"a name too long", folder / (std::string(300, 'a') + ".csv"), 0, L"文件名过长。"},
+        {"a read-only folder", folder / "locked" / "deals.csv", kOtherUser, L"没有写入权限。"},
+        {"no such folder", folder / "missing" / "deals.csv", 0, L"文件夹不存在。"},
+    };
+    CDlg_Report_Deals page(&host);
+    Open(page);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.chooser != 0 && ::geteuid() != 0)
+            continue;  // only root can play a person without its rights
+        GTestModalScript script;
+        script.ExpectDialog(CDlg_Report_Export::IDD).Run([&](CDialog& dlg) {
+            ui::test::TypeText(dlg, CDlg_Report_Export::IDC_EDIT_PATH, CString(c.path.wstring()));
+            {
+                ScopedEffectiveUser user(c.chooser);
+                ASSERT_TRUE(user.IsSet());
+                ui::test::Click(dlg, IDOK);
+            }
+            EXPECT_TRUE(dlg.IsWindowVisible()) << "the dialog stays for another choice";
+            ui::test::SavePng(dlg, std::string("reportpages-export-refused-") + (c.chooser ? "folder" : "name"));
+            ui::test::Click(dlg, IDCANCEL);
+        });
+        script.ExpectMessageBox(L"提示", L"无法写入所选的文件，请另选：\n" + CString(c.path.wstring()) + L"\n原因：" + c.reason)
+            .Answer(IDOK);
+        ui::test::Click(page, CReportPage::IDC_BTN_SECOND);
+        EXPECT_EQ(script.Pending(), 0u);
+        ui::test::PumpUntil([] { return false; }, 200);  // a request sent would reach the server meanwhile
+        EXPECT_TRUE(console.Sent("/report/query_deals").empty());
+        EXPECT_TRUE(page.GetDlgItem(CReportPage::IDC_BTN_SECOND)->IsWindowEnabled()) << "no export under way";
+    }
+    fs::remove_all(folder);
 }
 
 // The export answer holds fewer rows than the report has ("totalSize"): the file is written,

@@ -20,6 +20,7 @@
 #include "reports/Dlg_Report_Export_Bill.h"
 #include "reports/core/StatementCsv.h"
 #include "reports/core/StatementText.h"
+#include "scoped_effective_user.h"
 
 namespace fs = std::filesystem;
 
@@ -281,6 +282,37 @@ TEST_F(StatementPageTest, BatchExportEndsWithTheFailedDayToldAndTheButtonBack)
     Await(REQ_REPORT_QUERY_FINAL_DATA_EXPORT);
     EXPECT_TRUE(button->IsWindowEnabled());
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 4);
+    fs::remove_all(folder);
+}
+
+// A folder the console may not write in is refused in the batch dialog, with its reason,
+// before the trade days are asked for; the dialog stays for another choice.
+TEST_F(StatementPageTest, BatchExportIntoAFolderThatTakesNoFileIsRefusedBeforeAnythingIsAsked)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can play a person without its rights";
+    SelectNode(3, 1);
+    const fs::path folder = fs::temp_directory_path() / ("desklor-statement-locked-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    GTestModalScript script;
+    script.ExpectDialog(CDlg_Report_Export_Bill::IDD).Run([&](CDialog& dlg) {
+        ui::test::Click(dlg, CDlg_Report_Export_Bill::IDC_BTN_BROWSE);
+        {
+            ScopedEffectiveUser user(kOtherUser);
+            ASSERT_TRUE(user.IsSet());
+            ui::test::Click(dlg, IDOK);
+        }
+        EXPECT_TRUE(dlg.IsWindowVisible()) << "the dialog stays for another choice";
+        ui::test::Click(dlg, IDCANCEL);
+    });
+    script.ExpectFolder().AnswerPath(CString(folder.wstring()));
+    script.ExpectMessageBox(L"提示", L"无法在所选的文件夹中写入文件，请另选：\n" + CString(folder.wstring()) + L"\n原因：没有写入权限。")
+        .Answer(IDOK);
+    ui::test::Click(page, CDlg_Report_Bill::IDC_BTN_BATCH);
+    EXPECT_EQ(script.Pending(), 0u);
+    ui::test::PumpUntil([] { return false; }, 200);  // a request sent would reach the server meanwhile
+    EXPECT_TRUE(console.Sent("/report/query_trade_days").empty());
+    EXPECT_TRUE(page.GetDlgItem(CDlg_Report_Bill::IDC_BTN_BATCH)->IsWindowEnabled());
     fs::remove_all(folder);
 }
 

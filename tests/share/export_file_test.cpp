@@ -190,3 +190,45 @@ TEST_F(ExportFileTest, ALongNameIsWritten) {
     }
     EXPECT_EQ(Names().size(), 1u);
 }
+
+// A file written in place (it has another hard link) whose write fails while the disk stays
+// full cannot get its former content back: the text that tells the failure says so, and where
+// the copy of the former content is; once.
+TEST_F(ExportFileTest, AFileLeftOverwrittenIsToldWithWhereItsFormerContentIs) {
+    const std::string former(8192, 'f');
+    std::ofstream(m_folder + "/report.csv", std::ios::binary) << former;
+    ASSERT_EQ(link((m_folder + "/report.csv").c_str(), (m_folder + "/linked.csv").c_str()), 0);
+    {
+        CExportFile file;
+        ASSERT_TRUE(file.Open(WidePath(L"report.csv")));
+        ScopedFileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.IsSet());
+        SetLastError(ERROR_SUCCESS);
+        EXPECT_FALSE(file.Write(std::string(100000, 'x')));
+        EXPECT_FALSE(file.Close());
+    }
+    std::string copy;
+    for (const std::string& name : Names())
+        if (name != "report.csv" && name != "linked.csv")
+            copy = name;
+    ASSERT_FALSE(copy.empty()) << "the copy is kept beside the file";
+    EXPECT_EQ(Bytes(copy), former);
+    const CString folder(codepage::Utf8ToWide(m_folder));
+    EXPECT_EQ(WithWriteFailureReason(CString(L"导出失败")),
+              L"导出失败\n原因：磁盘空间不足。\n原文件已被覆盖：" + folder + L"/report.csv\n原内容的副本保存在：" + folder + L"/" +
+                  CString(codepage::Utf8ToWide(copy)));
+    EXPECT_EQ(WithWriteFailureReason(CString(L"导出失败"), WriteFailure::None), CString(L"导出失败")) << "told once";
+}
+
+// The target a person chooses is refused with the reason a write would meet, before anything
+// is fetched for it; one that can be written is not.
+TEST_F(ExportFileTest, AChosenTargetThatCannotBeWrittenIsRefusedWithItsReason) {
+    const CString tooLong = WidePath(std::wstring(86, L'报') + L".csv");
+    EXPECT_EQ(ExportTargetRefusal(tooLong), L"无法写入所选的文件，请另选：\n" + tooLong + L"\n原因：文件名过长。");
+    const CString missing = WidePath(L"missing\\a.csv");
+    EXPECT_EQ(ExportTargetRefusal(missing), L"无法写入所选的文件，请另选：\n" + missing + L"\n原因：文件夹不存在。");
+    EXPECT_EQ(ExportTargetRefusal(WidePath(L"a.csv")), CString());
+    EXPECT_EQ(ExportFolderRefusal(WidePath(L"missing")),
+              L"无法在所选的文件夹中写入文件，请另选：\n" + WidePath(L"missing") + L"\n原因：文件夹不存在。");
+    EXPECT_EQ(ExportFolderRefusal(CString(codepage::Utf8ToWide(m_folder))), CString());
+}

@@ -1,6 +1,8 @@
 // The server list and the remembered-user file, in a temporary working folder.
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <set>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -158,6 +160,55 @@ TEST_F(LoginFilesTest, UnwritableFolderReportsFailure)
 {
     RememberedUser user;
     EXPECT_FALSE(WriteUserConfig(Path("no-such-folder/config.xml"), user));
+}
+
+// config.xml is replaced as every file the console writes: through a symlink the file it
+// names gets the new content and the link stays a link; a file with another hard link stays
+// one file for both names; a name as long as the folder takes is written (no longer
+// temporary name is made from it); nothing is left beside it.
+TEST_F(LoginFilesTest, RememberedUserIsWrittenWhereTheFileIsAndKeepsItsLinks)
+{
+    RememberedUser user;
+    user.userName = L"admin";
+    const std::string longName(255, 'c');
+    struct Case {
+        const char* what;
+        std::string written;  // the name WriteUserConfig is given
+        std::string reached;  // the file that must hold the content
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {"a symlink", "config.xml", "kept/config.xml",
+         [&] {
+             fs::create_directories(m_dir / "kept");
+             Write("kept/config.xml", "<XMLDATA/>");
+             fs::create_symlink("kept/config.xml", m_dir / "config.xml");
+         }},
+        {"a hard link", "linked.xml", "other.xml",
+         [&] {
+             Write("linked.xml", "<XMLDATA/>");
+             fs::create_hard_link(m_dir / "linked.xml", m_dir / "other.xml");
+         }},
+        {"a name as long as the folder takes", longName, longName, [] {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.make();
+        const auto before = fs::symlink_status(Path(c.written.c_str())).type();
+        ASSERT_TRUE(WriteUserConfig(Path(c.written.c_str()), user));
+        RememberedUser back;
+        ASSERT_TRUE(ReadUserConfig(Path(c.reached.c_str()), back));
+        EXPECT_EQ(back.userName, CString(L"admin"));
+        if (before != fs::file_type::not_found) {
+            EXPECT_EQ(fs::symlink_status(Path(c.written.c_str())).type(), before);
+        }
+    }
+    EXPECT_TRUE(fs::equivalent(m_dir / "linked.xml", m_dir / "other.xml"));
+    EXPECT_EQ(fs::hard_link_count(m_dir / "other.xml"), 2u);
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(m_dir))
+        names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"config.xml", "kept", "linked.xml", "other.xml", longName}));
 }
 
 namespace {

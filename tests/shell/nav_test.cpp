@@ -388,8 +388,8 @@ TEST_F(NavigationTest, ExportedFeeTemplateImportsAsANewTemplateOfItsGroup)
 }
 
 // A template export under the longest name a folder takes (80 Chinese characters and ".csv",
-// 244 bytes) is written; one under a longer name is told as failed, with the reason.
-TEST_F(NavigationTest, ATemplateExportTellsWhyItsFileWasNotWritten)
+// 244 bytes) is written; one under a longer name is refused when it is chosen, with the reason.
+TEST_F(NavigationTest, ATemplateExportTellsWhyItsFileCannotBeWritten)
 {
     ChooseSection(1);
     CTreeCtrl& fees = *m_left.GetTree(1);
@@ -398,18 +398,19 @@ TEST_F(NavigationTest, ATemplateExportTellsWhyItsFileWasNotWritten)
     LoadFeeRows(templ);
     const struct {
         int characters;  // Chinese characters before ".csv"
-        const wchar_t* told;
+        const wchar_t* told;  // the path and the reason follow when it is a refusal
+        const wchar_t* reason;
     } cases[] = {
-        {80, L"手续费导出成功."},
-        {86, L"手续费导出失败，文件未能完整写入。\n原因：文件名过长。"},
+        {80, L"手续费导出成功.", nullptr},
+        {86, L"无法写入所选的文件，请另选：\n", L"\n原因：文件名过长。"},
     };
     ShellModalScript script(kWatchdog);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.characters);
-        const std::wstring name = std::wstring(c.characters, L'费') + L".csv";
+        const CString path = CString(m_folder.Path("").wstring().c_str()) + (std::wstring(c.characters, L'费') + L".csv").c_str();
         script.ExpectPopupMenu().Answer(32784);
-        script.ExpectSaveFile().AnswerPath(CString(m_folder.Path("").wstring().c_str()) + name.c_str());
-        script.ExpectMessageBox(L"提示", c.told).Answer(IDOK);
+        script.ExpectSaveFile().AnswerPath(path);
+        script.ExpectMessageBox(L"提示", c.reason ? CString(c.told) + path + c.reason : CString(c.told)).Answer(IDOK);
         ui::test::ClickTreeItem(fees, templ, true);
         ASSERT_TRUE(ui::test::PumpUntil([&] { return script.Pending() == 0; }, kWatchdog));
     }

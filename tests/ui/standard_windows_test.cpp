@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStyledItemDelegate>
 #include <QTreeView>
 
 #include "real_modal_windows.h"
@@ -133,8 +134,29 @@ TEST(UiStandardWindows, FileDialogsNameEachPatternOnceAndStartInTheFolderUsedLas
     folder.removeRecursively();
 }
 
+// A window that goes away while a file dialog it owns is open takes the dialog with it: the
+// dialog answers as cancelled and is not deleted a second time.
+TEST(UiStandardWindows, AFileDialogWhoseOwnerGoesAwayWhileItIsOpenAnswersCancel) {
+    ui::test::InitTestApplication();
+    CDialog owner;
+    ASSERT_TRUE(owner.Create(9450, nullptr));
+    owner.ShowWindow(SW_SHOW);
+    QWidget* ownerWidget = nullptr;
+    ASSERT_TRUE(ui::test::PumpUntil([&] { return (ownerWidget = QApplication::activeWindow()) != nullptr; }, 5000));
+    ui::test::ProductionModalWindows production;
+    QWidget* dialogOwner = nullptr;
+    ui::test::WhenShown<QFileDialog>([&](QFileDialog& shown) {
+        dialogOwner = shown.parentWidget();
+        owner.DestroyWindow();
+    });
+    CFileDialog save(FALSE, L"csv", L"结算单", OFN_OVERWRITEPROMPT, L"CSV文件(*.csv)|*.csv||");
+    EXPECT_EQ(IDCANCEL, save.DoModal());
+    EXPECT_EQ(dialogOwner, ownerWidget) << "the dialog belonged to the window that went away";
+    EXPECT_TRUE(save.GetPathName().IsEmpty());
+}
+
 // What a detail row of a file dialog shows, column by column, and whether each column is wide
-// enough for its text and its heading.
+// enough for its text (with a gap after it) and its heading.
 struct DetailRow {
     QStringList headings;
     QStringList texts;
@@ -143,10 +165,17 @@ struct DetailRow {
 
 // A busy desk reads the folder and the file types slowly (milliseconds).
 constexpr int kSlowDesk = 20000;
+// The file dialog's first detail column (size) and its date column.
+constexpr int kSizeColumn = 1;
+constexpr int kDateColumn = 3;
+
+// Room after a detail text, so that neighbouring columns do not run together ("12 字节CSV 文档").
+constexpr int kColumnGap = 8;
 
 // The dialog's row for `name` as it stands now; no texts when the row is not there yet.
 DetailRow ReadDetailRowNow(QTreeView& view, const QString& name) {
     DetailRow row;
+    QStyledItemDelegate plain;
     QAbstractItemModel* model = view.model();
     QHeaderView* header = view.header();
     for (int r = 0; r < model->rowCount(view.rootIndex()); ++r) {
@@ -157,7 +186,8 @@ DetailRow ReadDetailRowNow(QTreeView& view, const QString& name) {
             row.texts << index.data().toString();
             QStyleOptionViewItem option;
             option.initFrom(&view);
-            const int needed = std::max(view.itemDelegate()->sizeHint(option, index).width(), header->sectionSizeHint(column));
+            // What the text needs as Qt draws an item, whatever delegate the view has, and a gap.
+            const int needed = std::max(plain.sizeHint(option, index).width() + kColumnGap, header->sectionSizeHint(column));
             row.whole.push_back(header->sectionSize(column) >= needed);
         }
     }
@@ -165,16 +195,17 @@ DetailRow ReadDetailRowNow(QTreeView& view, const QString& name) {
 }
 
 // The dialog's row for `name` once the folder is read (the file model fills it in from a
-// thread, then sorts it and the header follows its texts).
-DetailRow ReadDetailRow(QFileDialog& dialog, const QString& name) {
+// thread, then sorts it and the header follows its texts), awaited until the columns from
+// `firstWhole` on are whole.
+DetailRow ReadDetailRow(QFileDialog& dialog, const QString& name, int firstWhole = 0) {
     DetailRow row;
     auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
     if (!view) return row;
     const bool settled = ui::test::PumpUntil(
         [&] {
             row = ReadDetailRowNow(*view, name);
-            return row.texts.size() > 2 && !row.texts[2].isEmpty() &&
-                   std::all_of(row.whole.begin(), row.whole.end(), [](bool whole) { return whole; });
+            return row.texts.size() > 2 && !row.texts[2].isEmpty() && int(row.whole.size()) > firstWhole &&
+                   std::all_of(row.whole.begin() + firstWhole, row.whole.end(), [](bool whole) { return whole; });
         },
         kSlowDesk);
     EXPECT_TRUE(settled) << name.toStdString() << ": " << row.texts.join(QLatin1Char('|')).toStdString();
@@ -236,6 +267,45 @@ TEST(UiStandardWindows, FileDialogsShowDetailsInChineseInColumnsWideEnoughToRead
             << c.png;
         EXPECT_EQ(std::vector<bool>(4, true), seen.whole) << c.png << " " << seen.texts.join(QLatin1Char('|')).toStdString();
     }
+    folder.removeRecursively();
+}
+
+// In a large font (a desk set to large text) Qt's own column widths cut the headings as well
+// as the texts ("修改日期" wider than its column): size, type and date are still whole (the
+// name takes what is left of the dialog's width, cut with "…" where that is too little).
+TEST(UiStandardWindows, FileDialogColumnsAreWholeInALargeFont) {
+    ui::test::InitTestApplication();
+    QDir folder(QDir::temp().filePath(QStringLiteral("desklor-file-large-%1").arg(QCoreApplication::applicationPid())));
+    QDir().mkpath(folder.path());
+    QFile file(folder.filePath(QStringLiteral("手续费.csv")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("market,code\n");
+    file.close();
+    const QFont former = QApplication::font();
+    QFont large = former;
+    large.setPixelSize(30);
+    QApplication::setFont(large);
+    ui::test::ProductionModalWindows production(3 * kSlowDesk);
+    DetailRow seen;
+    int headingWidth = 0, dateColumnWidth = 0;
+    ui::test::WhenShown<QFileDialog>([&](QFileDialog& shown) {
+        shown.setDirectory(folder);
+        seen = ReadDetailRow(shown, QStringLiteral("手续费.csv"), kSizeColumn);
+        if (auto* view = shown.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+            headingWidth = QFontMetrics(view->header()->font()).horizontalAdvance(QStringLiteral("修改日期"));
+            dateColumnWidth = view->header()->sectionSize(kDateColumn);
+        }
+        ui::test::SavePng(&shown, "file-dialog-large-font");
+        shown.reject();
+    }, kSlowDesk);
+    CFileDialog save(FALSE, L"csv", nullptr, 0, L"CSV文件(*.csv)|*.csv||");
+    save.DoModal();
+    QApplication::setFont(former);
+    EXPECT_EQ("名称|大小|类型|修改日期", seen.headings.join(QLatin1Char('|')).toStdString());
+    ASSERT_EQ(seen.whole.size(), 4u);
+    EXPECT_EQ(std::vector<bool>(3, true), std::vector<bool>(seen.whole.begin() + 1, seen.whole.end()))
+        << seen.texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_GE(dateColumnWidth, headingWidth) << "the heading itself fits";
     folder.removeRecursively();
 }
 
