@@ -277,7 +277,7 @@ void FocusControl(CDialog& dlg, int id)
 
 struct ActDuringAttempt {
     const char* name;
-    int focus;       // the control that has the focus when the person acts
+    int focus;       // the control the person moves the focus to; 0: where the click left it
     UINT key;        // pressed where the focus is; 0: a click on 取消
     INT_PTR result;  // how the login dialog ends
 };
@@ -292,7 +292,8 @@ class ActDuringAttemptTest : public LoginTest, public ::testing::WithParamInterf
 }  // namespace
 
 // While the key exchange is under way no key ends the program, wherever the focus is (Enter
-// on 登录 or in a box presses 登录 again, which starts the attempt anew); a click on 取消 does.
+// on 登录, where the click left the focus, or in a box presses 登录 again, which starts the
+// attempt anew); a click on 取消 does.
 TEST_P(ActDuringAttemptTest, OnlyAClickOnCancelEndsTheLogin)
 {
     const ActDuringAttempt& row = GetParam();
@@ -305,10 +306,12 @@ TEST_P(ActDuringAttemptTest, OnlyAClickOnCancelEndsTheLogin)
         FocusControl(dlg, IDOK);  // as the mouse press on 登录 gives it
         ui::test::Click(dlg, IDOK);
         EXPECT_TRUE(dlg.ShowsBusyCursor());
-        if (CWnd::GetFocus() != dlg.GetDlgItem(row.focus))
+        if (row.focus)
             FocusControl(dlg, row.focus);
+        CWnd* focus = CWnd::GetFocus();
+        ASSERT_NE(focus, nullptr);
         if (row.key)
-            ui::test::PressKey(*CWnd::GetFocus(), row.key);
+            ui::test::PressKey(*focus, row.key);
         else
             ui::test::Click(dlg, IDCANCEL);
     });
@@ -318,12 +321,12 @@ TEST_P(ActDuringAttemptTest, OnlyAClickOnCancelEndsTheLogin)
 }
 
 const ActDuringAttempt kActsDuringAttempt[] = {
-    {"EnterOnLogin", IDOK, VK_RETURN, IDOK},
+    {"EnterAfterTheClick", 0, VK_RETURN, IDOK},
     {"EnterOnCancel", IDCANCEL, VK_RETURN, IDOK},
     {"EnterInThePassword", CDlgLogin::IDC_EDIT_PASSWORD, VK_RETURN, IDOK},
     {"EscapeInThePassword", CDlgLogin::IDC_EDIT_PASSWORD, VK_ESCAPE, IDOK},
     {"EscapeOnCancel", IDCANCEL, VK_ESCAPE, IDOK},
-    {"ClickOnCancel", IDOK, 0, IDCANCEL},
+    {"ClickOnCancel", 0, 0, IDCANCEL},
 };
 
 INSTANTIATE_TEST_SUITE_P(Acts, ActDuringAttemptTest, ::testing::ValuesIn(kActsDuringAttempt),
