@@ -52,12 +52,13 @@ CViewData::~CViewData()
 
 // ---- gateway and envelope ------------------------------------------------------------------
 
-void CViewData::StartClient(const CString& serverAddress)
+bool CViewData::StartClient(const CString& serverAddress)
 {
     auth::iWardel* gateway = nullptr;
-    std::string loadError;
+    bool restart = false;
     {
         auto lock = LockCache();
+        restart = m_pHelper != nullptr;
         if (!m_pHelper) {
             std::unique_ptr<CWardelHelper> helper = CreateGatewayLoader();
             if (helper->Load()) {
@@ -66,20 +67,18 @@ void CViewData::StartClient(const CString& serverAddress)
                 m_gatewayLoadError.clear();
             } else {
                 m_gatewayLoadError = helper->Message();
-                UnicodeToGbk32(m_gatewayLoadError.c_str(), loadError);
             }
         }
         if (m_pHelper)
             gateway = m_pHelper->Interface();
     }
-    if (gateway) {
-        gateway->Start(serverAddress, std::vector<int>());
-        return;
-    }
-    // The login dialog shows a text that arrives with ID_NOTIFY_SAVE_KEY: the user learns
-    // why nothing happens instead of waiting for an answer that never comes.
-    if (!loadError.empty())
-        NotifyText(REQ_GATEWAY_PARAM_SAVE_KEY, ID_NOTIFY_SAVE_KEY, loadError);
+    if (!gateway)
+        return false;
+    // Outside the cache lock: Stop waits for a callback under way, which may take that lock.
+    if (restart)
+        gateway->Stop();
+    gateway->Start(serverAddress, std::vector<int>());
+    return true;
 }
 
 void CViewData::SendRequest(int requestId, std::string body, std::wstring path)

@@ -43,9 +43,11 @@ public:
 
     // ---- gateway and envelope ------------------------------------------------------------
     // Loads the gateway on first use, registers this object as its callback and starts it
-    // with `serverAddress`. A load failure is reported to the login dialog as a text
-    // (ID_NOTIFY_SAVE_KEY) and leaves no loader behind, so the next call tries again.
-    void StartClient(const CString& serverAddress);
+    // with `serverAddress`; true when a gateway runs. A later call starts it again: what an
+    // earlier login attempt left queued or under way is dropped unanswered, so nothing of it
+    // waits in front of the new key exchange or reaches the new server. A load failure
+    // leaves no loader behind (the next call tries again) and its text in GatewayLoadError().
+    bool StartClient(const CString& serverAddress);
     // Wraps `body` (a plain GBK form body) in the envelope and queues it under `requestId`
     // (a request code, or the id Send made for one: RequestCodeOf gives the code). While no
     // gateway is loaded it ends at once as a failed exchange with auth::SEND_FAILED_TEXT.
@@ -121,7 +123,9 @@ public:
     RequestTicket RequestRefreshToken();
     RequestTicket RequestQueryUserRights();
     RequestTicket RequestQueryEncryptKeys();
-    void RequestSaveKey(const std::string& paramKey);
+    // The key exchange of the session key last set; from now on only its answer keeps a
+    // gateway token (that of an abandoned exchange would not match the key).
+    RequestTicket RequestSaveKey(const std::string& paramKey);
     void ParseLogin(bool ok, const wchar_t* message, CAnswer& answer);
     void ParseRefreshToken(bool ok, const wchar_t* message, CAnswer& answer);
     void ParseQueryUserRights(bool ok, const wchar_t* message, CAnswer& answer);
@@ -407,6 +411,7 @@ protected:
 private:
     std::wstring m_gatewayLoadError;
     CRequestLedger m_requests;
+    RequestTicket m_keyExchange;  // the latest key exchange (under the cache lock)
     // Runs the parser of the answer to `requestId` under its ticket.
     void HandleAnswer(bool ok, const wchar_t* message, const char* data, int requestId);
 

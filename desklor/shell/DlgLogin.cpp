@@ -115,19 +115,17 @@ CString CDlgLogin::SelectedServerAddress() const
 
 void CDlgLogin::OnOK()
 {
-    if (m_step != LoginStep::Idle)
-        return;
     SaveUserConfig();
     if (!m_pViewData)
         return;
-    BeginAttempt();
-    m_pViewData->StartClient(SelectedServerAddress());
-    // Without the module the session object tells why, as the key exchange's refusal, which
-    // ends this attempt; a key exchange could only fail too.
-    if (!m_pViewData->GatewayLoadError().empty())
+    AbandonAttempt();
+    if (!m_pViewData->StartClient(SelectedServerAddress())) {
+        // Without the module a key exchange could only fail too: say why, once.
+        FailAttempt(CString(m_pViewData->GatewayLoadError()));
         return;
+    }
     m_pViewData->SetSessionKey(CCodeFile::GenerateRandmd5());
-    m_pViewData->RequestSaveKey(CCodeFile::RSAEncrypt(m_pViewData->SessionKey(), std::string()));
+    m_attempt.Await(m_pViewData->RequestSaveKey(CCodeFile::RSAEncrypt(m_pViewData->SessionKey(), std::string())));
 }
 
 BOOL CDlgLogin::OnCommand(WPARAM wParam, LPARAM lParam)
@@ -152,6 +150,20 @@ BOOL CDlgLogin::OnCommand(WPARAM wParam, LPARAM lParam)
     }
 }
 
+BOOL CDlgLogin::PreTranslateMessage(MSG* pMsg)
+{
+    if (pMsg && pMsg->message == WM_KEYDOWN && m_attempt.Busy() &&
+        KeyWouldCancel(UINT(pMsg->wParam), CWnd::FromHandle(pMsg->hwnd)))
+        return TRUE;
+    return CDialog::PreTranslateMessage(pMsg);
+}
+
+bool CDlgLogin::KeyWouldCancel(UINT key, CWnd* target) const
+{
+    // Esc anywhere; Enter on the focused 取消 (a push button takes Enter for itself).
+    return key == VK_ESCAPE || (key == VK_RETURN && target && target != this && target->GetDlgCtrlID() == IDCANCEL);
+}
+
 std::string CDlgLogin::ControlTextGbk(int id) const
 {
     CString text;
@@ -159,57 +171,49 @@ std::string CDlgLogin::ControlTextGbk(int id) const
     return codepage::WideToGbk(text.str());
 }
 
-void CDlgLogin::BeginAttempt()
+void CDlgLogin::AbandonAttempt()
 {
-    m_step = LoginStep::KeyExchange;
-    CWnd* login = GetDlgItem(IDOK);
-    // Disabled, the button hands its focus on, to 取消, where Enter would end the program.
-    m_bLoginHadFocus = GetFocus() == login;
-    login->EnableWindow(FALSE);
+    m_attempt.Forget(REQ_GATEWAY_PARAM_SAVE_KEY);
+    m_attempt.Forget(REQ_USER_LOGIN);
 }
 
 void CDlgLogin::FailAttempt(const CString& message)
 {
-    m_step = LoginStep::Idle;
-    CWnd* login = GetDlgItem(IDOK);
-    login->EnableWindow(TRUE);
-    if (m_bLoginHadFocus)
-        GotoDlgCtrl(login);
+    AbandonAttempt();
     MessageBox(message, L"提示");
 }
 
 void CDlgLogin::OnNetFailed()
 {
-    if (m_step == LoginStep::KeyExchange || m_step == LoginStep::Login)
+    // The failure of either step, told by the ticket of the request that failed.
+    if (m_attempt.Take(REQ_GATEWAY_PARAM_SAVE_KEY) || m_attempt.Take(REQ_USER_LOGIN))
         FailAttempt(L"连接服务器失败！");
 }
 
 void CDlgLogin::OnSaveKeyAnswer(LPARAM lParam)
 {
     const CString refusal = TakeServiceText(lParam);
-    if (m_step != LoginStep::KeyExchange)
+    if (!m_attempt.Take(REQ_GATEWAY_PARAM_SAVE_KEY))
         return;
     if (lParam) {
         FailAttempt(refusal);
         return;
     }
-    m_step = LoginStep::Login;
     // The account and the password are read now, when the key exchange has answered.
     std::string hash;
     PasswordMd5Hex(ControlTextGbk(IDC_EDIT_PASSWORD), hash);
-    m_pViewData->RequestLogin(ControlTextGbk(IDC_EDIT_ACCOUNT), hash);
+    m_attempt.Await(m_pViewData->RequestLogin(ControlTextGbk(IDC_EDIT_ACCOUNT), hash));
 }
 
 void CDlgLogin::OnLoginAnswer(LPARAM lParam)
 {
     const CString refusal = TakeServiceText(lParam);
-    if (m_step != LoginStep::Login)
+    if (!m_attempt.Take(REQ_USER_LOGIN))
         return;
     if (lParam) {
         FailAttempt(refusal);
         return;
     }
-    m_step = LoginStep::LoggedIn;
     ShowWindow(SW_HIDE);
     CDlgGetData fetch(AfxGetMainWnd());
     if (fetch.DoModal() == IDOK) {

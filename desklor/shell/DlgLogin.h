@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "AwaitedAnswers.h"
 #include "LoginFiles.h"
 #include "NotifyTarget.h"
 #include "uidialog.h"
@@ -24,11 +25,16 @@ public:
     explicit CDlgLogin(CWnd* parent = nullptr);
 
     BOOL OnInitDialog() override;
-    // The login button: saves "./config.xml" and starts the key exchange; the dialog stays
-    // open until the login and the start-up fetch have answered. One login at a time: while
-    // an attempt is under way 登录 is disabled and a press does nothing.
+    // The login button: saves "./config.xml", starts the gateway with the chosen server and
+    // starts the key exchange under a new session key; the dialog stays open until the login
+    // and the start-up fetch have answered. A press while an attempt is under way starts
+    // again, on the server then chosen: the earlier attempt is abandoned and its answers act
+    // nowhere.
     void OnOK() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    // While an attempt is under way neither Enter nor Esc can reach 取消: a key pressed in
+    // impatience must not end the program. A click on 取消 still does.
+    BOOL PreTranslateMessage(MSG* pMsg) override;
     // The window is going: no answer is posted to it any more.
     void OnDestroy() override;
 
@@ -40,24 +46,22 @@ public:
     std::string m_strPwdKey;
 
 private:
-    // Where the one login attempt stands. A second key exchange would replace the key that the
-    // first one's login is sealed with, so 登录 is taken only in Idle; and each notification
-    // is taken only in the step that awaits it, so nothing of an earlier attempt acts later,
-    // nor tells a session that has logged in of a failure.
-    enum class LoginStep { Idle, KeyExchange, Login, LoggedIn };
-
     void OnNetFailed();
     void OnSaveKeyAnswer(LPARAM lParam);
     void OnLoginAnswer(LPARAM lParam);
-    void BeginAttempt();
-    // Back to Idle with 登录 usable again, then `message` under "提示".
+    // Ends the attempt under way: whatever of it still answers acts nowhere.
+    void AbandonAttempt();
+    // AbandonAttempt, then `message` under "提示".
     void FailAttempt(const CString& message);
+    // Whether `key` pressed in `target` would press 取消.
+    bool KeyWouldCancel(UINT key, CWnd* target) const;
     CString SelectedServerAddress() const;
     std::string ControlTextGbk(int id) const;
 
     CViewData* m_pViewData = nullptr;
     std::vector<ServerEntry> m_vecServers;
     CNotifyTarget m_notify{*this};
-    LoginStep m_step = LoginStep::Idle;
-    bool m_bLoginHadFocus = false;  // when the attempt began; a failed attempt gives it back
+    // The attempt under way: the key exchange, then the login, each taken by its own ticket,
+    // so an abandoned attempt's answers act nowhere. The cursor over the dialog is busy meanwhile.
+    CAwaitedAnswers m_attempt{*this};
 };

@@ -233,25 +233,16 @@ protected:
     }
 };
 
-// A gateway that does not load leaves no loader behind and tells the login dialog why.
-TEST(StartClient, LoadFailureReachesTheLoginDialog)
+// A gateway that does not load leaves no loader behind and keeps why, for the login dialog.
+TEST(StartClient, LoadFailureLeavesNoLoaderAndKeepsWhy)
 {
     UnloadableGatewayView view;
-    RecordingReceiver login;
-    ScopedRegistration registration(view.m_pDlgLogin, login);
-    view.StartClient(CString(L"http://127.0.0.1:9"));
+    EXPECT_FALSE(view.StartClient(CString(L"http://127.0.0.1:9")));
     EXPECT_EQ(view.m_pHelper, nullptr);
     const std::wstring expected = L"NoSuchGateway.dll 加载失败, 错误代码:" + std::to_wstring(ERROR_MOD_NOT_FOUND) + L"!";
     EXPECT_EQ(view.GatewayLoadError(), expected);
-    std::vector<CNotification> notes = login.Take();
-    ASSERT_EQ(notes.size(), 1u);
-    EXPECT_EQ(notes[0].Id(), static_cast<WPARAM>(ID_NOTIFY_SAVE_KEY));
-    ASSERT_EQ(notes[0].Kind(), E_NotifyPayload::Text);
-    std::string gbk;
-    UnicodeToGbk32(expected.c_str(), gbk);
-    EXPECT_EQ(std::string(notes[0].Text()), gbk);
-    view.StartClient(CString(L"http://127.0.0.1:9"));  // the next press tries again
-    EXPECT_EQ(login.Count(), 1u);
+    EXPECT_FALSE(view.StartClient(CString(L"http://127.0.0.1:9")));  // the next press tries again
+    EXPECT_EQ(view.GatewayLoadError(), expected);
 }
 
 }  // namespace

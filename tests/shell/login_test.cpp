@@ -3,6 +3,7 @@
 // the remembered user of "./config.xml".
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -259,19 +260,6 @@ namespace {
 
 constexpr int kSlowAnswer = 400;
 
-bool LoginButtonEnabled(CDialog& dlg)
-{
-    return dlg.GetDlgItem(IDOK)->IsWindowEnabled();
-}
-
-// Presses 登录 as a person may while an attempt is under way: by mouse, and by Enter in the
-// password box.
-void PressLoginAgain(CDialog& dlg)
-{
-    ui::test::Click(dlg, IDOK);
-    ui::test::PressKey(*dlg.GetDlgItem(CDlgLogin::IDC_EDIT_PASSWORD), VK_RETURN);
-}
-
 // A new[] GBK text, as the session object hands a refusal to the dialog.
 LPARAM HeapText(const char* text)
 {
@@ -280,32 +268,107 @@ LPARAM HeapText(const char* text)
     return reinterpret_cast<LPARAM>(copy);
 }
 
+// Gives `id` the focus, as a click or Tab gives it once the window is active.
+void FocusControl(CDialog& dlg, int id)
+{
+    dlg.GetDlgItem(id)->SetFocus();
+    EXPECT_TRUE(ui::test::PumpUntil([&] { return CWnd::GetFocus() == dlg.GetDlgItem(id); }, kWatchdog));
+}
+
+struct ActDuringAttempt {
+    const char* name;
+    int focus;       // the control the person moves the focus to; 0: where the click left it
+    UINT key;        // pressed where the focus is; 0: a click on 取消
+    INT_PTR result;  // how the login dialog ends
+};
+
+void PrintTo(const ActDuringAttempt& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class ActDuringAttemptTest : public LoginTest, public ::testing::WithParamInterface<ActDuringAttempt> {};
+
 }  // namespace
 
-// On a slow server a second press while the key exchange or the login is under way starts
-// nothing: a second key exchange would replace the key the first login is sealed with, and
-// the server would refuse that login.
-TEST_F(LoginTest, PressesWhileAnAttemptIsUnderWayStartNoSecondLogin)
+// While the key exchange is under way no key ends the program, wherever the focus is (Enter
+// on 登录, where the click left the focus, or in a box presses 登录 again, which starts the
+// attempt anew); a click on 取消 does.
+TEST_P(ActDuringAttemptTest, OnlyAClickOnCancelEndsTheLogin)
 {
+    const ActDuringAttempt& row = GetParam();
     m_server.faults().add(testserver::Fault::delay(kSlowAnswer).on("/gateway/param/save_key"));
-    m_server.faults().add(testserver::Fault::delay(kSlowAnswer).on("/user/login"));
-    auto requests = [&](const char* route) { return m_server.requests().forRoute(route).size(); };
     ShellModalScript script(kWatchdog);
     CDlgLogin login;
     script.ExpectDialog(CDlgLogin::IDD).Run([&](CDialog& dlg) {
-        TypeLogin(dlg, L"admin", L"123456");
-        EXPECT_FALSE(LoginButtonEnabled(dlg));
-        ui::test::SavePng(dlg, "shell-login-under-way");
-        PressLoginAgain(dlg);
-        EXPECT_TRUE(ui::test::PumpUntil([&] { return requests("/user/login") == 1; }, kWatchdog));
-        EXPECT_FALSE(LoginButtonEnabled(dlg));
-        PressLoginAgain(dlg);
+        ui::test::TypeText(dlg, CDlgLogin::IDC_EDIT_ACCOUNT, L"admin");
+        ui::test::TypeText(dlg, CDlgLogin::IDC_EDIT_PASSWORD, L"123456");
+        FocusControl(dlg, IDOK);  // as the mouse press on 登录 gives it
+        ui::test::Click(dlg, IDOK);
+        EXPECT_TRUE(dlg.ShowsBusyCursor());
+        if (row.focus)
+            FocusControl(dlg, row.focus);
+        CWnd* focus = CWnd::GetFocus();
+        ASSERT_NE(focus, nullptr);
+        if (row.key)
+            ui::test::PressKey(*focus, row.key);
+        else
+            ui::test::Click(dlg, IDCANCEL);
     });
-    script.ExpectDialog(CDlgGetData::IDD);
+    if (row.result == IDOK)
+        script.ExpectDialog(CDlgGetData::IDD);
+    EXPECT_EQ(login.DoModal(), row.result);
+}
+
+const ActDuringAttempt kActsDuringAttempt[] = {
+    {"EnterAfterTheClick", 0, VK_RETURN, IDOK},
+    {"EnterOnCancel", IDCANCEL, VK_RETURN, IDOK},
+    {"EnterInThePassword", CDlgLogin::IDC_EDIT_PASSWORD, VK_RETURN, IDOK},
+    {"EscapeInThePassword", CDlgLogin::IDC_EDIT_PASSWORD, VK_ESCAPE, IDOK},
+    {"EscapeOnCancel", IDCANCEL, VK_ESCAPE, IDOK},
+    {"ClickOnCancel", 0, 0, IDCANCEL},
+};
+
+INSTANTIATE_TEST_SUITE_P(Acts, ActDuringAttemptTest, ::testing::ValuesIn(kActsDuringAttempt),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A person who chose a server that does not answer (it takes the key exchange and holds it)
+// chooses another and presses 登录 again: the attempt starts anew there at once, the first
+// server hears nothing more, and when the held answer fails no box tells of it.
+TEST_F(LoginTest, ASecondPressStartsAgainOnTheNewlyChosenServer)
+{
+    constexpr auto kHeld = std::chrono::milliseconds(8000);
+    testserver::Fixture held;
+    held.faults().add(testserver::Fault::delay(int(kHeld.count())).on("/gateway/param/save_key"));
+    held.faults().add(testserver::Fault::httpError(502).on("/gateway/param/save_key"));
+    m_folder.WriteServerList({{"本地测试服务器", m_server.baseUrl()}, {"不应答的服务器", held.baseUrl()}});
+    ShellModalScript script(kWatchdog);
+    CDlgLogin login;
+    std::chrono::steady_clock::time_point secondPress;
+    std::string firstKey;
+    script.ExpectDialog(CDlgLogin::IDD).Run([&](CDialog& dlg) {
+        ui::test::SelectListBoxItem(dlg, CDlgLogin::IDC_LIST_SERVER, 1);
+        TypeLogin(dlg, L"admin", L"123456");
+        EXPECT_TRUE(ui::test::PumpUntil([&] { return held.requests().count() == 1; }, kWatchdog));
+        firstKey = m_shell.viewData().SessionKey();
+        EXPECT_TRUE(dlg.ShowsBusyCursor());
+        ui::test::SavePng(dlg, "shell-login-under-way");
+        ui::test::SelectListBoxItem(dlg, CDlgLogin::IDC_LIST_SERVER, 0);
+        secondPress = std::chrono::steady_clock::now();
+        ui::test::Click(dlg, IDOK);
+    });
+    script.ExpectDialog(CDlgGetData::IDD).Run([&](CDialog&) {
+        EXPECT_LT(std::chrono::steady_clock::now() - secondPress, kHeld) << "the new attempt waited for the old one";
+    });
     EXPECT_EQ(login.DoModal(), IDOK);
-    EXPECT_EQ(requests("/gateway/param/save_key"), 1u);
-    ASSERT_EQ(requests("/user/login"), 1u);
-    EXPECT_EQ(m_server.requests().forRoute("/user/login")[0].error, "");
+
+    EXPECT_EQ(held.requests().count(), 1u);
+    EXPECT_EQ(m_server.requests().forRoute("/gateway/param/save_key").size(), 1u);
+    const auto logins = m_server.requests().forRoute("/user/login");
+    ASSERT_EQ(logins.size(), 1u);
+    EXPECT_EQ(logins[0].error, "");
+    EXPECT_EQ(firstKey.size(), 32u);
+    EXPECT_NE(m_shell.viewData().SessionKey(), firstKey);
 }
 
 // Once logged in, a failure that comes late (an earlier request's) tells nothing: the start-up
@@ -344,8 +407,8 @@ class LoginAfterAFailureTest : public LoginTest, public ::testing::WithParamInte
 
 }  // namespace
 
-// An attempt that fails in any step gives 登录 back, with the focus a click gave it (so Enter
-// presses 登录, not 取消), and the next press logs in.
+// An attempt that fails in any step ends there (the busy cursor goes), the focus stays where
+// a click gave it (so Enter presses 登录, not 取消), and the next press logs in.
 TEST_P(LoginAfterAFailureTest, TheNextPressLogsIn)
 {
     const FailedAttempt& row = GetParam();
@@ -356,12 +419,11 @@ TEST_P(LoginAfterAFailureTest, TheNextPressLogsIn)
     script.ExpectDialog(CDlgLogin::IDD).Run([&](CDialog& dlg) {
         ui::test::TypeText(dlg, CDlgLogin::IDC_EDIT_ACCOUNT, L"admin");
         ui::test::TypeText(dlg, CDlgLogin::IDC_EDIT_PASSWORD, row.password);
-        dlg.GetDlgItem(IDOK)->SetFocus();  // as the mouse press gives it, once the window is active
-        EXPECT_TRUE(ui::test::PumpUntil([&] { return CWnd::GetFocus() == dlg.GetDlgItem(IDOK); }, kWatchdog));
+        FocusControl(dlg, IDOK);  // as the mouse press gives it
         ui::test::Click(dlg, IDOK);
-        EXPECT_FALSE(LoginButtonEnabled(dlg));
+        EXPECT_TRUE(dlg.ShowsBusyCursor());
         EXPECT_TRUE(ui::test::PumpUntil([&] { return AskedMessage(script, L"提示", row.message); }, kWatchdog));
-        EXPECT_TRUE(LoginButtonEnabled(dlg));
+        EXPECT_FALSE(dlg.ShowsBusyCursor());
         EXPECT_EQ(CWnd::GetFocus(), dlg.GetDlgItem(IDOK));
         ui::test::TypeText(dlg, CDlgLogin::IDC_EDIT_PASSWORD, L"123456");
         if (CWnd* focus = CWnd::GetFocus())
@@ -412,12 +474,68 @@ TEST(LoginWithoutTheGateway, SaysOnceThatTheModuleDidNotLoad)
         ui::test::PumpUntil([] { return false; }, 200);  // room for a second box, were one coming
         ui::test::SavePng(dlg, "shell-login-without-gateway");
         // That ended the attempt: the next press tries the module again.
-        EXPECT_TRUE(LoginButtonEnabled(dlg));
+        EXPECT_FALSE(dlg.ShowsBusyCursor());
         ui::test::Click(dlg, IDOK);
         EXPECT_TRUE(ui::test::PumpUntil([&] { return script.Pending() == 0; }, kWatchdog)) << "the second box";
         ui::test::Click(dlg, IDCANCEL);
     });
     script.ExpectMessageBox(L"提示", loadError.c_str()).Answer(IDOK);
     script.ExpectMessageBox(L"提示", loadError.c_str()).Answer(IDOK);
+    EXPECT_EQ(login.DoModal(), IDCANCEL);
+}
+
+namespace {
+
+// The ids the key exchanges went out under, in order.
+std::vector<int> KeyExchangeIds(const RecordingViewData& session)
+{
+    std::vector<int> ids;
+    for (const SentRequest& request : session.sent)
+        if (request.code == REQ_GATEWAY_PARAM_SAVE_KEY)
+            ids.push_back(request.requestId);
+    return ids;
+}
+
+// The key exchange's answer: plain JSON, as the server sends it.
+void AnswerKeyExchange(RecordingViewData& session, int requestId, const char* utf8Json)
+{
+    session.OnResponse(true, L"", utf8Json, requestId);
+}
+
+}  // namespace
+
+// Answers of an attempt abandoned by a second press, whenever they come, act nowhere: its
+// success starts no login and leaves the gateway token of the new exchange in place, its
+// failure shows no box; the new attempt's answers go on as usual.
+TEST(LoginAbandonedAttempt, ItsAnswersActNowhere)
+{
+    ConsoleFolder folder;
+    folder.WriteServerList({{"甲服务器", "http://127.0.0.1:1"}, {"乙服务器", "http://127.0.0.1:2"}});
+    RecordingShellApp shell;
+    RecordingViewData& session = shell.session;
+    auto quiet = [] { ui::test::PumpUntil([] { return false; }, 200); };  // room for a box, were one coming
+    ShellModalScript script(kWatchdog);
+    CDlgLogin login;
+    script.ExpectDialog(CDlgLogin::IDD).Run([&](CDialog& dlg) {
+        TypeLogin(dlg, L"admin", L"123456");
+        ui::test::SelectListBoxItem(dlg, CDlgLogin::IDC_LIST_SERVER, 1);
+        ui::test::Click(dlg, IDOK);
+        const std::vector<int> exchanges = KeyExchangeIds(session);
+        ASSERT_EQ(exchanges.size(), 2u);
+
+        AnswerKeyExchange(session, exchanges[1], u8R"({"code":0,"result":"乙的令牌"})");
+        EXPECT_TRUE(ui::test::PumpUntil([&] { return session.SentCount(REQ_USER_LOGIN) == 1; }, kWatchdog));
+        AnswerKeyExchange(session, exchanges[0], u8R"({"code":0,"result":"甲的令牌"})");
+        session.FailRequestId(exchanges[0]);
+        quiet();
+        EXPECT_EQ(session.SentCount(REQ_USER_LOGIN), 1u);
+        EXPECT_EQ(session.GatewayToken(), L"乙的令牌");
+        EXPECT_EQ(script.Pending(), 1u) << "a box of the abandoned attempt";
+
+        session.Answer(REQ_USER_LOGIN, u8R"({"code":1001,"message":"账号或密码错误"})");
+        EXPECT_TRUE(ui::test::PumpUntil([&] { return AskedMessage(script, L"提示", L"账号或密码错误"); }, kWatchdog));
+        ui::test::Click(dlg, IDCANCEL);
+    });
+    script.ExpectMessageBox(L"提示", L"账号或密码错误").Answer(IDOK);
     EXPECT_EQ(login.DoModal(), IDCANCEL);
 }

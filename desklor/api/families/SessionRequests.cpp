@@ -60,10 +60,17 @@ RequestTicket CViewData::RequestQueryEncryptKeys()
     return Send(REQ_SERVER_QUERY_ENCRYPT_KEYS, TokenBody());
 }
 
-void CViewData::RequestSaveKey(const std::string& paramKey)
+RequestTicket CViewData::RequestSaveKey(const std::string& paramKey)
 {
+    // Noted before the request leaves: its answer may come before SendRequest returns.
+    const RequestTicket ticket = m_requests.Issue(REQ_GATEWAY_PARAM_SAVE_KEY, kNoSubject);
+    {
+        auto lock = LockCache();
+        m_keyExchange = ticket;
+    }
     // The one body sent as it stands: the envelope escapes the Base64 key's "+" once.
-    SendRequest(REQ_GATEWAY_PARAM_SAVE_KEY, "paramKey=" + paramKey, RequestPath(REQ_GATEWAY_PARAM_SAVE_KEY));
+    SendRequest(ticket.requestId, "paramKey=" + paramKey, RequestPath(REQ_GATEWAY_PARAM_SAVE_KEY));
+    return ticket;
 }
 
 // ---- parsers -------------------------------------------------------------------------------
@@ -80,7 +87,9 @@ void CViewData::ParseSaveKey(bool ok, const wchar_t*, CAnswer& answer)
         std::string token;
         if (jsonread::AsText(answer.Result(), token)) {
             auto lock = LockCache();
-            Gbk32ToUnicode(token.c_str(), m_strEToken);
+            // An abandoned exchange's token would go with a key that is no longer the session's.
+            if (!m_keyExchange || AnswerInHand() == m_keyExchange)
+                Gbk32ToUnicode(token.c_str(), m_strEToken);
         }
         NotifyInteger(REQ_GATEWAY_PARAM_SAVE_KEY, 0, ID_NOTIFY_SAVE_KEY);
         return;
