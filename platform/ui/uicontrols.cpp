@@ -611,8 +611,28 @@ protected:
                 painter.fillRect(viewport()->rect(), QColor(GetRValue(brush->m_color), GetGValue(brush->m_color), GetBValue(brush->m_color)));
         }
         QListWidget::paintEvent(e);
+        PaintEmptyText();
+    }
+
+private:
+    // Centred a line down, in the list's own font and a muted colour, as the list control's.
+    void PaintEmptyText() {
+        const auto* owner = dynamic_cast<CListBox*>(CWnd::FromWidget(this));
+        if (!owner || owner->GetEmptyText().IsEmpty() || count() != 0) return;
+        QPainter painter(viewport());
+        painter.setPen(palette().color(QPalette::Disabled, QPalette::Text));
+        const int line = fontMetrics().height();
+        painter.drawText(viewport()->rect().adjusted(0, line / 2, 0, 0), Qt::AlignHCenter | Qt::AlignTop,
+                         ToQ(owner->GetEmptyText()));
     }
 };
+
+void CListBox::SetEmptyText(LPCTSTR text) {
+    const CString wanted(text ? text : L"");
+    if (wanted == m_emptyText) return;
+    m_emptyText = wanted;
+    if (auto* list = dynamic_cast<QListWidget*>(GetWidget())) list->viewport()->update();
+}
 
 QWidget* CListBox::CreateWidget(QWidget* parent, DWORD style) {
     auto* list = new ListBoxWidget(parent);

@@ -186,12 +186,19 @@ public:
     // The reflected WM_CTLCOLOR (CTLCOLOR_LISTBOX), asked at every paint: a brush fills the
     // list box's background, null leaves the default.
     virtual CBrush* CtlColor(CDC* /*dc*/, UINT /*ctlColor*/) { return nullptr; }
+    // The line the list box shows in its empty area while it has no rows, such as "正在加载…"
+    // while its rows are on the way (as CListCtrl::SetEmptyText); none by default.
+    void SetEmptyText(LPCTSTR text);
+    const CString& GetEmptyText() const { return m_emptyText; }
 
 protected:
     explicit CListBox(ui::ControlKind kind) : CControlWnd(kind) {}
     QWidget* CreateWidget(QWidget* parent, DWORD style) override;
     void OnAttached() override;
     QListWidgetItem* Item(int index) const;
+
+private:
+    CString m_emptyText;
 };
 
 class CCheckListBox : public CListBox {
