@@ -292,4 +292,27 @@ TEST_F(RiskCommModifyTest, AnswerForAnotherRuleIsToldLeavesTheDialogEmptyAndSave
     EXPECT_FALSE(m_session.viewData.m_pDlgRiskTemplete.IsRegistered());
 }
 
+// While the rule's detail is on the way the cursor over the dialog is busy; a failed detail is
+// told, the wait ends, and "确定" has nothing to save.
+TEST_F(RiskCommModifyTest, AFailedDetailIsToldAndEndsTheWait)
+{
+    CDlgRiskCommTemplete dlg;
+    dlg.m_bNew = false;
+    dlg.m_category.id = 9;
+    dlg.m_rule.id = 42;
+    dlg.m_rule.type = 9;
+    m_script.ExpectDialog(D::IDD).Run([&](CDialog& d) {
+        EXPECT_TRUE(d.ShowsBusyCursor()) << "the detail is on the way";
+        m_script.ExpectMessageBox(L"提示", L"规则不存在").Answer(IDOK);
+        m_session.viewData.Notify(REQ_RISK_QUERY_RISK_BY_ID, 5, Gbk(L"规则不存在").c_str());
+        EXPECT_TRUE(ui::test::PumpUntil([&] { return m_script.Pending() == 0; }));
+        EXPECT_FALSE(d.ShowsBusyCursor());
+        Click(d, IDOK);
+        EXPECT_TRUE(d.IsWindowVisible());
+        Click(d, IDCANCEL);
+    });
+    dlg.DoModal();
+    EXPECT_TRUE(m_session.viewData.BodiesOf(REQ_RISK_MODIFY_RISK).empty());
+}
+
 }  // namespace

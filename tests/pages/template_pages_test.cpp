@@ -232,7 +232,7 @@ class RatePageTest : public ::testing::Test {
 protected:
     RatePageTest()
     {
-        const HTREEITEM group = host.Node(L"汇率组", 8);
+        const HTREEITEM group = host.Node(L"汇率组", 8, host.Node(L"资产管理平台", 0));
         host.tree.SelectItem(host.Node(L"标准汇率", 61, group));
         host.Show(page);
     }
