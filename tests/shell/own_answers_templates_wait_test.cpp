@@ -163,6 +163,7 @@ TEST_P(RowsWhileWaiting, NoRowOfAnEarlierSelectionShowsAtAnyMoment)
     Delay(row.route, 2);
     Choose(row.passed);
     ExpectWaiting(Page(), List(), "at once after the selection moved");
+    EXPECT_EQ(Page().m_nTotalCount, 0) << "the page count of the selection before";
     ui::test::SavePng(Frame(), std::string("wait-rows-") + row.name);
     const int chosen = Choose(row.chosen);
     ExpectWaiting(Page(), List(), "at once after the selection moved again");

@@ -51,9 +51,14 @@ void CDlg_Risk_Main::GotoPage(int nPage)
 
 void CDlg_Risk_Main::QueryRowsOf(int category)
 {
+    CViewData* viewData = ViewData();
+    if (!viewData)
+        return;
+    // Nothing of the category shown before stays: its rules nor its page count.
     m_rules.clear();
-    if (CViewData* viewData = ViewData())
-        AwaitRows(viewData->RequestQueryRiskList(category, 1, 1000000));
+    m_nTotalCount = 0;
+    AwaitRows(viewData->RequestQueryRiskList(category, 1, 1000000));
+    RefreshHostPageLabel();
 }
 
 void CDlg_Risk_Main::OnShownInFront()

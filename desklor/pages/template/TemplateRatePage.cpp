@@ -85,9 +85,14 @@ void CTemplateRatePage::GotoPage(int nPage)
 
 void CTemplateRatePage::QueryRowsOf(int templateId)
 {
+    CViewData* viewData = ViewData();
+    if (!viewData)
+        return;
+    // Nothing of the template shown before stays: its rows nor its page count.
     m_shownRows.clear();
-    if (CViewData* viewData = ViewData())
-        AwaitRows((viewData->*m_windows.queryRows)(templateId, 1, kWholeTemplate));
+    m_nTotalCount = 0;
+    AwaitRows((viewData->*m_windows.queryRows)(templateId, 1, kWholeTemplate));
+    RefreshHostPageLabel();
 }
 
 void CTemplateRatePage::OnShownInFront()
