@@ -155,14 +155,16 @@ void CLeftView::ModifyRate()
     CDlgCurPageNumber* page = host ? host->FindPageInCurrentSection(PageKind::Rate) : nullptr;
     CListCtrl* list = page ? page->GetPageList() : nullptr;
     HTREEITEM item = m_pCurTree ? m_pCurTree->GetSelectedItem() : nullptr;
-    if (!list || list->GetItemCount() != 6 || !item || !TheNavigationDialogs().openRate)
+    if (!list || !item || !TheNavigationDialogs().openRate)
         return;
-    // Until the chosen template's rates are in (the right click selects it), the list still
-    // shows the previous template's.
+    // Until the chosen template's rates are in (the right click selects it), the list shows
+    // none of them.
     if (!page->ShowsRowsOf(int(m_pCurTree->GetItemData(item)))) {
         MessageBox(CDlgCurPageNumber::RowsNotLoadedText(), L"提示", MB_OK | MB_ICONINFORMATION);
         return;
     }
+    if (list->GetItemCount() != 6)
+        return;
     RateDialogArgs args;
     args.requestCode = REQ_RATE_MODIFY_RATE;
     args.id = int(m_pCurTree->GetItemData(item));

@@ -141,8 +141,9 @@ TEST_P(TemplatePagesTest, OnlyTheAnswerToTheLatestQueryFillsTheList)
     Answer(earlier, Rows(5, 31));
     EXPECT_EQ(Shown(), 0);
     EXPECT_FALSE(page->ShowsRowsOf(31));
-    ui::test::SelectListRow(*page, 0, 0);
-    page->SendMessage(WM_COMMAND, page->Windows().modifyCommand, 0);  // no row: nothing opens
+    script.ExpectMessageBox(L"提示", CDlgCurPageNumber::RowsNotLoadedText()).Answer(IDOK);
+    page->SendMessage(WM_COMMAND, page->Windows().modifyCommand, 0);  // e.g. the top bar's 修改
+    EXPECT_TRUE(ui::test::PumpUntil([&] { return script.Pending() == 0; }));
 
     Answer(latest, Rows(3, 31));
     EXPECT_EQ(Shown(), 3);
@@ -289,7 +290,7 @@ TEST_F(RatePageTest, ListsTheRatesOfTheSelectedTemplateAlwaysOnPageOneOfOne)
 
 // The rates of another template asked before the selected one's (the selection moved on) and
 // answered after it was asked never fill the list; while it waits for the selected template's
-// own rates it shows none, so 修改汇率 has no rates to open on and sends nothing.
+// own rates it shows none, and 修改汇率 tells the person to wait and sends nothing.
 TEST_F(RatePageTest, OnlyTheAnswerToTheLatestQueryFillsTheList)
 {
     const RequestTicket other = Ask(62);
@@ -305,7 +306,9 @@ TEST_F(RatePageTest, OnlyTheAnswerToTheLatestQueryFillsTheList)
     Ask(61);  // asked again, e.g. after a change: the list waits for the new rates
     EXPECT_EQ(page.m_pList->GetItemCount(), 0);
     EXPECT_EQ(page.m_pList->GetEmptyText(), CString(LoadingText()));
-    page.SendMessage(WM_COMMAND, CDlg_Rate_Main::ID_MODIFY_RATE, 0);
+    script.ExpectMessageBox(L"提示", CDlgCurPageNumber::RowsNotLoadedText()).Answer(IDOK);
+    page.SendMessage(WM_COMMAND, CDlg_Rate_Main::ID_MODIFY_RATE, 0);  // e.g. the top bar's 修改
+    EXPECT_TRUE(ui::test::PumpUntil([&] { return script.Pending() == 0; }));
     EXPECT_TRUE(console.Bodies(REQ_RATE_MODIFY_RATE).empty());
 }
 

@@ -112,7 +112,7 @@ void CDlg_Rate_Main::OnModifyRate()
 {
     CViewData* viewData = ViewData();
     T_NavigationNode node;
-    if (!m_pList || m_pList->GetItemCount() != CDlgModifyRate::kRateCount || !viewData || !SelectedNavigationNode(node))
+    if (!m_pList || !viewData || !SelectedNavigationNode(node))
         return;
     const int templateId = int(node.data);
     // Each rate by its currency, exactly as answered (the list may order the currencies
@@ -130,7 +130,7 @@ void CDlg_Rate_Main::OnModifyRate()
         return;
     }
     // An answer without one of the six currencies has no whole template to edit.
-    if (!*read)
+    if (m_pList->GetItemCount() != CDlgModifyRate::kRateCount || !*read)
         return;
     CDlgModifyRate dlg(this);
     dlg.m_nRequestCode = REQ_RATE_MODIFY_RATE;

@@ -204,14 +204,14 @@ void CTemplateRatePage::OnModify()
     if (!ViewData() || !HasNavigationView() || !m_pList)
         return;
     const int templateId = SelectedTemplateId();
-    const int item = SelectedRow(*m_pList);
-    if (item < 0 || size_t(item) >= m_shownRows.size())
-        return;
-    // Until the selected template's rows are in, the list still shows the previous ones.
+    // Until the selected template's rows are in, the list shows none of them.
     if (!ShowsRowsOf(templateId)) {
         MessageBox(RowsNotLoadedText(), L"提示", MB_OK | MB_ICONINFORMATION);
         return;
     }
+    const int item = SelectedRow(*m_pList);
+    if (item < 0 || size_t(item) >= m_shownRows.size())
+        return;
     // The row as the server sent it: its rates exactly, not read back from their six-decimal cells.
     CDlgModifyTemplateRow editor(m_windows, m_shownRows[size_t(item)], templateId, this);
     editor.DoModal();
