@@ -322,6 +322,9 @@ TEST_F(RiskSetTest, SubAccountDialogListsRulesAndLoadsTheSelectedOnesInListOrder
                   std::vector<std::string>{"token=tk&ids=2,3,5&type=2&accountId=8001"});
         m_session.viewData.Notify(REQ_RISK_LOAD_RISKS);  // loaded: the loaded rules are asked again
         ui::test::PumpUntil([&] { return m_session.viewData.BodiesOf(REQ_RISK_QUERY_LOADED_RISKS).size() == 2; });
+        EXPECT_EQ(ListOf(dlg, CDlgRiskSet::IDC_LOADED_RULES).GetCount(), 0) << "the loaded rules are on the way";
+        AnswerLoaded(RuleAnswer(1, 3));
+        ASSERT_TRUE(PumpRows(dlg, CDlgRiskSet::IDC_LOADED_RULES, 1));
         m_session.viewData.Notify(REQ_RISK_UNLOAD_RISKS, 2004, "");  // refused: nothing more
         ui::test::Pump();
 
