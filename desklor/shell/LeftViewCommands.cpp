@@ -174,14 +174,16 @@ void CLeftView::ModifyRate()
     CDlgCurPageNumber* page = host ? host->FindPageInCurrentSection(PageKind::Rate) : nullptr;
     CListCtrl* list = page ? page->GetPageList() : nullptr;
     HTREEITEM item = m_pCurTree ? m_pCurTree->GetSelectedItem() : nullptr;
-    if (!list || list->GetItemCount() != 6 || !item || !TheNavigationDialogs().openRate)
+    if (!list || !item || !TheNavigationDialogs().openRate)
         return;
-    // Until the chosen template's rates are in (the right click selects it), the list still
-    // shows the previous template's.
+    // Until the chosen template's rates are in (the right click selects it), the list shows
+    // none of them.
     if (!page->ShowsRowsOf(int(m_pCurTree->GetItemData(item)))) {
         MessageBox(CDlgCurPageNumber::RowsNotLoadedText(), L"提示", MB_OK | MB_ICONINFORMATION);
         return;
     }
+    if (list->GetItemCount() != 6)
+        return;
     RateDialogArgs args;
     args.requestCode = REQ_RATE_MODIFY_RATE;
     args.id = int(m_pCurTree->GetItemData(item));
@@ -354,16 +356,15 @@ void CLeftView::ExportTemplate(E_TemplateKind family)
     const bool fee = family == E_TemplateKind::Fee;
     CTopView* host = CTopView::Instance();
     CDlgCurPageNumber* page = host ? host->FindPage(fee ? PageKind::CommissionRate : PageKind::Margin) : nullptr;
-    std::vector<TemplateRateRow> rows;
-    bool loaded = false;
-    if (page && page->ShowsRowsOf(chosen)) {
-        auto lock = m_pViewData->LockCache();
-        const std::vector<TemplateRateRow>& cache = fee ? m_pViewData->m_feeRows : m_pViewData->m_marginRows;
-        loaded = m_pViewData->Filled(&cache, page->RowsShown());
-        if (loaded)
-            rows = cache;
-    }
-    if (!loaded) {
+    const bool shown = page && page->ShowsRowsOf(chosen);
+    const std::optional<std::vector<TemplateRateRow>> rows =
+        shown ? CAwaitedAnswers::CopyIfFilled(*m_pViewData, fee ? m_pViewData->m_feeRows : m_pViewData->m_marginRows,
+                                              page->RowsShown(), [](const std::vector<TemplateRateRow>& cache) { return cache; })
+              : std::nullopt;
+    if (!rows) {
+        // The page shows rows whose answer a later one replaced in the cache: it asks again.
+        if (shown)
+            page->QueryRowsOf(chosen);
         MessageBox(kTemplateRowsNotLoadedText, L"提示", MB_OK | MB_ICONINFORMATION);
         return;
     }
@@ -376,7 +377,7 @@ void CLeftView::ExportTemplate(E_TemplateKind family)
         return;
     }
     // One write of the whole text: the file is complete or the failure is reported.
-    if (WriteLogTitle(dialog.GetPathName(), FormatTemplateCsv(family, rows)))
+    if (WriteLogTitle(dialog.GetPathName(), FormatTemplateCsv(family, *rows)))
         MessageBox(texts.exportDone, L"提示", MB_OK | MB_ICONINFORMATION);
     else
         MessageBox(WithWriteFailureReason(texts.exportFailed), L"提示", MB_OK | MB_ICONWARNING);

@@ -683,10 +683,11 @@ bool CTopView::RouteNotification(WPARAM code, LPARAM lParam)
         return true;
     case REQ_RISK_QUERY_LIST:
         // The open risk set dialog reads the new list at once, before the page's copy: a
-        // later answer cannot slip in between.
-        if (result && result->code == 0 && m_pViewData)
+        // later answer cannot slip in between. It reads the record too (a failure of its own
+        // request it tells) and leaves it to the page, or the host, to free.
+        if (m_pViewData)
             if (CWnd* riskSet = RegisteredWindow(m_pViewData->m_pDlgRiskSet))
-                riskSet->SendMessage(WM_COMMAND, code, 0);
+                riskSet->SendMessage(WM_COMMAND, code, lParam);
         Forward(PageKind::Risk, true, code, lParam);
         return true;
     case REQ_FEE_MODIFY_FEE:

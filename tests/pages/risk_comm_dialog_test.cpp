@@ -194,8 +194,9 @@ TEST_F(RiskCommDialogTest, NoticeAndForcedCloseMakeTheActionAndTheDescription)
 
 class RiskCommModifyTest : public RiskCommDialogTest {
 protected:
-    // Opens rule 42 of category 9 for change; the server answers with `stored`.
-    INT_PTR RunModify(const RiskRuleDetail& stored, std::function<void(CDialog&)> act)
+    // Opens rule 42 of category 9 for change; the server answers with `stored`, and the dialog
+    // says `told` under "提示" when it is given.
+    INT_PTR RunModify(const RiskRuleDetail& stored, std::function<void(CDialog&)> act, const wchar_t* told = nullptr)
     {
         CDlgRiskCommTemplete dlg;
         dlg.m_bNew = false;
@@ -204,6 +205,8 @@ protected:
         dlg.m_rule.type = 9;
         m_script.ExpectDialog(D::IDD).Run([&](CDialog& d) {
             EXPECT_EQ(m_session.viewData.BodiesOf(REQ_RISK_QUERY_RISK_BY_ID), std::vector<std::string>{"token=tk&id=42"});
+            if (told)
+                m_script.ExpectMessageBox(L"提示", told).Answer(IDOK);
             m_session.AnswerRuleQuery(stored);
             ui::test::PumpUntil([&] { return static_cast<CListBox*>(d.GetDlgItem(D::IDC_RULE_LIST))->GetCount() > 0; }, 300);
             act(d);
@@ -267,20 +270,49 @@ TEST_F(RiskCommModifyTest, AStoredTimeThePickerCannotShowIsSentBackAsStored)
     EXPECT_EQ(FieldOf(modified[0], "comments").rfind(Gbk(L"[21:00-24:00]"), 0), 0u) << FieldOf(modified[0], "comments");
 }
 
-// An answer about another rule leaves the dialog empty, and "确定" then has nothing to save:
-// sending would overwrite rule 42 with an empty rule.
-TEST_F(RiskCommModifyTest, AnswerForAnotherRuleLeavesTheDialogEmptyAndSavesNothing)
+// The dialog's own answer, yet about another rule (a server that answered amiss), is told and
+// leaves the dialog empty, and "确定" then has nothing to save: sending would overwrite rule 42
+// with an empty rule.
+TEST_F(RiskCommModifyTest, AnswerForAnotherRuleIsToldLeavesTheDialogEmptyAndSavesNothing)
 {
     RiskRuleDetail other = StoredRule();
     other.id = 43;
-    RunModify(other, [](CDialog& dlg) {
-        EXPECT_EQ(static_cast<CListBox*>(dlg.GetDlgItem(D::IDC_RULE_LIST))->GetCurSel(), LB_ERR);
-        Click(dlg, IDOK);
-        EXPECT_TRUE(dlg.IsWindowVisible());
-        Click(dlg, IDCANCEL);
-    });
+    RunModify(
+        other,
+        [&](CDialog& dlg) {
+            EXPECT_TRUE(ui::test::PumpUntil([&] { return m_script.Pending() == 0; }));
+            EXPECT_EQ(static_cast<CListBox*>(dlg.GetDlgItem(D::IDC_RULE_LIST))->GetCurSel(), LB_ERR);
+            EXPECT_FALSE(dlg.ShowsBusyCursor()) << "the wait ended";
+            Click(dlg, IDOK);
+            EXPECT_TRUE(dlg.IsWindowVisible());
+            Click(dlg, IDCANCEL);
+        },
+        L"服务器答复的不是所选的风控策略，请稍后再试。");
     EXPECT_TRUE(m_session.viewData.BodiesOf(REQ_RISK_MODIFY_RISK).empty());
     EXPECT_FALSE(m_session.viewData.m_pDlgRiskTemplete.IsRegistered());
+}
+
+// While the rule's detail is on the way the cursor over the dialog is busy; a failed detail is
+// told, the wait ends, and "确定" has nothing to save.
+TEST_F(RiskCommModifyTest, AFailedDetailIsToldAndEndsTheWait)
+{
+    CDlgRiskCommTemplete dlg;
+    dlg.m_bNew = false;
+    dlg.m_category.id = 9;
+    dlg.m_rule.id = 42;
+    dlg.m_rule.type = 9;
+    m_script.ExpectDialog(D::IDD).Run([&](CDialog& d) {
+        EXPECT_TRUE(d.ShowsBusyCursor()) << "the detail is on the way";
+        m_script.ExpectMessageBox(L"提示", L"规则不存在").Answer(IDOK);
+        m_session.viewData.Notify(REQ_RISK_QUERY_RISK_BY_ID, 5, Gbk(L"规则不存在").c_str());
+        EXPECT_TRUE(ui::test::PumpUntil([&] { return m_script.Pending() == 0; }));
+        EXPECT_FALSE(d.ShowsBusyCursor());
+        Click(d, IDOK);
+        EXPECT_TRUE(d.IsWindowVisible());
+        Click(d, IDCANCEL);
+    });
+    dlg.DoModal();
+    EXPECT_TRUE(m_session.viewData.BodiesOf(REQ_RISK_MODIFY_RISK).empty());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "pages/risk/DlgRiskSet.h"
 #include "page_answer_support.h"
 #include "risk_test_support.h"
+#include "shell/DesklorApp.h"
 
 namespace {
 
@@ -114,9 +115,14 @@ TEST_F(RiskPageTest, RefreshKeepsThePageAndAnEmptyCategoryHasOnePage)
     EXPECT_EQ(PageInfo(), std::make_pair(2, 3));
     EXPECT_EQ(int(List().GetItemData(0)), 101);
 
+    // A failed answer is told and leaves the list empty: no rule of the earlier answer stays.
     m_page.QueryRowsOf(9);
-    AnswerList(RuleAnswer(40, 9), 1);  // a failed answer leaves the list alone
-    EXPECT_EQ(int(List().GetItemData(0)), 101);
+    EXPECT_EQ(List().GetItemCount(), 0) << "a list that waits shows no rows";
+    m_script.ExpectMessageBox(L"提示", L"请求失败(1)，请稍后再试。").Answer(IDOK);
+    AnswerList(RuleAnswer(40, 9), 1);
+    EXPECT_TRUE(ui::test::PumpUntil([&] { return m_script.Pending() == 0; }));
+    EXPECT_EQ(List().GetItemCount(), 0);
+    EXPECT_FALSE(m_page.ShowsRowsOf(9));
 
     m_page.GotoPage(1);
     m_page.QueryRowsOf(9);
@@ -251,12 +257,17 @@ protected:
         expect();
         return dlg.DoModal();
     }
-    // A list answer as the page host passes it on: the cache, then (64, 0) to the dialog.
+    RiskSetTest()
+    {
+        m_host.CreateEx(0, nullptr, L"host", WS_OVERLAPPED, CRect(0, 0, 10, 10), nullptr, 0);
+    }
+    ~RiskSetTest() override { m_host.DestroyWindow(); }
+    // A list answer as the page host passes it on: the cache, then (64, record) to the host,
+    // which sends it on to the dialog.
     void AnswerList(const std::vector<RiskRuleItem>& rules)
     {
         m_session.viewData.Fill(REQ_RISK_QUERY_LIST, m_session.viewData.m_riskRules, rules);
-        const CAnswerInHand inHand(m_session.viewData.Latest(REQ_RISK_QUERY_LIST));
-        m_session.viewData.m_pDlgRiskSet.Post(CNotification::Integer(REQ_RISK_QUERY_LIST, 0));
+        pagetest::Deliver(m_host, m_session.viewData.Latest(REQ_RISK_QUERY_LIST), 0);
     }
     void AnswerLoaded(const std::vector<RiskRuleItem>& rules)
     {
@@ -269,8 +280,22 @@ protected:
         return ui::test::PumpUntil([&] { return ListOf(dlg, id).GetCount() == rows; }, 1000);
     }
 
+    // Stands in for the page host: sends a rule list answer on to the open dialog, with its
+    // record, while the answer is delivered, then frees the record.
+    struct HostStandIn : CWnd {
+        HostStandIn() { AcceptNotifications(*this); }
+        BOOL OnCommand(WPARAM code, LPARAM lParam) override
+        {
+            if (CWnd* riskSet = RegisteredWindow(TheViewData()->m_pDlgRiskSet))
+                riskSet->SendMessage(WM_COMMAND, code, lParam);
+            DiscardNotification(code, lParam);
+            return TRUE;
+        }
+    };
+
     RiskSession m_session;
     ui::test::GTestModalScript m_script;
+    HostStandIn m_host;
 };
 
 TEST_F(RiskSetTest, SubAccountDialogListsRulesAndLoadsTheSelectedOnesInListOrder)
@@ -297,6 +322,9 @@ TEST_F(RiskSetTest, SubAccountDialogListsRulesAndLoadsTheSelectedOnesInListOrder
                   std::vector<std::string>{"token=tk&ids=2,3,5&type=2&accountId=8001"});
         m_session.viewData.Notify(REQ_RISK_LOAD_RISKS);  // loaded: the loaded rules are asked again
         ui::test::PumpUntil([&] { return m_session.viewData.BodiesOf(REQ_RISK_QUERY_LOADED_RISKS).size() == 2; });
+        EXPECT_EQ(ListOf(dlg, CDlgRiskSet::IDC_LOADED_RULES).GetCount(), 0) << "the loaded rules are on the way";
+        AnswerLoaded(RuleAnswer(1, 3));
+        ASSERT_TRUE(PumpRows(dlg, CDlgRiskSet::IDC_LOADED_RULES, 1));
         m_session.viewData.Notify(REQ_RISK_UNLOAD_RISKS, 2004, "");  // refused: nothing more
         ui::test::Pump();
 

@@ -25,11 +25,10 @@ public:
         const auto* result = reinterpret_cast<const RequestResult*>(lParam);
         const bool isResult = wParam != ID_NOTIFY_LOGIN && wParam != ID_NOTIFY_SAVE_KEY;
         heard[wParam] = isResult ? (result ? result->code : -1) : int(lParam);
-        if (wParam == REQ_RISK_QUERY_LIST && result && result->code == 0) {
-            // Passed on as the answer it is, as the page host does within its delivery.
-            const CAnswerInHand forwarded(DeliveredTicket());
-            m_view.m_pDlgRiskSet.Post(CNotification::Integer(REQ_RISK_QUERY_LIST, 0));
-        }
+        // Sent on with its record within the delivery, as the page host does.
+        if (wParam == REQ_RISK_QUERY_LIST)
+            if (CWnd* riskSet = RegisteredWindow(m_view.m_pDlgRiskSet))
+                riskSet->SendMessage(WM_COMMAND, wParam, lParam);
         DiscardNotification(wParam, lParam);
         return TRUE;
     }

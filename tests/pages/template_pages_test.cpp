@@ -132,8 +132,8 @@ TEST_P(TemplatePagesTest, CellsShowTheRatesAndTheChargeWords)
 }
 
 // Only the answer to the page's own latest query fills it: an earlier query's answer (the
-// selection moved on and back), a refusal and a notification without a ticket leave the list,
-// and a modify on a list that waits is told to wait.
+// selection moved on and back) and a notification without a ticket leave the list; a list
+// that waits shows no rows, and a refusal is told and leaves it empty.
 TEST_P(TemplatePagesTest, OnlyTheAnswerToTheLatestQueryFillsTheList)
 {
     const RequestTicket earlier = Ask();
@@ -141,25 +141,25 @@ TEST_P(TemplatePagesTest, OnlyTheAnswerToTheLatestQueryFillsTheList)
     Answer(earlier, Rows(5, 31));
     EXPECT_EQ(Shown(), 0);
     EXPECT_FALSE(page->ShowsRowsOf(31));
-    ui::test::SelectListRow(*page, 0, 0);
-    page->SendMessage(WM_COMMAND, page->Windows().modifyCommand, 0);  // no row: nothing opens
+    script.ExpectMessageBox(L"提示", CDlgCurPageNumber::RowsNotLoadedText()).Answer(IDOK);
+    page->SendMessage(WM_COMMAND, page->Windows().modifyCommand, 0);  // e.g. the top bar's 修改
+    EXPECT_TRUE(ui::test::PumpUntil([&] { return script.Pending() == 0; }));
 
     Answer(latest, Rows(3, 31));
     EXPECT_EQ(Shown(), 3);
     EXPECT_TRUE(page->ShowsRowsOf(31));
 
     const RequestTicket refused = Ask();
+    EXPECT_EQ(Shown(), 0) << "a list that waits shows no rows";
+    script.ExpectMessageBox(L"提示", L"请求失败(2003)，请稍后再试。").Answer(IDOK);
     Answer(refused, Rows(0, 31), 2003);
-    EXPECT_EQ(Shown(), 3) << "a refusal leaves the list";
-    EXPECT_FALSE(page->ShowsRowsOf(31)) << "but it shows no answer of the template any more";
-    ui::test::SelectListRow(*page, 0, 0);
-    script.ExpectMessageBox(L"提示", CDlgCurPageNumber::RowsNotLoadedText()).Answer(IDOK);
-    page->SendMessage(WM_COMMAND, page->Windows().modifyCommand, 0);
     EXPECT_TRUE(ui::test::PumpUntil([&] { return script.Pending() == 0; }));
+    EXPECT_EQ(Shown(), 0) << "a refusal leaves the list empty";
+    EXPECT_FALSE(page->ShowsRowsOf(31));
 
     auto* untold = new RequestResult;
     page->SendMessage(WM_COMMAND, GetParam().queryCode, reinterpret_cast<LPARAM>(untold));
-    EXPECT_EQ(Shown(), 3);
+    EXPECT_EQ(Shown(), 0);
 
     const RequestTicket again = Ask();
     Answer(again, Rows(8, 31));
@@ -233,7 +233,7 @@ class RatePageTest : public ::testing::Test {
 protected:
     RatePageTest()
     {
-        const HTREEITEM group = host.Node(L"汇率组", 8);
+        const HTREEITEM group = host.Node(L"汇率组", 8, host.Node(L"资产管理平台", 0));
         host.tree.SelectItem(host.Node(L"标准汇率", 61, group));
         host.Show(page);
     }
@@ -281,14 +281,16 @@ TEST_F(RatePageTest, ListsTheRatesOfTheSelectedTemplateAlwaysOnPageOneOfOne)
     EXPECT_EQ(count, 1);
     EXPECT_EQ(page.m_pList->GetItemCount(), 6);
 
+    script.ExpectMessageBox(L"提示", L"请求失败(2003)，请稍后再试。").Answer(IDOK);
     Answer(Six(61), 2003);
-    EXPECT_EQ(page.m_pList->GetItemText(0, 1), CString(L"7.100000")) << "a refusal leaves the list";
+    EXPECT_TRUE(ui::test::PumpUntil([&] { return script.Pending() == 0; }));
+    EXPECT_EQ(page.m_pList->GetItemCount(), 0) << "a refusal is told and leaves the list empty";
     EXPECT_FALSE(page.ShowsRowsOf(61));
 }
 
 // The rates of another template asked before the selected one's (the selection moved on) and
-// answered after it was asked never fill the list: 修改汇率 tells the person to wait until the
-// selected template's own rates are in, then opens on them.
+// answered after it was asked never fill the list; while it waits for the selected template's
+// own rates it shows none, and 修改汇率 tells the person to wait and sends nothing.
 TEST_F(RatePageTest, OnlyTheAnswerToTheLatestQueryFillsTheList)
 {
     const RequestTicket other = Ask(62);
@@ -302,9 +304,10 @@ TEST_F(RatePageTest, OnlyTheAnswerToTheLatestQueryFillsTheList)
     Answer(own, Six(61));
     ASSERT_EQ(page.m_pList->GetItemCount(), 6);
     Ask(61);  // asked again, e.g. after a change: the list waits for the new rates
-    ui::test::SelectListRow(page, 0, 0);
+    EXPECT_EQ(page.m_pList->GetItemCount(), 0);
+    EXPECT_EQ(page.m_pList->GetEmptyText(), CString(LoadingText()));
     script.ExpectMessageBox(L"提示", CDlgCurPageNumber::RowsNotLoadedText()).Answer(IDOK);
-    page.SendMessage(WM_COMMAND, CDlg_Rate_Main::ID_MODIFY_RATE, 0);
+    page.SendMessage(WM_COMMAND, CDlg_Rate_Main::ID_MODIFY_RATE, 0);  // e.g. the top bar's 修改
     EXPECT_TRUE(ui::test::PumpUntil([&] { return script.Pending() == 0; }));
     EXPECT_TRUE(console.Bodies(REQ_RATE_MODIFY_RATE).empty());
 }

@@ -158,14 +158,17 @@ TEST_F(HostTest, RiskListAnswerReachesTheOpenRiskSetDialogAtOnceThenThePage)
     m_host.OnSelectSection(10004);
     RecordingPage* risk = AsRecording(m_host.FindPage(PageKind::Risk));
     ASSERT_NE(risk, nullptr);
+    // Reads the record it is sent and leaves it to the host to free.
     struct RiskSetStandIn : CWnd {
         BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
         {
             commands.push_back(int(wParam));
-            DiscardNotification(wParam, lParam);
+            const auto* result = reinterpret_cast<const RequestResult*>(lParam);
+            codes.push_back(result ? result->code : -1);
             return TRUE;
         }
         std::vector<int> commands;
+        std::vector<int> codes;
     } riskSet;
     ASSERT_TRUE(riskSet.CreateEx(0, nullptr, L"risk set", WS_OVERLAPPED, CRect(0, 0, 10, 10), nullptr, 0));
     CNotifyTarget target(riskSet);
@@ -177,8 +180,9 @@ TEST_F(HostTest, RiskListAnswerReachesTheOpenRiskSetDialogAtOnceThenThePage)
     Pump([&] { return !risk->commands.empty(); });
     EXPECT_EQ(risk->commands, std::vector<int>{REQ_RISK_QUERY_LIST});
 
-    m_host.SendMessage(WM_COMMAND, REQ_RISK_QUERY_LIST, Result(7, "failed"));  // freed, told to nobody
-    EXPECT_EQ(riskSet.commands.size(), 1u);
+    // A failure reaches the dialog too, which tells it when the request was its own.
+    m_host.SendMessage(WM_COMMAND, REQ_RISK_QUERY_LIST, Result(7, "failed"));
+    EXPECT_EQ(riskSet.codes, (std::vector<int>{0, 7}));
 }
 
 TEST_F(HostTest, AccountTabsFollowTheNodeKindAndTheUsersMenus)

@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "DlgRiskSelMerch.h"
+#include "RiskRuleDialogs.h"
 #include "RiskRuleModel.h"
 #include "api/ViewData.h"
 #include "w32crt.h"
@@ -187,7 +188,7 @@ BOOL CDlgRiskCommTemplete::OnInitDialog()
         ShowControls(kTimeRow, std::size(kTimeRow), false);
 
     if (!m_bNew) {
-        AskForRule();
+        AskForRiskRule(m_awaited, *m_pViewData, m_rule.id);
         return TRUE;
     }
     for (const IdName& rule : m_category.items)
@@ -421,39 +422,20 @@ void CDlgRiskCommTemplete::OnOK()
 
 BOOL CDlgRiskCommTemplete::OnCommand(WPARAM wParam, LPARAM lParam)
 {
-    if (wParam != REQ_RISK_QUERY_RISK_BY_ID)
+    if (wParam != REQ_RISK_QUERY_RISK_BY_ID || !m_pViewData)
         return CDialog::OnCommand(wParam, lParam);
-    std::unique_ptr<RequestResult> result(reinterpret_cast<RequestResult*>(lParam));
-    const RequestTicket answer = m_awaited.Take(REQ_RISK_QUERY_RISK_BY_ID);
-    if (answer && result && result->code == 0)
-        ShowRule(answer);
+    if (const std::optional<RiskRuleDetail> rule = TakeAskedRiskRule(*this, m_awaited, *m_pViewData, lParam, m_rule))
+        ShowRule(*rule);
     return TRUE;
 }
 
-void CDlgRiskCommTemplete::AskForRule()
+void CDlgRiskCommTemplete::ShowRule(const RiskRuleDetail& rule)
 {
-    m_awaited.Await(m_pViewData->RequestQueryRiskById(m_rule.id));
-}
-
-void CDlgRiskCommTemplete::ShowRule(const RequestTicket& answer)
-{
-    RiskRuleDetail rule;
     std::vector<VarietyGroup> varieties;
-    bool filled = false;
     {
         auto lock = m_pViewData->LockCache();
-        filled = m_pViewData->Filled(&m_pViewData->m_riskRule, answer);
-        rule = m_pViewData->m_riskRule;
         varieties = m_pViewData->m_varieties;
     }
-    // Another answer replaced the rule before this one was shown: ask again.
-    if (!filled) {
-        AskForRule();
-        return;
-    }
-    // An answer that tells of another rule is nothing to show or save under this one.
-    if (rule.type != m_rule.type || rule.id != m_rule.id)
-        return;
     SetDlgItemText(IDC_NAME, risk::WideOf(rule.name));
     m_startPicker.SetTime(m_startTime.Load(rule.startTime));
     m_endPicker.SetTime(m_endTime.Load(rule.endTime));

@@ -44,10 +44,8 @@ public:
     void OnSelectVarieties();
     void OnParamChange() { RefreshRuleTexts(); }
     void OnTimeChange() { RefreshRuleTexts(); }
-    // Fills the controls from the rule the dialog's own answer `answer` put in the cache.
-    void ShowRule(const RequestTicket& answer);
-    // Asks for the rule's detail; the dialog waits for that answer only.
-    void AskForRule();
+    // Fills the controls from `rule`, the copy of the dialog's own answer.
+    void ShowRule(const RiskRuleDetail& rule);
     // Rewrites every rule text with the typed parameters, the varieties and the window.
     void RefreshRuleTexts();
 
@@ -102,5 +100,5 @@ private:
     T_Entries m_shown;
     UINT m_rowHeight = 0;
     CNotifyTarget m_notify{*this};
-    CAwaitedAnswers m_awaited;
+    CAwaitedAnswers m_awaited{*this};  // modify mode: the rule's detail; busy cursor meanwhile
 };

@@ -6,6 +6,7 @@
 #include "RiskRuleDialogs.h"
 #include "RiskRuleModel.h"
 #include "api/ViewData.h"
+#include "pages/OwnAnswer.h"
 #include "shell/LeftView.h"
 #include "shell/PageRegistry.h"
 #include "w32crt.h"
@@ -50,20 +51,38 @@ void CDlg_Risk_Main::GotoPage(int nPage)
 
 void CDlg_Risk_Main::QueryRowsOf(int category)
 {
-    if (CViewData* viewData = ViewData())
-        AwaitRows(viewData->RequestQueryRiskList(category, 1, 1000000));
-}
-
-bool CDlg_Risk_Main::TakeRules(const RequestTicket& answer)
-{
     CViewData* viewData = ViewData();
     if (!viewData)
-        return false;
-    auto lock = viewData->LockCache();
-    if (!viewData->Filled(&viewData->m_riskRules, answer))
-        return false;
-    m_rules = viewData->m_riskRules;
-    return true;
+        return;
+    // Nothing of the category shown before stays: its rules nor its page count.
+    m_rules.clear();
+    m_nTotalCount = 0;
+    AwaitRows(viewData->RequestQueryRiskList(category, 1, 1000000));
+    RefreshHostPageLabel();
+}
+
+void CDlg_Risk_Main::OnShownInFront()
+{
+    int category = 0;
+    const bool selected = SelectedCategory(category);
+    AskForRowsWhenShown(*this, Awaited(), REQ_RISK_QUERY_LIST, selected, category);
+}
+
+void CDlg_Risk_Main::OnRulesAnswer(LPARAM lParam)
+{
+    std::unique_ptr<RequestResult> result(reinterpret_cast<RequestResult*>(lParam));
+    CViewData* viewData = ViewData();
+    if (!viewData)
+        return;
+    auto taken = TakeOwnAnswer(
+        *this, Awaited(), REQ_RISK_QUERY_LIST, result.get(), *viewData, viewData->m_riskRules,
+        [](const std::vector<RiskRuleItem>& rules) { return rules; },
+        [this](const RequestTicket& asked) { QueryRowsOf(asked.subject); });
+    if (!taken)
+        return;
+    m_rules = std::move(*taken.copy);
+    ShowingRowsOf(taken.ticket);
+    FillPage();
 }
 
 void CDlg_Risk_Main::FillPage()
@@ -103,20 +122,9 @@ BOOL CDlg_Risk_Main::OnCommand(WPARAM wParam, LPARAM lParam)
         if (lParam != 0)
             OpenNewRiskRule(this, int(lParam));
         return TRUE;
-    case REQ_RISK_QUERY_LIST: {
-        std::unique_ptr<RequestResult> result(reinterpret_cast<RequestResult*>(lParam));
-        const RequestTicket answer = TakeAnswer(REQ_RISK_QUERY_LIST);
-        if (!answer || !result || result->code != 0)
-            return TRUE;
-        // Another answer replaced the list before this one was shown: ask again.
-        if (!TakeRules(answer)) {
-            QueryRowsOf(answer.subject);
-            return TRUE;
-        }
-        ShowingRowsOf(answer);
-        FillPage();
+    case REQ_RISK_QUERY_LIST:
+        OnRulesAnswer(lParam);
         return TRUE;
-    }
     default:
         return CDlgCurPageNumber::OnCommand(wParam, lParam);
     }

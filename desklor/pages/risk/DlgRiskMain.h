@@ -2,7 +2,8 @@
 // CDlg_Risk_Main: the page of the risk section. It lists the rules of the category selected in
 // the navigation tree and opens the rule dialogs to add or change a rule, or deletes one.
 // Unlike the other pages it pages on the client: the server is asked for the whole category
-// (page 0) and every other page is a slice of the cached list.
+// (page 0) and every other page is a slice of the page's copy of its own answer, taken by the
+// one policy (OwnAnswer.h).
 #include <vector>
 
 #include "api/Records.h"
@@ -21,6 +22,8 @@ public:
     void GotoPage(int nPage) override;
     // Asks for the whole rule list of `category`; the page waits for that answer only.
     void QueryRowsOf(int category) override;
+    // Asks again for the selected category's rules when they are not shown.
+    void OnShownInFront() override;
     // 1127 modify, 1128 delete (the host's buttons), 10301 add with the category in lParam,
     // 64 the rule list (a RequestResult the page frees).
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
@@ -34,9 +37,10 @@ protected:
 private:
     void OnModifyRule();
     void OnDeleteRule();
-    // Copies the rules the page's own answer `answer` put in the cache; false when another
-    // answer (the rule-loading dialog asks for rule lists too) has replaced them since.
-    bool TakeRules(const RequestTicket& answer);
+    // The rule list reached the page (`lParam`: its record, which the page frees). Another
+    // answer may have replaced it in the cache first: the rule-loading dialog asks for rule
+    // lists too.
+    void OnRulesAnswer(LPARAM lParam);
 
     std::vector<RiskRuleItem> m_rules;  // the category's rules of the answer shown
 };

@@ -1,5 +1,6 @@
 #include "DlgRiskMerchTemplete.h"
 
+#include "RiskRuleDialogs.h"
 #include "RiskRuleModel.h"
 #include "api/ViewData.h"
 #include "shell/DesklorApp.h"
@@ -60,7 +61,7 @@ BOOL CDlgRiskMerchTemplete::OnInitDialog()
         m_startPicker.SetTime(risk::PickerTime(0, 0, 0));
         m_endPicker.SetTime(risk::PickerTime(0, 0, 0));
     } else {
-        AskForRule();
+        AskForRiskRule(m_awaited, *m_pViewData, m_rule.id);
     }
     std::vector<VarietyGroup> varieties;
     {
@@ -125,37 +126,15 @@ void CDlgRiskMerchTemplete::OnOK()
 
 BOOL CDlgRiskMerchTemplete::OnCommand(WPARAM wParam, LPARAM lParam)
 {
-    if (wParam != REQ_RISK_QUERY_RISK_BY_ID)
+    if (wParam != REQ_RISK_QUERY_RISK_BY_ID || !m_pViewData)
         return CDialog::OnCommand(wParam, lParam);
-    std::unique_ptr<RequestResult> result(reinterpret_cast<RequestResult*>(lParam));
-    const RequestTicket answer = m_awaited.Take(REQ_RISK_QUERY_RISK_BY_ID);
-    if (answer && result && result->code == 0)
-        ShowRule(answer);
+    if (const std::optional<RiskRuleDetail> rule = TakeAskedRiskRule(*this, m_awaited, *m_pViewData, lParam, m_rule))
+        ShowRule(*rule);
     return TRUE;
 }
 
-void CDlgRiskMerchTemplete::AskForRule()
+void CDlgRiskMerchTemplete::ShowRule(const RiskRuleDetail& rule)
 {
-    m_awaited.Await(m_pViewData->RequestQueryRiskById(m_rule.id));
-}
-
-void CDlgRiskMerchTemplete::ShowRule(const RequestTicket& answer)
-{
-    RiskRuleDetail rule;
-    bool filled = false;
-    {
-        auto lock = m_pViewData->LockCache();
-        filled = m_pViewData->Filled(&m_pViewData->m_riskRule, answer);
-        rule = m_pViewData->m_riskRule;
-    }
-    // Another answer replaced the rule before this one was shown: ask again.
-    if (!filled) {
-        AskForRule();
-        return;
-    }
-    // An answer that tells of another rule is nothing to show or save under this one.
-    if (rule.type != m_rule.type || rule.id != m_rule.id)
-        return;
     SetDlgItemText(IDC_NAME, risk::WideOf(rule.name));
     m_startPicker.SetTime(m_startTime.Load(rule.startTime));
     m_endPicker.SetTime(m_endTime.Load(rule.endTime));

@@ -34,10 +34,8 @@ public:
     void OnOK() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     void OnDestroy() override;
-    // Fills the controls from the rule the dialog's own answer `answer` put in the cache.
-    void ShowRule(const RequestTicket& answer);
-    // Asks for the rule's detail; the dialog waits for that answer only.
-    void AskForRule();
+    // Fills the controls from `rule`, the copy of the dialog's own answer.
+    void ShowRule(const RiskRuleDetail& rule);
 
     bool m_bNew = true;
     RiskRuleItem m_rule;  // modify mode: the rule's id and type
@@ -59,5 +57,5 @@ private:
     risk::CRuleTime m_startTime;
     risk::CRuleTime m_endTime;
     CNotifyTarget m_notify{*this};
-    CAwaitedAnswers m_awaited;
+    CAwaitedAnswers m_awaited{*this};  // modify mode: the rule's detail; busy cursor meanwhile
 };

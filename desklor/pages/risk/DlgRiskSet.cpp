@@ -3,6 +3,7 @@
 #include "RiskRuleDialogs.h"
 #include "RiskRuleModel.h"
 #include "api/ViewData.h"
+#include "pages/OwnAnswer.h"
 #include "shell/DesklorApp.h"
 
 namespace {
@@ -69,7 +70,7 @@ BOOL CDlgRiskSet::OnInitDialog()
         m_tree.SetItemData(m_tree.InsertItem(risk::WideOf(category.name)), DWORD_PTR(category.id));
     if (HTREEITEM first = m_tree.GetRootItem())
         m_tree.SelectItem(first);
-    m_awaited.Await(m_pViewData->RequestQueryLoadedRisks(m_nAccountType, m_nAccountId));
+    QueryLoadedRules();
     return TRUE;
 }
 
@@ -86,7 +87,33 @@ void CDlgRiskSet::OnSelchangedCategoryTree()
 {
     int category = 0;
     if (m_pViewData && SelectedCategory(category))
-        m_awaited.Await(m_pViewData->RequestQueryRiskList(category, 1, 1000000));
+        QueryRules(category);
+}
+
+void CDlgRiskSet::QueryRules(int category)
+{
+    m_rules.clear();
+    AwaitList(m_pViewData->RequestQueryRiskList(category, 1, 1000000), m_available);
+}
+
+void CDlgRiskSet::QueryLoadedRules()
+{
+    AwaitList(m_pViewData->RequestQueryLoadedRisks(m_nAccountType, m_nAccountId), m_loaded);
+}
+
+void CDlgRiskSet::AwaitList(const RequestTicket& ticket, CListBox& list)
+{
+    m_awaited.Await(ticket);
+    if (!ticket)
+        return;
+    list.ResetContent();
+    list.SetEmptyText(LoadingText());
+}
+
+void CDlgRiskSet::EndLoading(E_RequestCode code, CListBox& list)
+{
+    if (!m_awaited.Awaits(code))
+        list.SetEmptyText(nullptr);
 }
 
 BOOL CDlgRiskSet::OnCommand(WPARAM wParam, LPARAM lParam)
@@ -94,19 +121,21 @@ BOOL CDlgRiskSet::OnCommand(WPARAM wParam, LPARAM lParam)
     if (!m_pViewData)
         return CDialog::OnCommand(wParam, lParam);
     switch (wParam) {
-    case REQ_RISK_QUERY_LIST:  // (64, 0) from the page host: the rule list is in the cache
-        if (const RequestTicket answer = m_awaited.Take(REQ_RISK_QUERY_LIST))
-            FillAvailableRules(answer);
+    case REQ_RISK_QUERY_LIST:  // sent by the page host with the record, which the host frees
+        OnRulesAnswer(reinterpret_cast<const RequestResult*>(lParam));
         return TRUE;
+    case REQ_RISK_QUERY_LOADED_RISKS: {
+        std::unique_ptr<RequestResult> result(reinterpret_cast<RequestResult*>(lParam));
+        OnLoadedRulesAnswer(result.get());
+        return TRUE;
+    }
     case REQ_RISK_ADD_RISK:
     case REQ_RISK_MODIFY_RISK:
     case REQ_RISK_DEL_RISK:
     case REQ_RISK_LOAD_RISKS:
-    case REQ_RISK_UNLOAD_RISKS:
-    case REQ_RISK_QUERY_LOADED_RISKS: {
+    case REQ_RISK_UNLOAD_RISKS: {
         std::unique_ptr<RequestResult> result(reinterpret_cast<RequestResult*>(lParam));
-        if (result)
-            TakeRuleAnswer(wParam, *result);
+        TakeRuleAnswer(wParam, result.get());
         return TRUE;
     }
     default:
@@ -114,26 +143,42 @@ BOOL CDlgRiskSet::OnCommand(WPARAM wParam, LPARAM lParam)
     }
 }
 
-void CDlgRiskSet::TakeRuleAnswer(WPARAM code, const RequestResult& result)
+void CDlgRiskSet::OnRulesAnswer(const RequestResult* result)
+{
+    auto taken = TakeOwnAnswer(
+        *this, m_awaited, REQ_RISK_QUERY_LIST, result, *m_pViewData, m_pViewData->m_riskRules,
+        [](const std::vector<RiskRuleItem>& rules) { return rules; },
+        [this](const RequestTicket& asked) { QueryRules(asked.subject); });
+    EndLoading(REQ_RISK_QUERY_LIST, m_available);
+    if (!taken)
+        return;
+    m_rules = std::move(*taken.copy);
+    FillRuleList(m_available, m_rules, m_availableExtent);
+}
+
+void CDlgRiskSet::OnLoadedRulesAnswer(const RequestResult* result)
+{
+    const auto taken = TakeOwnAnswer(
+        *this, m_awaited, REQ_RISK_QUERY_LOADED_RISKS, result, *m_pViewData, m_pViewData->m_loadedRisks,
+        [](const std::vector<RiskRuleItem>& rules) { return rules; }, [this](const RequestTicket&) { QueryLoadedRules(); });
+    EndLoading(REQ_RISK_QUERY_LOADED_RISKS, m_loaded);
+    if (taken)
+        FillRuleList(m_loaded, *taken.copy, m_loadedExtent);
+}
+
+void CDlgRiskSet::TakeRuleAnswer(WPARAM code, const RequestResult* result)
 {
     int category = 0;
     switch (code) {
     case REQ_RISK_ADD_RISK:  // asked by the rule dialogs this one opens
     case REQ_RISK_MODIFY_RISK:
     case REQ_RISK_DEL_RISK:
-        if (result.code != 0)
-            MessageBox(risk::WideOf(result.message), L"提示", MB_OK);
-        else if (SelectedCategory(category))
-            m_awaited.Await(m_pViewData->RequestQueryRiskList(category, 1, 1000000));
+        if (!TellFailure(*this, result) && SelectedCategory(category))
+            QueryRules(category);
         break;
-    case REQ_RISK_LOAD_RISKS:
-    case REQ_RISK_UNLOAD_RISKS:
-        if (m_awaited.Take(E_RequestCode(code)) && result.code == 0)
-            m_awaited.Await(m_pViewData->RequestQueryLoadedRisks(m_nAccountType, m_nAccountId));
-        break;
-    default:
-        if (const RequestTicket answer = m_awaited.Take(REQ_RISK_QUERY_LOADED_RISKS); answer && result.code == 0)
-            FillLoadedRules(answer);
+    default:  // its own loads and unloads
+        if (m_awaited.Take(E_RequestCode(code)) && !TellFailure(*this, result))
+            QueryLoadedRules();
         break;
     }
 }
@@ -154,29 +199,6 @@ void CDlgRiskSet::FillRuleList(CListBox& list, const std::vector<RiskRuleItem>& 
     }
     if (dc)
         ReleaseDC(dc);
-}
-
-void CDlgRiskSet::FillAvailableRules(const RequestTicket& answer)
-{
-    {
-        auto lock = m_pViewData->LockCache();
-        if (!m_pViewData->Filled(&m_pViewData->m_riskRules, answer))
-            return;
-        m_rules = m_pViewData->m_riskRules;
-    }
-    FillRuleList(m_available, m_rules, m_availableExtent);
-}
-
-void CDlgRiskSet::FillLoadedRules(const RequestTicket& answer)
-{
-    std::vector<RiskRuleItem> loaded;
-    {
-        auto lock = m_pViewData->LockCache();
-        if (!m_pViewData->Filled(&m_pViewData->m_loadedRisks, answer))
-            return;
-        loaded = m_pViewData->m_loadedRisks;
-    }
-    FillRuleList(m_loaded, loaded, m_loadedExtent);
 }
 
 void CDlgRiskSet::OnNewRule()

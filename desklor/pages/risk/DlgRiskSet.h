@@ -39,10 +39,6 @@ public:
     void OnDeleteRule();
     void OnLoadRules();
     void OnUnloadRules();
-    // The lists as the answer of `answer` filled them; nothing when a later answer has
-    // replaced the cache meanwhile.
-    void FillAvailableRules(const RequestTicket& answer);
-    void FillLoadedRules(const RequestTicket& answer);
 
     int m_nAccountType = 1;  // 1 master account, 2 sub-account
     int m_nAccountId = 0;
@@ -51,12 +47,23 @@ private:
     // The category of the selected tree item; false when none is selected.
     bool SelectedCategory(int& category) const;
     void FillRuleList(CListBox& list, const std::vector<RiskRuleItem>& rules, int& extent);
+    // Asks for the rules of `category` / those loaded on the account. Until the answer, the
+    // list shows none, only that they are loading.
+    void QueryRules(int category);
+    void QueryLoadedRules();
+    void AwaitList(const RequestTicket& ticket, CListBox& list);
+    // The answer of `code` (the record `result`, kept by the sender) reached the dialog: the
+    // list shows it when it is the dialog's own (OwnAnswer.h), and stops saying it is loading
+    // once the dialog no longer waits for it.
+    void OnRulesAnswer(const RequestResult* result);
+    void OnLoadedRulesAnswer(const RequestResult* result);
+    void EndLoading(E_RequestCode code, CListBox& list);
     // The rule of the row that has the focus in the available list; false (after the message
     // `noneText`) when there is none.
     bool FocusedRule(int& ruleId, const wchar_t* noneText);
     // The rule ids of the selected rows of `list`, in row order.
     static std::vector<int> SelectedRuleIds(const CListBox& list);
-    void TakeRuleAnswer(WPARAM code, const RequestResult& result);
+    void TakeRuleAnswer(WPARAM code, const RequestResult* result);
 
     CViewData* m_pViewData;
     std::vector<RiskRuleItem> m_rules;  // the rules of the selected category, as listed
@@ -68,6 +75,7 @@ private:
     CNotifyTarget m_notify{*this};
     // This dialog's own questions: the rule list of its category, the rules loaded on its
     // account, and its loads and unloads. Answers to another dialog's questions (one closed
-    // before they came) are not this account's.
-    CAwaitedAnswers m_awaited;
+    // before they came) are not this account's. The cursor over the dialog is busy while any
+    // is awaited.
+    CAwaitedAnswers m_awaited{*this};
 };

@@ -1,11 +1,15 @@
 #include "pages/template/DlgRateMain.h"
 
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "api/ViewData.h"
-#include "pages/admin/HostLinks.h"
 #include "pages/ListPageTemplate.h"
+#include "pages/OwnAnswer.h"
+#include "pages/admin/HostLinks.h"
 #include "pages/template/DlgModifyRate.h"
+#include "pages/template/TemplateWindows.h"
 
 namespace {
 
@@ -46,37 +50,40 @@ void CDlg_Rate_Main::QueryRowsOf(int templateId)
         AwaitRows(viewData->RequestQueryRateById(templateId));
 }
 
-void CDlg_Rate_Main::FillList(const RequestTicket& answer)
+void CDlg_Rate_Main::OnShownInFront()
 {
+    int templateId = 0;
+    const bool isTemplate = SelectedTemplate(templateId);
+    AskForRowsWhenShown(*this, Awaited(), REQ_RATE_QUERY_RATE_BY_ID, isTemplate, templateId);
+}
+
+void CDlg_Rate_Main::OnRatesAnswer(LPARAM lParam)
+{
+    std::unique_ptr<RequestResult> result(reinterpret_cast<RequestResult*>(lParam));
     CViewData* viewData = ViewData();
-    T_NavigationNode node;
-    if (!viewData || !m_pList || !HasNavigationView())
+    if (!viewData || !m_pList)
         return;
-    const int selectedTemplate = SelectedNavigationNode(node) ? int(node.data) : 0;
-    std::vector<RateItem> items;
-    bool filled = false;
-    {
-        auto lock = viewData->LockCache();
-        filled = viewData->Filled(&viewData->m_rateItems, answer);
-        if (filled)
-            items = viewData->m_rateItems;
-    }
-    // Another answer replaced the rates before this one was shown: ask again.
-    if (!filled) {
-        QueryRowsOf(answer.subject);
+    const auto taken = TakeOwnAnswer(
+        *this, Awaited(), REQ_RATE_QUERY_RATE_BY_ID, result.get(), *viewData, viewData->m_rateItems,
+        [](const std::vector<RateItem>& rates) { return rates; },
+        [this](const RequestTicket& asked) { QueryRowsOf(asked.subject); });
+    // The selection may have left the template (to a group) after it was asked for.
+    int selected = 0;
+    if (!taken || !SelectedTemplate(selected) || selected != taken.ticket.subject)
         return;
-    }
+    ShowRates(*taken.copy);
+    ShowingRowsOf(taken.ticket);
+}
+
+void CDlg_Rate_Main::ShowRates(const std::vector<RateItem>& rates)
+{
     m_pList->DeleteAllItems();
-    // The selection left the template (to a group) after it was asked for.
-    if (answer.subject != selectedTemplate)
-        return;
-    for (size_t i = 0; i < items.size(); ++i) {
-        const int item = m_pList->InsertItem(int(i), CString(items[i].currencyKey.c_str()));
+    for (size_t i = 0; i < rates.size(); ++i) {
+        const int item = m_pList->InsertItem(int(i), CString(rates[i].currencyKey.c_str()));
         CString rate;
-        rate.Format(L"%lf", items[i].rate);
+        rate.Format(L"%lf", rates[i].rate);
         m_pList->SetItemText(item, kRateColumn, rate);
     }
-    ShowingRowsOf(answer);
 }
 
 void CDlg_Rate_Main::OnContextMenu(CWnd*, CPoint point)
@@ -95,11 +102,7 @@ BOOL CDlg_Rate_Main::OnCommand(WPARAM wParam, LPARAM lParam)
         return TRUE;
     }
     if (wParam == REQ_RATE_QUERY_RATE_BY_ID) {
-        const auto* result = reinterpret_cast<const RequestResult*>(lParam);
-        const RequestTicket answer = TakeAnswer(REQ_RATE_QUERY_RATE_BY_ID);
-        if (answer && result && result->code == 0)
-            FillList(answer);
-        delete result;
+        OnRatesAnswer(lParam);
         return TRUE;
     }
     return CDlgCurPageNumber::OnCommand(wParam, lParam);
@@ -107,23 +110,30 @@ BOOL CDlg_Rate_Main::OnCommand(WPARAM wParam, LPARAM lParam)
 
 void CDlg_Rate_Main::OnModifyRate()
 {
-    if (!m_pList || m_pList->GetItemCount() != CDlgModifyRate::kRateCount)
-        return;
+    CViewData* viewData = ViewData();
     T_NavigationNode node;
-    if (!ViewData() || !SelectedNavigationNode(node))
+    if (!m_pList || !viewData || !SelectedNavigationNode(node))
         return;
-    // Until the selected template's rates are in, the list still shows the previous ones.
-    if (!ShowsRowsOf(int(node.data))) {
+    const int templateId = int(node.data);
+    // Each rate by its currency, exactly as answered (the list may order the currencies
+    // otherwise and shows six decimals only), read under the lock that checks they are still
+    // those of the page's own answer.
+    double rates[CDlgModifyRate::kRateCount];
+    const std::optional<bool> read =
+        CAwaitedAnswers::CopyIfFilled(*viewData, viewData->m_rateItems, RowsShown(),
+                                      [&](const std::vector<RateItem>&) { return viewData->CachedRates(templateId, rates); });
+    if (!ShowsRowsOf(templateId) || !read) {
+        // A list showing rates whose answer was replaced since asks for them again.
+        if (ShowsRowsOf(templateId))
+            QueryRowsOf(templateId);
         MessageBox(RowsNotLoadedText(), L"提示", MB_OK | MB_ICONINFORMATION);
         return;
     }
-    // Each rate by its currency, exactly as answered: the list may order the currencies
-    // otherwise and shows six decimals only.
-    double rates[CDlgModifyRate::kRateCount];
-    if (!ViewData()->CachedRates(int(node.data), rates))
+    // An answer without one of the six currencies has no whole template to edit.
+    if (m_pList->GetItemCount() != CDlgModifyRate::kRateCount || !*read)
         return;
     CDlgModifyRate dlg(this);
     dlg.m_nRequestCode = REQ_RATE_MODIFY_RATE;
-    dlg.SetRateInfo(int(node.data), node.text, rates);
+    dlg.SetRateInfo(templateId, node.text, rates);
     dlg.DoModal();
 }

@@ -1,8 +1,11 @@
 #pragma once
 // CDlg_Rate_Main: the page of the exchange-rate section. It lists the rates of the template
 // selected in the navigation tree (code 58, one row per currency, asked by the page when the
-// navigation selects a template) and opens CDlgModifyRate
-// on "修改汇率". The rates are never paged: it is always page 1 of 1.
+// navigation selects a template) and opens CDlgModifyRate on "修改汇率". The rates are never
+// paged: it is always page 1 of 1. Its answers are taken by the one policy (OwnAnswer.h).
+#include <vector>
+
+#include "api/Records.h"
 #include "pages/PageBase.h"
 
 class CDlg_Rate_Main : public CDlgCurPageNumber {
@@ -19,11 +22,15 @@ public:
 
     // Asks for the rates of `templateId` (code 58); the page waits for that answer.
     void QueryRowsOf(int templateId) override;
-    // Lists the rates the page's own answer `answer` put in the cache.
-    void FillList(const RequestTicket& answer);
+    // Asks again for the selected template's rates when they are not shown.
+    void OnShownInFront() override;
 
     CListCtrl* m_pList = nullptr;  // owned by the base (CreatePageList)
 
 private:
+    // Code 58 reached the page (`lParam`: its record, which the page frees).
+    void OnRatesAnswer(LPARAM lParam);
+    // Lists `rates`, the copy of the page's own answer about the selected template.
+    void ShowRates(const std::vector<RateItem>& rates);
     void OnModifyRate();
 };

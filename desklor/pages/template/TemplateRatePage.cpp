@@ -1,11 +1,13 @@
 #include "pages/template/TemplateRatePage.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "api/ViewData.h"
-#include "pages/admin/HostLinks.h"
 #include "pages/ListPageTemplate.h"
+#include "pages/OwnAnswer.h"
+#include "pages/admin/HostLinks.h"
 #include "pages/template/DlgModifyTemplateRow.h"
 
 namespace {
@@ -83,8 +85,53 @@ void CTemplateRatePage::GotoPage(int nPage)
 
 void CTemplateRatePage::QueryRowsOf(int templateId)
 {
-    if (CViewData* viewData = ViewData())
-        AwaitRows((viewData->*m_windows.queryRows)(templateId, 1, kWholeTemplate));
+    CViewData* viewData = ViewData();
+    if (!viewData)
+        return;
+    // Nothing of the template shown before stays: its rows nor its page count.
+    m_shownRows.clear();
+    m_nTotalCount = 0;
+    AwaitRows((viewData->*m_windows.queryRows)(templateId, 1, kWholeTemplate));
+    RefreshHostPageLabel();
+}
+
+void CTemplateRatePage::OnShownInFront()
+{
+    int templateId = 0;
+    const bool isTemplate = SelectedTemplate(templateId);
+    AskForRowsWhenShown(*this, Awaited(), Family(m_windows).queryRows, isTemplate, templateId);
+}
+
+CTemplateRatePage::T_RowPage CTemplateRatePage::CutPage(const std::vector<TemplateRateRow>& cache) const
+{
+    // Only the rows of the page shown are copied out of the cache (a template may hold a
+    // million rows); a page below 1 counts as the first.
+    const size_t first = size_t(std::max(m_nCurPage - 1, 0)) * size_t(m_nPageSize);
+    T_RowPage page;
+    // An empty template has no first row to take the total from: it has no rows at all.
+    page.totalSize = cache.empty() ? 0 : cache.front().totalSize;
+    if (first < cache.size())
+        page.rows.assign(cache.begin() + first, cache.begin() + std::min(first + size_t(m_nPageSize), cache.size()));
+    return page;
+}
+
+void CTemplateRatePage::OnRowsAnswer(LPARAM lParam)
+{
+    std::unique_ptr<RequestResult> result(reinterpret_cast<RequestResult*>(lParam));
+    CViewData* viewData = ViewData();
+    if (!viewData || !m_pList)
+        return;
+    const auto taken = TakeOwnAnswer(
+        *this, Awaited(), Family(m_windows).queryRows, result.get(), *viewData, viewData->*Family(m_windows).rows,
+        [this](const std::vector<TemplateRateRow>& cache) { return CutPage(cache); },
+        [this](const RequestTicket& asked) { QueryRowsOf(asked.subject); });
+    if (!taken)
+        return;
+    ShowingRowsOf(taken.ticket);
+    // Only while they are of the selected template: the selection may have left it after it
+    // was asked for.
+    if (ShowsRowsOf(SelectedTemplateId()))
+        ShowPage(*taken.copy);
 }
 
 void CTemplateRatePage::FillList()
@@ -94,32 +141,25 @@ void CTemplateRatePage::FillList()
         return;
     m_pList->DeleteAllItems();
     m_shownRows.clear();
-    // Only the rows of the page's own answer, while they are of the selected template: the
-    // selection may have left it after it was asked for.
-    if (!ShowsRowsOf(SelectedTemplateId()))
+    const int templateId = SelectedTemplateId();
+    if (!ShowsRowsOf(templateId))
         return;
+    const auto page = CAwaitedAnswers::CopyIfFilled(
+        *viewData, viewData->*Family(m_windows).rows, RowsShown(),
+        [this](const std::vector<TemplateRateRow>& cache) { return CutPage(cache); });
+    // A later answer has replaced the template's rows in the cache: ask again.
+    if (!page)
+        return QueryRowsOf(templateId);
+    ShowPage(*page);
+}
 
-    // Only the rows of the page shown are copied out of the cache (a template may hold a
-    // million rows); a page below 1 counts as the first.
-    const size_t first = size_t(std::max(m_nCurPage - 1, 0)) * size_t(m_nPageSize);
-    std::vector<TemplateRateRow> rows;
-    int totalSize = 0;
-    bool hasRows = false;
-    {
-        auto lock = viewData->LockCache();
-        const std::vector<TemplateRateRow>& cache = viewData->*Family(m_windows).rows;
-        if (!viewData->Filled(&cache, RowsShown()))
-            return;
-        hasRows = !cache.empty();
-        if (hasRows)
-            totalSize = cache.front().totalSize;
-        if (first < cache.size())
-            rows.assign(cache.begin() + first, cache.begin() + std::min(first + size_t(m_nPageSize), cache.size()));
-    }
+void CTemplateRatePage::ShowPage(const T_RowPage& page)
+{
     m_pList->SetRedraw(FALSE);
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const TemplateRateRow& row = rows[i];
-        m_shownRows.push_back(row);
+    m_pList->DeleteAllItems();
+    m_shownRows = page.rows;
+    for (size_t i = 0; i < page.rows.size(); ++i) {
+        const TemplateRateRow& row = page.rows[i];
         const int item = m_pList->InsertItem(LVIF_TEXT | LVIF_PARAM, int(i), Gbk(row.market), 0, 0, 0, LPARAM(row.id));
         m_pList->SetItemText(item, COL_CODE, Gbk(row.contractCode));
         m_pList->SetItemText(item, COL_NAME, Gbk(row.contractName));
@@ -133,8 +173,7 @@ void CTemplateRatePage::FillList()
         m_pList->SetItemText(item, COL_CONTRACT_ID, contractId);
     }
     m_pList->SetRedraw(TRUE);
-    if (hasRows)
-        m_nTotalCount = totalSize;
+    m_nTotalCount = page.totalSize;
     RefreshHostPageLabel();
 }
 
@@ -154,13 +193,7 @@ BOOL CTemplateRatePage::OnCommand(WPARAM wParam, LPARAM lParam)
         return TRUE;
     }
     if (wParam == WPARAM(Family(m_windows).queryRows)) {
-        const auto* result = reinterpret_cast<const RequestResult*>(lParam);
-        const RequestTicket answer = TakeAnswer(Family(m_windows).queryRows);
-        if (answer && result && result->code == 0) {
-            ShowingRowsOf(answer);
-            FillList();
-        }
-        delete result;
+        OnRowsAnswer(lParam);
         return TRUE;
     }
     return CDlgCurPageNumber::OnCommand(wParam, lParam);
@@ -171,14 +204,14 @@ void CTemplateRatePage::OnModify()
     if (!ViewData() || !HasNavigationView() || !m_pList)
         return;
     const int templateId = SelectedTemplateId();
-    const int item = SelectedRow(*m_pList);
-    if (item < 0 || size_t(item) >= m_shownRows.size())
-        return;
-    // Until the selected template's rows are in, the list still shows the previous ones.
+    // Until the selected template's rows are in, the list shows none of them.
     if (!ShowsRowsOf(templateId)) {
         MessageBox(RowsNotLoadedText(), L"提示", MB_OK | MB_ICONINFORMATION);
         return;
     }
+    const int item = SelectedRow(*m_pList);
+    if (item < 0 || size_t(item) >= m_shownRows.size())
+        return;
     // The row as the server sent it: its rates exactly, not read back from their six-decimal cells.
     CDlgModifyTemplateRow editor(m_windows, m_shownRows[size_t(item)], templateId, this);
     editor.DoModal();

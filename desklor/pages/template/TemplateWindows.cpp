@@ -2,6 +2,7 @@
 
 #include "api/ViewData.h"
 #include "codepage.h"
+#include "pages/admin/HostLinks.h"
 #include "w32crt.h"
 
 namespace {
@@ -10,6 +11,16 @@ const wchar_t kRelative[] = L"相对";
 const wchar_t kAbsolute[] = L"绝对";
 
 }  // namespace
+
+bool SelectedTemplate(int& templateId)
+{
+    CTreeCtrl* tree = HostLinks().navigationTree ? HostLinks().navigationTree() : nullptr;
+    T_NavigationNode node;
+    if (!tree || !SelectedNavigationNode(node) || !node.parent || !tree->GetParentItem(node.parent))
+        return false;
+    templateId = int(node.data);
+    return true;
+}
 
 const T_TemplateWindows& TemplateWindows(E_TemplateKind kind)
 {

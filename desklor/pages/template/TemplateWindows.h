@@ -37,6 +37,10 @@ struct T_TemplateWindows {
 
 const T_TemplateWindows& TemplateWindows(E_TemplateKind kind);
 
+// The template selected in the navigation tree (a node two levels under the root); false
+// when the selection is the root or a group, or there is none.
+bool SelectedTemplate(int& templateId);
+
 // A rate as the lists and editors show it: "%lf" (six decimals), empty when exactly 0.
 CString RateText(double rate);
 
