@@ -69,17 +69,21 @@ struct CClientNet::Shared {
     // once it has passed this gate, knows no callback is running and none will follow.
     // Recursive: the callback itself may call Stop.
     std::recursive_mutex callbackGate;
+    // The workers running on this state, current and retired.
+    std::vector<const Worker*> running;
 };
 
 struct CClientNet::Worker {
     bool stop = false;
     bool finished = false;
     CHttpReq* transfer = nullptr; // the exchange under way, for Stop to abort
+    std::thread::id thread;       // set when the worker starts running
 };
 
 CClientNet::CClientNet() : m_shared(std::make_shared<Shared>())
 {
     m_shared->refused.reserve(kRefusalRoom);
+    m_shared->running.reserve(8);  // a worker notes itself without allocating
 }
 
 CClientNet::~CClientNet()
@@ -142,7 +146,8 @@ void CClientNet::Refuse(int id)
         while (!NoteRefusal(*m_shared, id)) {
             // Posted from inside the callback, it holds the very worker that would make room;
             // once that worker is stopped no callback follows, and it goes with the dropped.
-            if (s_ownWorker.shared == m_shared.get() && s_ownWorker.worker->stop)
+            const Worker* own = WorkerOnThisThread(*m_shared);
+            if (own && own->stop)
                 return;
             m_shared->wake.wait_for(lock, REFUSAL_RETRY);
         }
@@ -229,11 +234,24 @@ void CClientNet::ReapWorkers()
     m_retired.clear();
 }
 
-thread_local CClientNet::OwnWorker CClientNet::s_ownWorker;
+const CClientNet::Worker* CClientNet::WorkerOnThisThread(const Shared& shared)
+{
+    const std::thread::id self = std::this_thread::get_id();
+    for (const Worker* worker : shared.running)
+        if (worker->thread == self)
+            return worker;
+    return nullptr;
+}
 
 void CClientNet::ThreadProc(std::shared_ptr<Shared> shared, std::shared_ptr<Worker> worker)
 {
-    s_ownWorker = {shared.get(), worker.get()};
+    try {
+        std::lock_guard<std::mutex> lock(shared->lock);
+        worker->thread = std::this_thread::get_id();
+        shared->running.push_back(worker.get());
+    } catch (...) {
+        // No memory to note it: a refusal posted from its callback then waits like any other.
+    }
     try {
         Run(*shared, *worker);
     } catch (...) {
@@ -244,6 +262,8 @@ void CClientNet::ThreadProc(std::shared_ptr<Shared> shared, std::shared_ptr<Work
         std::lock_guard<std::mutex> lock(shared->lock);
         worker->finished = true;
         worker->transfer = nullptr;
+        auto& running = shared->running;
+        running.erase(std::remove(running.begin(), running.end(), worker.get()), running.end());
     }
     shared->wake.notify_all();
 }

@@ -61,13 +61,11 @@ private:
     // room and no memory for more. Under the lock.
     static bool NoteRefusal(Shared& shared, int id);
     struct Worker;
-    // On a worker's thread, the state it serves and its control, so that a request posted from
-    // inside the callback knows its own worker; empty on every other thread.
-    struct OwnWorker {
-        const Shared* shared = nullptr;
-        const Worker* worker = nullptr;
-    };
-    static thread_local OwnWorker s_ownWorker;
+    // The worker of `shared` running on the calling thread, or null: a request posted from
+    // inside the callback knows its own worker. Under the lock. (No thread_local: this module
+    // is loaded at run time, and the leak checker cannot read the dynamic TLS of a thread still
+    // running at exit.)
+    static const Worker* WorkerOnThisThread(const Shared& shared);
 
     // Drops the requests in front of a quit request, stops the worker and aborts its transfer,
     // then waits only for a callback already running. The worker is retired, not joined.
