@@ -209,7 +209,7 @@ BOOL CDlg_Report_Bill::OnCommand(WPARAM wParam, LPARAM lParam)
 }
 
 // Only the statement of the page's latest query (a node left meanwhile is passed over), copied
-// under the lock that checks it is that answer's. A failure is told and leaves the box empty;
+// under the lock that checks it is that answer's. A failure is told in the box;
 // a statement that a later answer replaced before it was taken is asked again.
 void CDlg_Report_Bill::TakeStatement(LPARAM lParam)
 {
@@ -220,8 +220,10 @@ void CDlg_Report_Bill::TakeStatement(LPARAM lParam)
                                     [](const SettlementStatement& statement) { return statement; });
     if (!taken)
         return;
-    if (TellFailure(*this, result.get())) {
-        m_text.SetWindowText(L"");
+    // The statement box itself says why (as it always has): no box pops up over the page for a
+    // day that has no statement.
+    if (!result || result->code != 0) {
+        m_text.SetWindowText(result ? CString(codepage::GbkToWide(result->message).c_str()) : CString(L"请求失败，请稍后再试。"));
         return;
     }
     if (taken.Replaced()) {

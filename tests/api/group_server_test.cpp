@@ -239,7 +239,9 @@ TEST_F(FamiliesOnServer, MasterAccountAllocatedAndFunded)
     view.RequestAllocationAccount(7, id);
     ASSERT_EQ(AwaitResult(WND_TOP_VIEW, REQ_ACCOUNT_ALLOCATION_ACCOUNT), 0);
     const RequestTicket tradable = view.RequestQueryAllocatableAccounts(7, 1);
-    ASSERT_EQ(AwaitAnswerTo(WND_DLG_SUB_ACCOUNT_ADD, tradable).LParam(), 0);
+    const CNotification listed = AwaitAnswerTo(WND_DLG_SUB_ACCOUNT_ADD, tradable);
+    ASSERT_EQ(listed.Kind(), E_NotifyPayload::Result);
+    ASSERT_EQ(listed.Result()->code, 0);
     EXPECT_TRUE(Find(&SessionData::m_allocatableAccounts1, "account", Json::Value("90019999")).isObject());
 
     view.RequestChangeAccountFunds(7, id, 0, CString(L"USD"), CString(L"1000.5"), CString(L""), CString(L""));

@@ -265,7 +265,7 @@ TEST_F(MasterAccountsPage, ModifyOfAnAccountWithoutFundsLimitKeepsItsStoredFigur
         ui::test::TypeText(d, CDlgAccountSettingsMain2_Add::IDC_EDIT_ESCROW_FEES, L"0.3");
         ui::test::Click(d, IDOK);
     }, script);
-    EXPECT_EQ(title, CString(L"修改主账号"));
+    EXPECT_EQ(title, CString(L"修改主账号 - 90010004"));
     EXPECT_EQ(account, CString(L"90010004"));
     EXPECT_EQ(initial, CString(L"1500000.250000"));
     EXPECT_EQ(investment, CString(L"100000000.000000"));

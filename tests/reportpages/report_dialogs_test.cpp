@@ -78,14 +78,16 @@ TEST(ReportExportDialog, CancelledBrowsingKeepsTheTypedPath)
     ShellApp shell;
     GTestModalScript script;
     CDlg_Report_Export dialog;
+    // A file not there yet, in a folder that takes one.
+    const CString typed = Wide(fs::temp_directory_path() / ("cancelled-browse-" + std::to_string(getpid()) + ".csv"));
     script.ExpectDialog(CDlg_Report_Export::IDD).Run([&](CDialog& dlg) {
-        ui::test::TypeText(dlg, CDlg_Report_Export::IDC_EDIT_PATH, L"/nonexistent-folder/a.csv");
+        ui::test::TypeText(dlg, CDlg_Report_Export::IDC_EDIT_PATH, typed);
         script.ExpectSaveFile().Cancel();
         ui::test::Click(dlg, CDlg_Report_Export::IDC_BTN_BROWSE);
         ui::test::Click(dlg, IDOK);  // no file there: no question
     });
     ASSERT_EQ(dialog.DoModal(), IDOK);
-    EXPECT_EQ(dialog.m_strPath, CString(L"/nonexistent-folder/a.csv"));
+    EXPECT_EQ(dialog.m_strPath, typed);
 }
 
 // ---- batch statement export -----------------------------------------------------------------

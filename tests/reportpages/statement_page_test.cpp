@@ -214,9 +214,6 @@ TEST_F(StatementPageTest, PeriodModesShowTheirControlsAndSendTheirDates)
     months->GetLBText(0, first);
     EXPECT_EQ(first, CTime::GetCurrentTime().Format(L"%Y%m"));
     EXPECT_EQ(months->GetCurSel(), 0);
-    // The loopback server takes only a day for a month's statement: its refusal is told.
-    GTestModalScript script;
-    script.ExpectMessageBox(L"提示").Answer(IDOK);
     ui::test::Click(page, CDlg_Report_Bill::IDC_BTN_QUERY);
     Await(REQ_REPORT_QUERY_FINAL_DATA);
     auto sent = console.Sent("/report/query_final_data").back();
@@ -238,18 +235,15 @@ TEST_F(StatementPageTest, PeriodModesShowTheirControlsAndSendTheirDates)
     EXPECT_NE(Shown().Find(L"日期范围："), -1);
 }
 
-// A refused query is told in a box with the server's message; the text box keeps nothing of
-// the statement shown before.
-TEST_F(StatementPageTest, AnAnswerWithAnErrorIsToldAndLeavesTheBoxEmpty)
+// A refused query is told in the text box with the server's message, which replaces the
+// statement shown before.
+TEST_F(StatementPageTest, AnAnswerWithAnErrorIsToldInTheBox)
 {
     QueryDay();
     ASSERT_FALSE(Shown().IsEmpty());
     SelectNode(999, 1);
-    GTestModalScript script;
-    script.ExpectMessageBox(L"提示", L"组不存在").Answer(IDOK);
     QueryDay();
-    EXPECT_TRUE(ui::test::PumpUntil([&] { return script.Pending() == 0; }, 20000));
-    EXPECT_EQ(Shown(), CString());
+    EXPECT_EQ(Shown(), CString(L"组不存在"));
 }
 
 // The batch export from the page: the button waits for the end, and the end tells the day

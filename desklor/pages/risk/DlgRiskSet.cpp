@@ -103,11 +103,11 @@ void CDlgRiskSet::QueryLoadedRules()
 
 void CDlgRiskSet::AwaitList(const RequestTicket& ticket, CListBox& list)
 {
-    m_awaited.Await(ticket);
-    if (!ticket)
-        return;
+    // The list no longer shows what is current, whether or not the query could be sent.
     list.ResetContent();
-    list.SetEmptyText(LoadingText());
+    m_awaited.Await(ticket);
+    if (ticket)
+        list.SetEmptyText(LoadingText());
 }
 
 void CDlgRiskSet::EndLoading(E_RequestCode code, CListBox& list)
