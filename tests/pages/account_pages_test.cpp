@@ -77,10 +77,14 @@ protected:
             ui::test::Click(d, IDOK);
         });
         Command(PageKind::AccountMain, Page::ID_CASH, script);
-        // The reload refills the list, which clears the selection.
-        CListCtrl& list = *m_host.FindPage(PageKind::AccountMain)->GetPageList();
+        // The reload empties the list at once (the selection goes with its rows) and refills it.
+        CDlgCurPageNumber& page = *m_host.FindPage(PageKind::AccountMain);
+        CListCtrl& list = *page.GetPageList();
         EXPECT_TRUE(ui::test::PumpUntil(
-            [&] { return Requests("/account/query_accounts") > reloads && CDlgCurPageNumber::SelectedRow(list) < 0; },
+            [&] {
+                return Requests("/account/query_accounts") > reloads && !page.ShowsBusyCursor() && list.GetItemCount() > 0 &&
+                       CDlgCurPageNumber::SelectedRow(list) < 0;
+            },
             kServerWatchdog));
     }
 };

@@ -196,11 +196,20 @@ OwnAnswerRow ListRow(const ListMove& move)
 OwnAnswerRow MasterDetailRow()
 {
     return {"修改主账号", "/account/query_account_by_id", 1,
-            [](OwnAnswers& t, ShellModalScript&) {
+            [](OwnAnswers& t, ShellModalScript& script) {
                 t.ClickNode(t.Tree(0), L"华东分公司");
                 CDlgCurPageNumber& page = PageOf(t, PageKind::AccountMain);
                 AwaitRows(page, 2);
                 ui::test::SelectListRow(page, 0, 0);
+                // The answer opens the dialog of the row asked about although the selection
+                // moved; the person closes it.
+                const CString asked = page.GetPageList()->GetItemText(0, 0);
+                script.ExpectDialog(CDlgAccountSettingsMain2_Add::IDD).Run([asked](CDialog& dlg) {
+                    CString shown;
+                    dlg.GetDlgItemText(CDlgAccountSettingsMain2_Add::IDC_EDIT_ACCOUNT, shown);
+                    EXPECT_EQ(shown, asked);
+                    ui::test::Click(dlg, IDCANCEL);
+                });
                 page.SendMessage(WM_COMMAND, CDlg_AccountSettings_Main::ID_MODIFY, 0);
                 ui::test::SelectListRow(page, 0, 1);
                 return REQ_ACCOUNT_QUERY_ACCOUNT_BY_ID;
