@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "api/ViewData.h"
+#include "shell/SessionAnswers.h"
 
 #include "pages/ListPageTemplate.h"
 #include "pages/risk/DlgRiskSet.h"
@@ -92,12 +93,8 @@ std::optional<CAccountListPage::T_AskedRow> CAccountListPage::TakeAsked(E_Reques
 std::optional<Json::Value> CAccountListPage::CopyOrAskAgain(const T_AskedRow& asked, Json::Value SessionData::*cache)
 {
     std::optional<Json::Value> copy;
-    if (m_pViewData) {
-        auto lock = m_pViewData->LockCache();
-        if (m_pViewData->m_pSession)
-            copy = CAwaitedAnswers::CopyIfFilled(*m_pViewData, m_pViewData->m_pSession.get()->*cache, asked.ticket,
-                                                 [](const Json::Value& value) { return value; });
-    }
+    if (m_pViewData)
+        copy = CopySessionAnswer(*m_pViewData, cache, asked.ticket);
     if (!copy)
         Send(asked);
     return copy;
