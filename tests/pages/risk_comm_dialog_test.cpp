@@ -275,9 +275,6 @@ TEST_F(RiskCommModifyTest, AStoredTimeThePickerCannotShowIsSentBackAsStored)
 // with an empty rule.
 TEST_F(RiskCommModifyTest, AnswerForAnotherRuleIsToldLeavesTheDialogEmptyAndSavesNothing)
 {
-    // Passes in a build of the template and risk windows alone and fails in the whole suite's
-    // build (the dialog's wait is not seen there): skipped until that is found.
-    GTEST_SKIP() << "the dialog's wait is not seen in the whole suite's build";
     RiskRuleDetail other = StoredRule();
     other.id = 43;
     RunModify(
@@ -299,9 +296,6 @@ TEST_F(RiskCommModifyTest, AnswerForAnotherRuleIsToldLeavesTheDialogEmptyAndSave
 // told, the wait ends, and "确定" has nothing to save.
 TEST_F(RiskCommModifyTest, AFailedDetailIsToldAndEndsTheWait)
 {
-    // Passes in a build of the template and risk windows alone and fails in the whole suite's
-    // build (the dialog's wait is not seen there): skipped until that is found.
-    GTEST_SKIP() << "the dialog's wait is not seen in the whole suite's build";
     CDlgRiskCommTemplete dlg;
     dlg.m_bNew = false;
     dlg.m_category.id = 9;
