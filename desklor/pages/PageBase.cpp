@@ -49,6 +49,14 @@ int CDlgCurPageNumber::RowOfAwaitedAnswer(E_RequestCode code)
     return RowAskedAbout(m_awaited.Take(code));
 }
 
+void CDlgCurPageNumber::AskForRowsWhenShown(E_RequestCode code, std::optional<int> selected)
+{
+    if (!selected)
+        m_awaited.Forget(code);
+    else if (m_awaited.Awaits(code) || !ShowsRowsOf(*selected))
+        QueryRowsOf(*selected);
+}
+
 int CDlgCurPageNumber::RowAskedAbout(const RequestTicket& answer) const
 {
     if (!answer || !m_pList)

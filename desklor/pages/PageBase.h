@@ -8,6 +8,7 @@
 // the whole page (created by CreatePageList, sized by OnSize), the rule for the selected row,
 // the rights check before a command and the redraw of the host's page label after a fill.
 #include <memory>
+#include <optional>
 
 #include "shell/AwaitedAnswers.h"
 #include "shell/NotifyTarget.h"
@@ -102,8 +103,13 @@ protected:
         m_rowsShown = RequestTicket();
         AwaitAnswer(ticket, m_pList.get());
     }
-    // The page's waits, for the pages that take their answers with a copy (TakeCopy).
+    // The page's waits, for the pages that take their answers with a copy (TakeOwn, TakeCopy).
     CAwaitedAnswers& Awaited() { return m_awaited; }
+    // For OnShownInFront of a page that shows the rows (answers of `code`) of the navigation's
+    // selection, `selected` (none when nothing whose rows it shows is selected): a page still
+    // waiting for its rows, or not showing the selection's, asks for them again; with nothing
+    // selected it stops waiting.
+    void AskForRowsWhenShown(E_RequestCode code, std::optional<int> selected);
     // The list now shows the rows `answer` (the page's own) gave.
     void ShowingRowsOf(const RequestTicket& answer) { m_rowsShown = answer; }
 

@@ -184,15 +184,11 @@ void CDlg_Log_Manager::FillList(LPARAM lParam)
     std::unique_ptr<RequestResult> result(reinterpret_cast<RequestResult*>(lParam));
     if (!m_pViewData)
         return;
-    const auto taken = Awaited().TakeCopy(*m_pViewData, REQ_LOG_QUERY_OPERATE_LOGS, m_pViewData->m_operateLogs,
-                                          [](const std::vector<OperateLogEntry>& entries) { return entries; });
-    if (!taken || TellFailure(*this, result.get()))
-        return;
-    if (taken.Replaced()) {
-        SendQuery();
-        return;
-    }
-    ShowEntries(*taken.copy);
+    const auto taken = Awaited().TakeOwn(
+        REQ_LOG_QUERY_OPERATE_LOGS, FailureText(result.get()), *m_pViewData, m_pViewData->m_operateLogs,
+        [](const std::vector<OperateLogEntry>& entries) { return entries; }, [this](const RequestTicket&) { SendQuery(); });
+    if (taken)
+        ShowEntries(*taken.copy);
 }
 
 void CDlg_Log_Manager::ShowEntries(const std::vector<OperateLogEntry>& entries)

@@ -176,17 +176,12 @@ void CReportPage::FillList(LPARAM lParam)
     SessionData* session = m_pViewData ? m_pViewData->m_pSession.get() : nullptr;
     if (!session)
         return;
-    const auto taken = Awaited().TakeCopy(*m_pViewData, m_spec.listCode, session->*m_spec.list,
-                                          [&](const Json::Value& list) { return ReportRows{list, session->*m_spec.total}; });
-    if (!taken)
-        return;
-    if (result && TellFailure(*this, result.get()))
-        return;
-    if (taken.Replaced()) {
-        SendQuery();
-        return;
-    }
-    ShowRows(*taken.copy);
+    const auto taken = Awaited().TakeOwn(
+        m_spec.listCode, result ? FailureText(result.get()) : std::nullopt, *m_pViewData, session->*m_spec.list,
+        [&](const Json::Value& list) { return ReportRows{list, session->*m_spec.total}; },
+        [this](const RequestTicket&) { SendQuery(); });
+    if (taken)
+        ShowRows(*taken.copy);
 }
 
 void CReportPage::ShowRows(const ReportRows& rows)

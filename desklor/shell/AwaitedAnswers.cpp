@@ -2,15 +2,22 @@
 
 #include "codepage.h"
 
-bool TellFailure(CWnd& owner, const RequestResult* result)
+std::optional<CString> FailureText(const RequestResult* result)
 {
     if (result && result->code == 0)
-        return false;
+        return std::nullopt;
     CString text;
     if (result && !result->message.empty())
         text = codepage::GbkToWide(result->message).c_str();
     else
         text.Format(L"请求失败(%d)，请稍后再试。", result ? result->code : 1);
-    owner.MessageBox(text, L"提示", MB_OK);
-    return true;
+    return text;
+}
+
+bool TellFailure(CWnd& owner, const RequestResult* result)
+{
+    const std::optional<CString> text = FailureText(result);
+    if (text)
+        owner.MessageBox(*text, L"提示", MB_OK);
+    return bool(text);
 }

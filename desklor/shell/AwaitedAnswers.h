@@ -28,6 +28,13 @@
 // The line a list shows while its rows are on the way.
 inline const wchar_t* LoadingText() { return L"正在加载…"; }
 
+// What a failed `result` says to the person: the server's text, or a general one; none for a
+// success. A missing result counts as a failure without a text of the server's.
+std::optional<CString> FailureText(const RequestResult* result);
+// Says why `result` failed, under "提示" over `owner`, and answers true; answers false for a
+// success.
+bool TellFailure(CWnd& owner, const RequestResult* result);
+
 // A window's own answer, taken with a copy of what it put in the window's cache.
 template <class T>
 struct TakenAnswer {
@@ -40,9 +47,8 @@ struct TakenAnswer {
 
 class CAwaitedAnswers {
 public:
-    // Waits with no sign (a window that shows none, or a test).
-    CAwaitedAnswers() = default;
-    // Waits shown over `window`: its cursor is busy while any answer is awaited.
+    // Waits shown over `window`: its cursor is busy while any answer is awaited, and the
+    // failures of its answers are told over it.
     explicit CAwaitedAnswers(CWnd& window) : m_window(&window) {}
     CAwaitedAnswers(const CAwaitedAnswers&) = delete;
     CAwaitedAnswers& operator=(const CAwaitedAnswers&) = delete;
@@ -101,6 +107,40 @@ public:
             return std::nullopt;
         return copy(cache);
     }
+    // The policy above in one step, for the notification of `code` being handled. The answer
+    // counts only when it answers the window's latest own request of `code`. `failure`, what
+    // its failure says (FailureText), is told over the window. `copyIfFilled(ticket)` copies
+    // what the answer filled, under the lock that checks it; when a later answer replaced it,
+    // `askAgain(ticket)` sends the request again. Returns the answer with its copy when the
+    // window is to show it, a false one otherwise.
+    template <class CopyFilled, class AskAgain,
+              class T = typename std::invoke_result_t<CopyFilled, const RequestTicket&>::value_type>
+    TakenAnswer<T> TakeOwn(E_RequestCode code, const std::optional<CString>& failure, CopyFilled&& copyIfFilled,
+                           AskAgain&& askAgain)
+    {
+        TakenAnswer<T> taken{Take(code), std::nullopt};
+        if (!taken)
+            return taken;
+        if (failure) {
+            m_window->MessageBox(*failure, L"提示", MB_OK);
+            return {};
+        }
+        taken.copy = copyIfFilled(taken.ticket);
+        if (taken.Replaced()) {
+            askAgain(taken.ticket);
+            return {};
+        }
+        return taken;
+    }
+    // TakeOwn with the copy made by `copy` of `cache`, one of the session object's caches.
+    template <class Cache, class Copy, class AskAgain>
+    auto TakeOwn(E_RequestCode code, const std::optional<CString>& failure, CViewData& data, const Cache& cache,
+                 Copy&& copy, AskAgain&& askAgain)
+    {
+        return TakeOwn(
+            code, failure, [&](const RequestTicket& ticket) { return CopyIfFilled(data, cache, ticket, copy); },
+            std::forward<AskAgain>(askAgain));
+    }
     // Stops waiting for `code`.
     void Forget(E_RequestCode code)
     {
@@ -132,6 +172,3 @@ private:
     CWnd* m_window = nullptr;
 };
 
-// Says why `result` failed, under "提示" over `owner`, and answers true; answers false for a
-// success. A missing result counts as a failure without a text of the server's.
-bool TellFailure(CWnd& owner, const RequestResult* result);

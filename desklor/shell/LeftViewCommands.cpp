@@ -270,14 +270,14 @@ void CLeftView::OnGroupDetailAnswer(LPARAM lParam)
     std::unique_ptr<RequestResult> result(reinterpret_cast<RequestResult*>(lParam));
     // Only the answer to the latest 修改 is told or shown: a failure of an earlier one is
     // news of a question the person has moved on from.
-    const RequestTicket answer = m_awaited.Take(REQ_USER_QUERY_GROUP_BY_ID);
-    if (!answer || !m_pViewData || TellFailure(*this, result.get()))
+    if (!m_pViewData)
         return;
-    std::optional<Json::Value> detail = CopySessionAnswer(*m_pViewData, &SessionData::m_groupDetail, answer);
-    // A later answer replaced the detail before the dialog could show it: ask again.
-    if (!detail)
-        return m_awaited.Await(m_pViewData->RequestQueryGroupById(answer.subject));
-    OpenGroupModify(answer.subject, std::move(*detail));
+    auto detail = m_awaited.TakeOwn(
+        REQ_USER_QUERY_GROUP_BY_ID, FailureText(result.get()),
+        [this](const RequestTicket& answer) { return CopySessionAnswer(*m_pViewData, &SessionData::m_groupDetail, answer); },
+        [this](const RequestTicket& answer) { m_awaited.Await(m_pViewData->RequestQueryGroupById(answer.subject)); });
+    if (detail)
+        OpenGroupModify(detail.ticket.subject, std::move(*detail.copy));
 }
 
 void CLeftView::OpenGroupModify(int groupId, Json::Value detail)

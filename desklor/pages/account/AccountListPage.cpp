@@ -79,41 +79,32 @@ void CAccountListPage::Send(T_AskedRow asked)
     m_asked[asked.ticket.Code()] = std::move(asked);
 }
 
-std::optional<CAccountListPage::T_AskedRow> CAccountListPage::TakeAsked(E_RequestCode code)
-{
-    const RequestTicket answer = TakeAnswer(code);
-    const auto it = m_asked.find(code);
-    if (!answer || it == m_asked.end() || it->second.ticket != answer)
-        return std::nullopt;
-    T_AskedRow asked = std::move(it->second);
-    m_asked.erase(it);
-    return asked;
-}
-
-std::optional<Json::Value> CAccountListPage::CopyOrAskAgain(const T_AskedRow& asked, Json::Value SessionData::*cache)
-{
-    std::optional<Json::Value> copy;
-    if (m_pViewData)
-        copy = CopySessionAnswer(*m_pViewData, cache, asked.ticket);
-    if (!copy)
-        Send(asked);
-    return copy;
-}
-
 CString CAccountListPage::Cell(const T_AskedRow& asked, int column)
 {
     return column >= 0 && size_t(column) < asked.cells.size() ? asked.cells[size_t(column)] : CString();
+}
+
+std::optional<CAccountListPage::T_ActionAnswer> CAccountListPage::TakeActionAnswer(
+    E_RequestCode code, const std::optional<CString>& failure, Json::Value SessionData::*cache)
+{
+    const auto asked = m_asked.find(code);
+    if (!m_pViewData || asked == m_asked.end())
+        return std::nullopt;
+    const auto taken = Awaited().TakeOwn(
+        code, failure,
+        [&](const RequestTicket& ticket) { return CopySessionAnswer(*m_pViewData, cache, ticket); },
+        [&](const RequestTicket&) { Send(asked->second); });
+    std::optional<T_ActionAnswer> answer;
+    if (taken && asked->second.ticket == taken.ticket)
+        answer = T_ActionAnswer{std::move(asked->second), std::move(*taken.copy)};
+    if (!Awaited().Awaits(code))
+        m_asked.erase(asked);  // the wait ended: the answer is in hand, or its failure was told
+    return answer;
 }
 
 std::optional<CAccountListPage::T_ActionAnswer> CAccountListPage::TakeActionAnswer(E_RequestCode code, LPARAM lParam,
                                                                                   Json::Value SessionData::*cache)
 {
     const std::unique_ptr<RequestResult> result(reinterpret_cast<RequestResult*>(lParam));
-    std::optional<T_AskedRow> asked = TakeAsked(code);
-    if (!asked || TellFailure(*this, result.get()))
-        return std::nullopt;
-    std::optional<Json::Value> copy = CopyOrAskAgain(*asked, cache);
-    if (!copy)
-        return std::nullopt;
-    return T_ActionAnswer{std::move(*asked), std::move(*copy)};
+    return TakeActionAnswer(code, FailureText(result.get()), cache);
 }

@@ -75,19 +75,17 @@ protected:
     // Sends `ask` about the selected row (whose id is `id`) and keeps the row for its answer;
     // `sent`: the row as the server sent it. The cursor over the page is busy until the answer.
     void AskAbout(int id, std::function<RequestTicket()> ask, Json::Value sent = Json::Value());
-    // The row asked about when the notification being handled answers the page's latest
-    // action of `code`; nothing otherwise.
-    std::optional<T_AskedRow> TakeAsked(E_RequestCode code);
-    // A copy of `cache` of the session record, made under the lock that checks that the answer
-    // to `asked` filled it. Nothing when a later answer replaced it: the request is sent again.
-    std::optional<Json::Value> CopyOrAskAgain(const T_AskedRow& asked, Json::Value SessionData::*cache);
-    // The action's answer of `code` in hand, posted as a RequestResult (`lParam`, freed here):
-    // the row asked about and the copy of `cache` the answer filled. Nothing when the answer is
-    // not the page's own, failed (told under "提示") or was replaced (asked again).
+    // The action's answer of `code` in hand: the row asked about and the copy of `cache` of the
+    // session record, taken by the one policy (CAwaitedAnswers::TakeOwn). Nothing when the
+    // answer is not the page's own, failed (`failure` told under "提示") or was replaced (asked
+    // again).
     struct T_ActionAnswer {
         T_AskedRow asked;
         Json::Value copy;
     };
+    std::optional<T_ActionAnswer> TakeActionAnswer(E_RequestCode code, const std::optional<CString>& failure,
+                                                   Json::Value SessionData::*cache);
+    // The same, for an answer posted as a RequestResult (`lParam`, freed here).
     std::optional<T_ActionAnswer> TakeActionAnswer(E_RequestCode code, LPARAM lParam, Json::Value SessionData::*cache);
 
 private:

@@ -165,13 +165,14 @@ void CDlg_AccountSettings_Manager::OnListAnswer()
 void CDlg_AccountSettings_Manager::OnDetailAnswer(LPARAM lParam)
 {
     std::unique_ptr<RequestResult> result(reinterpret_cast<RequestResult*>(lParam));
-    const RequestTicket answer = TakeAnswer(REQ_USER_QUERY_USER_BY_ID);
-    if (!answer || !m_pViewData || TellFailure(*this, result.get()))
+    if (!m_pViewData)
         return;
-    std::optional<Json::Value> detail = CopySessionAnswer(*m_pViewData, &SessionData::m_userDetail, answer);
-    if (!detail)
-        return AskDetail(answer.subject);  // a later answer replaced the detail before it was shown
-    RunModifyDialog(answer.subject, std::move(*detail));
+    auto detail = Awaited().TakeOwn(
+        REQ_USER_QUERY_USER_BY_ID, FailureText(result.get()),
+        [this](const RequestTicket& answer) { return CopySessionAnswer(*m_pViewData, &SessionData::m_userDetail, answer); },
+        [this](const RequestTicket& answer) { AskDetail(answer.subject); });
+    if (detail)
+        RunModifyDialog(detail.ticket.subject, std::move(*detail.copy));
 }
 
 // The dialog is for the administrator "修改" asked about, named in its title, whichever row is

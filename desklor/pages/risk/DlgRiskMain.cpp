@@ -6,7 +6,6 @@
 #include "RiskRuleDialogs.h"
 #include "RiskRuleModel.h"
 #include "api/ViewData.h"
-#include "pages/OwnAnswer.h"
 #include "shell/LeftView.h"
 #include "shell/PageRegistry.h"
 #include "w32crt.h"
@@ -64,8 +63,7 @@ void CDlg_Risk_Main::QueryRowsOf(int category)
 void CDlg_Risk_Main::OnShownInFront()
 {
     int category = 0;
-    const bool selected = SelectedCategory(category);
-    AskForRowsWhenShown(*this, Awaited(), REQ_RISK_QUERY_LIST, selected, category);
+    AskForRowsWhenShown(REQ_RISK_QUERY_LIST, SelectedCategory(category) ? std::optional<int>(category) : std::nullopt);
 }
 
 void CDlg_Risk_Main::OnRulesAnswer(LPARAM lParam)
@@ -74,8 +72,8 @@ void CDlg_Risk_Main::OnRulesAnswer(LPARAM lParam)
     CViewData* viewData = ViewData();
     if (!viewData)
         return;
-    auto taken = TakeOwnAnswer(
-        *this, Awaited(), REQ_RISK_QUERY_LIST, result.get(), *viewData, viewData->m_riskRules,
+    auto taken = Awaited().TakeOwn(
+        REQ_RISK_QUERY_LIST, FailureText(result.get()), *viewData, viewData->m_riskRules,
         [](const std::vector<RiskRuleItem>& rules) { return rules; },
         [this](const RequestTicket& asked) { QueryRowsOf(asked.subject); });
     if (!taken)

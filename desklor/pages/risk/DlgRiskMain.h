@@ -3,7 +3,7 @@
 // the navigation tree and opens the rule dialogs to add or change a rule, or deletes one.
 // Unlike the other pages it pages on the client: the server is asked for the whole category
 // (page 0) and every other page is a slice of the page's copy of its own answer, taken by the
-// one policy (OwnAnswer.h).
+// one policy (CAwaitedAnswers::TakeOwn).
 #include <vector>
 
 #include "api/Records.h"

@@ -3,7 +3,6 @@
 #include "RiskRuleDialogs.h"
 #include "RiskRuleModel.h"
 #include "api/ViewData.h"
-#include "pages/OwnAnswer.h"
 #include "shell/DesklorApp.h"
 
 namespace {
@@ -145,8 +144,8 @@ BOOL CDlgRiskSet::OnCommand(WPARAM wParam, LPARAM lParam)
 
 void CDlgRiskSet::OnRulesAnswer(const RequestResult* result)
 {
-    auto taken = TakeOwnAnswer(
-        *this, m_awaited, REQ_RISK_QUERY_LIST, result, *m_pViewData, m_pViewData->m_riskRules,
+    auto taken = m_awaited.TakeOwn(
+        REQ_RISK_QUERY_LIST, FailureText(result), *m_pViewData, m_pViewData->m_riskRules,
         [](const std::vector<RiskRuleItem>& rules) { return rules; },
         [this](const RequestTicket& asked) { QueryRules(asked.subject); });
     EndLoading(REQ_RISK_QUERY_LIST, m_available);
@@ -158,8 +157,8 @@ void CDlgRiskSet::OnRulesAnswer(const RequestResult* result)
 
 void CDlgRiskSet::OnLoadedRulesAnswer(const RequestResult* result)
 {
-    const auto taken = TakeOwnAnswer(
-        *this, m_awaited, REQ_RISK_QUERY_LOADED_RISKS, result, *m_pViewData, m_pViewData->m_loadedRisks,
+    const auto taken = m_awaited.TakeOwn(
+        REQ_RISK_QUERY_LOADED_RISKS, FailureText(result), *m_pViewData, m_pViewData->m_loadedRisks,
         [](const std::vector<RiskRuleItem>& rules) { return rules; }, [this](const RequestTicket&) { QueryLoadedRules(); });
     EndLoading(REQ_RISK_QUERY_LOADED_RISKS, m_loaded);
     if (taken)

@@ -53,7 +53,7 @@ private:
     void QueryLoadedRules();
     void AwaitList(const RequestTicket& ticket, CListBox& list);
     // The answer of `code` (the record `result`, kept by the sender) reached the dialog: the
-    // list shows it when it is the dialog's own (OwnAnswer.h), and stops saying it is loading
+    // list shows it when it is the dialog's own (CAwaitedAnswers::TakeOwn), and stops saying it is loading
     // once the dialog no longer waits for it.
     void OnRulesAnswer(const RequestResult* result);
     void OnLoadedRulesAnswer(const RequestResult* result);

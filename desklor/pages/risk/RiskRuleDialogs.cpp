@@ -6,7 +6,7 @@
 #include "DlgRiskMerchTemplete.h"
 #include "RiskRuleModel.h"
 #include "api/ViewData.h"
-#include "pages/OwnAnswer.h"
+#include "shell/AwaitedAnswers.h"
 
 namespace {
 
@@ -43,8 +43,8 @@ std::optional<RiskRuleDetail> TakeAskedRiskRule(CWnd& dialog, CAwaitedAnswers& a
                                                 const RiskRuleItem& asked)
 {
     std::unique_ptr<RequestResult> result(reinterpret_cast<RequestResult*>(lParam));
-    auto taken = TakeOwnAnswer(
-        dialog, awaited, REQ_RISK_QUERY_RISK_BY_ID, result.get(), data, data.m_riskRule,
+    auto taken = awaited.TakeOwn(
+        REQ_RISK_QUERY_RISK_BY_ID, FailureText(result.get()), data, data.m_riskRule,
         [](const RiskRuleDetail& rule) { return rule; },
         [&](const RequestTicket&) { AskForRiskRule(awaited, data, asked.id); });
     if (!taken)

@@ -18,7 +18,7 @@ void OpenRiskRuleForChange(CWnd* parent, int ruleId, int type);
 // Asks for the detail of rule `ruleId` (code 67); `awaited`, the dialog's, waits for it.
 void AskForRiskRule(CAwaitedAnswers& awaited, CViewData& data, int ruleId);
 // The detail of `asked` that code 67 (`lParam`: its record, freed here) brought to `dialog`,
-// taken by the one policy (OwnAnswer.h): none when it is not the dialog's own latest answer,
+// taken by the one policy (CAwaitedAnswers::TakeOwn): none when it is not the dialog's own latest answer,
 // failed (told), was replaced (asked again) or tells of another rule (told: nothing of it may
 // be shown or saved under this one).
 std::optional<RiskRuleDetail> TakeAskedRiskRule(CWnd& dialog, CAwaitedAnswers& awaited, CViewData& data, LPARAM lParam,

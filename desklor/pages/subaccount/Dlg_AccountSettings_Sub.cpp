@@ -251,25 +251,19 @@ void CDlg_AccountSettings_Sub::OnSubAccountDetail(LPARAM lParam)
 // over older figures.
 void CDlg_AccountSettings_Sub::OnSubAccountFunds(LPARAM lParam)
 {
-    const std::optional<T_AskedRow> asked = TakeAsked(REQ_SUBACCOUNT_QUERY_FUNDS);
-    const std::optional<CString> failure = FundsAnswerFailure(lParam);  // frees the payload
-    if (!m_pViewData || !asked)
+    std::optional<T_ActionAnswer> answer =
+        TakeActionAnswer(REQ_SUBACCOUNT_QUERY_FUNDS, FundsAnswerFailure(lParam), &SessionData::m_subAccountFunds);
+    if (!m_pViewData || !answer)
         return;
-    if (failure) {
-        MessageBox(*failure, L"提示", MB_OK);
-        return;
-    }
-    std::optional<Json::Value> funds = CopyOrAskAgain(*asked, &SessionData::m_subAccountFunds);
-    if (!funds)
-        return;
+    const T_AskedRow& asked = answer->asked;
     CDlgAccountSettingsSub3_Funds dlg(this);
     dlg.m_pParent = this;
-    dlg.m_strAccount = Cell(*asked, kColumnAccount);
-    dlg.m_strName = Cell(*asked, kColumnName);
-    dlg.m_nId = asked->id;
-    dlg.m_funds = std::move(*funds);
+    dlg.m_strAccount = Cell(asked, kColumnAccount);
+    dlg.m_strName = Cell(asked, kColumnName);
+    dlg.m_nId = asked.id;
+    dlg.m_funds = std::move(answer->copy);
     if (dlg.DoModal() == IDOK)
-        m_pViewData->RequestChangeSubAccountFunds(asked->id, m_nDirection, m_nIsHistoryTotalFunds, m_strCurrency,
+        m_pViewData->RequestChangeSubAccountFunds(asked.id, m_nDirection, m_nIsHistoryTotalFunds, m_strCurrency,
                                                   m_strAllocatableFunds, m_strPriorityFunds, m_strInitialInvestment,
                                                   m_strRemark);
 }

@@ -6,7 +6,6 @@
 
 #include "api/ViewData.h"
 #include "pages/ListPageTemplate.h"
-#include "pages/OwnAnswer.h"
 #include "pages/admin/HostLinks.h"
 #include "pages/template/DlgModifyRate.h"
 #include "pages/template/TemplateWindows.h"
@@ -53,8 +52,7 @@ void CDlg_Rate_Main::QueryRowsOf(int templateId)
 void CDlg_Rate_Main::OnShownInFront()
 {
     int templateId = 0;
-    const bool isTemplate = SelectedTemplate(templateId);
-    AskForRowsWhenShown(*this, Awaited(), REQ_RATE_QUERY_RATE_BY_ID, isTemplate, templateId);
+    AskForRowsWhenShown(REQ_RATE_QUERY_RATE_BY_ID, SelectedTemplate(templateId) ? std::optional<int>(templateId) : std::nullopt);
 }
 
 void CDlg_Rate_Main::OnRatesAnswer(LPARAM lParam)
@@ -63,8 +61,8 @@ void CDlg_Rate_Main::OnRatesAnswer(LPARAM lParam)
     CViewData* viewData = ViewData();
     if (!viewData || !m_pList)
         return;
-    const auto taken = TakeOwnAnswer(
-        *this, Awaited(), REQ_RATE_QUERY_RATE_BY_ID, result.get(), *viewData, viewData->m_rateItems,
+    const auto taken = Awaited().TakeOwn(
+        REQ_RATE_QUERY_RATE_BY_ID, FailureText(result.get()), *viewData, viewData->m_rateItems,
         [](const std::vector<RateItem>& rates) { return rates; },
         [this](const RequestTicket& asked) { QueryRowsOf(asked.subject); });
     // The selection may have left the template (to a group) after it was asked for.

@@ -2,7 +2,7 @@
 // CDlg_Rate_Main: the page of the exchange-rate section. It lists the rates of the template
 // selected in the navigation tree (code 58, one row per currency, asked by the page when the
 // navigation selects a template) and opens CDlgModifyRate on "修改汇率". The rates are never
-// paged: it is always page 1 of 1. Its answers are taken by the one policy (OwnAnswer.h).
+// paged: it is always page 1 of 1. Its answers are taken by the one policy (CAwaitedAnswers::TakeOwn).
 #include <vector>
 
 #include "api/Records.h"

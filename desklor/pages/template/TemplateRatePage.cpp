@@ -6,7 +6,6 @@
 
 #include "api/ViewData.h"
 #include "pages/ListPageTemplate.h"
-#include "pages/OwnAnswer.h"
 #include "pages/admin/HostLinks.h"
 #include "pages/template/DlgModifyTemplateRow.h"
 
@@ -98,8 +97,7 @@ void CTemplateRatePage::QueryRowsOf(int templateId)
 void CTemplateRatePage::OnShownInFront()
 {
     int templateId = 0;
-    const bool isTemplate = SelectedTemplate(templateId);
-    AskForRowsWhenShown(*this, Awaited(), Family(m_windows).queryRows, isTemplate, templateId);
+    AskForRowsWhenShown(Family(m_windows).queryRows, SelectedTemplate(templateId) ? std::optional<int>(templateId) : std::nullopt);
 }
 
 CTemplateRatePage::T_RowPage CTemplateRatePage::CutPage(const std::vector<TemplateRateRow>& cache) const
@@ -121,8 +119,8 @@ void CTemplateRatePage::OnRowsAnswer(LPARAM lParam)
     CViewData* viewData = ViewData();
     if (!viewData || !m_pList)
         return;
-    const auto taken = TakeOwnAnswer(
-        *this, Awaited(), Family(m_windows).queryRows, result.get(), *viewData, viewData->*Family(m_windows).rows,
+    const auto taken = Awaited().TakeOwn(
+        Family(m_windows).queryRows, FailureText(result.get()), *viewData, viewData->*Family(m_windows).rows,
         [this](const std::vector<TemplateRateRow>& cache) { return CutPage(cache); },
         [this](const RequestTicket& asked) { QueryRowsOf(asked.subject); });
     if (!taken)

@@ -3,7 +3,7 @@
 // selected in the navigation tree, 100 a page. The server sends a template's rows whole
 // (codes 43, 52, into the session object's row cache); the page asks for them itself
 // (QueryRowsOf, GotoPage(0)) and shows only its own latest answer, taken by the one policy
-// (OwnAnswer.h); any other page is cut from the cache that answer filled, and asked for
+// (CAwaitedAnswers::TakeOwn); any other page is cut from the cache that answer filled, and asked for
 // again when a later answer has replaced it. "修改" opens the row editor of the selected row.
 // The two pages are one code, told apart by their T_TemplateWindows.
 #include <vector>
