@@ -263,9 +263,15 @@ TEST_F(ReportPagesTest, AnExportTargetThatCannotBeWrittenIsRefusedBeforeAnything
                 ASSERT_TRUE(user.IsSet());
                 ui::test::Click(dlg, IDOK);
             }
+            // The path the dialog keeps is what the page exports to. Only a refused choice is
+            // cancelled here: a click on 取消 after an OK taken would undo it, and hide the
+            // request that OK lets go out.
+            const bool taken = !static_cast<CDlg_Report_Export&>(dlg).m_strPath.IsEmpty();
+            EXPECT_FALSE(taken) << "the file handed to the page to export to";
             EXPECT_TRUE(dlg.IsWindowVisible()) << "the dialog stays for another choice";
             ui::test::SavePng(dlg, std::string("reportpages-export-refused-") + (c.chooser ? "folder" : "name"));
-            ui::test::Click(dlg, IDCANCEL);
+            if (!taken)
+                ui::test::Click(dlg, IDCANCEL);
         });
         script.ExpectMessageBox(L"提示", L"无法写入所选的文件，请另选：\n" + CString(c.path.wstring()) + L"\n原因：" + c.reason)
             .Answer(IDOK);

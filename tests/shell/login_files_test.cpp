@@ -195,9 +195,10 @@ TEST_F(LoginFilesTest, RememberedUserIsWrittenWhereTheFileIsAndKeepsItsLinks)
         SCOPED_TRACE(c.what);
         c.make();
         const auto before = fs::symlink_status(Path(c.written.c_str())).type();
-        ASSERT_TRUE(WriteUserConfig(Path(c.written.c_str()), user));
+        // Each case is told on its own: one that fails does not hide the others.
+        EXPECT_TRUE(WriteUserConfig(Path(c.written.c_str()), user)) << "not written";
         RememberedUser back;
-        ASSERT_TRUE(ReadUserConfig(Path(c.reached.c_str()), back));
+        EXPECT_TRUE(ReadUserConfig(Path(c.reached.c_str()), back)) << "the file it names has no user";
         EXPECT_EQ(back.userName, CString(L"admin"));
         if (before != fs::file_type::not_found) {
             EXPECT_EQ(fs::symlink_status(Path(c.written.c_str())).type(), before);

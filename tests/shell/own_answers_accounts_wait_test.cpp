@@ -151,18 +151,30 @@ TEST_P(AccountListWaits, AGroupClickShowsTheListLoadingUntilItsRowsCome)
     EXPECT_FALSE(page.ShowsBusyCursor());
 }
 
-// A failed list query ends the wait: the list stays empty (no row of the query before), the
-// person reads why, and neither sign of waiting stays.
+// A failed list query ends the wait: the list stays empty (no row of the query before, from
+// the moment it is asked), the person reads why, and neither sign of waiting stays. The
+// failure comes late, so the wait it ends is seen first: a page that never showed one would
+// end nothing.
 TEST_P(AccountListWaits, AFailedListQueryLeavesTheListEmptyAndEndsTheWait)
 {
     const ListCase& c = GetParam();
     ShellModalScript script(kWatchdog);
     StartConsole(script);
     CListCtrl& list = ShowGroup(c.first, c.page, 1);
+    Delay(c.route, 1, kLongDelay);
     m_server.faults().add(testserver::Fault::forceCode(2001).on(c.route).times(1));
     script.ExpectMessageBox(L"提示", L"服务器返回错误").Answer(IDOK);
     Page(c.page).GotoPage(-1);
-    EXPECT_TRUE(ui::test::PumpUntil([&] { return script.Pending() == 0; }, kWatchdog));
+    const WaitSeen seen = Watch(
+        Page(c.page), [&] { return script.Pending() == 0; },
+        [&](WaitSeen& s) {
+            s.oldRows += list.GetItemCount() > 0;
+            s.loading += list.GetItemCount() == 0 && list.GetEmptyText() == kLoading;
+        });
+    EXPECT_EQ(script.Pending(), 0u) << "the failure not told";
+    EXPECT_EQ(seen.oldRows, 0) << "the rows of the query before shown while the list waited";
+    EXPECT_GT(seen.loading, 0) << "the list never said it was loading";
+    EXPECT_GT(seen.busy, 0) << "the cursor was never busy";
     Pause(300);
     EXPECT_EQ(list.GetItemCount(), 0);
     EXPECT_TRUE(list.GetEmptyText().IsEmpty());
