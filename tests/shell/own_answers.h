@@ -51,7 +51,7 @@ public:
     {
         EXPECT_TRUE(ui::test::PumpUntil([&] { return ViewData().Requests().Awaited(code) == 0; }, kWatchdog))
             << "answers of " << code;
-        ui::test::PumpUntil([] { return false; }, 300);
+        Pause();
     }
     // The last request the server has taken on `route` (its form fields as sent).
     testserver::RecordedRequest LastAsked(const char* route)

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "CStringPrinter.h"
+#include "list_texts.h"
 #include "own_answers.h"
 #include "pages/PageBase.h"
 #include "pages/account/DlgAccountSettingsMain2_Add.h"
@@ -26,22 +27,6 @@ constexpr const char* kAllocatableRoute = "/account/query_allocatable_accounts";
 CDlgCurPageNumber& PageOf(OwnAnswers& t, PageKind kind)
 {
     return *t.Host().FindPage(kind);
-}
-
-void Pause(int milliseconds = 300)
-{
-    ui::test::PumpUntil([] { return false; }, milliseconds);
-}
-
-std::vector<CString> Entries(const CComboBox& combo)
-{
-    std::vector<CString> entries;
-    for (int n = 0; n < combo.GetCount(); ++n) {
-        CString text;
-        combo.GetLBText(n, text);
-        entries.push_back(text);
-    }
-    return entries;
 }
 
 std::vector<CString> Column(const CListCtrl& list, int column)
@@ -275,7 +260,7 @@ OwnAnswerRow AdministratorRightsRow()
             }};
 }
 
-std::vector<OwnAnswerRow> Rows()
+std::vector<OwnAnswerRow> AccountRows()
 {
     std::vector<OwnAnswerRow> rows = {AddSubAccountRow(), AllocateRow(), MasterDetailRow(), AdministratorRightsRow()};
     for (const ListMove& move : kListMoves)
@@ -285,7 +270,7 @@ std::vector<OwnAnswerRow> Rows()
 
 }  // namespace
 
-INSTANTIATE_TEST_SUITE_P(Accounts, OwnAnswers, ::testing::ValuesIn(Rows()));
+INSTANTIATE_TEST_SUITE_P(Accounts, OwnAnswers, ::testing::ValuesIn(AccountRows()));
 
 namespace {
 

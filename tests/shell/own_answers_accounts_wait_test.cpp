@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "CStringPrinter.h"
-#include "slow_console.h"
 #include "pages/PageBase.h"
 #include "pages/account/DlgAccountSettingsMain2_Add.h"
 #include "pages/account/DlgAccountSettingsMain2_Funds.h"
@@ -19,29 +18,12 @@
 #include "pages/subaccount/DlgAccountSettingsSub3_Funds.h"
 #include "pages/subaccount/DlgSubAccountCashSucc.h"
 #include "pages/subaccount/Dlg_AccountSettings_Sub.h"
-#include "shell/AwaitedAnswers.h"
+#include "wait_watch.h"
 
 namespace {
 
 constexpr const char* kAllocatableRoute = "/account/query_allocatable_accounts";
 constexpr int kLongDelay = 1500;
-const CString kLoading = LoadingText();
-
-void Pause(int milliseconds)
-{
-    ui::test::PumpUntil([] { return false; }, milliseconds);
-}
-
-std::vector<CString> Entries(const CComboBox& combo)
-{
-    std::vector<CString> entries;
-    for (int n = 0; n < combo.GetCount(); ++n) {
-        CString text;
-        combo.GetLBText(n, text);
-        entries.push_back(text);
-    }
-    return entries;
-}
 
 CString Title(CWnd& window)
 {
@@ -57,14 +39,6 @@ CString TextOf(CWnd& window, int id)
     return text;
 }
 
-// What the person saw of a window while it waited, looked at after every batch of events.
-struct WaitSeen {
-    int looks = 0;
-    int busy = 0;       // looks with the busy cursor over the window
-    int loading = 0;    // looks with the list or combo box saying it loads
-    int oldRows = 0;    // looks with a row of the earlier selection in the list
-};
-
 class AccountWaits : public SlowServerConsole {
 protected:
     CDlgCurPageNumber& Page(PageKind kind) { return *Host().FindPage(kind); }
@@ -76,24 +50,17 @@ protected:
         ClickNode(Tree(0), group);
         CListCtrl& list = ListOf(kind);
         EXPECT_TRUE(ui::test::PumpUntil([&] { return list.GetItemCount() >= rows; }, kWatchdog));
-        Pause(300);
+        Pause();
         return list;
     }
-    // Looks at `window` after every batch of events until `done`, or the watchdog.
-    template <class Done, class Look>
-    WaitSeen Watch(CWnd& window, Done done, Look look)
+    // The console, with page `kind` of `group` showing at least `rows` rows.
+    CListCtrl& StartOnGroup(ShellModalScript& script, const wchar_t* group, PageKind kind, int rows)
     {
-        WaitSeen seen;
-        ui::test::PumpUntil(
-            [&] {
-                ++seen.looks;
-                seen.busy += window.ShowsBusyCursor();
-                look(seen);
-                return done();
-            },
-            kWatchdog);
-        return seen;
+        StartConsole(script);
+        return ShowGroup(group, kind, rows);
     }
+    // The watch over page `kind` and its list.
+    WaitWatch Watch(PageKind kind) { return WaitWatch(Page(kind), ListOf(kind)); }
 };
 
 // ---- the account list pages after a group click --------------------------------------------
@@ -121,34 +88,20 @@ TEST_P(AccountListWaits, AGroupClickShowsTheListLoadingUntilItsRowsCome)
 {
     const ListCase& c = GetParam();
     ShellModalScript script(kWatchdog);
-    StartConsole(script);
-    CListCtrl& list = ShowGroup(c.first, c.page, 1);
-    CDlgCurPageNumber& page = Page(c.page);
-    EXPECT_FALSE(page.ShowsBusyCursor());
-    EXPECT_TRUE(list.GetEmptyText().IsEmpty());
+    CListCtrl& list = StartOnGroup(script, c.first, c.page, 1);
+    WaitWatch watch = Watch(c.page);
+    watch.ExpectWaitOver("the first group's rows shown");
 
     Delay(c.route, 1, kLongDelay);
     ClickNode(Tree(0), c.second);
-    bool savedWhileLoading = false;
-    const WaitSeen seen = Watch(
-        page, [&] { return list.GetItemCount() > 0; },
-        [&](WaitSeen& s) {
-            if (list.GetItemCount() > 0 && list.GetItemText(0, 0).Find(c.firstRows) == 0)
-                ++s.oldRows;
-            if (list.GetItemCount() == 0 && list.GetEmptyText() == kLoading) {
-                ++s.loading;
-                if (!savedWhileLoading)
-                    ui::test::SavePng(Host(), std::string("account-wait-list-") + (c.page == PageKind::AccountMain ? "main" : "sub"));
-                savedWhileLoading = true;
-            }
-        });
-    EXPECT_EQ(seen.oldRows, 0) << "the first group's rows shown under the second";
-    EXPECT_GT(seen.loading, 0) << "the list never said it was loading";
-    EXPECT_GT(seen.busy, 0) << "the cursor was never busy";
+    watch.ForbidRowsWhere([&](const std::wstring& row) { return Begins(row, c.firstRows); });
+    if (watch.UntilWaitShows())
+        ui::test::SavePng(Host(), std::string("account-wait-list-") + (c.page == PageKind::AccountMain ? "main" : "sub"));
+    EXPECT_TRUE(watch.Until([&] { return list.GetItemCount() > 0; })) << "the rows never came";
+    watch.ExpectOnlyTheWaitSeen();
     EXPECT_GT(list.GetItemCount(), 0);
     EXPECT_NE(list.GetItemText(0, 0).Find(c.firstRows), 0);
-    EXPECT_TRUE(list.GetEmptyText().IsEmpty());
-    EXPECT_FALSE(page.ShowsBusyCursor());
+    watch.ExpectWaitOver("the second group's rows shown");
 }
 
 // A failed list query ends the wait: the list stays empty (no row of the query before, from
@@ -159,26 +112,18 @@ TEST_P(AccountListWaits, AFailedListQueryLeavesTheListEmptyAndEndsTheWait)
 {
     const ListCase& c = GetParam();
     ShellModalScript script(kWatchdog);
-    StartConsole(script);
-    CListCtrl& list = ShowGroup(c.first, c.page, 1);
+    StartOnGroup(script, c.first, c.page, 1);
     Delay(c.route, 1, kLongDelay);
     m_server.faults().add(testserver::Fault::forceCode(2001).on(c.route).times(1));
     script.ExpectMessageBox(L"提示", L"服务器返回错误").Answer(IDOK);
+    WaitWatch watch = Watch(c.page);
+    watch.ForbidRowsWhere([](const std::wstring&) { return true; });
     Page(c.page).GotoPage(-1);
-    const WaitSeen seen = Watch(
-        Page(c.page), [&] { return script.Pending() == 0; },
-        [&](WaitSeen& s) {
-            s.oldRows += list.GetItemCount() > 0;
-            s.loading += list.GetItemCount() == 0 && list.GetEmptyText() == kLoading;
-        });
-    EXPECT_EQ(script.Pending(), 0u) << "the failure not told";
-    EXPECT_EQ(seen.oldRows, 0) << "the rows of the query before shown while the list waited";
-    EXPECT_GT(seen.loading, 0) << "the list never said it was loading";
-    EXPECT_GT(seen.busy, 0) << "the cursor was never busy";
-    Pause(300);
-    EXPECT_EQ(list.GetItemCount(), 0);
-    EXPECT_TRUE(list.GetEmptyText().IsEmpty());
-    EXPECT_FALSE(Page(c.page).ShowsBusyCursor());
+    EXPECT_TRUE(watch.Until([&] { return script.Pending() == 0; })) << "the failure not told";
+    EXPECT_EQ(watch.forbiddenSeen, 0) << "the rows of the query before shown while the list waited";
+    EXPECT_GT(watch.waitingSeen, 0) << "the wait never showed";
+    Pause();
+    watch.ExpectLeftEmpty("after the failure");
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, AccountListWaits, ::testing::ValuesIn(kListCases),
@@ -220,8 +165,7 @@ TEST_P(MovedSelection, TheAnswerOpensTheDialogOfTheRowAskedAbout)
 {
     const ActionCase& c = GetParam();
     ShellModalScript script(kWatchdog);
-    StartConsole(script);
-    CListCtrl& list = ShowGroup(c.group, c.page, 2);
+    CListCtrl& list = StartOnGroup(script, c.group, c.page, 2);
     CDlgCurPageNumber& page = Page(c.page);
     const CString asked = list.GetItemText(0, 0);
     CString title, account;
@@ -249,15 +193,14 @@ TEST_P(MovedSelection, AFailedAnswerIsToldAndEndsTheWait)
 {
     const ActionCase& c = GetParam();
     ShellModalScript script(kWatchdog);
-    StartConsole(script);
-    ShowGroup(c.group, c.page, 1);
+    StartOnGroup(script, c.group, c.page, 1);
     CDlgCurPageNumber& page = Page(c.page);
     m_server.faults().add(testserver::Fault::forceCode(2001).on(c.route).times(1));
     script.ExpectMessageBox(L"提示", L"服务器返回错误").Answer(IDOK);
     ui::test::SelectListRow(page, 0, 0);
     page.SendMessage(WM_COMMAND, c.command, 0);
     EXPECT_TRUE(ui::test::PumpUntil([&] { return script.Pending() == 0; }, kWatchdog));
-    Pause(300);
+    Pause();
     EXPECT_FALSE(page.ShowsBusyCursor()) << "the page waits for ever";
 }
 
@@ -271,8 +214,7 @@ INSTANTIATE_TEST_SUITE_P(Actions, MovedSelection, ::testing::ValuesIn(kActionCas
 TEST_F(AccountWaits, MasterModifyAsksAgainWhenALaterAnswerReplacedItsDetail)
 {
     ShellModalScript script(kWatchdog);
-    StartConsole(script);
-    CListCtrl& list = ShowGroup(L"华东分公司", PageKind::AccountMain, 2);
+    CListCtrl& list = StartOnGroup(script, L"华东分公司", PageKind::AccountMain, 2);
     CDlgCurPageNumber& page = Page(PageKind::AccountMain);
     ASSERT_EQ(list.GetItemText(0, 0), CString(L"90010001"));
     const int other = int(list.GetItemData(1));
@@ -339,29 +281,22 @@ TEST_P(MasterAccountLists, TheComboSaysItLoadsUntilTheListComes)
     const ListDialogCase& c = GetParam();
     ShellModalScript script(kWatchdog);
     StartConsole(script);
-    std::vector<CString> whileHeld, after;
-    bool enabledWhileHeld = true, busyWhileHeld = false, busyAfter = true;
     script.ExpectDialog(c.dialog).Run([&](CDialog& dlg) {
         CComboBox& combo = Combo(dlg);
-        Pause(100);
-        whileHeld = Entries(combo);
-        enabledWhileHeld = combo.IsWindowEnabled();
-        busyWhileHeld = dlg.ShowsBusyCursor();
+        WaitWatch watch(dlg, combo);
+        watch.For(100);
+        watch.ExpectWaiting("the list on its way");
+        EXPECT_FALSE(combo.IsWindowEnabled()) << "the list on its way";
         ui::test::SavePng(dlg, std::string("account-wait-loading-") + std::to_string(c.dialog));
-        EXPECT_TRUE(ui::test::PumpUntil([&] { return Entries(combo) == c.offered; }, kWatchdog));
-        after = Entries(combo);
-        busyAfter = dlg.ShowsBusyCursor();
+        EXPECT_TRUE(watch.Until([&] { return Entries(combo) == c.offered; })) << "the list never came";
+        EXPECT_EQ(Entries(combo), c.offered);
+        watch.ExpectWaitedFor(watch.Shown());
         EXPECT_TRUE(combo.IsWindowEnabled());
         ui::test::SavePng(dlg, std::string("account-wait-loaded-") + std::to_string(c.dialog));
         ui::test::Click(dlg, IDCANCEL);
     });
     OpenWithListHeld(2);
     EXPECT_EQ(script.Pending(), 0u);
-    EXPECT_EQ(whileHeld, std::vector<CString>{kLoading});
-    EXPECT_FALSE(enabledWhileHeld);
-    EXPECT_TRUE(busyWhileHeld);
-    EXPECT_EQ(after, c.offered);
-    EXPECT_FALSE(busyAfter);
 }
 
 // The allocatable-accounts query fails: the person is told why at once, the combo box says the
@@ -374,14 +309,12 @@ TEST_P(MasterAccountLists, AFailedListIsToldAndOkSaysWhyTheListIsEmpty)
     // The navigation's own question about the group fails too, so 分配 asks itself.
     m_server.faults().add(testserver::Fault::forceCode(2001).on(kAllocatableRoute).times(2));
     ClickNode(Tree(0), c.group);
-    std::vector<CString> shown;
-    bool enabled = true, busy = true;
     script.ExpectDialog(c.dialog).Run([&](CDialog& dlg) {
         EXPECT_TRUE(ui::test::PumpUntil([&] { return script.Pending() == 1; }, kWatchdog)) << "the failure not told";
         Pause(100);
-        shown = Entries(Combo(dlg));
-        enabled = Combo(dlg).IsWindowEnabled();
-        busy = dlg.ShowsBusyCursor();
+        EXPECT_EQ(Entries(Combo(dlg)), std::vector<CString>{L"未能取回主账号列表"});
+        EXPECT_FALSE(Combo(dlg).IsWindowEnabled());
+        WaitWatch(dlg, Combo(dlg)).ExpectWaitOver("after the failure");
         ui::test::SavePng(dlg, std::string("account-wait-failed-") + std::to_string(c.dialog));
         if (c.dialog == CDlgAccountSettingsSub3_Add::IDD) {  // what 确定 checks before the master account
             ui::test::TypeText(dlg, CDlgAccountSettingsSub3_Add::IDC_EDIT_ACCOUNT, L"80080150");
@@ -394,9 +327,6 @@ TEST_P(MasterAccountLists, AFailedListIsToldAndOkSaysWhyTheListIsEmpty)
     script.ExpectMessageBox(L"提示", L"未能从服务器取回主账号列表，没有可选的主账号。请关闭后重试。").Answer(IDOK);
     Page(c.page).SendMessage(WM_COMMAND, c.command, 0);
     EXPECT_EQ(script.Pending(), 0u);
-    EXPECT_EQ(shown, std::vector<CString>{L"未能取回主账号列表"});
-    EXPECT_FALSE(enabled);
-    EXPECT_FALSE(busy);
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, MasterAccountLists, ::testing::ValuesIn(kListDialogs), [](const auto& info) {
@@ -410,8 +340,7 @@ INSTANTIATE_TEST_SUITE_P(Dialogs, MasterAccountLists, ::testing::ValuesIn(kListD
 TEST_F(AccountWaits, TheCashResultGridSaysItLoadsUntilTheFundsCome)
 {
     ShellModalScript script(kWatchdog);
-    StartConsole(script);
-    ShowGroup(L"上海浦东营业部", PageKind::AccountSub, 1);
+    StartOnGroup(script, L"上海浦东营业部", PageKind::AccountSub, 1);
     CDlgCurPageNumber& page = Page(PageKind::AccountSub);
     script.ExpectDialog(CDlgAccountSettingsSub3_Funds::IDD).Run([&](CDialog& dlg) {
         ui::test::SelectComboItem(dlg, CDlgAccountSettingsSub3_Funds::IDC_COMBO_CURRENCY, 0);
@@ -419,31 +348,20 @@ TEST_F(AccountWaits, TheCashResultGridSaysItLoadsUntilTheFundsCome)
         Delay("/subaccount/query_funds", 1, kLongDelay);
         ui::test::Click(dlg, IDOK);
     });
-    int rowsWhileHeld = -1, rowsAfter = -1;
-    CString emptyTextWhileHeld, emptyTextAfter;
-    bool busyWhileHeld = false, busyAfter = true;
     script.ExpectDialog(CDlgSubAccountCashSucc::IDD).Run([&](CDialog& d) {
         auto& dlg = static_cast<CDlgSubAccountCashSucc&>(d);
-        Pause(100);
-        rowsWhileHeld = dlg.m_list.GetItemCount();
-        emptyTextWhileHeld = dlg.m_list.GetEmptyText();
-        busyWhileHeld = dlg.ShowsBusyCursor();
+        WaitWatch watch(dlg, dlg.m_list);
+        watch.For(100);
+        watch.ExpectWaiting("the funds on their way");
         ui::test::SavePng(dlg, "account-wait-cash-result-loading");
-        EXPECT_TRUE(ui::test::PumpUntil([&] { return dlg.m_list.GetItemCount() > 0; }, kWatchdog));
-        rowsAfter = dlg.m_list.GetItemCount();
-        emptyTextAfter = dlg.m_list.GetEmptyText();
-        busyAfter = dlg.ShowsBusyCursor();
+        EXPECT_TRUE(watch.Until([&] { return dlg.m_list.GetItemCount() > 0; })) << "the funds never came";
+        EXPECT_GT(dlg.m_list.GetItemCount(), 0);
+        watch.ExpectWaitedFor(watch.Shown());
         ui::test::Click(dlg, IDOK);
     });
     ui::test::SelectListRow(page, 0, 0);
     page.SendMessage(WM_COMMAND, CDlg_AccountSettings_Sub::ID_CASH, 0);
     EXPECT_TRUE(ui::test::PumpUntil([&] { return script.Pending() == 0; }, kWatchdog));
-    EXPECT_EQ(rowsWhileHeld, 0);
-    EXPECT_EQ(emptyTextWhileHeld, kLoading);
-    EXPECT_TRUE(busyWhileHeld);
-    EXPECT_GT(rowsAfter, 0);
-    EXPECT_TRUE(emptyTextAfter.IsEmpty());
-    EXPECT_FALSE(busyAfter);
 }
 
 }  // namespace

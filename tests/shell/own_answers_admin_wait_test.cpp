@@ -14,6 +14,7 @@
 #include "pages/admin/DlgAccountettingsManagementAdd.h"
 #include "pages/admin/DlgAddGroup.h"
 #include "shell/AwaitedAnswers.h"
+#include "wait_watch.h"
 
 namespace {
 
@@ -26,23 +27,15 @@ constexpr const char* kGroupRoute = "/user/query_group_by_id";
 constexpr const char* kUsersRoute = "/user/query_users";
 constexpr int kHeld = 1500;  // milliseconds an answer a row looks behind is held back
 
-void Pause(int milliseconds = 300)
-{
-    ui::test::PumpUntil([] { return false; }, milliseconds);
-}
-
 CDlgCurPageNumber& ManagerOf(SlowServerConsole& t)
 {
     return *t.Host().FindPage(PageKind::AccountManager);
 }
 
-// The row of the administrators list whose account is `account`; -1 when none is.
-int RowOf(const CListCtrl& list, const wchar_t* account)
+// The watch over the administrators list.
+WaitWatch ManagerWatch(SlowServerConsole& t)
 {
-    for (int row = 0; row < list.GetItemCount(); ++row)
-        if (list.GetItemText(row, 0) == account)
-            return row;
-    return -1;
+    return WaitWatch(ManagerOf(t), *ManagerOf(t).GetPageList());
 }
 
 // Shows the administrators of `group` and selects `account`'s row; its id.
@@ -110,30 +103,22 @@ OwnAnswerRow RightsWhileTheFirstIsHeldRow()
                 script.ExpectDialog(AdminDlg::IDD).Run([&](CDialog& d) {
                     auto& dlg = static_cast<AdminDlg&>(d);
                     CViewData& data = t.ViewData();
-                    EXPECT_EQ(dlg.m_listRights.GetCount(), 0);
-                    EXPECT_EQ(dlg.m_listRights.GetEmptyText(), CString(LoadingText()));
-                    EXPECT_TRUE(dlg.ShowsBusyCursor());
+                    WaitWatch watch(dlg, dlg.m_listRights);
+                    watch.ExpectWaiting("the new administrator's rights on the way");
                     ui::test::SavePng(dlg, "admin-wait-rights-loading");
                     // Nothing is pumped until the second asker's answer is in the cache.
                     const RequestTicket other = data.RequestQueryRights(2);
                     EXPECT_TRUE(WaitWithoutPumping([&] { return RightsFilledBy(data, other); }, kWatchdog));
-                    bool zhangweisShown = false;
-                    bool loadingGoneEarly = false;
-                    EXPECT_TRUE(ui::test::PumpUntil(
-                        [&] {
-                            zhangweisShown = zhangweisShown || CheckedRights(dlg) > 0;
-                            loadingGoneEarly = loadingGoneEarly ||
-                                               (dlg.m_listRights.GetCount() == 0 && dlg.m_listRights.GetEmptyText().IsEmpty());
-                            return dlg.m_listRights.GetCount() > 0 && data.Requests().Awaited(REQ_USER_QUERY_RIGHTS) == 0;
-                        },
-                        kWatchdog));
+                    // A checked right is zhangwei's: the new administrator has none.
+                    watch.ForbidRowsWhere(IsChecked);
+                    EXPECT_TRUE(watch.Until([&] {
+                        return dlg.m_listRights.GetCount() > 0 && data.Requests().Awaited(REQ_USER_QUERY_RIGHTS) == 0;
+                    })) << "the rights never came";
                     Pause();
-                    EXPECT_FALSE(zhangweisShown) << "zhangwei's rights shown in the new administrator's dialog";
-                    EXPECT_FALSE(loadingGoneEarly) << "the list stopped saying it loads before its rights came";
+                    watch.ExpectOnlyTheWaitSeen();
                     EXPECT_GT(dlg.m_listRights.GetCount(), 0);
                     EXPECT_EQ(CheckedRights(dlg), 0);
-                    EXPECT_TRUE(dlg.m_listRights.GetEmptyText().IsEmpty());
-                    EXPECT_FALSE(dlg.ShowsBusyCursor());
+                    watch.ExpectWaitOver("the rights shown");
                     ui::test::SavePng(dlg, "admin-wait-rights-shown");
                     ui::test::TypeText(dlg, AdminDlg::IDC_EDIT_ACCOUNT, L"liuyang");
                     ui::test::TypeText(dlg, AdminDlg::IDC_EDIT_PASSWORD, L"123456");
@@ -233,27 +218,17 @@ TEST_F(AdministrationWaits, TheAdministratorsListSaysItLoadsUntilTheGroupsOwnRow
     SelectAdministrator(*this, L"华东分公司", L"zhangwei");
     CDlgCurPageNumber& page = ManagerOf(*this);
     const CListCtrl& list = *page.GetPageList();
+    WaitWatch watch = ManagerWatch(*this);
     Delay(kUsersRoute, 1, kHeld);
     ClickNode(Tree(0), L"深圳福田营业部");
-    bool oldRowShown = false;
-    bool signMissing = false;
-    bool pictured = false;
-    EXPECT_TRUE(ui::test::PumpUntil(
-        [&] {
-            oldRowShown = oldRowShown || RowOf(list, L"zhangwei") >= 0;
-            if (list.GetItemCount() > 0)
-                return true;
-            signMissing = signMissing || list.GetEmptyText() != LoadingText() || !page.ShowsBusyCursor();
-            if (!pictured && !signMissing)
-                pictured = !ui::test::SavePng(page, "admin-wait-list-loading").empty();
-            return false;
-        },
-        kWatchdog));
-    EXPECT_FALSE(oldRowShown) << "华东分公司's administrator shown under 深圳福田营业部";
-    EXPECT_FALSE(signMissing) << "the list did not say it loads, or the cursor was not busy";
+    // zhangwei is 华东分公司's administrator.
+    watch.ForbidRowsWhere([](const std::wstring& row) { return Begins(row, L"zhangwei|"); });
+    if (watch.UntilWaitShows())
+        ui::test::SavePng(page, "admin-wait-list-loading");
+    EXPECT_TRUE(watch.Until([&] { return list.GetItemCount() > 0; })) << "the rows never came";
+    watch.ExpectOnlyTheWaitSeen();
     EXPECT_EQ(RowOf(list, L"lina"), 0);
-    EXPECT_TRUE(list.GetEmptyText().IsEmpty());
-    EXPECT_FALSE(page.ShowsBusyCursor());
+    watch.ExpectWaitOver("深圳福田营业部's administrators shown");
 }
 
 // A failed answer of the administration windows' own is told, and the wait it ends shows no
@@ -278,13 +253,11 @@ TEST_F(AdministrationWaits, AFailedAdministrationAnswerIsToldAndEndsTheWait)
          [](SlowServerConsole& t, ShellModalScript& script) -> CWnd& {
              script.ExpectDialog(AdminDlg::IDD).Run([&](CDialog& d) {
                  auto& dlg = static_cast<AdminDlg&>(d);
-                 EXPECT_TRUE(dlg.ShowsBusyCursor());
-                 EXPECT_EQ(dlg.m_listRights.GetEmptyText(), CString(LoadingText()));
-                 EXPECT_TRUE(ui::test::PumpUntil([&] { return AskedMessage(script, L"提示", L"服务器返回错误"); },
-                                                 kWatchdog));
-                 EXPECT_FALSE(dlg.ShowsBusyCursor());
-                 EXPECT_EQ(dlg.m_listRights.GetCount(), 0);
-                 EXPECT_TRUE(dlg.m_listRights.GetEmptyText().IsEmpty());
+                 WaitWatch watch(dlg, dlg.m_listRights);
+                 watch.ExpectWaiting("the rights on the way");
+                 EXPECT_TRUE(watch.Until([&] { return AskedMessage(script, L"提示", L"服务器返回错误"); }));
+                 EXPECT_TRUE(watch.rowsSeen.empty()) << "rights showed under the failure";
+                 watch.ExpectLeftEmpty("after the failure");
                  ui::test::SavePng(dlg, "admin-wait-rights-failed");
                  ui::test::Click(dlg, IDCANCEL);
              });
@@ -319,11 +292,7 @@ TEST_F(AdministrationWaits, AFailedAdministrationAnswerIsToldAndEndsTheWait)
              t.ClickNode(t.Tree(0), L"深圳福田营业部");
              return ManagerOf(t);
          },
-         [](SlowServerConsole& t) {
-             const CListCtrl& list = *ManagerOf(t).GetPageList();
-             EXPECT_EQ(list.GetItemCount(), 0);
-             EXPECT_TRUE(list.GetEmptyText().IsEmpty());
-         }},
+         [](SlowServerConsole& t) { ManagerWatch(t).ExpectLeftEmpty("the list after the failure"); }},
     };
     ShellModalScript start(kWatchdog);
     StartConsole(start);

@@ -54,11 +54,6 @@ const ReportCase kCases[] = {
      L"华东分公司", L"华南分公司", "3", true},
 };
 
-void Pause(int milliseconds = 300)
-{
-    ui::test::PumpUntil([] { return false; }, milliseconds);
-}
-
 CReportPage& ReportPageOf(OwnAnswers& t, PageKind kind)
 {
     return *dynamic_cast<CReportPage*>(t.Host().FindPage(kind));

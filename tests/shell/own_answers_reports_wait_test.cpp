@@ -4,14 +4,14 @@
 // nothing it says "正在加载…" under a busy cursor; both go when the rows come. A failed query
 // leaves an empty list and a box that says why; a page brought in front again asks for the
 // rows of the selection it missed.
-#include <set>
+#include <functional>
 #include <string>
-#include <vector>
 
 #include "own_answers.h"
 #include "reports/Dlg_Log_Manager.h"
 #include "reports/Dlg_Report_Bill.h"
 #include "reports/ReportPage.h"
+#include "wait_watch.h"
 
 namespace {
 
@@ -20,90 +20,6 @@ constexpr const char* kWorthRoute = "/report/query_net_worth";
 constexpr const char* kLogRoute = "/log/query_operate_logs";
 constexpr int kReportSection = 5;
 constexpr int kLogSection = 6;
-
-using Rows = std::vector<std::wstring>;
-
-// Every row of `list`, its cells joined by "|".
-Rows RowsOf(CListCtrl& list)
-{
-    Rows rows;
-    const int columns = list.GetHeaderCtrl() ? list.GetHeaderCtrl()->GetItemCount() : 0;
-    for (int row = 0; row < list.GetItemCount(); ++row) {
-        std::wstring text;
-        for (int column = 0; column < columns; ++column)
-            text += list.GetItemText(row, column).str() + L"|";
-        rows.push_back(text);
-    }
-    return rows;
-}
-
-// The rows of `rows` that `kept` does not hold.
-std::set<std::wstring> Without(const Rows& rows, const Rows& kept)
-{
-    std::set<std::wstring> left(rows.begin(), rows.end());
-    for (const std::wstring& row : kept)
-        left.erase(row);
-    return left;
-}
-
-// Looks at a page after every batch of events while it waits: counts the moments its list
-// shows a forbidden row (of a selection left), and the moments it shows nothing without
-// saying that it loads under a busy cursor.
-class WaitWatch {
-public:
-    WaitWatch(CWnd& page, CListCtrl& list) : m_page(page), m_list(list) {}
-
-    void Forbid(std::set<std::wstring> rows) { m_forbidden = std::move(rows); }
-    // Pumps until done() or the watchdog, looking after every batch.
-    bool Until(const std::function<bool()>& done, int milliseconds = kWatchdog)
-    {
-        return ui::test::PumpUntil(
-            [&] {
-                Look();
-                return done();
-            },
-            milliseconds);
-    }
-    void For(int milliseconds) { Until([] { return false; }, milliseconds); }
-    bool Loading() const { return m_list.GetEmptyText() == CString(LoadingText()); }
-    bool Busy() const { return m_page.ShowsBusyCursor(); }
-
-    int forbiddenSeen = 0;  // batches after which a row of a selection left showed
-    int silentEmpty = 0;    // batches after which the list was empty without the loading sign
-    int loadingSeen = 0;    // batches after which the list said it loads under a busy cursor
-
-private:
-    void Look()
-    {
-        const Rows shown = RowsOf(m_list);
-        for (const std::wstring& row : shown)
-            if (m_forbidden.count(row)) {
-                ++forbiddenSeen;
-                break;
-            }
-        if (!shown.empty())
-            return;
-        if (Loading() && Busy())
-            ++loadingSeen;
-        else
-            ++silentEmpty;
-    }
-
-    CWnd& m_page;
-    CListCtrl& m_list;
-    std::set<std::wstring> m_forbidden;
-};
-
-// Expects the wait over: rows shown (`expected`), no loading text, no busy cursor.
-void ExpectShownAfterWait(WaitWatch& watch, CListCtrl& list, const Rows& expected)
-{
-    EXPECT_EQ(RowsOf(list), expected);
-    EXPECT_FALSE(watch.Loading()) << "the list still says it loads";
-    EXPECT_FALSE(watch.Busy()) << "the cursor is still busy";
-    EXPECT_EQ(watch.forbiddenSeen, 0) << "a row of the selection left showed";
-    EXPECT_EQ(watch.silentEmpty, 0) << "the list was empty without saying it loads";
-    EXPECT_GT(watch.loadingSeen, 0) << "the wait never showed";
-}
 
 class ReportWaits : public OwnAnswers {
 public:
@@ -144,6 +60,7 @@ class ReportPageDriver {
 public:
     ReportPageDriver(ReportWaits& console, const ReportCase& c) : t(console), m_case(c) {}
 
+    const ReportCase& Case() const { return m_case; }
     CReportPage& Page() { return *dynamic_cast<CReportPage*>(t.Host().FindPage(m_case.kind)); }
     CListCtrl& List() { return Page().List(); }
 
@@ -173,8 +90,20 @@ public:
         t.AwaitAllAnswers(m_case.listCode);
         ui::test::Click(Page(), CReportPage::IDC_BTN_QUERY);
         EXPECT_TRUE(ui::test::PumpUntil([&] { return Settled(); }, kWatchdog));
-        ui::test::PumpUntil([] { return false; }, 300);
+        Pause();
         return RowsOf(List());
+    }
+    // The rows of each of the case's nodes, shown one after the other.
+    struct NodeRows {
+        Rows a, b;
+    };
+    // Opens the page on node B, then selects node A; the rows of both, which must differ.
+    void ShowBThenA(NodeRows& rows)
+    {
+        rows.b = OpenPage(m_case.nodeB);
+        rows.a = SelectAndAwait(m_case.nodeA);
+        ASSERT_FALSE(rows.b.empty());
+        ASSERT_FALSE(Without(rows.a, rows.b).empty()) << "the case needs nodes whose reports differ";
     }
     // Whether no list or master-account answer is on its way.
     bool Settled()
@@ -188,7 +117,7 @@ public:
         const size_t before = t.Asked(m_case.listRoute);
         t.ClickNode(t.Tree(kReportSection), node);
         EXPECT_TRUE(ui::test::PumpUntil([&] { return t.Asked(m_case.listRoute) > before && Settled(); }, kWatchdog));
-        ui::test::PumpUntil([] { return false; }, 300);
+        Pause();
         return RowsOf(List());
     }
     // Clicks `node`, lets the navigation's notice reach the page (the host passes it on by a
@@ -204,7 +133,7 @@ public:
     void AwaitRows(WaitWatch& watch)
     {
         EXPECT_TRUE(watch.Until([&] { return Settled() && !RowsOf(List()).empty(); })) << "the rows never came";
-        ui::test::PumpUntil([] { return false; }, 300);
+        Pause();
     }
 
 private:
@@ -212,46 +141,53 @@ private:
     const ReportCase& m_case;
 };
 
+// Runs `test` on every case's page, one case after the other in one console; a fatal failure
+// ends the whole run.
+void ForEveryCase(ReportWaits& t, const std::function<void(ReportPageDriver&, ShellModalScript&)>& test)
+{
+    ShellModalScript script(kWatchdog);
+    t.StartConsole(script);
+    for (const ReportCase& c : kReportCases) {
+        SCOPED_TRACE(c.name);
+        ReportPageDriver page(t, c);
+        test(page, script);
+        if (::testing::Test::HasFatalFailure())
+            return;
+    }
+}
+
 // Node B chosen while A's rows show, its answer held back: A's rows go at once and the list
 // says it loads; A chosen again while B's answer is still held: B's late answer never shows
 // under A (the gateway answers in order, so B's comes first and A's is held after it).
 TEST_F(ReportWaits, NoRowOfANodeLeftShowsWhileTheNextLoads)
 {
-    ShellModalScript script(kWatchdog);
-    StartConsole(script);
-    for (const ReportCase& c : kReportCases) {
-        SCOPED_TRACE(c.name);
-        ReportPageDriver page(*this, c);
-        const Rows rowsB = page.OpenPage(c.nodeB);
-        const Rows rowsA = page.SelectAndAwait(c.nodeA);
-        ASSERT_FALSE(rowsB.empty());
-        ASSERT_FALSE(Without(rowsA, rowsB).empty()) << "the case needs nodes whose reports differ";
+    ForEveryCase(*this, [&](ReportPageDriver& page, ShellModalScript& script) {
+        const ReportCase& c = page.Case();
+        ReportPageDriver::NodeRows rows;
+        ASSERT_NO_FATAL_FAILURE(page.ShowBThenA(rows));
 
         WaitWatch watch(page.Page(), page.List());
         Delay(c.heldRoute, 2);
-        watch.Forbid(Without(rowsA, rowsB));
+        watch.Forbid(Without(rows.a, rows.b));
         page.Select(c.nodeB, watch);
         watch.For(250);
-        EXPECT_TRUE(watch.Loading() && watch.Busy()) << "no sign of the wait for B";
+        watch.ExpectWaiting("B on its way");
         if (c.kind == PageKind::ReportFunds)
             ui::test::SavePng(page.Page(), "shell-own-answers-report-loading");
 
-        watch.Forbid(Without(rowsB, rowsA));
+        watch.Forbid(Without(rows.b, rows.a));
         page.Select(c.nodeA, watch);
         page.AwaitRows(watch);
-        ExpectShownAfterWait(watch, page.List(), rowsA);
+        watch.ExpectWaitedFor(rows.a);
         EXPECT_EQ(script.Pending(), 0u);
-    }
+    });
 }
 
 // A failed query leaves an empty list, neither loading nor busy, and a box that says why.
 TEST_F(ReportWaits, AFailedQueryLeavesAnEmptyListAndSaysWhy)
 {
-    ShellModalScript script(kWatchdog);
-    StartConsole(script);
-    for (const ReportCase& c : kReportCases) {
-        SCOPED_TRACE(c.name);
-        ReportPageDriver page(*this, c);
+    ForEveryCase(*this, [&](ReportPageDriver& page, ShellModalScript& script) {
+        const ReportCase& c = page.Case();
         ASSERT_FALSE(page.OpenPage(c.nodeA).empty());
         FailNext(c.heldRoute);
         script.ExpectMessageBox(L"提示").Answer(IDOK);
@@ -259,37 +195,31 @@ TEST_F(ReportWaits, AFailedQueryLeavesAnEmptyListAndSaysWhy)
         page.Select(c.nodeB, watch);
         EXPECT_TRUE(ui::test::PumpUntil([&] { return script.Pending() == 0 && page.Settled(); }, kWatchdog))
             << "nothing told";
-        ui::test::PumpUntil([] { return false; }, 300);
-        EXPECT_EQ(page.List().GetItemCount(), 0) << "the node left still shows under the one that failed";
-        EXPECT_NE(page.List().GetEmptyText(), CString(LoadingText()));
-        EXPECT_FALSE(page.Page().ShowsBusyCursor());
-    }
+        Pause();
+        watch.ExpectLeftEmpty("after the failure: the node left shows, or the wait goes on");
+    });
 }
 
 // The navigation tells only the page in front: a page whose tab was away while another node
 // was chosen asks for that node's rows when its tab comes back, and never shows the old ones.
 TEST_F(ReportWaits, ATabBroughtBackAsksForTheNodeChosenMeanwhile)
 {
-    ShellModalScript script(kWatchdog);
-    StartConsole(script);
-    for (const ReportCase& c : kReportCases) {
-        SCOPED_TRACE(c.name);
-        ReportPageDriver page(*this, c);
-        const Rows rowsB = page.OpenPage(c.nodeB);
-        const Rows rowsA = page.SelectAndAwait(c.nodeA);
-        ASSERT_FALSE(Without(rowsA, rowsB).empty());
+    ForEveryCase(*this, [&](ReportPageDriver& page, ShellModalScript& script) {
+        const ReportCase& c = page.Case();
+        ReportPageDriver::NodeRows rows;
+        ASSERT_NO_FATAL_FAILURE(page.ShowBThenA(rows));
 
         page.ShowTab(PageKind::ReportBill);
         ui::test::SetPickerTime(*Host().GetCurrentPage(), CDlg_Report_Bill::IDC_DATE_FIRST, CTime(2026, 11, 2, 0, 0, 0));
         ClickNode(Tree(kReportSection), c.nodeB);
         AwaitAllAnswers(REQ_REPORT_QUERY_FINAL_DATA);
         WaitWatch watch(page.Page(), page.List());
-        watch.Forbid(Without(rowsA, rowsB));
+        watch.Forbid(Without(rows.a, rows.b));
         page.ShowTab(c.kind);
         page.AwaitRows(watch);
-        ExpectShownAfterWait(watch, page.List(), rowsB);
+        watch.ExpectWaitedFor(rows.b);
         EXPECT_EQ(script.Pending(), 0u);
-    }
+    });
 }
 
 // ---- the operation log -------------------------------------------------------------------------
@@ -333,8 +263,25 @@ public:
     Rows AwaitRows()
     {
         EXPECT_TRUE(ui::test::PumpUntil([&] { return Settled() && !RowsOf(Page().List()).empty(); }, kWatchdog));
-        ui::test::PumpUntil([] { return false; }, 300);
+        Pause();
         return RowsOf(Page().List());
+    }
+    // The list shows `shown`. With the log's next two answers held back, `askPassed` asks for
+    // the rows `passed`, and `askBack` for `shown` again before the first answer comes: at no
+    // moment does a row of the ask left show, the list waits visibly, and `shown` comes back.
+    void PassAndComeBack(const Rows& shown, const Rows& passed, const std::function<void()>& askPassed,
+                         const std::function<void()>& askBack)
+    {
+        WaitWatch watch(Page(), Page().List());
+        watch.Forbid(Without(shown, passed));
+        Delay(kLogRoute, 2);
+        askPassed();
+        watch.For(250);
+        watch.Forbid(Without(passed, shown));
+        askBack();
+        EXPECT_TRUE(watch.Until([&] { return Settled() && !watch.Shown().empty(); }));
+        Pause();
+        watch.ExpectWaitedFor(shown);
     }
 };
 
@@ -351,17 +298,7 @@ TEST_F(LogPageWaits, ASearchShowsNoEntryOfTheSearchBefore)
     ASSERT_FALSE(deposits.empty());
     ASSERT_FALSE(withdrawals.empty());
 
-    CListCtrl& list = Page().List();
-    WaitWatch watch(Page(), list);
-    watch.Forbid(Without(withdrawals, deposits));
-    Delay(kLogRoute, 2);
-    Search(L"入金");
-    watch.For(250);
-    watch.Forbid(Without(deposits, withdrawals));
-    Search(L"出金");
-    EXPECT_TRUE(watch.Until([&] { return Settled() && !RowsOf(list).empty(); }));
-    ui::test::PumpUntil([] { return false; }, 300);
-    ExpectShownAfterWait(watch, list, withdrawals);
+    PassAndComeBack(withdrawals, deposits, [&] { Search(L"入金"); }, [&] { Search(L"出金"); });
     ui::test::SavePng(Page(), "shell-own-answers-log-search");
     EXPECT_EQ(script.Pending(), 0u);
 }
@@ -380,17 +317,7 @@ TEST_F(LogPageWaits, TheFirstPageShowsNoEntryOfThePageLeft)
     Navigate(IDC_PAGE_FIRST);
     ASSERT_EQ(AwaitRows(), first);
 
-    CListCtrl& list = Page().List();
-    WaitWatch watch(Page(), list);
-    watch.Forbid(Without(first, second));
-    Delay(kLogRoute, 2);
-    Navigate(IDC_PAGE_NEXT);
-    watch.For(250);
-    watch.Forbid(Without(second, first));
-    Navigate(IDC_PAGE_FIRST);
-    EXPECT_TRUE(watch.Until([&] { return Settled() && !RowsOf(list).empty(); }));
-    ui::test::PumpUntil([] { return false; }, 300);
-    ExpectShownAfterWait(watch, list, first);
+    PassAndComeBack(first, second, [&] { Navigate(IDC_PAGE_NEXT); }, [&] { Navigate(IDC_PAGE_FIRST); });
     EXPECT_EQ(Page().m_nCurPage, 1);
     EXPECT_EQ(script.Pending(), 0u);
 }
@@ -407,10 +334,8 @@ TEST_F(LogPageWaits, AFailedSearchLeavesAnEmptyListAndSaysWhy)
     script.ExpectMessageBox(L"提示").Answer(IDOK);
     Search(L"出金");
     EXPECT_TRUE(ui::test::PumpUntil([&] { return script.Pending() == 0 && Settled(); }, kWatchdog)) << "nothing told";
-    ui::test::PumpUntil([] { return false; }, 300);
-    EXPECT_EQ(Page().List().GetItemCount(), 0) << "the search before still shows";
-    EXPECT_NE(Page().List().GetEmptyText(), CString(LoadingText()));
-    EXPECT_FALSE(Page().ShowsBusyCursor());
+    Pause();
+    WaitWatch(Page(), Page().List()).ExpectLeftEmpty("after the failure: the search before shows, or the wait goes on");
 }
 
 // The host frees the answer of a page that is not in front: a search whose answer comes while
@@ -427,13 +352,11 @@ TEST_F(LogPageWaits, RowsComeAfterASectionSwitchAndBack)
     ChooseSection(0);
     AwaitAllAnswers(REQ_LOG_QUERY_OPERATE_LOGS);
     ChooseLogSection();
-    CListCtrl& list = Page().List();
-    WaitWatch watch(Page(), list);
-    EXPECT_TRUE(watch.Until([&] { return Settled() && !RowsOf(list).empty(); })) << "the rows never came";
-    ui::test::PumpUntil([] { return false; }, 300);
-    EXPECT_FALSE(watch.Loading());
-    EXPECT_FALSE(watch.Busy());
-    for (const std::wstring& row : RowsOf(list))
+    WaitWatch watch(Page(), Page().List());
+    EXPECT_TRUE(watch.Until([&] { return Settled() && !watch.Shown().empty(); })) << "the rows never came";
+    Pause();
+    watch.ExpectWaitOver("rows came");
+    for (const std::wstring& row : watch.Shown())
         EXPECT_NE(row.find(L"出金"), std::wstring::npos);
     EXPECT_EQ(script.Pending(), 0u);
 }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "list_texts.h"
 #include "own_answers.h"
 #include "pages/risk/DlgRiskSet.h"
 #include "pages/subaccount/Dlg_AccountSettings_Sub.h"
@@ -79,14 +80,7 @@ CDlgCurPageNumber& SubAccountRow(OwnAnswers& t, const wchar_t* account)
     EXPECT_NE(page, nullptr);
     CListCtrl& list = *page->GetPageList();
     int row = -1;
-    EXPECT_TRUE(ui::test::PumpUntil(
-        [&] {
-            for (int i = 0; i < list.GetItemCount() && row < 0; ++i)
-                if (list.GetItemText(i, 0) == account)
-                    row = i;
-            return row >= 0;
-        },
-        kWatchdog))
+    EXPECT_TRUE(ui::test::PumpUntil([&] { return (row = RowOf(list, account)) >= 0; }, kWatchdog))
         << "no row of the account";
     ui::test::SelectListRow(*page, 0, std::max(row, 0));
     return *page;

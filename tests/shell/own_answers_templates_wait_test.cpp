@@ -4,13 +4,10 @@
 // under a busy cursor while it waits; no row of an earlier selection ever shows; both signs go
 // with the rows. A page whose rows came while another section was in front asks again when it
 // is shown; a failed answer leaves the list empty and says why.
-#include <chrono>
 #include <fstream>
 #include <functional>
 #include <ostream>
-#include <set>
 #include <string>
-#include <vector>
 
 #include "pages/risk/DlgRiskMain.h"
 #include "pages/risk/DlgRiskSet.h"
@@ -18,86 +15,9 @@
 #include "pages/template/DlgModifyRate.h"
 #include "pages/template/DlgRateMain.h"
 #include "pages/template/TemplateWindows.h"
-#include "slow_console.h"
+#include "wait_watch.h"
 
 namespace {
-
-constexpr int kStep = 10;  // milliseconds of events between two looks
-
-using Cells = std::vector<std::wstring>;  // every cell of a list, a row a line
-
-Cells CellsOf(CListCtrl& list)
-{
-    Cells cells;
-    for (int row = 0; row < list.GetItemCount(); ++row) {
-        std::wstring line;
-        for (int column = 0; column < list.GetColumnCount(); ++column)
-            line += std::wstring(list.GetItemText(row, column).GetString()) + L"|";
-        cells.push_back(line);
-    }
-    return cells;
-}
-
-Cells CellsOf(CListBox& list)
-{
-    Cells cells;
-    for (int row = 0; row < list.GetCount(); ++row) {
-        CString text;
-        list.GetText(row, text);
-        cells.push_back(text.GetString());
-    }
-    return cells;
-}
-
-// What a person saw of one list while a window waited, one look after each batch of events.
-struct T_Watched {
-    std::set<Cells> rowsSeen;  // every set of rows the list showed
-    int emptyNotLoading = 0;   // looks at an empty list that did not say it was loading
-    int emptyNotBusy = 0;      // ... under a cursor that was not the busy one
-    int rowsLoading = 0;       // looks at rows under the loading text or the busy cursor
-};
-
-// Runs the event loop in small steps until `done` (or the watchdog), looking at `list` over
-// `window` after each step.
-template <class List>
-T_Watched WatchUntil(CWnd& window, List& list, const std::function<bool()>& done)
-{
-    T_Watched watched;
-    const auto start = std::chrono::steady_clock::now();
-    while (!done()) {
-        if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(kWatchdog)) {
-            ADD_FAILURE() << "the wait never ended";
-            break;
-        }
-        ui::test::PumpUntil([] { return false; }, kStep);
-        const Cells cells = CellsOf(list);
-        if (cells.empty()) {
-            watched.emptyNotLoading += list.GetEmptyText() != LoadingText();
-            watched.emptyNotBusy += !window.ShowsBusyCursor();
-        } else {
-            watched.rowsSeen.insert(cells);
-            watched.rowsLoading += !list.GetEmptyText().IsEmpty() || window.ShowsBusyCursor();
-        }
-    }
-    return watched;
-}
-
-// A list that waits: empty, saying so, under a busy cursor.
-template <class List>
-void ExpectWaiting(CWnd& window, List& list, const char* when)
-{
-    EXPECT_EQ(CellsOf(list).size(), 0u) << when;
-    EXPECT_EQ(list.GetEmptyText(), CString(LoadingText())) << when;
-    EXPECT_TRUE(window.ShowsBusyCursor()) << when;
-}
-
-// A list that no longer waits: no loading text, the ordinary cursor.
-template <class List>
-void ExpectDone(CWnd& window, List& list, const char* when)
-{
-    EXPECT_TRUE(list.GetEmptyText().IsEmpty()) << when;
-    EXPECT_FALSE(window.ShowsBusyCursor()) << when;
-}
 
 // One page whose rows follow the navigation's selection.
 struct RowsPage {
@@ -139,6 +59,20 @@ protected:
     CListCtrl& List() { return *Page().GetPageList(); }
     CTreeCtrl& PageTree() { return Tree(GetParam().section); }
     int Choose(const wchar_t* node) { return ClickNode(PageTree(), node); }
+    // The watch over the page's list.
+    WaitWatch Watch() { return WaitWatch(Page(), List()); }
+    // The console with the row's section chosen.
+    void StartOnSection(ShellModalScript& script)
+    {
+        ASSERT_NO_FATAL_FAILURE(StartConsole(script));
+        ChooseSection(GetParam().section);
+    }
+    // Chooses the row's first node and waits until its rows show.
+    void ShowFirstRows()
+    {
+        const int shown = Choose(GetParam().shown);
+        ASSERT_TRUE(ui::test::PumpUntil([&] { return ShowsRowsOf(shown); }, kWatchdog));
+    }
     // The rows of `subject`, the page's own answer's, are in the list.
     bool ShowsRowsOf(int subject) { return List().GetItemCount() > 0 && Page().ShowsRowsOf(subject); }
     // Every answer of the page's code is in and the list shows the rows of `subject`.
@@ -153,29 +87,24 @@ TEST_P(RowsWhileWaiting, NoRowOfAnEarlierSelectionShowsAtAnyMoment)
 {
     const RowsPage& row = GetParam();
     ShellModalScript script(kWatchdog);
-    StartConsole(script);
-    ChooseSection(row.section);
-    const int shown = Choose(row.shown);
-    ASSERT_TRUE(ui::test::PumpUntil([&] { return ShowsRowsOf(shown); }, kWatchdog));
-    const Cells earlier = CellsOf(List());
-    ExpectDone(Page(), List(), "first rows shown");
+    ASSERT_NO_FATAL_FAILURE(StartOnSection(script));
+    ASSERT_NO_FATAL_FAILURE(ShowFirstRows());
+    WaitWatch watch = Watch();
+    const Rows earlier = watch.Shown();
+    watch.ExpectWaitOver("first rows shown");
 
     Delay(row.route, 2);
     Choose(row.passed);
-    ExpectWaiting(Page(), List(), "at once after the selection moved");
+    watch.ExpectWaiting("at once after the selection moved");
     EXPECT_EQ(Page().m_nTotalCount, 0) << "the page count of the selection before";
     ui::test::SavePng(Frame(), std::string("wait-rows-") + row.name);
     const int chosen = Choose(row.chosen);
-    ExpectWaiting(Page(), List(), "at once after the selection moved again");
-    const T_Watched watched = WatchUntil(Page(), List(), [&] { return SettledOn(chosen); });
+    watch.ExpectWaiting("at once after the selection moved again");
+    EXPECT_TRUE(watch.Until([&] { return SettledOn(chosen); })) << "the wait never ended";
 
-    const Cells own = CellsOf(List());
+    const Rows own = watch.Shown();
     EXPECT_NE(own, earlier) << "the test needs selections with other rows";
-    EXPECT_EQ(watched.rowsSeen, std::set<Cells>{own}) << "rows of another selection showed";
-    EXPECT_EQ(watched.emptyNotLoading, 0);
-    EXPECT_EQ(watched.emptyNotBusy, 0);
-    EXPECT_EQ(watched.rowsLoading, 0);
-    ExpectDone(Page(), List(), "own rows shown");
+    watch.ExpectWaitedFor(own);
     EXPECT_EQ(script.Pending(), 0u);
 }
 
@@ -185,19 +114,19 @@ TEST_P(RowsWhileWaiting, RowsComeAfterTheSectionWasLeftWhileTheyWereOnTheWay)
 {
     const RowsPage& row = GetParam();
     ShellModalScript script(kWatchdog);
-    StartConsole(script);
-    ChooseSection(row.section);
+    ASSERT_NO_FATAL_FAILURE(StartOnSection(script));
     Delay(row.route, 1);
     const int chosen = Choose(row.chosen);
-    ExpectWaiting(Page(), List(), "rows on the way");
+    WaitWatch watch = Watch();
+    watch.ExpectWaiting("rows on the way");
     ChooseSection(row.leaveFor);
     ASSERT_TRUE(ui::test::PumpUntil([&] { return ViewData().Requests().Awaited(row.code) == 0; }, kWatchdog));
-    ui::test::PumpUntil([] { return false; }, 300);
+    Pause();
 
     ChooseSection(row.section);
-    const T_Watched watched = WatchUntil(Page(), List(), [&] { return SettledOn(chosen); });
-    EXPECT_EQ(watched.rowsLoading, 0);
-    ExpectDone(Page(), List(), "rows came");
+    EXPECT_TRUE(watch.Until([&] { return SettledOn(chosen); })) << "the wait never ended";
+    EXPECT_EQ(watch.rowsLoading, 0);
+    watch.ExpectWaitOver("rows came");
     ASSERT_TRUE(ShowsRowsOf(chosen));
 
     ui::test::SelectListRow(Page(), 0, 0);
@@ -222,19 +151,17 @@ TEST_P(RowsWhileWaiting, AFailedAnswerLeavesAnEmptyListAndSaysWhy)
 {
     const RowsPage& row = GetParam();
     ShellModalScript script(kWatchdog);
-    StartConsole(script);
-    ChooseSection(row.section);
-    const int shown = Choose(row.shown);
-    ASSERT_TRUE(ui::test::PumpUntil([&] { return ShowsRowsOf(shown); }, kWatchdog));
+    ASSERT_NO_FATAL_FAILURE(StartOnSection(script));
+    ASSERT_NO_FATAL_FAILURE(ShowFirstRows());
 
     Fail(1);
     script.ExpectMessageBox(L"提示", L"服务器返回错误").Answer(IDOK);
     Choose(row.chosen);
-    const T_Watched watched = WatchUntil(Page(), List(), [&] { return script.Pending() == 0; });
-    ui::test::PumpUntil([] { return false; }, 300);
-    EXPECT_TRUE(watched.rowsSeen.empty()) << "rows showed under the failed selection";
-    EXPECT_EQ(List().GetItemCount(), 0);
-    ExpectDone(Page(), List(), "after the failure");
+    WaitWatch watch = Watch();
+    EXPECT_TRUE(watch.Until([&] { return script.Pending() == 0; })) << "the wait never ended";
+    Pause();
+    EXPECT_TRUE(watch.rowsSeen.empty()) << "rows showed under the failed selection";
+    watch.ExpectLeftEmpty("after the failure");
     EXPECT_EQ(script.Pending(), 0u);
 }
 
@@ -252,14 +179,7 @@ protected:
         ASSERT_NE(page, nullptr);
         CListCtrl& list = *page->GetPageList();
         int row = -1;
-        ASSERT_TRUE(ui::test::PumpUntil(
-            [&] {
-                for (int i = 0; i < list.GetItemCount() && row < 0; ++i)
-                    if (list.GetItemText(i, 0) == account)
-                        row = i;
-                return row >= 0;
-            },
-            kWatchdog));
+        ASSERT_TRUE(ui::test::PumpUntil([&] { return (row = RowOf(list, account)) >= 0; }, kWatchdog));
         ui::test::SelectListRow(*page, 0, row);
         script.ExpectDialog(CDlgRiskSet::IDD).Run(std::move(act));
         page->SendMessage(WM_COMMAND, CDlg_AccountSettings_Sub::ID_LOAD_RISK, 0);
@@ -284,34 +204,35 @@ TEST_F(RiskSetWhileWaiting, ListsWaitVisiblyAndShowOnlyTheirOwnRules)
     OpenRiskSet(script, L"80050001", [&](CDialog& dlg) {
         CListBox& available = ListOf(dlg, CDlgRiskSet::IDC_AVAILABLE_RULES);
         CListBox& loaded = ListOf(dlg, CDlgRiskSet::IDC_LOADED_RULES);
-        ExpectWaiting(dlg, available, "rules on the way");
-        ExpectWaiting(dlg, loaded, "loaded rules on the way");
+        WaitWatch availableWatch(dlg, available);
+        WaitWatch loadedWatch(dlg, loaded);
+        availableWatch.ExpectWaiting("rules on the way");
+        loadedWatch.ExpectWaiting("loaded rules on the way");
         ui::test::SavePng(dlg, "wait-risk-set");
-        WatchUntil(dlg, loaded, [&] { return loaded.GetCount() > 0; });
-        WatchUntil(dlg, available, [&] { return available.GetCount() > 0; });
-        const Cells all = CellsOf(available);
-        ExpectDone(dlg, available, "rules shown");
-        ExpectDone(dlg, loaded, "loaded rules shown");
+        EXPECT_TRUE(loadedWatch.Until([&] { return loaded.GetCount() > 0; })) << "the loaded rules never came";
+        EXPECT_TRUE(availableWatch.Until([&] { return available.GetCount() > 0; })) << "the rules never came";
+        const Rows all = availableWatch.Shown();
+        availableWatch.ExpectWaitOver("rules shown");
+        loadedWatch.ExpectWaitOver("loaded rules shown");
 
+        WaitWatch categoryWatch(dlg, available);
         ChooseCategory(dlg, L"交易方向");
-        ExpectWaiting(dlg, available, "at once after the category changed");
+        categoryWatch.ExpectWaiting("at once after the category changed");
         ChooseCategory(dlg, L"强平");
-        const T_Watched watched = WatchUntil(dlg, available, [&] {
+        EXPECT_TRUE(categoryWatch.Until([&] {
             return available.GetCount() > 0 && ViewData().Requests().Awaited(REQ_RISK_QUERY_LIST) == 0;
-        });
-        const Cells own = CellsOf(available);
+        })) << "the wait never ended";
+        const Rows own = categoryWatch.Shown();
         EXPECT_NE(own, all);
-        EXPECT_EQ(watched.rowsSeen, std::set<Cells>{own}) << "rules of another category showed";
-        EXPECT_EQ(watched.emptyNotLoading + watched.emptyNotBusy + watched.rowsLoading, 0);
-        ExpectDone(dlg, available, "own rules shown");
+        categoryWatch.ExpectWaitedFor(own);
 
         m_server.faults().add(testserver::Fault::forceCode(5).on("/risk/query_list").times(1));
         script.ExpectMessageBox(L"提示", L"服务器返回错误").Answer(IDOK);
+        WaitWatch failedWatch(dlg, available);
         ChooseCategory(dlg, L"交易数量");
-        const T_Watched failed = WatchUntil(dlg, available, [&] { return script.Pending() == 0; });
-        EXPECT_TRUE(failed.rowsSeen.empty());
-        EXPECT_EQ(available.GetCount(), 0);
-        ExpectDone(dlg, available, "after the failure");
+        EXPECT_TRUE(failedWatch.Until([&] { return script.Pending() == 0; })) << "the failure was not told";
+        EXPECT_TRUE(failedWatch.rowsSeen.empty());
+        failedWatch.ExpectLeftEmpty("after the failure");
         dlg.EndDialog(IDCANCEL);
     });
 }

@@ -10,6 +10,12 @@
 constexpr int kWatchdog = 20000;
 constexpr int kDelay = 700;  // milliseconds the server holds each delayed answer back
 
+// Runs the events for `milliseconds`: what was posted meanwhile reaches the windows.
+inline void Pause(int milliseconds = 300)
+{
+    ui::test::PumpUntil([] { return false; }, milliseconds);
+}
+
 class SlowServerConsole : public ConsoleTest {
 public:
     CLeftView& Navigation() { return *Frame().GetNavigationView(); }
@@ -50,7 +56,7 @@ public:
         EXPECT_TRUE(ui::test::PumpUntil(
             [&] { return ViewData().Requests().LastAnswer(code).subject == subject; }, kWatchdog))
             << "answer of " << code << " about " << subject;
-        ui::test::PumpUntil([] { return false; }, 300);
+        Pause();
     }
     void Delay(const char* route, int times, int milliseconds = kDelay)
     {
