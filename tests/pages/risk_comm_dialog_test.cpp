@@ -198,12 +198,7 @@ protected:
     // says `told` under "提示" when it is given.
     INT_PTR RunModify(const RiskRuleDetail& stored, std::function<void(CDialog&)> act, const wchar_t* told = nullptr)
     {
-        CDlgRiskCommTemplete dlg;
-        dlg.m_bNew = false;
-        dlg.m_category.id = 9;
-        dlg.m_rule.id = 42;
-        dlg.m_rule.type = 9;
-        m_script.ExpectDialog(D::IDD).Run([&](CDialog& d) {
+        return RunOnRule42([&](CDialog& d) {
             EXPECT_EQ(m_session.viewData.BodiesOf(REQ_RISK_QUERY_RISK_BY_ID), std::vector<std::string>{"token=tk&id=42"});
             if (told)
                 m_script.ExpectMessageBox(L"提示", told).Answer(IDOK);
@@ -211,6 +206,16 @@ protected:
             ui::test::PumpUntil([&] { return static_cast<CListBox*>(d.GetDlgItem(D::IDC_RULE_LIST))->GetCount() > 0; }, 300);
             act(d);
         });
+    }
+    // Opens rule 42 of category 9 for change; `act` runs while its detail is on the way.
+    INT_PTR RunOnRule42(std::function<void(CDialog&)> act)
+    {
+        CDlgRiskCommTemplete dlg;
+        dlg.m_bNew = false;
+        dlg.m_category.id = 9;
+        dlg.m_rule.id = 42;
+        dlg.m_rule.type = 9;
+        m_script.ExpectDialog(D::IDD).Run(std::move(act));
         return dlg.DoModal();
     }
     static RiskRuleDetail StoredRule()
@@ -296,12 +301,7 @@ TEST_F(RiskCommModifyTest, AnswerForAnotherRuleIsToldLeavesTheDialogEmptyAndSave
 // told, the wait ends, and "确定" has nothing to save.
 TEST_F(RiskCommModifyTest, AFailedDetailIsToldAndEndsTheWait)
 {
-    CDlgRiskCommTemplete dlg;
-    dlg.m_bNew = false;
-    dlg.m_category.id = 9;
-    dlg.m_rule.id = 42;
-    dlg.m_rule.type = 9;
-    m_script.ExpectDialog(D::IDD).Run([&](CDialog& d) {
+    RunOnRule42([&](CDialog& d) {
         EXPECT_TRUE(d.ShowsBusyCursor()) << "the detail is on the way";
         m_script.ExpectMessageBox(L"提示", L"规则不存在").Answer(IDOK);
         m_session.viewData.Notify(REQ_RISK_QUERY_RISK_BY_ID, 5, Gbk(L"规则不存在").c_str());
@@ -311,7 +311,6 @@ TEST_F(RiskCommModifyTest, AFailedDetailIsToldAndEndsTheWait)
         EXPECT_TRUE(d.IsWindowVisible());
         Click(d, IDCANCEL);
     });
-    dlg.DoModal();
     EXPECT_TRUE(m_session.viewData.BodiesOf(REQ_RISK_MODIFY_RISK).empty());
 }
 
