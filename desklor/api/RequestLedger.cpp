@@ -60,6 +60,12 @@ size_t CRequestLedger::Awaited(E_RequestCode code) const
     return count;
 }
 
+void CRequestLedger::ForgetAwaited()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_awaited.clear();
+}
+
 void CRequestLedger::RecordFill(const void* cache, const RequestTicket& ticket)
 {
     std::lock_guard<std::mutex> lock(m_lock);

@@ -53,6 +53,9 @@ public:
     RequestTicket LastAnswer(E_RequestCode code) const;
     // Requests of `code` issued and not answered yet; for observers too.
     size_t Awaited(E_RequestCode code) const;
+    // None of the requests issued so far will be answered (the gateway dropped them): they are
+    // awaited no more. An answer that came all the same would take a ticket with no subject.
+    void ForgetAwaited();
 
     // `cache` now holds what the answer of `ticket` put there (or emptied it for that answer).
     void RecordFill(const void* cache, const RequestTicket& ticket);

@@ -75,8 +75,13 @@ bool CViewData::StartClient(const CString& serverAddress)
     if (!gateway)
         return false;
     // Outside the cache lock: Stop waits for a callback under way, which may take that lock.
-    if (restart)
+    // What the gateway held queued or under way is dropped unanswered and awaited no more.
+    // (Stop would keep a quit request with whatever was posted behind it, but the console sends
+    // its quit only when it closes, never before a login.)
+    if (restart) {
         gateway->Stop();
+        m_requests.ForgetAwaited();
+    }
     gateway->Start(serverAddress, std::vector<int>());
     return true;
 }

@@ -262,10 +262,6 @@ public:
     RequestTicket RequestModifyRate(int id, std::string name, const double rates[6]);
     RequestTicket RequestDelRate(int id);
     RequestTicket RequestLoadRate(int templateId, int accountId, int accountType);
-    // The six rates of the cached rate answer (m_rateItems) of that template, USD, HKD, EUR,
-    // JPY, GBP, CNH, each taken by its currency key exactly as answered; false when the cache
-    // lacks one of them. Items belong to the template their request asked about.
-    bool CachedRates(int templateId, double rates[6]) const;
     void ParseQueryRateTmps(bool ok, const wchar_t* message, CAnswer& answer);
     void ParseQueryRateTemplates(bool ok, const wchar_t* message, CAnswer& answer);
     void ParseQueryRateById(bool ok, const wchar_t* message, CAnswer& answer);
@@ -424,3 +420,8 @@ private:
 
 // The GBK text of a RequestResult for an answer that could not be read.
 const std::string& UnreadableAnswerText();
+
+// The six rates of `templateId` among `items` (a window's copy of a rate answer, code 58), in
+// the order USD, HKD, EUR, JPY, GBP, CNH, each taken by its currency key exactly as answered;
+// false when one of them is missing. Items belong to the template their request asked about.
+bool RatesByCurrency(const std::vector<RateItem>& items, int templateId, double rates[6]);

@@ -160,8 +160,9 @@ BOOL CDlgLogin::PreTranslateMessage(MSG* pMsg)
 
 bool CDlgLogin::KeyWouldCancel(UINT key, CWnd* target) const
 {
-    // Esc anywhere; Enter on the focused 取消 (a push button takes Enter for itself).
-    return key == VK_ESCAPE || (key == VK_RETURN && target && target != this && target->GetDlgCtrlID() == IDCANCEL);
+    // Esc anywhere; Enter or Space on the focused 取消 (a push button takes both for itself).
+    const bool onCancel = target && target != this && target->GetDlgCtrlID() == IDCANCEL;
+    return key == VK_ESCAPE || ((key == VK_RETURN || key == VK_SPACE) && onCancel);
 }
 
 std::string CDlgLogin::ControlTextGbk(int id) const

@@ -32,8 +32,9 @@ public:
     // nowhere.
     void OnOK() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-    // While an attempt is under way neither Enter nor Esc can reach 取消: a key pressed in
-    // impatience must not end the program. A click on 取消 still does.
+    // While an attempt is under way no key can reach 取消 (Esc, Enter or Space on it): a key
+    // pressed in impatience, where the focus happens to be, must not end the program. A click
+    // on 取消 still does.
     BOOL PreTranslateMessage(MSG* pMsg) override;
     // The window is going: no answer is posted to it any more.
     void OnDestroy() override;

@@ -172,26 +172,11 @@ void CLeftView::ModifyRate()
 {
     CTopView* host = CTopView::Instance();
     CDlgCurPageNumber* page = host ? host->FindPageInCurrentSection(PageKind::Rate) : nullptr;
-    CListCtrl* list = page ? page->GetPageList() : nullptr;
-    HTREEITEM item = m_pCurTree ? m_pCurTree->GetSelectedItem() : nullptr;
-    if (!list || !item || !TheNavigationDialogs().openRate)
-        return;
-    // Until the chosen template's rates are in (the right click selects it), the list shows
-    // none of them.
-    if (!page->ShowsRowsOf(int(m_pCurTree->GetItemData(item)))) {
-        MessageBox(CDlgCurPageNumber::RowsNotLoadedText(), L"提示", MB_OK | MB_ICONINFORMATION);
-        return;
-    }
-    if (list->GetItemCount() != 6)
-        return;
-    RateDialogArgs args;
-    args.requestCode = REQ_RATE_MODIFY_RATE;
-    args.id = int(m_pCurTree->GetItemData(item));
-    args.name = m_pCurTree->GetItemText(item);
-    // Each rate by its currency, exactly as answered, not read back from the page's cells.
-    if (!m_pViewData || !m_pViewData->CachedRates(args.id, args.rates))
-        return;
-    TheNavigationDialogs().openRate(this, args);
+    // The rate page edits the rates it lists, the copy of its own answer about the template the
+    // right click selected: the same 修改汇率 as its menu's and the top bar's, never a second
+    // read of the cache, which a later answer about another template may have refilled.
+    if (page && m_pCurTree && m_pCurTree->GetSelectedItem())
+        page->SendMessage(WM_COMMAND, kRatePageModifyCommand, 0);
 }
 
 void CLeftView::OnTreeRightClick(NMHDR*, LRESULT* result)

@@ -28,6 +28,11 @@ enum class PageKind {
     Count
 };
 
+// The exchange-rate page's 修改汇率, the one way a rate template is edited: its own menu, the
+// top bar's 修改 and the navigation tree's 修改 all send it to the page, which opens the dialog
+// on the rates it lists.
+constexpr unsigned kRatePageModifyCommand = 32788;
+
 // A new page object, not yet created as a window: the host calls
 // Create(page->GetTemplateId(), tabControl) and owns it from then on.
 using PageFactory = std::function<CDlgCurPageNumber*()>;

@@ -173,7 +173,7 @@ const TopBarRow kTopBar[] = {
     {PageKind::AccountSub, 0, 32812, 32813, 32814},
     {PageKind::CommissionRate, 0, 0, 32786, 0},
     {PageKind::Margin, 0, 0, 32806, 0},
-    {PageKind::Rate, 0, 0, 32788, 0},
+    {PageKind::Rate, 0, 0, kRatePageModifyCommand, 0},
     {PageKind::Risk, 0, kRiskRuleDialog, 1127, 1128},
 };
 

@@ -225,6 +225,31 @@ TEST_F(LoginRoad, SecondLoginPressRestartsTheSameGateway)
     EXPECT_EQ(view.m_pHelper.get(), first);
 }
 
+// A second login press while requests wait in the gateway (the key exchange held by the
+// server, two queries queued behind it): the restart drops them unanswered, and they are
+// awaited no more; the new key exchange is answered as usual.
+TEST_F(LoginRoad, ARestartAwaitsNoneOfTheRequestsItDropped)
+{
+    server.faults().add(testserver::Fault::delay(3000).on("/gateway/param/save_key").times(1));
+    const std::string url = server.baseUrl();
+    ASSERT_TRUE(view.StartClient(CString(std::wstring(url.begin(), url.end()).c_str())));
+    view.SetSessionKey(CCodeFile::GenerateRandmd5());
+    view.RequestSaveKey(CCodeFile::RSAEncrypt(view.SessionKey(), ""));
+    view.RequestQueryGroups();
+    view.RequestQueryGroups();
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (server.requests().count() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_EQ(server.requests().count(), 1u) << "the key exchange is under way";
+    EXPECT_EQ(view.Requests().Awaited(REQ_GATEWAY_PARAM_SAVE_KEY), 1u);
+    EXPECT_EQ(view.Requests().Awaited(REQ_USER_QUERY_GROUPS), 2u);
+
+    ASSERT_TRUE(ExchangeKey());  // the second press
+    EXPECT_EQ(view.Requests().Awaited(REQ_GATEWAY_PARAM_SAVE_KEY), 0u);
+    EXPECT_EQ(view.Requests().Awaited(REQ_USER_QUERY_GROUPS), 0u);
+    EXPECT_EQ(server.requests().forRoute("/user/query_groups").size(), 0u);
+}
+
 class UnloadableGatewayView : public CViewData {
 protected:
     std::unique_ptr<CWardelHelper> CreateGatewayLoader() override

@@ -91,20 +91,24 @@ TEST_F(RateRequests, RatesBelongToTheTemplateTheirRequestAskedAbout)
         {"an id of the wrong type", R"({"id":"62",)" + sixRates + "}"},
         {"another template's id", R"({"id":61,)" + sixRates + "}"},
     };
+    const auto cachedRates = [this](int templateId, double rates[6]) {
+        auto lock = view.LockCache();
+        return RatesByCurrency(view.m_rateItems, templateId, rates);
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         view.RequestQueryRateById(62);
         view.Answer(REQ_RATE_QUERY_RATE_BY_ID, R"({"code":0,"result":)" + c.result + "}");
         double rates[6] = {};
-        EXPECT_TRUE(view.CachedRates(62, rates));
+        EXPECT_TRUE(cachedRates(62, rates));
         EXPECT_EQ(rates[1], 0.9);
         for (const int other : {0, 61})
-            EXPECT_FALSE(view.CachedRates(other, rates)) << other;
+            EXPECT_FALSE(cachedRates(other, rates)) << other;
     }
     // An answer no request of this session asked for belongs to no template.
     view.Answer(REQ_RATE_QUERY_RATE_BY_ID, R"({"code":0,"result":{"id":62,)" + sixRates + "}}");
     double rates[6] = {};
-    EXPECT_FALSE(view.CachedRates(62, rates));
+    EXPECT_FALSE(cachedRates(62, rates));
     top.Take();
 }
 

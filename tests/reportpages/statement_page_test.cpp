@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPrintDialog>
 
+#include "answer_codes.h"
 #include "api/Records.h"
 #include "codepage.h"
 #include "ctime.h"
@@ -220,6 +221,8 @@ TEST_F(StatementPageTest, PeriodModesShowTheirControlsAndSendTheirDates)
     EXPECT_EQ(sent.field("sType"), "2");
     EXPECT_EQ(sent.field("tradeDay"), ui::test::Utf8(first));
     EXPECT_EQ(sent.field("startDate"), "");
+    // The month is a period the server takes (it may hold no trade day, which is not a fault of the query).
+    EXPECT_NE(sent.answerCode, testserver::kCodeBadFields) << ui::test::Utf8(Shown());
 
     ui::test::SelectComboItem(page, CDlg_Report_Bill::IDC_COMBO_MODE, 2);
     EXPECT_TRUE(page.GetDlgItem(CDlg_Report_Bill::IDC_DATE_LAST)->IsWindowVisible());

@@ -2,8 +2,10 @@
 // asked for, never on whatever is selected when it arrives. Each flow asks about one object,
 // moves the selection to another before the answer comes, and checks that no dialog opens
 // for the wrong object, and that the object asked for last gets its own dialog.
+#include <cstdlib>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "api/ViewData.h"
 #include "codepage.h"
@@ -172,6 +174,54 @@ TEST_F(SlowServerConsole, ACommandOnAListWaitsForTheSelectedTemplatesRows)
             });
         });
         EXPECT_TRUE(ui::test::PumpUntil([&] { return script.Pending() == 0; }, kWatchdog));
+    }
+}
+
+// The rate page shows a template's rates from its own answer. An answer about another
+// template that fills the rate cache afterwards (asked by someone else) changes nothing of what
+// 修改汇率 opens on, whether from the tree's menu or the top bar's 修改: the dialog opens on
+// the page's rates and sends them under the page's template.
+TEST_F(SlowServerConsole, ModifyRateOpensOnThePagesOwnRatesWhateverAnswerCameLater)
+{
+    ShellModalScript script(kWatchdog);
+    StartConsole(script);
+    ChooseSection(3);
+    CTreeCtrl& tree = Tree(3);
+    CDlgCurPageNumber* page = Host().FindPage(PageKind::Rate);
+    ASSERT_NE(page, nullptr);
+    for (const bool fromTreeMenu : {false, true}) {
+        SCOPED_TRACE(fromTreeMenu ? "修改 in the tree's menu" : "the top bar's 修改");
+        const int usDollar = ClickNode(tree, L"美元基币汇率");
+        AwaitAnswer(REQ_RATE_QUERY_RATE_BY_ID, usDollar);
+        const int hongKong = ClickNode(tree, L"港币基币汇率");
+        AwaitAnswer(REQ_RATE_QUERY_RATE_BY_ID, hongKong);
+        ASSERT_TRUE(page->ShowsRowsOf(hongKong));
+        ViewData().RequestQueryRateById(usDollar);
+        AwaitAnswer(REQ_RATE_QUERY_RATE_BY_ID, usDollar);
+        ASSERT_TRUE(page->ShowsRowsOf(hongKong)) << "another template's answer is not the page's";
+
+        const size_t before = Requests("/rate/modify_rate");
+        if (fromTreeMenu)
+            script.ExpectPopupMenu().Answer(32790);
+        script.ExpectDialog(CDlgModifyRate::IDD).Run([](CDialog& dlg) {
+            CString name, usd;
+            dlg.GetDlgItemText(CDlgModifyRate::IDC_EDIT_NAME, name);
+            dlg.GetDlgItemText(CDlgModifyRate::IDC_EDIT_RATE_USD, usd);
+            EXPECT_EQ(name, CString(L"港币基币汇率"));
+            EXPECT_DOUBLE_EQ(_wtof(usd), 7.8);
+            ui::test::SavePng(dlg, "shell-modify-rate-after-another-answer");
+            ui::test::Click(dlg, IDOK);
+        });
+        if (fromTreeMenu)
+            ui::test::ClickTreeItem(tree, tree.GetSelectedItem(), true);
+        else
+            ui::test::Click(*Frame().m_pTopBar, ID_TOPBAR_MODIFY);
+        EXPECT_TRUE(ui::test::PumpUntil([&] { return script.Pending() == 0; }, kWatchdog)) << "no dialog opened";
+        ASSERT_TRUE(ui::test::PumpUntil([&] { return Requests("/rate/modify_rate") > before; }, kWatchdog));
+        const auto sent = m_server.requests().forRoute("/rate/modify_rate").back();
+        EXPECT_EQ(sent.field("id"), std::to_string(hongKong));
+        EXPECT_DOUBLE_EQ(std::atof(sent.field("usdRate").c_str()), 7.8);
+        EXPECT_DOUBLE_EQ(std::atof(sent.field("hkdRate").c_str()), 1.0);
     }
 }
 

@@ -293,7 +293,7 @@ class ActDuringAttemptTest : public LoginTest, public ::testing::WithParamInterf
 
 // While the key exchange is under way no key ends the program, wherever the focus is (Enter
 // on 登录, where the click left the focus, or in a box presses 登录 again, which starts the
-// attempt anew); a click on 取消 does.
+// attempt anew; Esc, and Enter or Space on 取消, do nothing); a click on 取消 does.
 TEST_P(ActDuringAttemptTest, OnlyAClickOnCancelEndsTheLogin)
 {
     const ActDuringAttempt& row = GetParam();
@@ -326,6 +326,7 @@ const ActDuringAttempt kActsDuringAttempt[] = {
     {"EnterInThePassword", CDlgLogin::IDC_EDIT_PASSWORD, VK_RETURN, IDOK},
     {"EscapeInThePassword", CDlgLogin::IDC_EDIT_PASSWORD, VK_ESCAPE, IDOK},
     {"EscapeOnCancel", IDCANCEL, VK_ESCAPE, IDOK},
+    {"SpaceOnCancel", IDCANCEL, VK_SPACE, IDOK},
     {"ClickOnCancel", 0, 0, IDCANCEL},
 };
 

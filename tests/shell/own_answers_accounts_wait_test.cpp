@@ -329,6 +329,49 @@ TEST_P(MasterAccountLists, AFailedListIsToldAndOkSaysWhyTheListIsEmpty)
     EXPECT_EQ(script.Pending(), 0u);
 }
 
+// 修改子账号 when its 主账号 list cannot be fetched: the failure is told, the combo box keeps the
+// sub-account's own master account, and 确定 sends the person's change with that account.
+TEST_F(AccountWaits, AModifyAfterAFailedListKeepsTheOwnMasterAccount)
+{
+    ShellModalScript script(kWatchdog);
+    StartConsole(script);
+    CListCtrl& list = ShowGroup(L"上海浦东营业部", PageKind::AccountSub, 1);
+    const int id = int(list.GetItemData(0));
+    std::string ownMasterId, ownMaster;
+    m_server.server().withData([&](testserver::DemoData& data) {
+        for (const Json::Value& sub : data.section("subAccounts"))
+            if (sub["id"].asInt() == id)
+                ownMasterId = std::to_string(sub["priAccountId"].asLargestInt());
+        for (const Json::Value& account : data.section("accounts"))
+            if (std::to_string(account["id"].asLargestInt()) == ownMasterId)
+                ownMaster = account["account"].asString();
+    });
+    ASSERT_FALSE(ownMaster.empty());
+    m_server.faults().add(testserver::Fault::forceCode(2001).on(kAllocatableRoute));
+    Delay(kAllocatableRoute, 1, kLongDelay);  // the failure comes while the dialog is open
+    std::vector<CString> shown;
+    script.ExpectDialog(CDlgAccountSettingsSub3_Add::IDD).Run([&](CDialog& dlg) {
+        EXPECT_TRUE(ui::test::PumpUntil([&] { return script.Pending() == 0; }, kWatchdog)) << "the failure not told";
+        Pause(100);
+        shown = Entries(*static_cast<CComboBox*>(dlg.GetDlgItem(CDlgAccountSettingsSub3_Add::IDC_COMBO_PRI_ACCOUNT)));
+        ui::test::TypeText(dlg, CDlgAccountSettingsSub3_Add::IDC_EDIT_NAME, L"Renamed");
+        ui::test::SavePng(dlg, "account-wait-modify-failed-list");
+        ui::test::Click(dlg, IDOK);
+    });
+    script.ExpectMessageBox(L"提示", L"服务器返回错误").Answer(IDOK);
+    const size_t before = Requests("/subaccount/modify_account");
+    ui::test::SelectListRow(Page(PageKind::AccountSub), 0, 0);
+    Page(PageKind::AccountSub).SendMessage(WM_COMMAND, CDlg_AccountSettings_Sub::ID_MODIFY, 0);
+    EXPECT_TRUE(ui::test::PumpUntil([&] { return script.Pending() == 0; }, kWatchdog));
+    EXPECT_EQ(shown, std::vector<CString>{CString(ownMaster.c_str())});
+    ASSERT_TRUE(ui::test::PumpUntil([&] { return Requests("/subaccount/modify_account") > before; }, kWatchdog))
+        << "确定 sent nothing";
+    const auto sent = m_server.requests().forRoute("/subaccount/modify_account").back();
+    EXPECT_EQ(sent.field("id"), std::to_string(id));
+    EXPECT_EQ(sent.field("priAccountId"), ownMasterId);
+    EXPECT_EQ(sent.field("name"), "Renamed");
+}
+
 INSTANTIATE_TEST_SUITE_P(Dialogs, MasterAccountLists, ::testing::ValuesIn(kListDialogs), [](const auto& info) {
     return std::string(info.index == 0 ? "AddSubAccount" : "Allocate");
 });

@@ -92,6 +92,11 @@ TEST_F(StatementRoutes, AClientsDayAndMonth)
     EXPECT_EQ(month["result"]["clientNum"], 80030001);
     EXPECT_EQ(month["result"]["date"], "2026/11/02至2026/11/06");
     EXPECT_GE(month["result"]["dealList"].size(), day["result"]["dealList"].size());
+
+    // The statement page names a month by its six digits, as its month list shows it.
+    const Json::Value named = call("/report/query_final_data", statementQuery("80030001", "2", "0", "2", "202611"));
+    ASSERT_OK(named);
+    EXPECT_EQ(named["result"], month["result"]);
 }
 
 TEST_F(StatementRoutes, DaysWithoutAStatementAndBadQueriesAreRefused)

@@ -35,8 +35,12 @@ Answer readPeriod(RequestContext& context, FieldReader& in, Period& period)
     long first = 0;
     long last = 0;
     if (kind == 1 || kind == 2) {
-        // A month may come as "YYYY-MM".
-        const std::string day = kind == 2 && tradeDay.size() == 7 ? tradeDay + "-01" : tradeDay;
+        // A month comes as its six digits "YYYYMM" (the statement page's month list), as
+        // "YYYY-MM" or as any day of it.
+        const std::string day = kind != 2             ? tradeDay
+                                 : tradeDay.size() == 6 ? tradeDay + "01"
+                                 : tradeDay.size() == 7 ? tradeDay + "-01"
+                                                        : tradeDay;
         if (!parseDate(day, first))
             in.fail("tradeDay", "is not a date: \"" + tradeDay + "\"");
         last = first;

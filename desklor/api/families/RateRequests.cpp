@@ -95,14 +95,13 @@ RequestTicket CViewData::RequestLoadRate(int templateId, int accountId, int acco
     return Send(REQ_RATE_LOAD_RATE, TokenBody().Int("id", templateId).Int("accountId", accountId).Int("type", accountType));
 }
 
-bool CViewData::CachedRates(int templateId, double rates[6]) const
+bool RatesByCurrency(const std::vector<RateItem>& items, int templateId, double rates[6])
 {
-    auto lock = LockCache();
     for (int i = 0; i < 6; ++i) {
-        const auto item = std::find_if(m_rateItems.begin(), m_rateItems.end(), [&](const RateItem& rate) {
+        const auto item = std::find_if(items.begin(), items.end(), [&](const RateItem& rate) {
             return rate.templateId == templateId && rate.currencyKey == kCurrencyKeys[i];
         });
-        if (item == m_rateItems.end())
+        if (item == items.end())
             return false;
         rates[i] = item->rate;
     }

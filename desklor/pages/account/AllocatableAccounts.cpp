@@ -68,6 +68,11 @@ std::optional<Json::Value> CAllocatableAccounts::TakeList(CViewData* viewData, L
     return std::nullopt;
 }
 
+bool CAllocatableAccounts::Failed() const
+{
+    return m_whyNoList == kListFailedText;
+}
+
 void CAllocatableAccounts::ShowNoList(const wchar_t* entry, const wchar_t* why)
 {
     m_whyNoList = why;

@@ -39,6 +39,8 @@ public:
     // Why the combo box offers no master account of the group: it is loading, or its answer
     // failed. Empty once the list is shown (which may be empty).
     const wchar_t* WhyNoList() const { return m_whyNoList; }
+    // Whether the list is missing because its answer failed (as against still loading).
+    bool Failed() const;
 
 private:
     // The combo box disabled with the single entry `entry`; `why` for WhyNoList.

@@ -169,7 +169,22 @@ BOOL CDlgAccountSettingsSub3_Add::OnCommand(WPARAM wParam, LPARAM lParam)
     // Only the answer to this dialog's own question names the master accounts of its group.
     if (const std::optional<Json::Value> list = m_priAccounts.TakeList(m_pViewData, lParam))
         FillPriAccounts(*list);
+    else if (KeepsOwnPriAccount())
+        ShowOwnPriAccountOnly();
     return FALSE;
+}
+
+bool CDlgAccountSettingsSub3_Add::KeepsOwnPriAccount() const
+{
+    return m_nMode == kModeModify && m_nOwnPriAccountId >= 0 && m_priAccounts.Failed();
+}
+
+void CDlgAccountSettingsSub3_Add::ShowOwnPriAccountOnly()
+{
+    m_comboPriAccount.ResetContent();
+    m_comboPriAccount.InsertString(0, m_strPriAccount);
+    m_comboPriAccount.SetItemData(0, DWORD_PTR(m_nOwnPriAccountId));
+    m_comboPriAccount.SetCurSel(0);
 }
 
 void CDlgAccountSettingsSub3_Add::FillPriAccounts(const Json::Value& list)
@@ -219,7 +234,9 @@ void CDlgAccountSettingsSub3_Add::OnOK()
         return;
     CString name, macAddr, remark;
     GetDlgItemText(IDC_EDIT_NAME, name);
-    if (const wchar_t* why = m_priAccounts.WhyNoList())
+    // Without the list a new sub-account has no master account to trade through; a changed one
+    // keeps its own.
+    if (const wchar_t* why = m_priAccounts.WhyNoList(); why && !KeepsOwnPriAccount())
         return Tell(why);
     const int priSelected = m_comboPriAccount.GetCurSel();
     if (priSelected < 0)

@@ -57,6 +57,11 @@ private:
     // Chooses the sub-account's own group, added as an entry when it is none of the choices.
     void SelectOwnGroup();
     void FillPriAccounts(const Json::Value& list);
+    // Modify mode after the 主账号 list failed: the sub-account keeps the master account it has.
+    bool KeepsOwnPriAccount() const;
+    // Shows that master account as the one entry (the combo box stays disabled), so 确定 can
+    // save the other fields.
+    void ShowOwnPriAccountOnly();
     void Tell(const wchar_t* text);
 
     // The stored password could not be deciphered and is not shown: OK waits for a new one.

@@ -1,7 +1,6 @@
 #include "pages/template/DlgRateMain.h"
 
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "api/ViewData.h"
@@ -45,8 +44,11 @@ void CDlg_Rate_Main::GotoPage(int) {}
 
 void CDlg_Rate_Main::QueryRowsOf(int templateId)
 {
-    if (CViewData* viewData = ViewData())
-        AwaitRows(viewData->RequestQueryRateById(templateId));
+    CViewData* viewData = ViewData();
+    if (!viewData)
+        return;
+    m_shownRates.clear();
+    AwaitRows(viewData->RequestQueryRateById(templateId));
 }
 
 void CDlg_Rate_Main::OnShownInFront()
@@ -75,6 +77,7 @@ void CDlg_Rate_Main::OnRatesAnswer(LPARAM lParam)
 
 void CDlg_Rate_Main::ShowRates(const std::vector<RateItem>& rates)
 {
+    m_shownRates = rates;
     m_pList->DeleteAllItems();
     for (size_t i = 0; i < rates.size(); ++i) {
         const int item = m_pList->InsertItem(int(i), CString(rates[i].currencyKey.c_str()));
@@ -108,27 +111,20 @@ BOOL CDlg_Rate_Main::OnCommand(WPARAM wParam, LPARAM lParam)
 
 void CDlg_Rate_Main::OnModifyRate()
 {
-    CViewData* viewData = ViewData();
     T_NavigationNode node;
-    if (!m_pList || !viewData || !SelectedNavigationNode(node))
+    if (!m_pList || !SelectedNavigationNode(node))
         return;
     const int templateId = int(node.data);
-    // Each rate by its currency, exactly as answered (the list may order the currencies
-    // otherwise and shows six decimals only), read under the lock that checks they are still
-    // those of the page's own answer.
-    double rates[CDlgModifyRate::kRateCount];
-    const std::optional<bool> read =
-        CAwaitedAnswers::CopyIfFilled(*viewData, viewData->m_rateItems, RowsShown(),
-                                      [&](const std::vector<RateItem>&) { return viewData->CachedRates(templateId, rates); });
-    if (!ShowsRowsOf(templateId) || !read) {
-        // A list showing rates whose answer was replaced since asks for them again.
-        if (ShowsRowsOf(templateId))
-            QueryRowsOf(templateId);
+    // Until the selected template's own rates are in, the list shows none of them.
+    if (!ShowsRowsOf(templateId)) {
         MessageBox(RowsNotLoadedText(), L"提示", MB_OK | MB_ICONINFORMATION);
         return;
     }
-    // An answer without one of the six currencies has no whole template to edit.
-    if (m_pList->GetItemCount() != CDlgModifyRate::kRateCount || !*read)
+    // Each rate by its currency, exactly as the page's own answer gave it (the list may order
+    // the currencies otherwise and shows six decimals only). An answer without one of the six
+    // currencies has no whole template to edit.
+    double rates[CDlgModifyRate::kRateCount];
+    if (m_shownRates.size() != CDlgModifyRate::kRateCount || !RatesByCurrency(m_shownRates, templateId, rates))
         return;
     CDlgModifyRate dlg(this);
     dlg.m_nRequestCode = REQ_RATE_MODIFY_RATE;
