@@ -203,15 +203,7 @@ TEST_F(SlowServerConsole, ModifyRateOpensOnThePagesOwnRatesWhateverAnswerCameLat
         const size_t before = Requests("/rate/modify_rate");
         if (fromTreeMenu)
             script.ExpectPopupMenu().Answer(32790);
-        script.ExpectDialog(CDlgModifyRate::IDD).Run([](CDialog& dlg) {
-            CString name, usd;
-            dlg.GetDlgItemText(CDlgModifyRate::IDC_EDIT_NAME, name);
-            dlg.GetDlgItemText(CDlgModifyRate::IDC_EDIT_RATE_USD, usd);
-            EXPECT_EQ(name, CString(L"港币基币汇率"));
-            EXPECT_DOUBLE_EQ(_wtof(usd), 7.8);
-            ui::test::SavePng(dlg, "shell-modify-rate-after-another-answer");
-            ui::test::Click(dlg, IDOK);
-        });
+        ExpectModifyRateOnHongKong(script, "shell-modify-rate-after-another-answer");
         if (fromTreeMenu)
             ui::test::ClickTreeItem(tree, tree.GetSelectedItem(), true);
         else

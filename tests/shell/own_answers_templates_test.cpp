@@ -39,15 +39,7 @@ void ModifyTheSecondTemplatesRates(OwnAnswers& t, ShellModalScript& script)
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(ui::test::PumpUntil([&] { return page->ShowsRowsOf(hongKong); }, kWatchdog));
     ui::test::SelectListRow(*page, 0, 0);
-    script.ExpectDialog(CDlgModifyRate::IDD).Run([](CDialog& dlg) {
-        CString name, usd;
-        dlg.GetDlgItemText(CDlgModifyRate::IDC_EDIT_NAME, name);
-        dlg.GetDlgItemText(CDlgModifyRate::IDC_EDIT_RATE_USD, usd);
-        EXPECT_EQ(name, CString(L"港币基币汇率"));
-        EXPECT_DOUBLE_EQ(_wtof(usd), 7.8);
-        ui::test::SavePng(dlg, "own-answers-modify-rate");
-        ui::test::Click(dlg, IDOK);
-    });
+    ExpectModifyRateOnHongKong(script, "own-answers-modify-rate");
     const size_t before = t.Asked("/rate/modify_rate");
     page->SendMessage(WM_COMMAND, CDlg_Rate_Main::ID_MODIFY_RATE, 0);
     t.AwaitAsked("/rate/modify_rate", before);

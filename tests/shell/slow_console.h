@@ -2,12 +2,29 @@
 // The whole console against a loopback server whose answers a test can hold back: the
 // fixture of the tests that an answer acts only where it was asked for.
 #include "api/ViewData.h"
+#include "pages/template/DlgModifyRate.h"
 #include "console_test.h"
 #include "shell/LeftView.h"
 #include "shell/TopView.h"
 #include "shell_test_support.h"
+#include "w32crt.h"
 
 constexpr int kWatchdog = 20000;
+
+// 修改汇率 is to open on 港币基币汇率 with its own rates (USD 7.8 in the demo data); the person
+// confirms it unchanged. The dialog is saved as `png`.
+inline void ExpectModifyRateOnHongKong(ShellModalScript& script, const char* png)
+{
+    script.ExpectDialog(CDlgModifyRate::IDD).Run([png](CDialog& dlg) {
+        CString name, usd;
+        dlg.GetDlgItemText(CDlgModifyRate::IDC_EDIT_NAME, name);
+        dlg.GetDlgItemText(CDlgModifyRate::IDC_EDIT_RATE_USD, usd);
+        EXPECT_EQ(name, CString(L"港币基币汇率"));
+        EXPECT_DOUBLE_EQ(_wtof(usd), 7.8);
+        ui::test::SavePng(dlg, png);
+        ui::test::Click(dlg, IDOK);
+    });
+}
 constexpr int kDelay = 700;  // milliseconds the server holds each delayed answer back
 
 // Runs the events for `milliseconds`: what was posted meanwhile reaches the windows.
