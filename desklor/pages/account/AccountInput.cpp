@@ -37,8 +37,3 @@ std::optional<CString> ReadEncipheredPassword(CDialog& dlg, int id)
     }
     return CString(codepage::GbkToWide(*cipher).c_str());
 }
-
-CString AccountTitle(const wchar_t* title, const CString& account)
-{
-    return account.IsEmpty() ? CString(title) : CString(title) + L" - " + account;
-}

@@ -29,9 +29,5 @@ std::optional<CString> ReadAmountField(CDialog& dlg, const T_AmountField& field,
 // cannot be enciphered, tells the person so and gives nothing: a plain password never leaves.
 std::optional<CString> ReadEncipheredPassword(CDialog& dlg, int id);
 
-// The title of a dialog about one account, which it names: "修改主账号 - 90010001"; the
-// title alone when the account is not known.
-CString AccountTitle(const wchar_t* title, const CString& account);
-
 // The message of a fee rate that is not a plain decimal number.
 extern const wchar_t kWrongFeeRateText[];

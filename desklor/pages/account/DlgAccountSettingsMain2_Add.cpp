@@ -6,6 +6,7 @@
 #include "FundsText.h"
 #include "api/ViewData.h"
 #include "codepage.h"
+#include "pages/DialogTitle.h"
 #include "shell/DesklorApp.h"
 
 namespace {
@@ -78,7 +79,7 @@ BOOL CDlgAccountSettingsMain2_Add::OnInitDialog()
 
 void CDlgAccountSettingsMain2_Add::ShowModifyValues()
 {
-    SetWindowText(AccountTitle(L"修改主账号", m_strAccount));
+    SetWindowText(TitleNaming(L"修改主账号", m_strAccount));
     SetDlgItemText(IDC_EDIT_ACCOUNT, m_strAccount);
     GetDlgItem(IDC_EDIT_ACCOUNT)->EnableWindow(FALSE);
     ShowFigure(0, m_dInitialFunds);

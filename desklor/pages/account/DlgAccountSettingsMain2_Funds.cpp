@@ -5,6 +5,7 @@
 #include "AccountInput.h"
 #include "FundsText.h"
 #include "api/JsonRead.h"
+#include "pages/DialogTitle.h"
 #include "codepage.h"
 
 namespace {
@@ -75,7 +76,7 @@ void CDlgAccountSettingsMain2_Funds::DoDataExchange(CDataExchange* pDX)
 BOOL CDlgAccountSettingsMain2_Funds::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    SetWindowText(AccountTitle(L"出入金", m_strAccount));
+    SetWindowText(TitleNaming(L"出入金", m_strAccount));
     m_listFunds.SetExtendedStyle(m_listFunds.GetExtendedStyle() | LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
     CheckDlgButton(IDC_RADIO_DEPOSIT, BST_CHECKED);
     SetDlgItemText(IDC_EDIT_ACCOUNT, m_strAccount);

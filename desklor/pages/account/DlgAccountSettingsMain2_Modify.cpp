@@ -2,6 +2,7 @@
 
 #include "AccountInput.h"
 #include "api/JsonRead.h"
+#include "pages/DialogTitle.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ CDlgAccountSettingsMain2_Modify::CDlgAccountSettingsMain2_Modify(CWnd* parent) :
 BOOL CDlgAccountSettingsMain2_Modify::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    SetWindowText(AccountTitle(L"修改主账号", m_strAccount));
+    SetWindowText(TitleNaming(L"修改主账号", m_strAccount));
     const Json::Value& detail = m_detail;
     for (size_t n = 0; n < std::size(kFeeFields); ++n) {
         m_filledFees[n] = StoredFigure(jsonread::DoubleOr(detail, kFeeKeys[n]));

@@ -4,7 +4,7 @@
 
 #include "api/ViewData.h"
 #include "codepage.h"
-#include "pages/admin/DialogTitle.h"
+#include "pages/DialogTitle.h"
 #include "shell/DesklorApp.h"
 #include "shell/PasswordCipher.h"
 #include "shell/SessionAnswers.h"

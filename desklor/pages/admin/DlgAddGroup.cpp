@@ -6,7 +6,7 @@
 
 #include "api/ViewData.h"
 #include "codepage.h"
-#include "pages/admin/DialogTitle.h"
+#include "pages/DialogTitle.h"
 #include "pages/admin/HostLinks.h"
 #include "shell/DesklorApp.h"
 

@@ -6,6 +6,7 @@
 
 #include "api/ViewData.h"
 #include "codepage.h"
+#include "pages/DialogTitle.h"
 #include "pages/account/AccountInput.h"
 #include "shell/DesklorApp.h"
 #include "shell/PasswordCipher.h"
@@ -143,7 +144,7 @@ void CDlgAccountSettingsSub3_Add::ShowDetail()
     CString accountText;
     if (jsonread::ReadInt(detail, "account", account))
         accountText.Format(L"%d", account);
-    SetWindowText(AccountTitle(L"修改子账号", accountText));
+    SetWindowText(TitleNaming(L"修改子账号", accountText));
     SetDlgItemText(IDC_EDIT_ACCOUNT, accountText);
     // A password that does not decipher is not shown: its cipher text would go back
     // enciphered again as the new password.

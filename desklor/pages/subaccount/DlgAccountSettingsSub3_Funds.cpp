@@ -6,6 +6,7 @@
 #include "api/ViewData.h"
 #include "pages/account/AccountInput.h"
 #include "pages/account/FundsText.h"
+#include "pages/DialogTitle.h"
 #include "shell/DesklorApp.h"
 
 namespace {
@@ -69,7 +70,7 @@ BOOL CDlgAccountSettingsSub3_Funds::OnInitDialog()
 {
     CDialog::OnInitDialog();
     m_pViewData = TheViewData();
-    SetWindowText(AccountTitle(L"出入金", m_strAccount));
+    SetWindowText(TitleNaming(L"出入金", m_strAccount));
     m_list.SetExtendedStyle(m_list.GetExtendedStyle() | LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
     CheckDlgButton(IDC_RADIO_DEPOSIT, BST_CHECKED);
     CheckDlgButton(IDC_CHECK_HISTORY_TOTAL, BST_CHECKED);
