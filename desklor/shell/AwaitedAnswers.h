@@ -54,19 +54,21 @@ public:
     CAwaitedAnswers& operator=(const CAwaitedAnswers&) = delete;
 
     // The window sent `ticket`; it replaces any earlier wait for the same code. `loading`, the
-    // list that will show the answer, is emptied now and says it is loading until the wait ends.
-    void Await(const RequestTicket& ticket, CListCtrl* loading = nullptr)
+    // list (a list control or a list box) that will show the answer, is emptied now, even when
+    // the request could not be sent, and says it is loading until the wait ends.
+    template <class List = CListCtrl>
+    void Await(const RequestTicket& ticket, List* loading = nullptr)
     {
+        if (loading)
+            Empty(*loading);
         if (!ticket)
             return;
         Wait& wait = m_awaited[ticket.Code()];
         if (wait.loading && wait.loading != loading)
-            wait.loading->SetEmptyText(nullptr);
-        wait = Wait{ticket, loading};
-        if (loading) {
-            loading->DeleteAllItems();
+            wait.sayLoading(*wait.loading, nullptr);
+        wait = Wait{ticket, loading, &SayLoading<List>};
+        if (loading)
             loading->SetEmptyText(LoadingText());
-        }
         ShowBusy();
     }
     // Whether the window still waits for an answer of `code`.
@@ -152,13 +154,22 @@ public:
 private:
     struct Wait {
         RequestTicket ticket;
-        CListCtrl* loading = nullptr;
+        CWnd* loading = nullptr;                               // the list that says it loads
+        void (*sayLoading)(CWnd&, const wchar_t*) = nullptr;   // sets its waiting line
     };
+
+    static void Empty(CListCtrl& list) { list.DeleteAllItems(); }
+    static void Empty(CListBox& list) { list.ResetContent(); }
+    template <class List>
+    static void SayLoading(CWnd& list, const wchar_t* text)
+    {
+        static_cast<List&>(list).SetEmptyText(text);
+    }
 
     void End(std::map<E_RequestCode, Wait>::iterator it)
     {
         if (it->second.loading)
-            it->second.loading->SetEmptyText(nullptr);
+            it->second.sayLoading(*it->second.loading, nullptr);
         m_awaited.erase(it);
         ShowBusy();
     }

@@ -92,28 +92,14 @@ void CDlgRiskSet::OnSelchangedCategoryTree()
 void CDlgRiskSet::QueryRules(int category)
 {
     m_rules.clear();
-    AwaitList(m_pViewData->RequestQueryRiskList(category, 1, 1000000), m_available);
+    m_awaited.Await(m_pViewData->RequestQueryRiskList(category, 1, 1000000), &m_available);
 }
 
 void CDlgRiskSet::QueryLoadedRules()
 {
-    AwaitList(m_pViewData->RequestQueryLoadedRisks(m_nAccountType, m_nAccountId), m_loaded);
+    m_awaited.Await(m_pViewData->RequestQueryLoadedRisks(m_nAccountType, m_nAccountId), &m_loaded);
 }
 
-void CDlgRiskSet::AwaitList(const RequestTicket& ticket, CListBox& list)
-{
-    // The list no longer shows what is current, whether or not the query could be sent.
-    list.ResetContent();
-    m_awaited.Await(ticket);
-    if (ticket)
-        list.SetEmptyText(LoadingText());
-}
-
-void CDlgRiskSet::EndLoading(E_RequestCode code, CListBox& list)
-{
-    if (!m_awaited.Awaits(code))
-        list.SetEmptyText(nullptr);
-}
 
 BOOL CDlgRiskSet::OnCommand(WPARAM wParam, LPARAM lParam)
 {
@@ -148,7 +134,6 @@ void CDlgRiskSet::OnRulesAnswer(const RequestResult* result)
         REQ_RISK_QUERY_LIST, FailureText(result), *m_pViewData, m_pViewData->m_riskRules,
         [](const std::vector<RiskRuleItem>& rules) { return rules; },
         [this](const RequestTicket& asked) { QueryRules(asked.subject); });
-    EndLoading(REQ_RISK_QUERY_LIST, m_available);
     if (!taken)
         return;
     m_rules = std::move(*taken.copy);
@@ -160,7 +145,6 @@ void CDlgRiskSet::OnLoadedRulesAnswer(const RequestResult* result)
     const auto taken = m_awaited.TakeOwn(
         REQ_RISK_QUERY_LOADED_RISKS, FailureText(result), *m_pViewData, m_pViewData->m_loadedRisks,
         [](const std::vector<RiskRuleItem>& rules) { return rules; }, [this](const RequestTicket&) { QueryLoadedRules(); });
-    EndLoading(REQ_RISK_QUERY_LOADED_RISKS, m_loaded);
     if (taken)
         FillRuleList(m_loaded, *taken.copy, m_loadedExtent);
 }

@@ -51,13 +51,11 @@ private:
     // list shows none, only that they are loading.
     void QueryRules(int category);
     void QueryLoadedRules();
-    void AwaitList(const RequestTicket& ticket, CListBox& list);
     // The answer of `code` (the record `result`, kept by the sender) reached the dialog: the
-    // list shows it when it is the dialog's own (CAwaitedAnswers::TakeOwn), and stops saying it is loading
-    // once the dialog no longer waits for it.
+    // list shows it when it is the dialog's own (CAwaitedAnswers::TakeOwn), which ends its
+    // waiting line.
     void OnRulesAnswer(const RequestResult* result);
     void OnLoadedRulesAnswer(const RequestResult* result);
-    void EndLoading(E_RequestCode code, CListBox& list);
     // The rule of the row that has the focus in the available list; false (after the message
     // `noneText`) when there is none.
     bool FocusedRule(int& ruleId, const wchar_t* noneText);
