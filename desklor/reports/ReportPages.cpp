@@ -292,26 +292,21 @@ void CDlg_Report_Worth::FillMasterAccounts(LPARAM lParam)
     CComboBox* master = ComboOf(*this, IDC_COMBO_FIRST);
     if (!session || !master)
         return;
-    const auto taken = Awaited().TakeCopy(
-        *m_pViewData, REQ_ACCOUNT_QUERY_ALLOCATABLE_ACCOUNTS_TYPE1, session->m_allocatableAccountsOfGroup,
+    // The combo was emptied when the list was asked for: a failure leaves it so.
+    const auto taken = Awaited().TakeOwn(
+        REQ_ACCOUNT_QUERY_ALLOCATABLE_ACCOUNTS_TYPE1, lParam != 0 ? FailureText(nullptr) : std::nullopt, *m_pViewData,
+        session->m_allocatableAccountsOfGroup,
         [](const Json::Value& entries) {
             MasterAccounts accounts;
             for (const Json::Value& entry : jsonread::Elements(entries))
                 accounts.emplace_back(CString(codepage::GbkToWide(jsonread::TextOr(entry, "account"))),
                                       jsonread::IntOr(entry, "id"));
             return accounts;
-        });
+        },
+        [this](const RequestTicket&) { QueryMasterAccounts(m_masterGroupAsked); });
     if (!taken)
         return;
     master->ResetContent();
-    if (lParam != 0) {
-        TellFailure(*this, nullptr);
-        return;
-    }
-    if (taken.Replaced()) {
-        QueryMasterAccounts(m_masterGroupAsked);
-        return;
-    }
     for (const auto& [account, id] : *taken.copy) {
         const int index = master->AddString(account);
         master->SetItemData(index, static_cast<DWORD_PTR>(id));
