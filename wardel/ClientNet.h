@@ -46,8 +46,9 @@ public:
     void PostRequest(auth::T_AuthRequest request);
     void PushRequest(const T_NetRequest* request);
     // Ends the worker (StopThread). Dropped requests, refused ones included, get no callback:
-    // the console stops the gateway only while its callback object is being destroyed, and a
-    // callback from here would run on the caller's thread into that object.
+    // the console stops the gateway while its callback object is being destroyed, where a
+    // callback from here would run on the caller's thread into that object, and before it
+    // starts the gateway again for a new login, when it stops awaiting what it had sent.
     void Stop();
 
 private:

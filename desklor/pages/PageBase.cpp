@@ -44,25 +44,12 @@ void CDlgCurPageNumber::OnSize(UINT type, int cx, int cy)
     m_pList->Invalidate();
 }
 
-int CDlgCurPageNumber::RowOfAwaitedAnswer(E_RequestCode code)
-{
-    return RowAskedAbout(m_awaited.Take(code));
-}
-
 void CDlgCurPageNumber::AskForRowsWhenShown(E_RequestCode code, std::optional<int> selected)
 {
     if (!selected)
         m_awaited.Forget(code);
     else if (m_awaited.Awaits(code) || !ShowsRowsOf(*selected))
         QueryRowsOf(*selected);
-}
-
-int CDlgCurPageNumber::RowAskedAbout(const RequestTicket& answer) const
-{
-    if (!answer || !m_pList)
-        return -1;
-    const int row = SelectedRow(*m_pList);
-    return row >= 0 && int(m_pList->GetItemData(row)) == answer.subject ? row : -1;
 }
 
 CListCtrl* CDlgCurPageNumber::CreatePageList()

@@ -89,13 +89,6 @@ protected:
     // The ticket of the notification being handled when it answers the page's latest request
     // of `code`; none otherwise.
     RequestTicket TakeAnswer(E_RequestCode code) { return m_awaited.Take(code); }
-    // The selected row of the page list when the notification being handled answers the
-    // page's latest request of `code` and the row it asked about is still selected; -1
-    // otherwise: an answer to an earlier or another window's request, or the person selected
-    // another row meanwhile (no dialog then opens, so a change is never entered for the wrong row).
-    int RowOfAwaitedAnswer(E_RequestCode code);
-    // The selected row when it is the one `answer` (a taken ticket) was asked about; -1 otherwise.
-    int RowAskedAbout(const RequestTicket& answer) const;
     // The page sent the query of the rows it shows (`ticket`): until its answer is shown the
     // list shows no rows, only that they are loading.
     void AwaitRows(const RequestTicket& ticket)

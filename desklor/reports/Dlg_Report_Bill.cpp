@@ -218,7 +218,7 @@ void CDlg_Report_Bill::TakeStatement(LPARAM lParam)
         return;
     auto taken = Awaited().TakeCopy(*m_pViewData, REQ_REPORT_QUERY_FINAL_DATA, m_pViewData->m_statement,
                                     [](const SettlementStatement& statement) { return statement; });
-    if (!taken)
+    if (!taken.ticket)
         return;
     // The statement box itself says why (as it always has): no box pops up over the page for a
     // day that has no statement.

@@ -35,13 +35,15 @@ std::optional<CString> FailureText(const RequestResult* result);
 // success.
 bool TellFailure(CWnd& owner, const RequestResult* result);
 
-// A window's own answer, taken with a copy of what it put in the window's cache.
+// A window's own answer, taken with a copy of what it put in the window's cache. True only
+// with that copy, so a true one always has `*copy` to read.
 template <class T>
 struct TakenAnswer {
     RequestTicket ticket;    // none: not the window's own latest answer, which then acts nowhere
     std::optional<T> copy;   // none when a later answer has replaced this one in the cache: ask again
 
-    explicit operator bool() const { return bool(ticket); }
+    explicit operator bool() const { return ticket && copy; }
+    // The window's own answer, whose copy could not be made: a later answer replaced it.
     bool Replaced() const { return ticket && !copy; }
 };
 
@@ -121,7 +123,7 @@ public:
                            AskAgain&& askAgain)
     {
         TakenAnswer<T> taken{Take(code), std::nullopt};
-        if (!taken)
+        if (!taken.ticket)
             return taken;
         if (failure) {
             m_window->MessageBox(*failure, L"提示", MB_OK);

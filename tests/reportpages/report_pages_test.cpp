@@ -144,13 +144,18 @@ TEST_F(ReportPagesTest, OrdersPageShowsTheCodedColumnsAsText)
     ui::test::SavePng(page, "reportpages-orders-page");
 }
 
-TEST_F(ReportPagesTest, AFailedAnswerShowsTheServersMessageAndKeepsTheRows)
+// The rows of the node left are not shown under the node asked about: the list is emptied
+// when the query goes out and a refusal leaves it empty.
+TEST_F(ReportPagesTest, AFailedAnswerShowsTheServersMessageAndLeavesTheListEmpty)
 {
     CDlg_Report_Funds page(&host);
     Open(page);
+    // A day with rows: the page asks again when its day changes, and once more for 查询.
+    ui::test::SetPickerTime(page, CReportPage::IDC_DATE_START, CTime(2026, 11, 2, 0, 0, 0));
     ui::test::Click(page, CReportPage::IDC_BTN_QUERY);
-    Await(REQ_REPORT_QUERY_FUNDS);
-    const int rows = page.List().GetItemCount();
+    ASSERT_TRUE(ui::test::PumpUntil(
+        [&] { return page.List().GetItemCount() > 0 && console.view().Requests().Awaited(REQ_REPORT_QUERY_FUNDS) == 0; },
+        15000));
     EXPECT_EQ(console.Sent("/report/query_funds").back().field("sort"), "账号");
     EXPECT_EQ(console.Sent("/report/query_funds").back().field("sortOrder"), "asc");
     SelectNode(999, 1);
@@ -158,7 +163,7 @@ TEST_F(ReportPagesTest, AFailedAnswerShowsTheServersMessageAndKeepsTheRows)
     script.ExpectMessageBox(L"提示", L"组不存在").Answer(IDOK);
     ui::test::Click(page, CReportPage::IDC_BTN_QUERY);
     Await(REQ_REPORT_QUERY_FUNDS);
-    EXPECT_EQ(page.List().GetItemCount(), rows);
+    EXPECT_EQ(page.List().GetItemCount(), 0);
 }
 
 TEST_F(ReportPagesTest, FundsPageAsksAgainWhenItsSortChanges)

@@ -5,6 +5,7 @@
 
 #include "api/ViewData.h"
 #include "shell/NotifyTarget.h"
+#include "shell/PageFamilies.h"
 #include "shell/PageRegistry.h"
 #include "pages/PageBase.h"
 #include "pages/admin/HostLinks.h"
@@ -65,7 +66,8 @@ public:
 
 RecordingPage* AsRecording(CDlgCurPageNumber* page) { return dynamic_cast<RecordingPage*>(page); }
 
-// Registers RecordingPage for the kinds while the object lives.
+// Registers RecordingPage for the kinds while the object lives; then the real pages again, so
+// a whole-console test run later in the same process gets them.
 class RecordingPages {
 public:
     explicit RecordingPages(std::vector<PageKind> kinds) : m_kinds(std::move(kinds))
@@ -80,6 +82,8 @@ public:
     {
         for (PageKind kind : m_kinds)
             RegisterPageFactory(kind, nullptr);
+        for (PageFamilyRegistration registerFamily : kPageFamilies)
+            registerFamily();
     }
 
 private:

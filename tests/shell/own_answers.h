@@ -45,14 +45,6 @@ public:
     }
     // What the server has taken on `route` so far, in order.
     std::vector<testserver::RecordedRequest> Sent(const char* route) { return m_server.requests().forRoute(route); }
-    // Waits until every request of `code` has its answer taken in, and its notifications
-    // had time to reach the windows.
-    void AwaitAllAnswers(E_RequestCode code)
-    {
-        EXPECT_TRUE(ui::test::PumpUntil([&] { return ViewData().Requests().Awaited(code) == 0; }, kWatchdog))
-            << "answers of " << code;
-        Pause();
-    }
     // The last request the server has taken on `route` (its form fields as sent).
     testserver::RecordedRequest LastAsked(const char* route)
     {

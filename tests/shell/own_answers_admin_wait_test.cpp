@@ -2,10 +2,8 @@
 // person sees it wait (a busy cursor over the window, "正在加载…" in the list that will show
 // the answer), a 修改 whose answer comes after the selection moved opens the dialog for the
 // record it asked about, named in its title, and a failed answer is told and ends the wait.
-#include <chrono>
 #include <functional>
 #include <string>
-#include <thread>
 
 #include "CStringPrinter.h"
 #include "own_answers.h"
@@ -60,18 +58,6 @@ int CheckedRights(const AdminDlg& dlg)
     for (int n = 0; n < dlg.m_listRights.GetCount(); ++n)
         checked += dlg.m_listRights.GetCheck(n) == BST_CHECKED;
     return checked;
-}
-
-// Waits without delivering any notification (the windows see nothing meanwhile) until `done`.
-bool WaitWithoutPumping(const std::function<bool()>& done, int milliseconds)
-{
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > until)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
 }
 
 // Whether the session's rights cache holds what the answer of `ticket` put there.

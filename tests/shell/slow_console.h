@@ -1,6 +1,10 @@
 #pragma once
 // The whole console against a loopback server whose answers a test can hold back: the
 // fixture of the tests that an answer acts only where it was asked for.
+#include <chrono>
+#include <functional>
+#include <thread>
+
 #include "api/ViewData.h"
 #include "pages/template/DlgModifyRate.h"
 #include "console_test.h"
@@ -31,6 +35,18 @@ constexpr int kDelay = 700;  // milliseconds the server holds each delayed answe
 inline void Pause(int milliseconds = 300)
 {
     ui::test::PumpUntil([] { return false; }, milliseconds);
+}
+
+// Waits without delivering any notification (the windows see nothing meanwhile) until `done`.
+inline bool WaitWithoutPumping(const std::function<bool()>& done, int milliseconds)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
 }
 
 class SlowServerConsole : public ConsoleTest {
@@ -73,6 +89,14 @@ public:
         EXPECT_TRUE(ui::test::PumpUntil(
             [&] { return ViewData().Requests().LastAnswer(code).subject == subject; }, kWatchdog))
             << "answer of " << code << " about " << subject;
+        Pause();
+    }
+    // Waits until every request of `code` has its answer taken in, and its notifications
+    // had time to reach the windows.
+    void AwaitAllAnswers(E_RequestCode code)
+    {
+        EXPECT_TRUE(ui::test::PumpUntil([&] { return ViewData().Requests().Awaited(code) == 0; }, kWatchdog))
+            << "answers of " << code;
         Pause();
     }
     void Delay(const char* route, int times, int milliseconds = kDelay)

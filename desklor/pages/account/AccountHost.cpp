@@ -31,9 +31,3 @@ CString CachedGroupName(CViewData& viewData, int id)
     }
     return CString();
 }
-
-bool CacheHolds(CViewData& viewData, Json::Value SessionData::*cache, const RequestTicket& answer)
-{
-    auto lock = viewData.LockCache();
-    return viewData.m_pSession && viewData.Filled(&(viewData.m_pSession.get()->*cache), answer);
-}

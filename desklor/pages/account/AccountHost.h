@@ -4,13 +4,9 @@
 // cached group names.
 #include <optional>
 
-#include <json/value.h>
-
 #include "cstring.h"
 
 class CViewData;
-struct RequestTicket;
-struct SessionData;
 
 struct T_SelectedGroup {
     int id = 0;     // the page host's selected group id
@@ -25,8 +21,3 @@ bool HasLevel1Groups();
 
 // The cached name of group `id`; empty when the cache does not hold it.
 CString CachedGroupName(CViewData& viewData, int id);
-
-// Whether `cache` of the session record holds what the answer of `answer` put there. A page
-// opens the dialog of an answer (which shows that cache) only then; otherwise a later answer
-// replaced it meanwhile, and the page asks again.
-bool CacheHolds(CViewData& viewData, Json::Value SessionData::*cache, const RequestTicket& answer);

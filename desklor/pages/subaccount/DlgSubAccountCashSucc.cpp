@@ -101,12 +101,12 @@ BOOL CDlgSubAccountCashSucc::OnCommand(WPARAM wParam, LPARAM lParam)
         return FALSE;
     const TakenAnswer<Json::Value> taken = m_awaited.TakeCopy(
         *m_pViewData, REQ_SUBACCOUNT_QUERY_FUNDS, session->m_subAccountFunds, [](const Json::Value& funds) { return funds; });
-    if (!taken)
+    if (!taken.ticket)
         return FALSE;
     if (failure) {
         FillFunds(Json::Value());
         MessageBox(*failure, L"提示", MB_OK);
-    } else if (taken.copy) {
+    } else if (taken) {
         FillFunds(*taken.copy);
     } else {
         AskFunds();  // a later answer replaced the figures before they were shown
