@@ -6,7 +6,6 @@
 #include "ReportControls.h"
 #include "ReportHost.h"
 #include "api/ViewData.h"
-#include "codepage.h"
 #include "ctime.h"
 #include "log/ExportFile.h"
 #include "reports/core/StatementCsv.h"
@@ -187,6 +186,12 @@ void CDlg_Report_Bill::QueryStatement()
     AwaitAnswer(m_pViewData->RequestQueryFinalData(node.id, node.type, client, mode + 1, tradeDay, startDate, endDate));
 }
 
+void CDlg_Report_Bill::OnShownInFront()
+{
+    if (Awaited().Awaits(REQ_REPORT_QUERY_FINAL_DATA))
+        QueryStatement();
+}
+
 BOOL CDlg_Report_Bill::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     if (wParam == WPARAM(REQ_REPORT_QUERY_FINAL_DATA)) {
@@ -222,8 +227,8 @@ void CDlg_Report_Bill::TakeStatement(LPARAM lParam)
         return;
     // The statement box itself says why (as it always has): no box pops up over the page for a
     // day that has no statement.
-    if (!result || result->code != 0) {
-        m_text.SetWindowText(result ? CString(codepage::GbkToWide(result->message).c_str()) : CString(L"请求失败，请稍后再试。"));
+    if (const std::optional<CString> failure = FailureText(result.get())) {
+        m_text.SetWindowText(*failure);
         return;
     }
     if (taken.Replaced()) {

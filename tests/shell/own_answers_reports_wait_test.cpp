@@ -25,6 +25,16 @@ class ReportWaits : public OwnAnswers {
 public:
     // A failure of the next answer on `route`, told in a box.
     void FailNext(const char* route) { m_server.faults().add(testserver::Fault::forceCode(2003).on(route).times(1)); }
+    // Shows the tab of page `kind` in the report section.
+    void ShowTab(PageKind kind)
+    {
+        CTabCtrl& tabs = *Host().GetSectionTabs(10000 + kReportSection);
+        for (int tab = 0; tab < tabs.GetItemCount() && Host().KindOf(Host().GetCurrentPage()) != kind; ++tab) {
+            tabs.SetCurSel(tab);
+            Host().OnTabSelChange();
+        }
+        ASSERT_EQ(Host().KindOf(Host().GetCurrentPage()), kind);
+    }
 };
 
 // ---- the report pages -------------------------------------------------------------------------
@@ -64,16 +74,7 @@ public:
     CReportPage& Page() { return *dynamic_cast<CReportPage*>(t.Host().FindPage(m_case.kind)); }
     CListCtrl& List() { return Page().List(); }
 
-    // Shows the tab of page `kind` in the report section.
-    void ShowTab(PageKind kind)
-    {
-        CTabCtrl& tabs = *t.Host().GetSectionTabs(10000 + kReportSection);
-        for (int tab = 0; tab < tabs.GetItemCount() && t.Host().KindOf(t.Host().GetCurrentPage()) != kind; ++tab) {
-            tabs.SetCurSel(tab);
-            t.Host().OnTabSelChange();
-        }
-        ASSERT_EQ(t.Host().KindOf(t.Host().GetCurrentPage()), kind);
-    }
+    void ShowTab(PageKind kind) { t.ShowTab(kind); }
     // Opens the case's page with `node` selected and its rows of days the demo data has rows
     // for (a node first: the funds page asks again when its day changes); returns them.
     Rows OpenPage(const wchar_t* node)
@@ -220,6 +221,72 @@ TEST_F(ReportWaits, ATabBroughtBackAsksForTheNodeChosenMeanwhile)
         watch.ExpectWaitedFor(rows.b);
         EXPECT_EQ(script.Pending(), 0u);
     });
+}
+
+// ---- the statement page ------------------------------------------------------------------------
+
+constexpr const char* kStatementRoute = "/report/query_final_data";
+
+class StatementWaits : public ReportWaits {
+public:
+    CDlg_Report_Bill& Page() { return *dynamic_cast<CDlg_Report_Bill*>(Host().FindPage(PageKind::ReportBill)); }
+    CString Shown()
+    {
+        CString text;
+        Page().TextBox().GetWindowText(text);
+        return text;
+    }
+    // The statement page in front on a trade day of the demo data, `node` selected; the
+    // statement it then shows.
+    CString OpenPage(const wchar_t* node)
+    {
+        ChooseSection(kReportSection);
+        Tree(kReportSection).SelectItem(nullptr);
+        ShowTab(PageKind::ReportBill);
+        ui::test::SetPickerTime(Page(), CDlg_Report_Bill::IDC_DATE_FIRST, CTime(2026, 12, 1, 0, 0, 0));
+        const size_t before = Asked(kStatementRoute);
+        ClickNode(Tree(kReportSection), node);
+        AwaitAsked(kStatementRoute, before);
+        AwaitAllAnswers(REQ_REPORT_QUERY_FINAL_DATA);
+        return Shown();
+    }
+};
+
+// The host frees the statement's answer while another section is in front: back in front, the
+// page asks again, and the statement, or the server's refusal, ends the wait in the text box.
+TEST_F(StatementWaits, TheStatementComesAfterASectionSwitchAndBack)
+{
+    ShellModalScript script(kWatchdog);
+    StartConsole(script);
+    const CString statement = OpenPage(L"上海浦东营业部");
+    ASSERT_FALSE(statement.IsEmpty());
+    ASSERT_NE(statement, CString(LoadingText()));
+
+    struct Case {
+        const char* name;
+        int refusedAnswers;  // the next answers the server refuses
+        CString shown;
+    };
+    for (const Case& c : {Case{"statement", 0, statement}, Case{"refused", 2, L"服务器返回错误"}}) {
+        SCOPED_TRACE(c.name);
+        Delay(kStatementRoute, 1);
+        if (c.refusedAnswers > 0)
+            m_server.faults().add(testserver::Fault::forceCode(2003).on(kStatementRoute).times(c.refusedAnswers));
+        const size_t before = Asked(kStatementRoute);
+        ui::test::Click(Page(), CDlg_Report_Bill::IDC_BTN_QUERY);
+        AwaitAsked(kStatementRoute, before);
+        ChooseSection(0);
+        AwaitAllAnswers(REQ_REPORT_QUERY_FINAL_DATA);
+        ChooseSection(kReportSection);
+        EXPECT_TRUE(ui::test::PumpUntil(
+            [&] { return ViewData().Requests().Awaited(REQ_REPORT_QUERY_FINAL_DATA) == 0 && Shown() != LoadingText(); },
+            kWatchdog))
+            << "the box still says it loads";
+        Pause();
+        EXPECT_EQ(Shown(), c.shown);
+        EXPECT_FALSE(Page().ShowsBusyCursor());
+    }
+    EXPECT_EQ(script.Pending(), 0u);
 }
 
 // ---- the operation log -------------------------------------------------------------------------
