@@ -96,9 +96,21 @@ void CReportPage::OnOK()
     SendQuery();
 }
 
+const wchar_t* CReportPage::NoNodeText()
+{
+    return L"请先在左侧选择组或子账号。";
+}
+
 void CReportPage::SendQuery()
 {
     m_nodeAsked = ReadScope();
+    if (m_nodeAsked.type == 0) {
+        // Every report is of a node of the tree: without one the server could only refuse.
+        Awaited().Forget(m_spec.listCode);
+        m_list.DeleteAllItems();
+        m_list.SetEmptyText(NoNodeText());
+        return;
+    }
     AwaitAnswer(QueryList(), &m_list);
 }
 

@@ -223,6 +223,39 @@ TEST_F(ReportWaits, ATabBroughtBackAsksForTheNodeChosenMeanwhile)
     });
 }
 
+// Before any node is chosen, nothing the person changes on a report page asks the server
+// (every report is of a node: the server could only refuse); the list says what to choose.
+// The first node chosen is then asked about.
+TEST_F(ReportWaits, NothingIsAskedBeforeANodeIsChosen)
+{
+    ShellModalScript script(kWatchdog);
+    StartConsole(script);
+    ChooseSection(kReportSection);
+    Tree(kReportSection).SelectItem(nullptr);
+    ui::test::Pump();
+    for (const ReportCase& c : kReportCases) {
+        SCOPED_TRACE(c.name);
+        ShowTab(c.kind);
+        CReportPage& page = *dynamic_cast<CReportPage*>(Host().FindPage(c.kind));
+        const size_t before = Asked(c.listRoute);
+        for (int day : {2, 3})
+            ui::test::SetPickerTime(page, CReportPage::IDC_DATE_START, CTime(2026, 11, day, 0, 0, 0));
+        if (c.kind == PageKind::ReportFunds)
+            ui::test::SelectComboItem(page, CReportPage::IDC_COMBO_SECOND, 1);
+        ui::test::Click(page, CReportPage::IDC_BTN_QUERY);
+        Pause();
+        EXPECT_EQ(Asked(c.listRoute), before) << "asked about no node";
+        EXPECT_EQ(page.List().GetEmptyText(), CString(CReportPage::NoNodeText()));
+        EXPECT_FALSE(page.ShowsBusyCursor());
+    }
+    ShowTab(PageKind::ReportFunds);
+    const size_t before = Asked("/report/query_funds");
+    ClickNode(Tree(kReportSection), L"上海浦东营业部");  // group 5 of the demo data
+    AwaitAsked("/report/query_funds", before);
+    EXPECT_EQ(LastField("/report/query_funds", "id"), "5");
+    EXPECT_EQ(script.Pending(), 0u);
+}
+
 // ---- the statement page ------------------------------------------------------------------------
 
 constexpr const char* kStatementRoute = "/report/query_final_data";
