@@ -27,6 +27,9 @@
 
 // The line a list shows while its rows are on the way.
 inline const wchar_t* LoadingText() { return L"正在加载…"; }
+// A combo box with nothing to offer says why (its entries load, or did not come) by one entry,
+// shown but disabled, so that it cannot be chosen.
+void ShowComboLine(CComboBox& combo, const wchar_t* line);
 
 // What a failed `result` says to the person: the server's text, or a general one; none for a
 // success. A missing result counts as a failure without a text of the server's.

@@ -10,7 +10,9 @@
 #include "own_answers.h"
 #include "reports/Dlg_Log_Manager.h"
 #include "reports/Dlg_Report_Bill.h"
+#include "reports/ReportControls.h"
 #include "reports/ReportPage.h"
+#include "reports/ReportPages.h"
 #include "wait_watch.h"
 
 namespace {
@@ -253,6 +255,65 @@ TEST_F(ReportWaits, NothingIsAskedBeforeANodeIsChosen)
     ClickNode(Tree(kReportSection), L"上海浦东营业部");  // group 5 of the demo data
     AwaitAsked("/report/query_funds", before);
     EXPECT_EQ(LastField("/report/query_funds", "id"), "5");
+    EXPECT_EQ(script.Pending(), 0u);
+}
+
+// 净值 of a branch office: while its master accounts load, the 主账号 combo says so (one entry
+// that cannot be chosen) and the list waits; the wait ends in the accounts offered, in a list
+// that says the branch has none, or in a box that says why they did not come.
+TEST_F(ReportWaits, TheMasterAccountComboShowsItsWait)
+{
+    struct Case {
+        const char* name;
+        std::vector<testserver::Fault> faults;  // on the master accounts' answer
+        bool offered;                           // the combo offers the accounts
+        const wchar_t* listLine;                // what the list then says (null: the net worth rows come)
+    };
+    const testserver::Fault noAccount = testserver::Fault::wrongType("result.list", Json::Value(Json::arrayValue));
+    const testserver::Fault refused = testserver::Fault::forceCode(2003);
+    const Case cases[] = {
+        {"offered", {}, true, nullptr},
+        {"none", {noAccount}, false, CDlg_Report_Worth::NoMasterAccountText()},
+        {"refused", {refused}, false, L""},
+    };
+    ShellModalScript script(kWatchdog);
+    StartConsole(script);
+    ChooseSection(kReportSection);
+    ShowTab(PageKind::ReportWorth);
+    CReportPage& page = *dynamic_cast<CReportPage*>(Host().FindPage(PageKind::ReportWorth));
+    CComboBox& combo = *ComboOf(page, CReportPage::IDC_COMBO_FIRST);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClickNode(Tree(kReportSection), L"上海浦东营业部");  // a group that is no branch office
+        AwaitAllAnswers(REQ_REPORT_QUERY_NET_WORTH);
+        Delay(kAllocatableRoute, 1);
+        for (testserver::Fault fault : c.faults)
+            m_server.faults().add(fault.on(kAllocatableRoute).times(1));
+        if (std::string(c.name) == "refused")
+            script.ExpectMessageBox(L"提示").Answer(IDOK);
+        WaitWatch watch(page, combo);
+        ClickNode(Tree(kReportSection), L"华东分公司");
+        EXPECT_TRUE(watch.UntilWaitShows()) << "the combo does not say it loads";
+        EXPECT_FALSE(combo.IsWindowEnabled());
+        if (c.offered)
+            ui::test::SavePng(page, "shell-own-answers-worth-master-loading");
+        EXPECT_TRUE(ui::test::PumpUntil(
+            [&] {
+                return script.Pending() == 0 &&
+                       ViewData().Requests().Awaited(REQ_ACCOUNT_QUERY_ALLOCATABLE_ACCOUNTS_TYPE1) == 0 &&
+                       ViewData().Requests().Awaited(REQ_REPORT_QUERY_NET_WORTH) == 0;
+            },
+            kWatchdog));
+        Pause();
+        EXPECT_TRUE(combo.IsWindowEnabled());
+        EXPECT_EQ(watch.Shown().empty(), !c.offered) << "the combo's entries";
+        EXPECT_FALSE(watch.Loading());
+        EXPECT_FALSE(page.ShowsBusyCursor());
+        if (c.listLine) {
+            EXPECT_EQ(page.List().GetItemCount(), 0);
+            EXPECT_EQ(page.List().GetEmptyText(), CString(c.listLine));
+        }
+    }
     EXPECT_EQ(script.Pending(), 0u);
 }
 
