@@ -20,6 +20,28 @@ PayloadDeleter DeleterOf(E_NotifyPayload kind)
     return nullptr;
 }
 
+void FreeResultPayload(LPARAM lParam) { delete reinterpret_cast<RequestResult*>(lParam); }
+
+void FreeTextPayload(LPARAM lParam)
+{
+    if (lParam != 1)  // 0 and 1 are plain values of a text code, never texts
+        delete[] reinterpret_cast<char*>(lParam);
+}
+
+// How the payload of a notification of request code `code` is freed when it is posted on and
+// never delivered.
+PayloadDeleter DeleterOfCode(WPARAM code)
+{
+    const T_RequestRow* row = code < WPARAM(REQ_CODE_COUNT) ? FindRequestRow(int(code)) : nullptr;
+    if (!row)
+        return nullptr;
+    if (row->kind == E_NotifyKind::Result)
+        return &FreeResultPayload;
+    if (row->kind == E_NotifyKind::Text)
+        return &FreeTextPayload;
+    return nullptr;
+}
+
 constexpr UINT WM_SESSION_NOTIFICATION = WM_APP + 1;
 
 thread_local RequestTicket t_deliveredTicket;
@@ -72,6 +94,20 @@ BOOL PostNotification(HWND window, WPARAM code, LPARAM lParam, PayloadDeleter de
     // The message layer frees what it cannot deliver, and with it the payload.
     return ::PostMessage(window, WM_SESSION_NOTIFICATION, 0, reinterpret_cast<LPARAM>(note.release()),
                          &DeletePayload<PostedNotification>);
+}
+
+BOOL PostNotificationOn(HWND window, WPARAM code, LPARAM lParam)
+{
+    return PostNotification(window, code, lParam, DeleterOfCode(code), DeliveredTicket());
+}
+
+void HandOnNotification(const CWindowSlot& next, WPARAM code, LPARAM lParam)
+{
+    const CWnd* window = RegisteredWindow(next);
+    if (window && window->GetSafeHwnd())
+        PostNotificationOn(window->GetSafeHwnd(), code, lParam);
+    else
+        DiscardNotification(code, lParam);
 }
 
 CNotifyTarget::~CNotifyTarget()
