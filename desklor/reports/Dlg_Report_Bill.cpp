@@ -168,6 +168,12 @@ void CDlg_Report_Bill::QueryStatement()
         return;
     const int client = ReadClientNumber();
     const TreeSelection node = SelectedTreeNode();
+    m_shownStatement.reset();
+    if (node.type == 0) {
+        Awaited().Forget(REQ_REPORT_QUERY_FINAL_DATA);
+        m_text.SetWindowText(NoNodeText());
+        return;
+    }
     const int mode = ComboOf(*this, IDC_COMBO_MODE)->GetCurSel();
     CString tradeDay, startDate, endDate;
     if (mode == MODE_DAY) {
@@ -181,7 +187,6 @@ void CDlg_Report_Bill::QueryStatement()
         endDate = PickerDateText(*this, IDC_DATE_LAST, kQueryDateFormat);
     }
     // Nothing of the statement shown stays under the new query: the box says it is loading.
-    m_shownStatement.reset();
     m_text.SetWindowText(LoadingText());
     AwaitAnswer(m_pViewData->RequestQueryFinalData(node.id, node.type, client, mode + 1, tradeDay, startDate, endDate));
 }

@@ -96,11 +96,6 @@ void CReportPage::OnOK()
     SendQuery();
 }
 
-const wchar_t* CReportPage::NoNodeText()
-{
-    return L"请先在左侧选择组或子账号。";
-}
-
 void CReportPage::SendQuery()
 {
     m_nodeAsked = ReadScope();

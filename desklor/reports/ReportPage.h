@@ -81,7 +81,6 @@ public:
     // is loading, and the cursor over the page is busy. With no node of the tree selected
     // nothing is sent: the list is empty and says to choose one (NoNodeText).
     void SendQuery();
-    static const wchar_t* NoNodeText();
     // A page brought in front that last asked about another node than the one now selected
     // (the navigation tells only the page in front) asks about the selected one.
     void OnShownInFront() override;

@@ -225,9 +225,10 @@ TEST_F(ReportWaits, ATabBroughtBackAsksForTheNodeChosenMeanwhile)
     });
 }
 
-// Before any node is chosen, nothing the person changes on a report page asks the server
-// (every report is of a node: the server could only refuse); the list says what to choose.
-// The first node chosen is then asked about.
+// Before any node is chosen, nothing the person changes on a report page, nor 查询 on the
+// statement page, asks the server (every report is of a node: the server could only refuse);
+// the list, or the statement's box, says what to choose. The first node chosen is then asked
+// about.
 TEST_F(ReportWaits, NothingIsAskedBeforeANodeIsChosen)
 {
     ShellModalScript script(kWatchdog);
@@ -247,9 +248,18 @@ TEST_F(ReportWaits, NothingIsAskedBeforeANodeIsChosen)
         ui::test::Click(page, CReportPage::IDC_BTN_QUERY);
         Pause();
         EXPECT_EQ(Asked(c.listRoute), before) << "asked about no node";
-        EXPECT_EQ(page.List().GetEmptyText(), CString(CReportPage::NoNodeText()));
+        EXPECT_EQ(page.List().GetEmptyText(), CString(NoNodeText()));
         EXPECT_FALSE(page.ShowsBusyCursor());
     }
+    ShowTab(PageKind::ReportBill);
+    auto& statement = *dynamic_cast<CDlg_Report_Bill*>(Host().FindPage(PageKind::ReportBill));
+    ui::test::Click(statement, CDlg_Report_Bill::IDC_BTN_QUERY);
+    Pause();
+    EXPECT_EQ(Asked("/report/query_final_data"), 0u) << "a statement asked for no node";
+    CString said;
+    statement.TextBox().GetWindowText(said);
+    EXPECT_EQ(said, CString(NoNodeText()));
+    EXPECT_FALSE(statement.ShowsBusyCursor());
     ShowTab(PageKind::ReportFunds);
     const size_t before = Asked("/report/query_funds");
     ClickNode(Tree(kReportSection), L"上海浦东营业部");  // group 5 of the demo data
