@@ -223,6 +223,10 @@ void CReportPage::ExportToCsv()
         MessageBox(L"上一次导出尚未完成，请稍候再导出。", L"提示", MB_OK);
         return;
     }
+    if (ReadScope().type == 0) {
+        MessageBox(NoNodeText(), L"提示", MB_OK);  // the server would refuse the export
+        return;
+    }
     CDlg_Report_Export dialog(this);
     if (dialog.DoModal() != IDOK)
         return;

@@ -225,8 +225,8 @@ TEST_F(ReportWaits, ATabBroughtBackAsksForTheNodeChosenMeanwhile)
     });
 }
 
-// Before any node is chosen, nothing the person changes on a report page, nor 查询 on the
-// statement page, asks the server (every report is of a node: the server could only refuse);
+// Before any node is chosen, nothing the person changes on a report page, nor 导出, nor 查询
+// on the statement page, asks the server (every report is of a node: the server could only refuse);
 // the list, or the statement's box, says what to choose. The first node chosen is then asked
 // about.
 TEST_F(ReportWaits, NothingIsAskedBeforeANodeIsChosen)
@@ -246,7 +246,12 @@ TEST_F(ReportWaits, NothingIsAskedBeforeANodeIsChosen)
         if (c.kind == PageKind::ReportFunds)
             ui::test::SelectComboItem(page, CReportPage::IDC_COMBO_SECOND, 1);
         ui::test::Click(page, CReportPage::IDC_BTN_QUERY);
+        if (page.Spec().exportCode != 0) {
+            script.ExpectMessageBox(L"提示", NoNodeText()).Answer(IDOK);
+            ui::test::Click(page, CReportPage::IDC_BTN_SECOND);  // 导出
+        }
         Pause();
+        EXPECT_EQ(script.Pending(), 0u) << "导出 did not say what to choose";
         EXPECT_EQ(Asked(c.listRoute), before) << "asked about no node";
         EXPECT_EQ(page.List().GetEmptyText(), CString(NoNodeText()));
         EXPECT_FALSE(page.ShowsBusyCursor());
