@@ -255,6 +255,8 @@ TEST_F(ReportWaits, NothingIsAskedBeforeANodeIsChosen)
         EXPECT_EQ(Asked(c.listRoute), before) << "asked about no node";
         EXPECT_EQ(page.List().GetEmptyText(), CString(NoNodeText()));
         EXPECT_FALSE(page.ShowsBusyCursor());
+        if (c.kind == PageKind::ReportFunds)
+            ui::test::SavePng(page, "shell-own-answers-report-no-node");
     }
     ShowTab(PageKind::ReportBill);
     auto& statement = *dynamic_cast<CDlg_Report_Bill*>(Host().FindPage(PageKind::ReportBill));
@@ -265,6 +267,7 @@ TEST_F(ReportWaits, NothingIsAskedBeforeANodeIsChosen)
     statement.TextBox().GetWindowText(said);
     EXPECT_EQ(said, CString(NoNodeText()));
     EXPECT_FALSE(statement.ShowsBusyCursor());
+    ui::test::SavePng(statement, "shell-own-answers-statement-no-node");
     ShowTab(PageKind::ReportFunds);
     const size_t before = Asked("/report/query_funds");
     ClickNode(Tree(kReportSection), L"上海浦东营业部");  // group 5 of the demo data
@@ -373,10 +376,11 @@ TEST_F(StatementWaits, TheStatementComesAfterASectionSwitchAndBack)
 
     struct Case {
         const char* name;
+        const char* png;
         int refusedAnswers;  // the next answers the server refuses
         CString shown;
     };
-    for (const Case& c : {Case{"statement", 0, statement}, Case{"refused", 2, L"服务器返回错误"}}) {
+    for (const Case& c : {Case{"statement", "shown", 0, statement}, Case{"refused", "refused", 2, L"服务器返回错误"}}) {
         SCOPED_TRACE(c.name);
         Delay(kStatementRoute, 1);
         if (c.refusedAnswers > 0)
@@ -394,6 +398,7 @@ TEST_F(StatementWaits, TheStatementComesAfterASectionSwitchAndBack)
         Pause();
         EXPECT_EQ(Shown(), c.shown);
         EXPECT_FALSE(Page().ShowsBusyCursor());
+        ui::test::SavePng(Page(), (std::string("shell-own-answers-statement-back-") + c.png).c_str());
     }
     EXPECT_EQ(script.Pending(), 0u);
 }

@@ -283,6 +283,7 @@ TEST_F(RiskSetWhileWaiting, ARuleDeletedOnTheRiskPageLeavesItsList)
     EXPECT_TRUE(ui::test::PumpUntil(rulesShown, kWatchdog));
     Pause();
     EXPECT_EQ(rowOfDeleted(), -1) << "the deleted rule is still listed";
+    ui::test::SavePng(page, "wait-risk-page-after-delete");
     EXPECT_EQ(script.Pending(), 0u);
 }
 
