@@ -147,13 +147,9 @@ CWnd* RegisteredWindow(const CWindowSlot& slot)
 
 void DiscardNotification(WPARAM code, LPARAM lParam)
 {
-    const T_RequestRow* row = FindRequestRow(int(code));
-    if (!row || lParam == 0)
-        return;
-    if (row->kind == E_NotifyKind::Result)
-        delete reinterpret_cast<RequestResult*>(lParam);
-    else if (row->kind == E_NotifyKind::Text && lParam != 1)
-        delete[] reinterpret_cast<char*>(lParam);
+    const PayloadDeleter free = DeleterOfCode(code);
+    if (free && lParam != 0)
+        free(lParam);
 }
 
 bool IsNotificationFor(E_WindowSlot slot, WPARAM code)
