@@ -6,7 +6,6 @@
 #include "ReportControls.h"
 #include "ReportHost.h"
 #include "api/ViewData.h"
-#include "codepage.h"
 #include "ctime.h"
 #include "log/ExportFile.h"
 #include "reports/core/StatementCsv.h"
@@ -169,6 +168,12 @@ void CDlg_Report_Bill::QueryStatement()
         return;
     const int client = ReadClientNumber();
     const TreeSelection node = SelectedTreeNode();
+    m_shownStatement.reset();
+    if (node.type == 0) {
+        Awaited().Forget(REQ_REPORT_QUERY_FINAL_DATA);
+        m_text.SetWindowText(NoNodeText());
+        return;
+    }
     const int mode = ComboOf(*this, IDC_COMBO_MODE)->GetCurSel();
     CString tradeDay, startDate, endDate;
     if (mode == MODE_DAY) {
@@ -182,9 +187,14 @@ void CDlg_Report_Bill::QueryStatement()
         endDate = PickerDateText(*this, IDC_DATE_LAST, kQueryDateFormat);
     }
     // Nothing of the statement shown stays under the new query: the box says it is loading.
-    m_shownStatement.reset();
     m_text.SetWindowText(LoadingText());
     AwaitAnswer(m_pViewData->RequestQueryFinalData(node.id, node.type, client, mode + 1, tradeDay, startDate, endDate));
+}
+
+void CDlg_Report_Bill::OnShownInFront()
+{
+    if (Awaited().Awaits(REQ_REPORT_QUERY_FINAL_DATA))
+        QueryStatement();
 }
 
 BOOL CDlg_Report_Bill::OnCommand(WPARAM wParam, LPARAM lParam)
@@ -222,8 +232,8 @@ void CDlg_Report_Bill::TakeStatement(LPARAM lParam)
         return;
     // The statement box itself says why (as it always has): no box pops up over the page for a
     // day that has no statement.
-    if (!result || result->code != 0) {
-        m_text.SetWindowText(result ? CString(codepage::GbkToWide(result->message).c_str()) : CString(L"请求失败，请稍后再试。"));
+    if (const std::optional<CString> failure = FailureText(result.get())) {
+        m_text.SetWindowText(*failure);
         return;
     }
     if (taken.Replaced()) {

@@ -37,6 +37,9 @@ public:
     void OnOK() override;
     void OnSize(UINT type, int cx, int cy) override;
     void GotoPage(int) override {}
+    // The page host frees the statement's answer while its section is not in front: a
+    // statement still awaited is asked again when the page is shown.
+    void OnShownInFront() override;
 
     void OnModeChange();
     void OnKindChange();

@@ -23,6 +23,10 @@ void SetTreeSelectionReader(std::function<TreeSelection()> reader);
 // accounts the net-worth page offers); false without a navigation view.
 bool IsBranchOffice(int groupId);
 
+// What a report or statement page says instead of asking while no node of the tree is
+// selected: every report and statement is of a node, the server refuses any other.
+inline const wchar_t* NoNodeText() { return L"请先在左侧选择组或子账号。"; }
+
 // Whether the page host exists (registered in the session object as the receiver of answers).
 bool HasPageHost();
 

@@ -99,6 +99,13 @@ void CReportPage::OnOK()
 void CReportPage::SendQuery()
 {
     m_nodeAsked = ReadScope();
+    if (m_nodeAsked.type == 0) {
+        // Every report is of a node of the tree: without one the server could only refuse.
+        Awaited().Forget(m_spec.listCode);
+        m_list.DeleteAllItems();
+        m_list.SetEmptyText(NoNodeText());
+        return;
+    }
     AwaitAnswer(QueryList(), &m_list);
 }
 
@@ -214,6 +221,10 @@ void CReportPage::ExportToCsv()
         // One export a page at a time: a second one would share the first one's file and
         // answer, and neither file could be trusted.
         MessageBox(L"上一次导出尚未完成，请稍候再导出。", L"提示", MB_OK);
+        return;
+    }
+    if (ReadScope().type == 0) {
+        MessageBox(NoNodeText(), L"提示", MB_OK);  // the server would refuse the export
         return;
     }
     CDlg_Report_Export dialog(this);

@@ -78,7 +78,8 @@ public:
 
     // Reads the query controls and sends the page's list query for m_nCurPage; the list
     // shows only the answer to the latest one. Until it comes the list is empty and says it
-    // is loading, and the cursor over the page is busy.
+    // is loading, and the cursor over the page is busy. With no node of the tree selected
+    // nothing is sent: the list is empty and says to choose one (NoNodeText).
     void SendQuery();
     // A page brought in front that last asked about another node than the one now selected
     // (the navigation tells only the page in front) asks about the selected one.

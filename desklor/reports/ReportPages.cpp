@@ -226,10 +226,17 @@ RequestTicket CDlg_Report_Worth::QueryList()
     if (!m_pViewData)
         return RequestTicket();
     const QueryScope scope = ReadScope();
+    return m_pViewData->RequestQueryNetWorth(PickerDate(IDC_DATE_START), PickerDate(IDC_DATE_END), scope.id, scope.type,
+                                      ChosenMasterAccount(), m_nCurPage, m_nPageSize);
+}
+
+// -1 while the combo offers none (its one entry then only says why).
+int CDlg_Report_Worth::ChosenMasterAccount() const
+{
     CComboBox* master = ComboOf(*this, IDC_COMBO_FIRST);
-    const int priId = master && master->GetCurSel() >= 0 ? static_cast<int>(master->GetItemData(master->GetCurSel())) : -1;
-    return m_pViewData->RequestQueryNetWorth(PickerDate(IDC_DATE_START), PickerDate(IDC_DATE_END), scope.id, scope.type, priId,
-                                      m_nCurPage, m_nPageSize);
+    if (!master || !master->IsWindowEnabled() || master->GetCurSel() < 0)
+        return -1;
+    return static_cast<int>(master->GetItemData(master->GetCurSel()));
 }
 
 // The export covers every master account of the node (the combo is not used).
@@ -269,22 +276,34 @@ void CDlg_Report_Worth::QueryMasterAccounts(int groupId)
     // A net-worth answer still on its way is about the node left: it is not taken.
     Awaited().Forget(Spec().listCode);
     m_masterGroupAsked = groupId;
-    if (CComboBox* master = ComboOf(*this, IDC_COMBO_FIRST))
-        master->ResetContent();
-    Awaited().Await(view->RequestQueryAllocatableAccountsType1(groupId), &List());
+    const RequestTicket asked = view->RequestQueryAllocatableAccountsType1(groupId);
+    Awaited().Await(asked, &List());
+    if (CComboBox* master = ComboOf(*this, IDC_COMBO_FIRST)) {
+        if (asked)
+            ShowComboLine(*master, LoadingText());
+        else
+            EmptyMasterAccounts(*master);
+    }
 }
 
 void CDlg_Report_Worth::DropMasterAccounts()
 {
     Awaited().Forget(REQ_ACCOUNT_QUERY_ALLOCATABLE_ACCOUNTS_TYPE1);
     if (CComboBox* master = ComboOf(*this, IDC_COMBO_FIRST))
-        master->ResetContent();
+        EmptyMasterAccounts(*master);
+}
+
+void CDlg_Report_Worth::EmptyMasterAccounts(CComboBox& master)
+{
+    master.ResetContent();
+    master.EnableWindow(TRUE);
 }
 
 // The master accounts of the selected group (code 85): only the answer to the page's latest
 // ask, so the combo never offers, and net worth is never asked for, another group's master
-// account. The first is chosen and queried. A list that did not come is told (the list stays
-// empty); one that a later ask replaced in the cache is asked again.
+// account. The first is chosen and queried; a group without any says so in the list. A list
+// that did not come is told (the list and the combo stay empty); one that a later ask replaced
+// in the cache is asked again.
 void CDlg_Report_Worth::FillMasterAccounts(LPARAM lParam)
 {
     using MasterAccounts = std::vector<std::pair<CString, int>>;
@@ -292,7 +311,7 @@ void CDlg_Report_Worth::FillMasterAccounts(LPARAM lParam)
     CComboBox* master = ComboOf(*this, IDC_COMBO_FIRST);
     if (!session || !master)
         return;
-    // The combo was emptied when the list was asked for: a failure leaves it so.
+    const bool waited = Awaited().Awaits(REQ_ACCOUNT_QUERY_ALLOCATABLE_ACCOUNTS_TYPE1);
     const auto taken = Awaited().TakeOwn(
         REQ_ACCOUNT_QUERY_ALLOCATABLE_ACCOUNTS_TYPE1, lParam != 0 ? FailureText(nullptr) : std::nullopt, *m_pViewData,
         session->m_allocatableAccountsOfGroup,
@@ -304,15 +323,20 @@ void CDlg_Report_Worth::FillMasterAccounts(LPARAM lParam)
             return accounts;
         },
         [this](const RequestTicket&) { QueryMasterAccounts(m_masterGroupAsked); });
+    // The combo says it loads as long as the page waits for the list; this answer, or its
+    // failure, ended the wait.
+    if (waited && !Awaited().Awaits(REQ_ACCOUNT_QUERY_ALLOCATABLE_ACCOUNTS_TYPE1))
+        EmptyMasterAccounts(*master);
     if (!taken)
         return;
-    master->ResetContent();
     for (const auto& [account, id] : *taken.copy) {
         const int index = master->AddString(account);
         master->SetItemData(index, static_cast<DWORD_PTR>(id));
     }
-    if (master->GetCount() == 0)
+    if (master->GetCount() == 0) {
+        List().SetEmptyText(NoMasterAccountText());
         return;
+    }
     master->SetCurSel(0);
     SendQuery();
 }

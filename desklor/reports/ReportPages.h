@@ -77,9 +77,15 @@ public:
     // The navigation selected a node without master accounts: none is shown, and an answer
     // still on its way for an earlier group is not taken.
     void DropMasterAccounts();
+    // What the list says for a branch office without master accounts.
+    static const wchar_t* NoMasterAccountText() { return L"该分公司没有主账号，无净值可查。"; }
 
 private:
     void FillMasterAccounts(LPARAM lParam);
+    // The master account chosen in the combo; -1 when it offers none.
+    int ChosenMasterAccount() const;
+    // The combo offers no master account, and no longer says why.
+    static void EmptyMasterAccounts(CComboBox& master);
     int m_masterGroupAsked = 0;  // the group of the latest master-account ask
 };
 

@@ -21,3 +21,11 @@ bool TellFailure(CWnd& owner, const RequestResult* result)
         owner.MessageBox(*text, L"提示", MB_OK);
     return bool(text);
 }
+
+void ShowComboLine(CComboBox& combo, const wchar_t* line)
+{
+    combo.ResetContent();
+    combo.InsertString(0, line);
+    combo.SetCurSel(0);
+    combo.EnableWindow(FALSE);
+}

@@ -27,6 +27,9 @@
 
 // The line a list shows while its rows are on the way.
 inline const wchar_t* LoadingText() { return L"正在加载…"; }
+// A combo box with nothing to offer says why (its entries load, or did not come) by one entry,
+// shown but disabled, so that it cannot be chosen.
+void ShowComboLine(CComboBox& combo, const wchar_t* line);
 
 // What a failed `result` says to the person: the server's text, or a general one; none for a
 // success. A missing result counts as a failure without a text of the server's.
@@ -81,12 +84,18 @@ public:
     // code, which is then no longer awaited; none otherwise.
     RequestTicket Take(E_RequestCode code)
     {
+        if (!Answers(code))
+            return RequestTicket();
+        End(m_awaited.find(code));
+        return DeliveredTicket();
+    }
+    // Whether the notification being handled answers the latest request of `code`, which stays
+    // awaited.
+    bool Answers(E_RequestCode code) const
+    {
         const RequestTicket& delivered = DeliveredTicket();
         const auto it = m_awaited.find(code);
-        if (!delivered || delivered.Code() != code || it == m_awaited.end() || it->second.ticket != delivered)
-            return RequestTicket();
-        End(it);
-        return delivered;
+        return delivered && delivered.Code() == code && it != m_awaited.end() && it->second.ticket == delivered;
     }
     // Take, and in the same step, under the cache lock, a copy of `cache` made by `copy` while
     // the answer taken is what fills it. The window then works on its copy only: no later answer

@@ -20,6 +20,28 @@ PayloadDeleter DeleterOf(E_NotifyPayload kind)
     return nullptr;
 }
 
+void FreeResultPayload(LPARAM lParam) { delete reinterpret_cast<RequestResult*>(lParam); }
+
+void FreeTextPayload(LPARAM lParam)
+{
+    if (lParam != 1)  // 0 and 1 are plain values of a text code, never texts
+        delete[] reinterpret_cast<char*>(lParam);
+}
+
+// How the payload of a notification of request code `code` is freed when it is posted on and
+// never delivered.
+PayloadDeleter DeleterOfCode(WPARAM code)
+{
+    const T_RequestRow* row = code < WPARAM(REQ_CODE_COUNT) ? FindRequestRow(int(code)) : nullptr;
+    if (!row)
+        return nullptr;
+    if (row->kind == E_NotifyKind::Result)
+        return &FreeResultPayload;
+    if (row->kind == E_NotifyKind::Text)
+        return &FreeTextPayload;
+    return nullptr;
+}
+
 constexpr UINT WM_SESSION_NOTIFICATION = WM_APP + 1;
 
 thread_local RequestTicket t_deliveredTicket;
@@ -74,6 +96,20 @@ BOOL PostNotification(HWND window, WPARAM code, LPARAM lParam, PayloadDeleter de
                          &DeletePayload<PostedNotification>);
 }
 
+BOOL PostNotificationOn(HWND window, WPARAM code, LPARAM lParam)
+{
+    return PostNotification(window, code, lParam, DeleterOfCode(code), DeliveredTicket());
+}
+
+void HandOnNotification(const CWindowSlot& next, WPARAM code, LPARAM lParam)
+{
+    const CWnd* window = RegisteredWindow(next);
+    if (window && window->GetSafeHwnd())
+        PostNotificationOn(window->GetSafeHwnd(), code, lParam);
+    else
+        DiscardNotification(code, lParam);
+}
+
 CNotifyTarget::~CNotifyTarget()
 {
     Leave();
@@ -111,13 +147,9 @@ CWnd* RegisteredWindow(const CWindowSlot& slot)
 
 void DiscardNotification(WPARAM code, LPARAM lParam)
 {
-    const T_RequestRow* row = FindRequestRow(int(code));
-    if (!row || lParam == 0)
-        return;
-    if (row->kind == E_NotifyKind::Result)
-        delete reinterpret_cast<RequestResult*>(lParam);
-    else if (row->kind == E_NotifyKind::Text && lParam != 1)
-        delete[] reinterpret_cast<char*>(lParam);
+    const PayloadDeleter free = DeleterOfCode(code);
+    if (free && lParam != 0)
+        free(lParam);
 }
 
 bool IsNotificationFor(E_WindowSlot slot, WPARAM code)

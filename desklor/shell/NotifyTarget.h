@@ -20,6 +20,13 @@ void AcceptNotifications(CWnd& window);
 // Posts notification `code` with `lParam` (freed by `deleter` if it is not delivered) and
 // `ticket` to a window that accepts notifications.
 BOOL PostNotification(HWND window, WPARAM code, LPARAM lParam, PayloadDeleter deleter, const RequestTicket& ticket);
+// Posts the notification being handled (request code `code`, its `lParam` and its ticket) on to
+// `window`, which then owns the payload; it is freed if it cannot be delivered.
+BOOL PostNotificationOn(HWND window, WPARAM code, LPARAM lParam);
+// A window that is the first receiver of a code hands an answer that is not its own on to the
+// window that joined `next` (the code's next receiver), so that it reaches the window that
+// asked; freed when no window has joined `next`.
+void HandOnNotification(const CWindowSlot& next, WPARAM code, LPARAM lParam);
 
 class CNotifyTarget : public INotifyReceiver {
 public:

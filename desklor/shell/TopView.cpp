@@ -190,27 +190,6 @@ bool ShowErrorOf(CWnd& owner, const RequestResult* result)
     return false;
 }
 
-void FreeResult(LPARAM lParam) { delete ResultOf(lParam); }
-
-void FreeTextPayload(LPARAM lParam)
-{
-    if (lParam != 1)
-        delete[] reinterpret_cast<char*>(lParam);
-}
-
-// How a notification's payload is freed when it is posted on and never delivered.
-PayloadDeleter DeleterOf(WPARAM code)
-{
-    const T_RequestRow* row = code < WPARAM(REQ_CODE_COUNT) ? FindRequestRow(int(code)) : nullptr;
-    if (!row)
-        return nullptr;
-    if (row->kind == E_NotifyKind::Result)
-        return &FreeResult;
-    if (row->kind == E_NotifyKind::Text)
-        return &FreeTextPayload;
-    return nullptr;
-}
-
 // The navigation view's selected node of its current tree and, when asked, its parent.
 bool SelectedNavigationData(DWORD_PTR& data, bool parent = false)
 {
@@ -586,7 +565,7 @@ void CTopView::Forward(PageKind kind, bool currentSectionOnly, WPARAM code, LPAR
 {
     CDlgCurPageNumber* page = currentSectionOnly ? FindPageInCurrentSection(kind) : FindPage(kind);
     if (page && page->GetSafeHwnd())
-        PostNotification(page->GetSafeHwnd(), code, lParam, DeleterOf(code), DeliveredTicket());
+        PostNotificationOn(page->GetSafeHwnd(), code, lParam);
     else
         DiscardNotification(code, lParam);
 }

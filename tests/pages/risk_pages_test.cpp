@@ -369,7 +369,16 @@ TEST_F(RiskSetTest, RuleMaintenanceOpensTheDialogsAndShowsRefusals)
         m_session.viewData.Notify(REQ_RISK_DEL_RISK);  // deleted: the category is asked again
         ui::test::PumpUntil([&] { return m_session.viewData.BodiesOf(REQ_RISK_QUERY_LIST).size() == asked + 1; });
         EXPECT_EQ(m_session.viewData.BodiesOf(REQ_RISK_QUERY_LIST).back(), "token=tk&type=2&pageNum=1&pageSize=1000000");
+        // A refused add that none of its rule dialogs sent is not the dialog's to tell or act on.
         m_session.viewData.Notify(REQ_RISK_ADD_RISK, 2004, Gbk(L"名称已存在").c_str());
+        ui::test::PumpUntil([] { return false; }, 200);
+        EXPECT_EQ(m_session.viewData.BodiesOf(REQ_RISK_QUERY_LIST).size(), asked + 1);
+        // Its own delete refused is told.
+        AnswerList(RuleAnswer(2, 2));
+        ASSERT_TRUE(PumpRows(dlg, CDlgRiskSet::IDC_AVAILABLE_RULES, 2));
+        ListOf(dlg, CDlgRiskSet::IDC_AVAILABLE_RULES).SetCaretIndex(1);
+        Click(dlg, CDlgRiskSet::IDC_DELETE_RULE);
+        m_session.viewData.Notify(REQ_RISK_DEL_RISK, 2004, Gbk(L"规则已加载到账号，请先卸载").c_str());
         ui::test::PumpUntil([&] { return m_script.Pending() == 0; });
         Click(dlg, IDOK);
     }, [&] {
@@ -378,10 +387,11 @@ TEST_F(RiskSetTest, RuleMaintenanceOpensTheDialogsAndShowsRefusals)
         m_script.ExpectDialog(CDlgRiskMerchTemplete::IDD).Run([](CDialog& d) { Click(d, IDCANCEL); });
         m_script.ExpectDialog(CDlgRiskCommTemplete::IDD).Run([](CDialog& d) { Click(d, IDCANCEL); });
         m_script.ExpectMessageBox(L"提示", L"确定要删除当前风控策略?").Answer(IDYES);
-        m_script.ExpectMessageBox(L"提示", L"名称已存在").Answer(IDOK);
+        m_script.ExpectMessageBox(L"提示", L"确定要删除当前风控策略?").Answer(IDYES);
+        m_script.ExpectMessageBox(L"提示", L"规则已加载到账号，请先卸载").Answer(IDOK);
     });
     EXPECT_EQ(m_session.viewData.BodiesOf(REQ_RISK_QUERY_RISK_BY_ID), std::vector<std::string>{"token=tk&id=2"});
-    EXPECT_EQ(m_session.viewData.BodiesOf(REQ_RISK_DEL_RISK), std::vector<std::string>{"token=tk&id=2"});
+    EXPECT_EQ(m_session.viewData.BodiesOf(REQ_RISK_DEL_RISK), (std::vector<std::string>{"token=tk&id=2", "token=tk&id=2"}));
     EXPECT_TRUE(m_script.Asked()[1].flags & MB_ICONINFORMATION);
 }
 

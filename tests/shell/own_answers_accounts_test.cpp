@@ -288,7 +288,8 @@ bool ShowsFigures(const CListCtrl& grid)
 
 // A deposit on sub-account A, and 出入金 pressed on B before the deposit's answer: the result
 // dialog of A's deposit is open when B's funds answer comes. It shows only its own query's
-// figures, A's after the change, never B's.
+// figures, A's after the change, never B's; B's answer reaches the page, which opens B's funds
+// dialog, and the page's wait ends.
 TEST_F(SlowServerConsole, TheCashResultShowsOnlyItsOwnFundsAnswer)
 {
     ShellModalScript script(kWatchdog);
@@ -308,7 +309,13 @@ TEST_F(SlowServerConsole, TheCashResultShowsOnlyItsOwnFundsAnswer)
     });
     script.ExpectDialog(CDlgSubAccountCashSucc::IDD).Run([&](CDialog& d) {
         auto& dlg = static_cast<CDlgSubAccountCashSucc&>(d);
+        script.ExpectDialog(CDlgAccountSettingsSub3_Funds::IDD).Run([&](CDialog& funds) {
+            EXPECT_EQ(static_cast<CDlgAccountSettingsSub3_Funds&>(funds).m_nId, second) << "the funds dialog of B";
+            ui::test::SavePng(funds, "own-answers-cash-second-row");
+            ui::test::Click(funds, IDCANCEL);
+        });
         AwaitAnswer(REQ_SUBACCOUNT_QUERY_FUNDS, second);
+        EXPECT_TRUE(ui::test::PumpUntil([&] { return script.Pending() == 0; }, kWatchdog)) << "B's funds dialog never opened";
         EXPECT_FALSE(ShowsFigures(dlg.m_list)) << "the figures of the sub-account asked about next";
         AwaitAnswer(REQ_SUBACCOUNT_QUERY_FUNDS, first);
         EXPECT_TRUE(ShowsFigures(dlg.m_list));
@@ -324,4 +331,5 @@ TEST_F(SlowServerConsole, TheCashResultShowsOnlyItsOwnFundsAnswer)
     page.SendMessage(WM_COMMAND, CDlg_AccountSettings_Sub::ID_CASH, 0);
     EXPECT_TRUE(ui::test::PumpUntil([&] { return script.Pending() == 0; }, kWatchdog));
     EXPECT_EQ(Requests("/subaccount/change_funds"), 1u);
+    EXPECT_FALSE(page.ShowsBusyCursor()) << "the page still waits";
 }

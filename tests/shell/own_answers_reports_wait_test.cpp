@@ -10,7 +10,9 @@
 #include "own_answers.h"
 #include "reports/Dlg_Log_Manager.h"
 #include "reports/Dlg_Report_Bill.h"
+#include "reports/ReportControls.h"
 #include "reports/ReportPage.h"
+#include "reports/ReportPages.h"
 #include "wait_watch.h"
 
 namespace {
@@ -25,6 +27,16 @@ class ReportWaits : public OwnAnswers {
 public:
     // A failure of the next answer on `route`, told in a box.
     void FailNext(const char* route) { m_server.faults().add(testserver::Fault::forceCode(2003).on(route).times(1)); }
+    // Shows the tab of page `kind` in the report section.
+    void ShowTab(PageKind kind)
+    {
+        CTabCtrl& tabs = *Host().GetSectionTabs(10000 + kReportSection);
+        for (int tab = 0; tab < tabs.GetItemCount() && Host().KindOf(Host().GetCurrentPage()) != kind; ++tab) {
+            tabs.SetCurSel(tab);
+            Host().OnTabSelChange();
+        }
+        ASSERT_EQ(Host().KindOf(Host().GetCurrentPage()), kind);
+    }
 };
 
 // ---- the report pages -------------------------------------------------------------------------
@@ -64,16 +76,7 @@ public:
     CReportPage& Page() { return *dynamic_cast<CReportPage*>(t.Host().FindPage(m_case.kind)); }
     CListCtrl& List() { return Page().List(); }
 
-    // Shows the tab of page `kind` in the report section.
-    void ShowTab(PageKind kind)
-    {
-        CTabCtrl& tabs = *t.Host().GetSectionTabs(10000 + kReportSection);
-        for (int tab = 0; tab < tabs.GetItemCount() && t.Host().KindOf(t.Host().GetCurrentPage()) != kind; ++tab) {
-            tabs.SetCurSel(tab);
-            t.Host().OnTabSelChange();
-        }
-        ASSERT_EQ(t.Host().KindOf(t.Host().GetCurrentPage()), kind);
-    }
+    void ShowTab(PageKind kind) { t.ShowTab(kind); }
     // Opens the case's page with `node` selected and its rows of days the demo data has rows
     // for (a node first: the funds page asks again when its day changes); returns them.
     Rows OpenPage(const wchar_t* node)
@@ -220,6 +223,184 @@ TEST_F(ReportWaits, ATabBroughtBackAsksForTheNodeChosenMeanwhile)
         watch.ExpectWaitedFor(rows.b);
         EXPECT_EQ(script.Pending(), 0u);
     });
+}
+
+// Before any node is chosen, nothing the person changes on a report page, nor 导出, nor 查询
+// on the statement page, asks the server (every report is of a node: the server could only refuse);
+// the list, or the statement's box, says what to choose. The first node chosen is then asked
+// about.
+TEST_F(ReportWaits, NothingIsAskedBeforeANodeIsChosen)
+{
+    ShellModalScript script(kWatchdog);
+    StartConsole(script);
+    ChooseSection(kReportSection);
+    Tree(kReportSection).SelectItem(nullptr);
+    ui::test::Pump();
+    for (const ReportCase& c : kReportCases) {
+        SCOPED_TRACE(c.name);
+        ShowTab(c.kind);
+        CReportPage& page = *dynamic_cast<CReportPage*>(Host().FindPage(c.kind));
+        const size_t before = Asked(c.listRoute);
+        for (int day : {2, 3})
+            ui::test::SetPickerTime(page, CReportPage::IDC_DATE_START, CTime(2026, 11, day, 0, 0, 0));
+        if (c.kind == PageKind::ReportFunds)
+            ui::test::SelectComboItem(page, CReportPage::IDC_COMBO_SECOND, 1);
+        ui::test::Click(page, CReportPage::IDC_BTN_QUERY);
+        if (page.Spec().exportCode != 0) {
+            script.ExpectMessageBox(L"提示", NoNodeText()).Answer(IDOK);
+            ui::test::Click(page, CReportPage::IDC_BTN_SECOND);  // 导出
+        }
+        Pause();
+        EXPECT_EQ(script.Pending(), 0u) << "导出 did not say what to choose";
+        EXPECT_EQ(Asked(c.listRoute), before) << "asked about no node";
+        EXPECT_EQ(page.List().GetEmptyText(), CString(NoNodeText()));
+        EXPECT_FALSE(page.ShowsBusyCursor());
+        if (c.kind == PageKind::ReportFunds)
+            ui::test::SavePng(page, "shell-own-answers-report-no-node");
+    }
+    ShowTab(PageKind::ReportBill);
+    auto& statement = *dynamic_cast<CDlg_Report_Bill*>(Host().FindPage(PageKind::ReportBill));
+    ui::test::Click(statement, CDlg_Report_Bill::IDC_BTN_QUERY);
+    Pause();
+    EXPECT_EQ(Asked("/report/query_final_data"), 0u) << "a statement asked for no node";
+    CString said;
+    statement.TextBox().GetWindowText(said);
+    EXPECT_EQ(said, CString(NoNodeText()));
+    EXPECT_FALSE(statement.ShowsBusyCursor());
+    ui::test::SavePng(statement, "shell-own-answers-statement-no-node");
+    ShowTab(PageKind::ReportFunds);
+    const size_t before = Asked("/report/query_funds");
+    ClickNode(Tree(kReportSection), L"上海浦东营业部");  // group 5 of the demo data
+    AwaitAsked("/report/query_funds", before);
+    EXPECT_EQ(LastField("/report/query_funds", "id"), "5");
+    EXPECT_EQ(script.Pending(), 0u);
+}
+
+// 净值 of a branch office: while its master accounts load, the 主账号 combo says so (one entry
+// that cannot be chosen) and the list waits; the wait ends in the accounts offered, in a list
+// that says the branch has none, or in a box that says why they did not come.
+TEST_F(ReportWaits, TheMasterAccountComboShowsItsWait)
+{
+    struct Case {
+        const char* name;
+        std::vector<testserver::Fault> faults;  // on the master accounts' answer
+        bool offered;                           // the combo offers the accounts
+        const wchar_t* listLine;                // what the list then says (null: the net worth rows come)
+    };
+    const testserver::Fault noAccount = testserver::Fault::wrongType("result.list", Json::Value(Json::arrayValue));
+    const testserver::Fault refused = testserver::Fault::forceCode(2003);
+    const Case cases[] = {
+        {"offered", {}, true, nullptr},
+        {"none", {noAccount}, false, CDlg_Report_Worth::NoMasterAccountText()},
+        {"refused", {refused}, false, L""},
+    };
+    ShellModalScript script(kWatchdog);
+    StartConsole(script);
+    ChooseSection(kReportSection);
+    ShowTab(PageKind::ReportWorth);
+    CReportPage& page = *dynamic_cast<CReportPage*>(Host().FindPage(PageKind::ReportWorth));
+    CComboBox& combo = *ComboOf(page, CReportPage::IDC_COMBO_FIRST);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClickNode(Tree(kReportSection), L"上海浦东营业部");  // a group that is no branch office
+        AwaitAllAnswers(REQ_REPORT_QUERY_NET_WORTH);
+        Delay(kAllocatableRoute, 1);
+        for (testserver::Fault fault : c.faults)
+            m_server.faults().add(fault.on(kAllocatableRoute).times(1));
+        if (std::string(c.name) == "refused")
+            script.ExpectMessageBox(L"提示").Answer(IDOK);
+        WaitWatch watch(page, combo);
+        ClickNode(Tree(kReportSection), L"华东分公司");
+        EXPECT_TRUE(watch.UntilWaitShows()) << "the combo does not say it loads";
+        EXPECT_FALSE(combo.IsWindowEnabled());
+        if (c.offered)
+            ui::test::SavePng(page, "shell-own-answers-worth-master-loading");
+        EXPECT_TRUE(ui::test::PumpUntil(
+            [&] {
+                return script.Pending() == 0 &&
+                       ViewData().Requests().Awaited(REQ_ACCOUNT_QUERY_ALLOCATABLE_ACCOUNTS_TYPE1) == 0 &&
+                       ViewData().Requests().Awaited(REQ_REPORT_QUERY_NET_WORTH) == 0;
+            },
+            kWatchdog));
+        Pause();
+        EXPECT_TRUE(combo.IsWindowEnabled());
+        EXPECT_EQ(watch.Shown().empty(), !c.offered) << "the combo's entries";
+        EXPECT_FALSE(watch.Loading());
+        EXPECT_FALSE(page.ShowsBusyCursor());
+        if (c.listLine) {
+            EXPECT_EQ(page.List().GetItemCount(), 0);
+            EXPECT_EQ(page.List().GetEmptyText(), CString(c.listLine));
+        }
+    }
+    EXPECT_EQ(script.Pending(), 0u);
+}
+
+// ---- the statement page ------------------------------------------------------------------------
+
+constexpr const char* kStatementRoute = "/report/query_final_data";
+
+class StatementWaits : public ReportWaits {
+public:
+    CDlg_Report_Bill& Page() { return *dynamic_cast<CDlg_Report_Bill*>(Host().FindPage(PageKind::ReportBill)); }
+    CString Shown()
+    {
+        CString text;
+        Page().TextBox().GetWindowText(text);
+        return text;
+    }
+    // The statement page in front on a trade day of the demo data, `node` selected; the
+    // statement it then shows.
+    CString OpenPage(const wchar_t* node)
+    {
+        ChooseSection(kReportSection);
+        Tree(kReportSection).SelectItem(nullptr);
+        ShowTab(PageKind::ReportBill);
+        ui::test::SetPickerTime(Page(), CDlg_Report_Bill::IDC_DATE_FIRST, CTime(2026, 12, 1, 0, 0, 0));
+        const size_t before = Asked(kStatementRoute);
+        ClickNode(Tree(kReportSection), node);
+        AwaitAsked(kStatementRoute, before);
+        AwaitAllAnswers(REQ_REPORT_QUERY_FINAL_DATA);
+        return Shown();
+    }
+};
+
+// The host frees the statement's answer while another section is in front: back in front, the
+// page asks again, and the statement, or the server's refusal, ends the wait in the text box.
+TEST_F(StatementWaits, TheStatementComesAfterASectionSwitchAndBack)
+{
+    ShellModalScript script(kWatchdog);
+    StartConsole(script);
+    const CString statement = OpenPage(L"上海浦东营业部");
+    ASSERT_FALSE(statement.IsEmpty());
+    ASSERT_NE(statement, CString(LoadingText()));
+
+    struct Case {
+        const char* name;
+        const char* png;
+        int refusedAnswers;  // the next answers the server refuses
+        CString shown;
+    };
+    for (const Case& c : {Case{"statement", "shown", 0, statement}, Case{"refused", "refused", 2, L"服务器返回错误"}}) {
+        SCOPED_TRACE(c.name);
+        Delay(kStatementRoute, 1);
+        if (c.refusedAnswers > 0)
+            m_server.faults().add(testserver::Fault::forceCode(2003).on(kStatementRoute).times(c.refusedAnswers));
+        const size_t before = Asked(kStatementRoute);
+        ui::test::Click(Page(), CDlg_Report_Bill::IDC_BTN_QUERY);
+        AwaitAsked(kStatementRoute, before);
+        ChooseSection(0);
+        AwaitAllAnswers(REQ_REPORT_QUERY_FINAL_DATA);
+        ChooseSection(kReportSection);
+        EXPECT_TRUE(ui::test::PumpUntil(
+            [&] { return ViewData().Requests().Awaited(REQ_REPORT_QUERY_FINAL_DATA) == 0 && Shown() != LoadingText(); },
+            kWatchdog))
+            << "the box still says it loads";
+        Pause();
+        EXPECT_EQ(Shown(), c.shown);
+        EXPECT_FALSE(Page().ShowsBusyCursor());
+        ui::test::SavePng(Page(), (std::string("shell-own-answers-statement-back-") + c.png).c_str());
+    }
+    EXPECT_EQ(script.Pending(), 0u);
 }
 
 // ---- the operation log -------------------------------------------------------------------------

@@ -237,4 +237,54 @@ TEST_F(RiskSetWhileWaiting, ListsWaitVisiblyAndShowOnlyTheirOwnRules)
     });
 }
 
+// A rule deleted on the risk page, its answer held back until 风控设置 is open over a
+// sub-account: the dialog, first to hear of every rule change, did not ask for this one and
+// hands it on to the page host, so the risk page, shown again, no longer lists the rule.
+TEST_F(RiskSetWhileWaiting, ARuleDeletedOnTheRiskPageLeavesItsList)
+{
+    constexpr int kRiskSection = 4;
+    ShellModalScript script(kWatchdog);
+    StartConsole(script);
+    // The sub-accounts are listed first: the gateway serves one request at a time, so nothing
+    // asked after the held delete could come before its answer.
+    ClickNode(Tree(0), L"上海浦东营业部");
+    CListCtrl& accounts = *Host().FindPage(PageKind::AccountSub)->GetPageList();
+    ASSERT_TRUE(ui::test::PumpUntil([&] { return RowOf(accounts, L"80050001") >= 0; }, kWatchdog));
+    ChooseSection(kRiskSection);
+    ClickNode(Tree(kRiskSection), L"定时强平");
+    CDlgCurPageNumber& page = *Host().FindPage(PageKind::Risk);
+    CListCtrl& list = *page.GetPageList();
+    const auto rulesShown = [&] {
+        return list.GetItemCount() > 0 && ViewData().Requests().Awaited(REQ_RISK_QUERY_LIST) == 0;
+    };
+    ASSERT_TRUE(ui::test::PumpUntil(rulesShown, kWatchdog));
+    constexpr DWORD_PTR kDeleted = 14;  // 月度风控检查 of the demo data, loaded on no account
+    const auto rowOfDeleted = [&] {
+        for (int row = 0; row < list.GetItemCount(); ++row)
+            if (list.GetItemData(row) == kDeleted)
+                return row;
+        return -1;
+    };
+    ASSERT_GE(rowOfDeleted(), 0);
+    ui::test::SelectListRow(page, 0, rowOfDeleted());
+    Delay("/risk/del_risk", 1, 1500);
+    script.ExpectMessageBox(L"提示", L"确定要删除当前风控策略?").Answer(IDYES);
+    page.SendMessage(WM_COMMAND, CDlg_Risk_Main::ID_DELETE_RULE, 0);
+    ASSERT_EQ(ViewData().Requests().Awaited(REQ_RISK_DEL_RISK), 1u);
+
+    ChooseSection(0);
+    OpenRiskSet(script, L"80050001", [&](CDialog& dlg) {
+        EXPECT_EQ(ViewData().Requests().Awaited(REQ_RISK_DEL_RISK), 1u) << "the answer came before the dialog opened";
+        EXPECT_TRUE(ui::test::PumpUntil([&] { return ViewData().Requests().Awaited(REQ_RISK_DEL_RISK) == 0; }, kWatchdog));
+        Pause();
+        dlg.EndDialog(IDCANCEL);
+    });
+    ChooseSection(kRiskSection);
+    EXPECT_TRUE(ui::test::PumpUntil(rulesShown, kWatchdog));
+    Pause();
+    EXPECT_EQ(rowOfDeleted(), -1) << "the deleted rule is still listed";
+    ui::test::SavePng(page, "wait-risk-page-after-delete");
+    EXPECT_EQ(script.Pending(), 0u);
+}
+
 }  // namespace

@@ -78,8 +78,5 @@ void CAllocatableAccounts::ShowNoList(const wchar_t* entry, const wchar_t* why)
     m_whyNoList = why;
     if (!m_combo.GetSafeHwnd())
         return;
-    m_combo.ResetContent();
-    m_combo.InsertString(0, entry);
-    m_combo.SetCurSel(0);
-    m_combo.EnableWindow(FALSE);
+    ShowComboLine(m_combo, entry);
 }

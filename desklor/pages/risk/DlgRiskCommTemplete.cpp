@@ -413,10 +413,7 @@ void CDlgRiskCommTemplete::OnOK()
     RiskRuleDetail rule;
     if (!CollectRule(rule))
         return;
-    if (m_bNew)
-        m_pViewData->RequestAddRisk(rule);
-    else
-        m_pViewData->RequestModifyRisk(rule);
+    m_sent = m_bNew ? m_pViewData->RequestAddRisk(rule) : m_pViewData->RequestModifyRisk(rule);
     CDialog::OnOK();
 }
 

@@ -52,6 +52,7 @@ public:
     bool m_bNew = true;
     IdNameGroup m_category;   // its id is the category; name and rules come from the catalogue
     RiskRuleItem m_rule;      // modify mode: the rule's id and type
+    RequestTicket m_sent;     // the add or modify 确定 sent; none until then
     std::string m_strVarietys = "0";
     CString m_strVarietyText = L"全部品种";
 

@@ -117,10 +117,7 @@ void CDlgRiskMerchTemplete::OnOK()
     rule.action = storedBan ? m_stored.action : ban.action;
     rule.comments =
         risk::GbkOf(risk::TimeWindowPrefix(rule.startTime, rule.endTime)) + selection.names + "," + risk::GbkOf(ban.text);
-    if (m_bNew)
-        m_pViewData->RequestAddRisk(rule);
-    else
-        m_pViewData->RequestModifyRisk(rule);
+    m_sent = m_bNew ? m_pViewData->RequestAddRisk(rule) : m_pViewData->RequestModifyRisk(rule);
     CDialog::OnOK();
 }
 

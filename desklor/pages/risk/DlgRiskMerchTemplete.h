@@ -39,6 +39,7 @@ public:
 
     bool m_bNew = true;
     RiskRuleItem m_rule;  // modify mode: the rule's id and type
+    RequestTicket m_sent;  // the add or modify 确定 sent; none until then
 
     const std::vector<VarietyGroup>& Varieties() const { return m_picker.m_varieties; }
 

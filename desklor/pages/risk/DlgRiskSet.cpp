@@ -117,6 +117,14 @@ BOOL CDlgRiskSet::OnCommand(WPARAM wParam, LPARAM lParam)
     case REQ_RISK_ADD_RISK:
     case REQ_RISK_MODIFY_RISK:
     case REQ_RISK_DEL_RISK:
+        // While it is open every answer of a rule's change comes here first: one it did not
+        // ask for (a change the risk page sent before) is the page host's, which refreshes the
+        // risk page.
+        if (!m_awaited.Answers(E_RequestCode(wParam))) {
+            HandOnNotification(m_pViewData->m_pTopView, wParam, lParam);
+            return TRUE;
+        }
+        [[fallthrough]];
     case REQ_RISK_LOAD_RISKS:
     case REQ_RISK_UNLOAD_RISKS: {
         std::unique_ptr<RequestResult> result(reinterpret_cast<RequestResult*>(lParam));
@@ -151,17 +159,18 @@ void CDlgRiskSet::OnLoadedRulesAnswer(const RequestResult* result)
 
 void CDlgRiskSet::TakeRuleAnswer(WPARAM code, const RequestResult* result)
 {
+    if (!m_awaited.Take(E_RequestCode(code)) || TellFailure(*this, result))
+        return;
     int category = 0;
     switch (code) {
     case REQ_RISK_ADD_RISK:  // asked by the rule dialogs this one opens
     case REQ_RISK_MODIFY_RISK:
     case REQ_RISK_DEL_RISK:
-        if (!TellFailure(*this, result) && SelectedCategory(category))
+        if (SelectedCategory(category))
             QueryRules(category);
         break;
-    default:  // its own loads and unloads
-        if (m_awaited.Take(E_RequestCode(code)) && !TellFailure(*this, result))
-            QueryLoadedRules();
+    default:  // its loads and unloads
+        QueryLoadedRules();
         break;
     }
 }
@@ -195,7 +204,7 @@ void CDlgRiskSet::OnNewRule()
         MessageBox(L"请选择要添加的风控类别", L"提示", MB_OK | MB_ICONINFORMATION);
         return;
     }
-    OpenNewRiskRule(this, category);
+    m_awaited.Await(OpenNewRiskRule(this, category));
 }
 
 bool CDlgRiskSet::FocusedRule(int& ruleId, const wchar_t* noneText)
@@ -222,7 +231,7 @@ void CDlgRiskSet::OnModifyRule()
             type = rule.type;
             break;
         }
-    OpenRiskRuleForChange(this, ruleId, type);
+    m_awaited.Await(OpenRiskRuleForChange(this, ruleId, type));
 }
 
 void CDlgRiskSet::OnDeleteRule()
@@ -233,7 +242,7 @@ void CDlgRiskSet::OnDeleteRule()
     if (!FocusedRule(ruleId, L"请选择要删除的风控策略"))
         return;
     if (MessageBox(L"确定要删除当前风控策略?", L"提示", MB_YESNO) == IDYES)
-        m_pViewData->RequestDelRisk(ruleId);
+        m_awaited.Await(m_pViewData->RequestDelRisk(ruleId));
 }
 
 std::vector<int> CDlgRiskSet::SelectedRuleIds(const CListBox& list)

@@ -10,7 +10,7 @@
 
 namespace {
 
-void RunRuleDialog(CWnd* parent, bool isNew, int ruleId, int type)
+RequestTicket RunRuleDialog(CWnd* parent, bool isNew, int ruleId, int type)
 {
     if (type == risk::kCategoryVariety) {
         CDlgRiskMerchTemplete dlg(parent);
@@ -18,7 +18,7 @@ void RunRuleDialog(CWnd* parent, bool isNew, int ruleId, int type)
         dlg.m_rule.id = ruleId;
         dlg.m_rule.type = type;
         dlg.DoModal();
-        return;
+        return dlg.m_sent;
     }
     CDlgRiskCommTemplete dlg(parent);
     dlg.m_bNew = isNew;
@@ -26,13 +26,17 @@ void RunRuleDialog(CWnd* parent, bool isNew, int ruleId, int type)
     dlg.m_rule.id = ruleId;
     dlg.m_rule.type = type;
     dlg.DoModal();
+    return dlg.m_sent;
 }
 
 }  // namespace
 
-void OpenNewRiskRule(CWnd* parent, int type) { RunRuleDialog(parent, true, 0, type); }
+RequestTicket OpenNewRiskRule(CWnd* parent, int type) { return RunRuleDialog(parent, true, 0, type); }
 
-void OpenRiskRuleForChange(CWnd* parent, int ruleId, int type) { RunRuleDialog(parent, false, ruleId, type); }
+RequestTicket OpenRiskRuleForChange(CWnd* parent, int ruleId, int type)
+{
+    return RunRuleDialog(parent, false, ruleId, type);
+}
 
 void AskForRiskRule(CAwaitedAnswers& awaited, CViewData& data, int ruleId)
 {

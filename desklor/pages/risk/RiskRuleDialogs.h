@@ -1,19 +1,21 @@
 #pragma once
 // Opens the rule dialog that edits rules of `type`: the variety rule dialog for category 1,
-// the common rule dialog for any other. Modal; the dialog sends its own request. In modify
-// mode the dialog asks for the rule's detail and takes its answer here, the same in both.
+// the common rule dialog for any other. Modal; the dialog sends its own request, whose ticket
+// the opener gets back (none when nothing was sent). In modify mode the dialog asks for the
+// rule's detail and takes its answer here, the same in both.
 #include <optional>
 
 #include "api/Records.h"
+#include "api/RequestLedger.h"
 #include "ui.h"
 
 class CAwaitedAnswers;
 class CViewData;
 
 // A new rule of category `type`.
-void OpenNewRiskRule(CWnd* parent, int type);
+RequestTicket OpenNewRiskRule(CWnd* parent, int type);
 // Rule `ruleId` of category `type`, loaded from the server by the dialog.
-void OpenRiskRuleForChange(CWnd* parent, int ruleId, int type);
+RequestTicket OpenRiskRuleForChange(CWnd* parent, int ruleId, int type);
 
 // Asks for the detail of rule `ruleId` (code 67); `awaited`, the dialog's, waits for it.
 void AskForRiskRule(CAwaitedAnswers& awaited, CViewData& data, int ruleId);

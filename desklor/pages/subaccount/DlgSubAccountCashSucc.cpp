@@ -90,11 +90,18 @@ void CDlgSubAccountCashSucc::OnDestroy()
 // The answer to this dialog's own funds query: the list shows the figures that answer
 // brought, and none after a failure, which is told as well, so older figures (or another
 // sub-account's) are never taken for the new ones unawares. Figures replaced by a later
-// answer before they were shown are asked for again.
+// answer before they were shown are asked for again. Another window's funds answer is handed
+// on to the page host.
 BOOL CDlgSubAccountCashSucc::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     if (wParam != REQ_SUBACCOUNT_QUERY_FUNDS)
         return CDialog::OnCommand(wParam, lParam);
+    // While it is open every funds answer comes here first: one it did not ask for is the
+    // page's (出入金 on another row), which waits for it.
+    if (!m_awaited.Answers(REQ_SUBACCOUNT_QUERY_FUNDS) && m_pViewData) {
+        HandOnNotification(m_pViewData->m_pTopView, wParam, lParam);
+        return TRUE;
+    }
     const std::optional<CString> failure = FundsAnswerFailure(lParam);  // frees the payload
     SessionData* session = m_pViewData ? m_pViewData->m_pSession.get() : nullptr;
     if (!session)

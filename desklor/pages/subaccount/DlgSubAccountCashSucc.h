@@ -3,7 +3,8 @@
 // states what was changed (from the funds dialog's copy in the session object) and shows the
 // sub-account's funds after the change, which it queries itself (the grid says it is loading
 // and the cursor over the dialog is busy until they come): while it exists the funds
-// answer (code 34) comes to it instead of the page host, and it shows only its own.
+// answer (code 34) comes to it before the page host; it shows only its own and hands any
+// other on to the page host.
 #include <json/value.h>
 
 #include "shell/AwaitedAnswers.h"
