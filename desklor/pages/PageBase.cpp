@@ -27,6 +27,19 @@ const wchar_t* CDlgCurPageNumber::RowsNotLoadedText()
     return L"所选模板的数据尚未从服务器取回，请稍后再试。";
 }
 
+void CDlgCurPageNumber::AwaitRows(const RequestTicket& ticket)
+{
+    m_rowsShown = RequestTicket();
+    m_rowsAsked = ticket;
+    AwaitAnswer(ticket, m_pList.get());
+}
+
+void CDlgCurPageNumber::RefreshRowsOf(int subject)
+{
+    if (m_rowsAsked && m_rowsAsked.subject == subject)
+        QueryRowsOf(subject);
+}
+
 void CDlgCurPageNumber::OnPaint()
 {
     // Nothing to draw: the controls cover the page. The paint cycle validates the window.

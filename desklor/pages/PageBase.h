@@ -48,6 +48,10 @@ public:
     // rows) sends their query itself and owns the wait: only the answer to its own latest query
     // fills it. The navigation and the page host ask through this.
     virtual void QueryRowsOf(int subject) { (void)subject; }
+    // After a change of `subject` (a template's rows, a category's rules) the page asks again
+    // for its rows when they are what it shows or waits for; a page that went on to another
+    // object, or to none, asks nothing.
+    void RefreshRowsOf(int subject);
     // The page host brought the page in front. The host frees the answers of a page that is not
     // in front, so a page still waiting for its rows, or showing none of the selection's, asks
     // for them again here.
@@ -98,11 +102,7 @@ protected:
     int RowAskedAbout(const RequestTicket& answer) const;
     // The page sent the query of the rows it shows (`ticket`): until its answer is shown the
     // list shows no rows, only that they are loading.
-    void AwaitRows(const RequestTicket& ticket)
-    {
-        m_rowsShown = RequestTicket();
-        AwaitAnswer(ticket, m_pList.get());
-    }
+    void AwaitRows(const RequestTicket& ticket);
     // The page's waits, for the pages that take their answers with a copy (TakeOwn, TakeCopy).
     CAwaitedAnswers& Awaited() { return m_awaited; }
     // For OnShownInFront of a page that shows the rows (answers of `code`) of the navigation's
@@ -117,4 +117,5 @@ private:
     std::unique_ptr<CListCtrl> m_pList;
     CAwaitedAnswers m_awaited;
     RequestTicket m_rowsShown;
+    RequestTicket m_rowsAsked;  // the page's latest query of the rows it shows or waits for
 };

@@ -453,11 +453,9 @@ void CLeftView::RefreshReportTree()
 
 // ---- selection ---------------------------------------------------------------------------
 
-bool CLeftView::SelectedData(CTreeCtrl* tree, DWORD_PTR& data, bool parent) const
+bool CLeftView::SelectedData(CTreeCtrl* tree, DWORD_PTR& data) const
 {
     HTREEITEM item = tree ? tree->GetSelectedItem() : nullptr;
-    if (item && parent)
-        item = tree->GetParentItem(item);
     if (!item)
         return false;
     data = tree->GetItemData(item);
