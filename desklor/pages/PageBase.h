@@ -52,6 +52,9 @@ public:
     // for its rows when they are what it shows or waits for; a page that went on to another
     // object, or to none, asks nothing.
     void RefreshRowsOf(int subject);
+    // The navigation's selection is no object whose rows the page shows (a group above the
+    // templates): the page waits no more, shows no rows and says `whatToChoose` in its list.
+    void ShowNoRows(const wchar_t* whatToChoose);
     // The page host brought the page in front. The host frees the answers of a page that is not
     // in front, so a page still waiting for its rows, or showing none of the selection's, asks
     // for them again here.
@@ -65,6 +68,8 @@ public:
     // The text told when a command would act on rows that are not yet those of the object
     // selected, its own not having arrived yet.
     static const wchar_t* RowsNotLoadedText();
+    // What a template's rows page says while the selection is a group, not a template.
+    static const wchar_t* ChooseTemplateText();
 
     void OnPaint() override;
     void OnSize(UINT type, int cx, int cy) override;
@@ -118,4 +123,5 @@ private:
     CAwaitedAnswers m_awaited;
     RequestTicket m_rowsShown;
     RequestTicket m_rowsAsked;  // the page's latest query of the rows it shows or waits for
+    std::optional<E_RequestCode> m_rowsCode;  // the code of its rows queries, once one was sent
 };

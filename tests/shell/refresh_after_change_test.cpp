@@ -11,7 +11,7 @@
 #include "pages/template/DlgAddTemplete.h"
 #include "pages/template/DlgModifyRate.h"
 #include "pages/template/TemplateWindows.h"
-#include "slow_console.h"
+#include "wait_watch.h"
 
 namespace {
 
@@ -23,6 +23,7 @@ struct ChangedObject {
     const wchar_t* node;   // the template or category changed
     const wchar_t* other;  // another of the same tree
     const char* rowsRoute;
+    E_RequestCode rowsCode;
     const char* rowsField;  // the field of the rows query naming the object
     const char* tmpsRoute;  // the query of a group's templates; null for the risk categories
     const char* changeRoute;
@@ -43,14 +44,14 @@ bool Always(CDialog&)
 }
 
 const ChangedObject kChangedObjects[] = {
-    {"rate", 3, PageKind::Rate, L"港币基币汇率", L"美元基币汇率", "/rate/query_rate_by_id", "id", "/rate/query_tmps",
+    {"rate", 3, PageKind::Rate, L"港币基币汇率", L"美元基币汇率", "/rate/query_rate_by_id", REQ_RATE_QUERY_RATE_BY_ID, "id", "/rate/query_tmps",
      "/rate/modify_rate", REQ_RATE_MODIFY_RATE, CDlgModifyRate::IDD, Always},
-    {"fee", 1, PageKind::CommissionRate, L"标准手续费模板", L"VIP客户手续费", "/fee/query_fees", "id", "/fee/query_tmps",
+    {"fee", 1, PageKind::CommissionRate, L"标准手续费模板", L"VIP客户手续费", "/fee/query_fees", REQ_FEE_QUERY_FEES, "id", "/fee/query_tmps",
      "/fee/modify_fee", REQ_FEE_MODIFY_FEE, TemplateWindows(E_TemplateKind::Fee).editorId, Always},
-    {"margin", 2, PageKind::Margin, L"交易所标准保证金", L"节假日保证金", "/margin/query_margins", "id",
+    {"margin", 2, PageKind::Margin, L"交易所标准保证金", L"节假日保证金", "/margin/query_margins", REQ_MARGIN_QUERY_MARGINS, "id",
      "/margin/query_tmps", "/margin/modify_margin", REQ_MARGIN_MODIFY_MARGIN,
      TemplateWindows(E_TemplateKind::Margin).editorId, Always},
-    {"risk", 4, PageKind::Risk, L"强平", L"交易数量", "/risk/query_list", "type", nullptr, "/risk/modify_risk",
+    {"risk", 4, PageKind::Risk, L"强平", L"交易数量", "/risk/query_list", REQ_RISK_QUERY_LIST, "type", nullptr, "/risk/modify_risk",
      REQ_RISK_MODIFY_RISK, CDlgRiskCommTemplete::IDD,
      [](CDialog& dlg) {
          return static_cast<CListBox*>(dlg.GetDlgItem(CDlgRiskCommTemplete::IDC_RULE_LIST))->GetCurSel() >= 0;
@@ -175,6 +176,49 @@ TEST_P(RefreshAfterChange, AnsweredWhileAnotherObjectIsShownAsksThePageNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, RefreshAfterChange, ::testing::ValuesIn(kChangedObjects));
+
+// The template pages, while a template's rows are on the way, when the person chooses its
+// group instead: the wait ends at once, the list says what to choose and nothing is asked for
+// the group; the old answer, when it lands, shows nothing.
+using GroupChosenWhileRowsAreOnTheWay = RefreshAfterChange;
+
+TEST_P(GroupChosenWhileRowsAreOnTheWay, TheWaitEndsAtOnceAndTheListSaysWhatToChoose)
+{
+    const ChangedObject& object = GetParam();
+    ShellModalScript script(kWatchdog);
+    ASSERT_NO_FATAL_FAILURE(StartConsole(script));
+    ChooseSection(object.section);
+    ShowRowsOf(object.other);
+
+    Delay(object.rowsRoute, 1, 1500);
+    const size_t since = m_server.requests().count();
+    const int passed = ClickNode(PageTree(), object.node);
+    WaitWatch watch(Page(), *Page().GetPageList());
+    watch.ExpectWaiting("rows on the way");
+    HTREEITEM group = PageTree().GetParentItem(FindNode(PageTree(), object.node));
+    ASSERT_NE(group, nullptr);
+    ui::test::ClickTreeItem(PageTree(), group);
+    ui::test::Pump();
+
+    auto expectChooseTemplate = [&](const std::string& when) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(Page().GetPageList()->GetItemCount(), 0);
+        EXPECT_EQ(Page().GetPageList()->GetEmptyText(), CString(CDlgCurPageNumber::ChooseTemplateText()));
+        EXPECT_FALSE(Page().ShowsBusyCursor());
+    };
+    expectChooseTemplate("at once after the group was chosen");
+    ui::test::SavePng(Frame(), std::string("refresh-group-chosen-") + object.name);
+    ASSERT_TRUE(ui::test::PumpUntil(
+        [&] { return ViewData().Requests().LastAnswer(object.rowsCode).subject == passed; }, kWatchdog));
+    Pause();
+    expectChooseTemplate("after the template's answer landed");
+    EXPECT_EQ(AskedSince(m_server, since, object.rowsRoute, object.rowsField), std::vector<std::string>{std::to_string(passed)})
+        << "asked for the group";
+    EXPECT_EQ(script.Pending(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Templates, GroupChosenWhileRowsAreOnTheWay,
+                         ::testing::ValuesIn(kChangedObjects, kChangedObjects + 3));
 
 // A fee or margin template renamed from the navigation tree's 修改, its answer held back while
 // the person goes to 账号设置 and chooses a group: the navigation asks again for the templates
