@@ -32,13 +32,15 @@ const wchar_t* CDlgCurPageNumber::ChooseTemplateText()
     return L"请在左侧选择一个模板";
 }
 
-void CDlgCurPageNumber::AwaitRows(const RequestTicket& ticket)
+void CDlgCurPageNumber::AwaitRows(const RequestTicket& ticket, const wchar_t* refusedText)
 {
     m_rowsShown = RequestTicket();
     m_rowsAsked = ticket;
     if (ticket)
         m_rowsCode = ticket.Code();
     AwaitAnswer(ticket, m_pList.get());
+    if (!ticket && m_pList)
+        m_pList->SetEmptyText(refusedText);
 }
 
 void CDlgCurPageNumber::RefreshRowsOf(int subject)

@@ -107,7 +107,9 @@ protected:
     int RowAskedAbout(const RequestTicket& answer) const;
     // The page sent the query of the rows it shows (`ticket`): until its answer is shown the
     // list shows no rows, only that they are loading.
-    void AwaitRows(const RequestTicket& ticket);
+    // `refusedText` is what the list says when the query could not be sent (the
+    // administrator lacks the right to the list).
+    void AwaitRows(const RequestTicket& ticket, const wchar_t* refusedText = nullptr);
     // The page's waits, for the pages that take their answers with a copy (TakeOwn, TakeCopy).
     CAwaitedAnswers& Awaited() { return m_awaited; }
     // For OnShownInFront of a page that shows the rows (answers of `code`) of the navigation's
