@@ -217,6 +217,7 @@ TEST_P(GroupChosenWhileRowsAreOnTheWay, TheWaitEndsAtOnceAndTheListSaysWhatToCho
     EXPECT_EQ(script.Pending(), 0u);
 }
 
+// The three template pages lead the table.
 INSTANTIATE_TEST_SUITE_P(Templates, GroupChosenWhileRowsAreOnTheWay,
                          ::testing::ValuesIn(kChangedObjects, kChangedObjects + 3));
 
