@@ -217,6 +217,9 @@ public:
     void ParseResetHisHighest(bool ok, const wchar_t* message, CAnswer& answer);
 
     // ---- codes 38-55: fee and margin templates (families/TemplateRequests.cpp) ----------
+    // The ticket of a change names what it changed, so the refresh after it asks for that
+    // object: a template's addition or import its group, a template's change or removal the
+    // template, a row's change its template (and so for the rate templates below).
     RequestTicket RequestQueryFeeTmps(int groupId);
     RequestTicket RequestQueryFeeTemplates();
     RequestTicket RequestAddFeeTemplate(int groupId, std::string name);
@@ -276,7 +279,9 @@ public:
     RequestTicket RequestAddRisk(const RiskRuleDetail& rule);
     RequestTicket RequestQueryRiskById(int id);
     RequestTicket RequestModifyRisk(const RiskRuleDetail& rule);
-    RequestTicket RequestDelRisk(int id);
+    // A rule's change names its category (the rule's type) in its ticket, as its removal does
+    // with `category`: the rule list refreshed after it is that category's.
+    RequestTicket RequestDelRisk(int id, int category);
     RequestTicket RequestLoadRisks(std::string ids, int type, int accountId);
     RequestTicket RequestUnloadRisks(std::string ids, int type, int accountId);
     RequestTicket RequestQueryVarietys();

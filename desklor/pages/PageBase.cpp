@@ -27,6 +27,42 @@ const wchar_t* CDlgCurPageNumber::RowsNotLoadedText()
     return L"所选模板的数据尚未从服务器取回，请稍后再试。";
 }
 
+const wchar_t* CDlgCurPageNumber::ChooseTemplateText()
+{
+    return L"请在左侧选择一个模板";
+}
+
+void CDlgCurPageNumber::AwaitRows(const RequestTicket& ticket, const wchar_t* refusedText)
+{
+    m_rowsShown = RequestTicket();
+    m_rowsAsked = ticket;
+    if (ticket)
+        m_rowsCode = ticket.Code();
+    AwaitAnswer(ticket, m_pList.get());
+    if (!ticket && m_pList)
+        m_pList->SetEmptyText(refusedText);
+}
+
+void CDlgCurPageNumber::RefreshRowsOf(int subject)
+{
+    if (m_rowsAsked && m_rowsAsked.subject == subject)
+        QueryRowsOf(subject);
+}
+
+void CDlgCurPageNumber::ShowNoRows(const wchar_t* whatToChoose)
+{
+    if (m_rowsCode)
+        m_awaited.Forget(*m_rowsCode);
+    m_rowsAsked = m_rowsShown = RequestTicket();
+    m_nTotalCount = 0;
+    m_nCurPage = 1;
+    if (m_pList) {
+        m_pList->DeleteAllItems();
+        m_pList->SetEmptyText(whatToChoose);
+    }
+    RefreshHostPageLabel();
+}
+
 void CDlgCurPageNumber::OnPaint()
 {
     // Nothing to draw: the controls cover the page. The paint cycle validates the window.

@@ -48,6 +48,13 @@ public:
     // rows) sends their query itself and owns the wait: only the answer to its own latest query
     // fills it. The navigation and the page host ask through this.
     virtual void QueryRowsOf(int subject) { (void)subject; }
+    // After a change of `subject` (a template's rows, a category's rules) the page asks again
+    // for its rows when they are what it shows or waits for; a page that went on to another
+    // object, or to none, asks nothing.
+    void RefreshRowsOf(int subject);
+    // The navigation's selection is no object whose rows the page shows (a group above the
+    // templates): the page waits no more, shows no rows and says `whatToChoose` in its list.
+    void ShowNoRows(const wchar_t* whatToChoose);
     // The page host brought the page in front. The host frees the answers of a page that is not
     // in front, so a page still waiting for its rows, or showing none of the selection's, asks
     // for them again here.
@@ -61,6 +68,8 @@ public:
     // The text told when a command would act on rows that are not yet those of the object
     // selected, its own not having arrived yet.
     static const wchar_t* RowsNotLoadedText();
+    // What a template's rows page says while the selection is a group, not a template.
+    static const wchar_t* ChooseTemplateText();
 
     void OnPaint() override;
     void OnSize(UINT type, int cx, int cy) override;
@@ -91,11 +100,9 @@ protected:
     RequestTicket TakeAnswer(E_RequestCode code) { return m_awaited.Take(code); }
     // The page sent the query of the rows it shows (`ticket`): until its answer is shown the
     // list shows no rows, only that they are loading.
-    void AwaitRows(const RequestTicket& ticket)
-    {
-        m_rowsShown = RequestTicket();
-        AwaitAnswer(ticket, m_pList.get());
-    }
+    // `refusedText` is what the list says when the query could not be sent (the
+    // administrator lacks the right to the list).
+    void AwaitRows(const RequestTicket& ticket, const wchar_t* refusedText = nullptr);
     // The page's waits, for the pages that take their answers with a copy (TakeOwn, TakeCopy).
     CAwaitedAnswers& Awaited() { return m_awaited; }
     // For OnShownInFront of a page that shows the rows (answers of `code`) of the navigation's
@@ -110,4 +117,6 @@ private:
     std::unique_ptr<CListCtrl> m_pList;
     CAwaitedAnswers m_awaited;
     RequestTicket m_rowsShown;
+    RequestTicket m_rowsAsked;  // the page's latest query of the rows it shows or waits for
+    std::optional<E_RequestCode> m_rowsCode;  // the code of its rows queries, once one was sent
 };

@@ -453,11 +453,9 @@ void CLeftView::RefreshReportTree()
 
 // ---- selection ---------------------------------------------------------------------------
 
-bool CLeftView::SelectedData(CTreeCtrl* tree, DWORD_PTR& data, bool parent) const
+bool CLeftView::SelectedData(CTreeCtrl* tree, DWORD_PTR& data) const
 {
     HTREEITEM item = tree ? tree->GetSelectedItem() : nullptr;
-    if (item && parent)
-        item = tree->GetParentItem(item);
     if (!item)
         return false;
     data = tree->GetItemData(item);
@@ -545,34 +543,19 @@ void CLeftView::OnTemplateSelected(int section)
     HTREEITEM item = m_pCurTree->GetSelectedItem();
     HTREEITEM root = m_pCurTree->GetRootItem();
     const bool isTemplate = item && item != root && m_pCurTree->GetParentItem(item) != root;
-    // The page that shows a template's rates or rows asks for them and owns the wait.
-    if (section == 10003) {
-        CDlgCurPageNumber* page = host ? host->FindPageInCurrentSection(PageKind::Rate) : nullptr;
-        CListCtrl* list = page ? page->GetPageList() : nullptr;
-        if (!list)
-            return;
-        if (isTemplate) {
-            list->EnableWindow(TRUE);
-            page->QueryRowsOf(int(m_pCurTree->GetItemData(item)));
-        } else {
-            list->DeleteAllItems();
-            list->EnableWindow(FALSE);
-        }
-        return;
-    }
-    const PageKind kind = section == 10001 ? PageKind::CommissionRate : PageKind::Margin;
+    // The page that shows a template's rates or rows asks for them and owns the wait; a group
+    // ends any wait at once and the list says what to choose.
+    const PageKind kind = section == 10001 ? PageKind::CommissionRate : section == 10002 ? PageKind::Margin : PageKind::Rate;
     CDlgCurPageNumber* page = host ? host->FindPageInCurrentSection(kind) : nullptr;
     CListCtrl* list = page ? page->GetPageList() : nullptr;
     if (!list)
         return;
+    list->EnableWindow(isTemplate);
     if (isTemplate) {
-        list->EnableWindow(TRUE);
-        if (CDlgCurPageNumber* current = host->GetCurrentPage())
-            current->GotoPage(0);
-    } else {
-        page->QueryRowsOf(0);
-        list->EnableWindow(FALSE);
-    }
+        page->m_nCurPage = 1;  // another template starts at its first page
+        page->QueryRowsOf(int(m_pCurTree->GetItemData(item)));
+    } else
+        page->ShowNoRows(CDlgCurPageNumber::ChooseTemplateText());
 }
 
 void CLeftView::NotifyReportSelection(HTREEITEM item)

@@ -80,6 +80,9 @@ public:
     void ExportFeeTemplate() { ExportTemplate(E_TemplateKind::Fee); }
     void ExportMarginTemplate() { ExportTemplate(E_TemplateKind::Margin); }
     static bool TemplateNameFromFile(const CString& fileName, bool isFee, CString& name);
+    // After a successful change of code `code` about `subject` (its ticket's): asks again for
+    // the groups, or for the templates of the group the change was about.
+    void AskTemplatesAfterChange(E_RequestCode code, int subject);
 
     int GetCurrentSection() const { return m_nCurSection; }
     CTreeCtrl* GetTree(int index) const;
@@ -110,7 +113,7 @@ private:
     void OnGroupDetailAnswer(LPARAM lParam);
     // Opens "修改组" for group `groupId` with `detail`, its own answer's copy.
     void OpenGroupModify(int groupId, Json::Value detail);
-    bool SelectedData(CTreeCtrl* tree, DWORD_PTR& data, bool parent = false) const;
+    bool SelectedData(CTreeCtrl* tree, DWORD_PTR& data) const;
     void PostToFrame(UINT command);
     void BuildImageList();
 

@@ -47,19 +47,33 @@ struct SectionMenus {
 };
 const SectionMenus kSectionMenus[] = {{10001, 313, 314}, {10002, 321, 322}, {10003, 320, 319}};
 
-// After a successful change: which tree's group to re-query, from the selected node or its parent.
+// After a successful change: which tree's group to re-query. The change's ticket names the
+// group, or the template whose group it is: never the selection when the answer lands, which
+// may be another tree's node by then.
 struct ModifyAnswer {
     int code;
-    int tree;      // 0: the group tree (whole query), 1-3 template trees
-    bool parent;   // the changed template's group is the selected node's parent
+    int tree;            // 0: the group tree (whole query), 1-3 template trees
+    bool aboutTemplate;  // the ticket's subject is a template of the tree, else its group
 };
 const ModifyAnswer kModifyAnswers[] = {
     {REQ_USER_ADD_GROUP, 0, false},       {REQ_USER_DEL_GROUP, 0, false},       {REQ_USER_MODIFY_GROUP, 0, false},
     {REQ_FEE_ADD_TEMPLATE, 1, false},     {REQ_FEE_UPLOAD_TMPS, 1, false},      {REQ_FEE_MODIFY_TEMPLATE, 1, true},
     {REQ_FEE_DEL_TEMPLATE, 1, true},      {REQ_MARGIN_ADD_TEMPLATE, 2, false},  {REQ_MARGIN_UPLOAD_TMPS, 2, false},
     {REQ_MARGIN_MODIFY_TEMPLATE, 2, true}, {REQ_MARGIN_DEL_TEMPLATE, 2, true},  {REQ_RATE_ADD_RATE, 3, false},
-    {REQ_RATE_DEL_RATE, 3, true},
+    {REQ_RATE_DEL_RATE, 3, true},         {REQ_RATE_MODIFY_RATE, 3, true},
 };
+
+// The group of template `templateId` in a template tree (root, groups, their templates); none
+// when the tree holds no such template.
+std::optional<int> GroupOfTemplate(const CTreeCtrl& tree, int templateId)
+{
+    const HTREEITEM root = tree.GetRootItem();
+    for (HTREEITEM group = root ? tree.GetChildItem(root) : nullptr; group; group = tree.GetNextSiblingItem(group))
+        for (HTREEITEM item = tree.GetChildItem(group); item; item = tree.GetNextSiblingItem(item))
+            if (int(tree.GetItemData(item)) == templateId)
+                return int(tree.GetItemData(group));
+    return std::nullopt;
+}
 
 constexpr DWORD kImportFlags = 0x0088000E;  // overwrite prompt, hide read-only, no directory change, explorer, sizing
 
@@ -225,22 +239,31 @@ bool CLeftView::Succeeded(const RequestResult* result)
 void CLeftView::OnModifyAnswer(WPARAM code, LPARAM lParam)
 {
     std::unique_ptr<RequestResult> result(reinterpret_cast<RequestResult*>(lParam));
-    if (!Succeeded(result.get()) || !m_pViewData)
+    if (Succeeded(result.get()))
+        AskTemplatesAfterChange(E_RequestCode(code), DeliveredTicket().subject);
+}
+
+void CLeftView::AskTemplatesAfterChange(E_RequestCode code, int subject)
+{
+    if (!m_pViewData)
         return;
     for (const ModifyAnswer& answer : kModifyAnswers) {
-        if (WPARAM(answer.code) != code)
+        if (answer.code != code)
             continue;
         if (answer.tree == 0) {
             if (GetParentFrame())
                 m_pViewData->RequestQueryGroups();
             return;
         }
-        DWORD_PTR group = 0;
-        if (!SelectedData(m_pCurTree, group, answer.parent))
+        const CTreeCtrl* tree = GetTree(answer.tree);
+        const std::optional<int> group = !answer.aboutTemplate ? std::optional<int>(subject)
+                                         : tree                ? GroupOfTemplate(*tree, subject)
+                                                               : std::nullopt;
+        if (!group || *group == RequestTicket::kNoSubject)
             return;
         RequestTicket (CViewData::*query[])(int) = {&CViewData::RequestQueryFeeTmps, &CViewData::RequestQueryMarginTmps,
-                                           &CViewData::RequestQueryRateTmps};
-        (m_pViewData->*query[answer.tree - 1])(int(group));
+                                                    &CViewData::RequestQueryRateTmps};
+        (m_pViewData->*query[answer.tree - 1])(*group);
         return;
     }
 }

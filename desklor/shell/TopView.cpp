@@ -83,6 +83,9 @@ enum class Route {
     ForwardIfCurrent,   // post (code, record) to the page of the current section, which says why a
                         // failure failed; a page elsewhere gets nothing and asks again when shown
     ErrorOnly,          // error box; freed
+    RefreshRowsAfterError,  // error box; code 0: the page asks again for the rows of the object the
+                            // change was about (the ticket's subject) when it shows or awaits
+                            // them; freed
     Own,                // handled by CTopView::RouteNotification itself
 };
 struct RouteRow {
@@ -122,12 +125,12 @@ const RouteRow kRoutes[] = {
     {REQ_RATE_QUERY_RATE_BY_ID, Route::ForwardIfCurrent, PageKind::Rate},
     {REQ_RISK_QUERY_LIST, Route::Own, PageKind::Risk},
     {REQ_LOG_QUERY_OPERATE_LOGS, Route::ForwardIfCurrent, PageKind::LogManager},
-    {REQ_FEE_MODIFY_FEE, Route::Own, PageKind::Count},
-    {REQ_MARGIN_MODIFY_MARGIN, Route::Own, PageKind::Count},
-    {REQ_RATE_MODIFY_RATE, Route::Own, PageKind::Count},
-    {REQ_RISK_ADD_RISK, Route::Own, PageKind::Count},
-    {REQ_RISK_MODIFY_RISK, Route::Own, PageKind::Count},
-    {REQ_RISK_DEL_RISK, Route::Own, PageKind::Count},
+    {REQ_FEE_MODIFY_FEE, Route::RefreshRowsAfterError, PageKind::CommissionRate},
+    {REQ_MARGIN_MODIFY_MARGIN, Route::RefreshRowsAfterError, PageKind::Margin},
+    {REQ_RATE_MODIFY_RATE, Route::Own, PageKind::Rate},
+    {REQ_RISK_ADD_RISK, Route::RefreshRowsAfterError, PageKind::Risk},
+    {REQ_RISK_MODIFY_RISK, Route::RefreshRowsAfterError, PageKind::Risk},
+    {REQ_RISK_DEL_RISK, Route::RefreshRowsAfterError, PageKind::Risk},
     {REQ_FEE_LOAD_FEE, Route::ReloadAfterError, PageKind::AccountSub},
     {REQ_MARGIN_LOAD_MARGIN, Route::ReloadAfterError, PageKind::AccountSub},
     {REQ_RATE_LOAD_RATE, Route::Own, PageKind::Count},
@@ -190,14 +193,12 @@ bool ShowErrorOf(CWnd& owner, const RequestResult* result)
     return false;
 }
 
-// The navigation view's selected node of its current tree and, when asked, its parent.
-bool SelectedNavigationData(DWORD_PTR& data, bool parent = false)
+// The navigation view's selected node of its current tree.
+bool SelectedNavigationData(DWORD_PTR& data)
 {
     CLeftView* left = CLeftView::Instance();
     CTreeCtrl* tree = left ? left->m_pCurTree : nullptr;
     HTREEITEM item = tree ? tree->GetSelectedItem() : nullptr;
-    if (item && parent)
-        item = tree->GetParentItem(item);
     if (!item)
         return false;
     data = tree->GetItemData(item);
@@ -561,6 +562,12 @@ void CTopView::Reload(PageKind kind) const
         page->GotoPage(-1);
 }
 
+void CTopView::RefreshRowsOf(PageKind kind) const
+{
+    if (CDlgCurPageNumber* page = FindPage(kind))
+        page->RefreshRowsOf(DeliveredTicket().subject);
+}
+
 void CTopView::Forward(PageKind kind, bool currentSectionOnly, WPARAM code, LPARAM lParam) const
 {
     CDlgCurPageNumber* page = currentSectionOnly ? FindPageInCurrentSection(kind) : FindPage(kind);
@@ -630,11 +637,15 @@ bool CTopView::RouteNotification(WPARAM code, LPARAM lParam)
         ShowErrorOf(*this, result);
         delete result;
         return true;
+    case Route::RefreshRowsAfterError:
+        if (ShowErrorOf(*this, result))
+            RefreshRowsOf(row->page);
+        delete result;
+        return true;
     case Route::Own:
         break;
     }
 
-    DWORD_PTR selected = 0;
     switch (code) {
     case REQ_USER_REFRESH_TOKEN:
         if (lParam == kTokenExpiredCode)
@@ -669,31 +680,13 @@ bool CTopView::RouteNotification(WPARAM code, LPARAM lParam)
                 riskSet->SendMessage(WM_COMMAND, code, lParam);
         Forward(PageKind::Risk, true, code, lParam);
         return true;
-    case REQ_FEE_MODIFY_FEE:
-    case REQ_MARGIN_MODIFY_MARGIN:
-        // The page of the rows asks for them again and owns the wait.
-        if (ShowErrorOf(*this, result) && SelectedNavigationData(selected))
-            if (CDlgCurPageNumber* rows =
-                    FindPage(code == REQ_FEE_MODIFY_FEE ? PageKind::CommissionRate : PageKind::Margin))
-                rows->QueryRowsOf(int(selected));
-        delete result;
-        return true;
     case REQ_RATE_MODIFY_RATE:
-        if (ShowErrorOf(*this, result) && m_pViewData && SelectedNavigationData(selected)) {
-            if (CDlgCurPageNumber* rates = FindPage(PageKind::Rate))
-                rates->QueryRowsOf(int(selected));
-            DWORD_PTR group = 0;
-            if (SelectedNavigationData(group, true))
-                m_pViewData->RequestQueryRateTmps(int(group));
+        // The template's name may have changed too: the navigation asks for its group's templates.
+        if (ShowErrorOf(*this, result)) {
+            RefreshRowsOf(row->page);
+            if (CLeftView* navigation = CLeftView::Instance())
+                navigation->AskTemplatesAfterChange(E_RequestCode(code), DeliveredTicket().subject);
         }
-        delete result;
-        return true;
-    case REQ_RISK_ADD_RISK:
-    case REQ_RISK_MODIFY_RISK:
-    case REQ_RISK_DEL_RISK:
-        if (ShowErrorOf(*this, result) && SelectedNavigationData(selected))
-            if (CDlgCurPageNumber* rules = FindPage(PageKind::Risk))
-                rules->QueryRowsOf(int(selected));
         delete result;
         return true;
     case REQ_RATE_LOAD_RATE:

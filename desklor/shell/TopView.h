@@ -88,6 +88,9 @@ private:
     void ShowPagesOf(CTabCtrl& tabs);
     std::vector<CString> VisibleAccountTabNames() const;
     void Reload(PageKind kind) const;
+    // After a change answered as the notification being handled: the page of `kind` asks again
+    // for the rows of the object the change was about, when it shows or awaits them.
+    void RefreshRowsOf(PageKind kind) const;
     void Forward(PageKind kind, bool currentSectionOnly, WPARAM code, LPARAM lParam) const;
     void OnTokenExpired();
 

@@ -47,7 +47,7 @@ TEST_F(RiskRequests, Bodies)
     view.RequestAddRisk(RiskRuleDetail());  // every key, also with empty texts
     view.RequestQueryRiskById(66);
     view.RequestModifyRisk(SampleRule());
-    view.RequestDelRisk(66);
+    view.RequestDelRisk(66, 3);
     view.RequestLoadRisks("3,5,8", 2, 9001);
     view.RequestUnloadRisks("3", 1, 77);
     view.RequestQueryVarietys();

@@ -382,14 +382,14 @@ TEST_F(TemplateFamiliesOnServer, RiskRulesFromAdditionToDeletion)
         return false;
     };
     EXPECT_TRUE(loaded());
-    view.RequestDelRisk(rule.id);  // a loaded rule cannot go
+    view.RequestDelRisk(rule.id, rule.type);  // a loaded rule cannot go
     EXPECT_NE(Await(WND_DLG_RISK_SET, REQ_RISK_DEL_RISK), 0);
     view.RequestUnloadRisks(ids, 2, 1);
     ASSERT_EQ(Await(WND_DLG_RISK_SET, REQ_RISK_UNLOAD_RISKS), 0);
     EXPECT_FALSE(loaded());
 
     windows.Close(WND_DLG_RISK_SET);  // closed: the page host hears
-    view.RequestDelRisk(rule.id);
+    view.RequestDelRisk(rule.id, rule.type);
     ASSERT_EQ(Await(WND_TOP_VIEW, REQ_RISK_DEL_RISK), 0);
     view.RequestQueryRiskById(rule.id);
     EXPECT_NE(Await(WND_DLG_RISK_TEMPLETE, REQ_RISK_QUERY_RISK_BY_ID), 0);

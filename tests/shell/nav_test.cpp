@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "CStringPrinter.h"
 #include "api/ViewData.h"
 #include "codepage.h"
 #include "fixture.h"
@@ -248,11 +249,12 @@ TEST_F(NavigationTest, FeeTreeNodesEnableTheFeeListOnlyForATemplate)
 
     ui::test::ClickTreeItem(fees, group);
     EXPECT_FALSE(list->IsWindowEnabled());
-    EXPECT_EQ(page->rowQueries, std::vector<int>{0}) << "the page asks for template 0's rows itself";
+    EXPECT_TRUE(page->rowQueries.empty()) << "a group has no rows to ask for";
+    EXPECT_EQ(list->GetEmptyText(), CString(CDlgCurPageNumber::ChooseTemplateText()));
 
     ui::test::ClickTreeItem(fees, templ);
     EXPECT_TRUE(list->IsWindowEnabled());
-    EXPECT_EQ(page->gotos, std::vector<int>{0});
+    EXPECT_EQ(page->rowQueries, std::vector<int>{int(fees.GetItemData(templ))}) << "the page asks for the template's rows";
 }
 
 TEST_F(NavigationTest, ContextMenusFollowTheNodeAndDeletingATemplateAsksFirst)

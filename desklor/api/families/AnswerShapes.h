@@ -40,8 +40,8 @@ bool ReadIntegral(const Json::Value& object, const char* key, int& out);
 Json::Value UsableAccountEntries(Json::Value list);
 
 // Sends a paged list query of one group ("&groupId=", "&pageNum=", "&pageSize=") when the
-// administrator holds `rightKey`; without it nothing is sent and nothing is shown (the pages
-// check and tell the user before they ask).
+// administrator holds `rightKey`; without it nothing is sent and the ticket is none (the
+// pages then say in their list that the right is missing).
 RequestTicket SendGroupPageQuery(CViewData& view, E_RequestCode code, const wchar_t* rightKey, int groupId, int pageNum,
                         int pageSize);
 

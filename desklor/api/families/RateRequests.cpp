@@ -75,19 +75,19 @@ RequestTicket CViewData::RequestAddRate(int groupId, std::string name, const dou
 {
     CRequestBody body = TokenBody();
     body.Text("name", name).Int("groupId", groupId);
-    return Send(REQ_RATE_ADD_RATE, AppendRates(body, rates));
+    return Send(REQ_RATE_ADD_RATE, AppendRates(body, rates), groupId);
 }
 
 RequestTicket CViewData::RequestModifyRate(int id, std::string name, const double rates[6])
 {
     CRequestBody body = TokenBody();
     body.Int("id", id).Text("name", name);
-    return Send(REQ_RATE_MODIFY_RATE, AppendRates(body, rates));
+    return Send(REQ_RATE_MODIFY_RATE, AppendRates(body, rates), id);
 }
 
 RequestTicket CViewData::RequestDelRate(int id)
 {
-    return Send(REQ_RATE_DEL_RATE, TokenBody().Int("id", id));
+    return Send(REQ_RATE_DEL_RATE, TokenBody().Int("id", id), id);
 }
 
 RequestTicket CViewData::RequestLoadRate(int templateId, int accountId, int accountType)

@@ -160,7 +160,7 @@ RequestTicket CViewData::RequestQueryRiskList(int type, int, int)
 RequestTicket CViewData::RequestAddRisk(const RiskRuleDetail& rule)
 {
     CRequestBody body = TokenBody();
-    return Send(REQ_RISK_ADD_RISK, AppendRule(body, rule, false));
+    return Send(REQ_RISK_ADD_RISK, AppendRule(body, rule, false), rule.type);
 }
 
 RequestTicket CViewData::RequestQueryRiskById(int id)
@@ -171,12 +171,12 @@ RequestTicket CViewData::RequestQueryRiskById(int id)
 RequestTicket CViewData::RequestModifyRisk(const RiskRuleDetail& rule)
 {
     CRequestBody body = TokenBody();
-    return Send(REQ_RISK_MODIFY_RISK, AppendRule(body, rule, true));
+    return Send(REQ_RISK_MODIFY_RISK, AppendRule(body, rule, true), rule.type);
 }
 
-RequestTicket CViewData::RequestDelRisk(int id)
+RequestTicket CViewData::RequestDelRisk(int id, int category)
 {
-    return Send(REQ_RISK_DEL_RISK, TokenBody().Int("id", id));
+    return Send(REQ_RISK_DEL_RISK, TokenBody().Int("id", id), category);
 }
 
 RequestTicket CViewData::RequestLoadRisks(std::string ids, int type, int accountId)

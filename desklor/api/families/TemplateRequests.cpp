@@ -45,13 +45,13 @@ public:
     RequestTicket QueryTemplates() { return m_view.Send(m_family.queryTemplates, m_view.TokenBody()); }
     RequestTicket AddTemplate(int groupId, const std::string& name)
     {
-        return m_view.Send(m_family.addTemplate, m_view.TokenBody().Int("groupId", groupId).Text("name", name));
+        return m_view.Send(m_family.addTemplate, m_view.TokenBody().Int("groupId", groupId).Text("name", name), groupId);
     }
     RequestTicket ModifyTemplate(int id, const std::string& name)
     {
-        return m_view.Send(m_family.modifyTemplate, m_view.TokenBody().Int("id", id).Text("name", name));
+        return m_view.Send(m_family.modifyTemplate, m_view.TokenBody().Int("id", id).Text("name", name), id);
     }
-    RequestTicket DelTemplate(int id) { return m_view.Send(m_family.delTemplate, m_view.TokenBody().Int("id", id)); }
+    RequestTicket DelTemplate(int id) { return m_view.Send(m_family.delTemplate, m_view.TokenBody().Int("id", id), id); }
     // The whole template in one page, whatever page the caller shows.
     RequestTicket QueryRows(int templateId)
     {
@@ -69,7 +69,7 @@ public:
     {
         CRequestBody body = m_view.TokenBody();
         body.Int("groupId", groupId).Text("name", name).Text("file", file);
-        return m_view.Send(m_family.uploadTemplate, body);
+        return m_view.Send(m_family.uploadTemplate, body, groupId);
     }
 
     void ParseTmps(bool ok, const wchar_t* message, CAnswer& answer)
@@ -123,7 +123,7 @@ RequestTicket CTemplateTwin::ModifyRow(const TemplateRateRow& row, int tmpId, in
     for (int i = 0; i < 4; ++i)
         body.ExactDouble(m_family.rateKeys[i], row.rates[i]);
     body.Int("isUseAllMonth", isUseAllMonth).Int("isUserAllTemplate", isUserAllTemplate);
-    return m_view.Send(m_family.modifyRow, body);
+    return m_view.Send(m_family.modifyRow, body, tmpId);
 }
 
 TemplateRateRow CTemplateTwin::ReadRow(const wholelist::CRow& row, int totalSize, int tmpId) const

@@ -104,7 +104,7 @@ void CDlg_AccountSettings_Main::GotoPage(int nPage)
         m_nCurPage = nPage;
     const std::optional<T_SelectedGroup> group = SelectedAccountGroup();
     if (m_pViewData && group)
-        AwaitRows(m_pViewData->RequestQueryAccounts(group->id, m_nCurPage, m_nPageSize));
+        AwaitRows(m_pViewData->RequestQueryAccounts(group->id, m_nCurPage, m_nPageSize), L"没有权限查看主账号");
 }
 
 void CDlg_AccountSettings_Main::OnContextMenu(CWnd*, CPoint point)

@@ -86,7 +86,7 @@ void CDlg_AccountSettings_Manager::GotoPage(int nPage)
     // Until its own answer is shown the list shows no administrator of another group or page,
     // only that they are loading.
     if (m_pViewData && PageHostSelection(groupId, nodeType))
-        AwaitRows(m_pViewData->RequestQueryUsers(groupId, m_nCurPage, m_nPageSize));
+        AwaitRows(m_pViewData->RequestQueryUsers(groupId, m_nCurPage, m_nPageSize), L"没有权限查看管理员");
 }
 
 void CDlg_AccountSettings_Manager::FillList(const Json::Value& list, int totalCount)

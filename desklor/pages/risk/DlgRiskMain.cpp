@@ -150,7 +150,7 @@ void CDlg_Risk_Main::OnDeleteRule()
     if (MessageBox(L"确定要删除当前风控策略?", L"提示", MB_YESNO) != IDYES)
         return;
     if (CViewData* viewData = ViewData())
-        viewData->RequestDelRisk(int(list->GetItemData(row)));
+        viewData->RequestDelRisk(int(list->GetItemData(row)), _wtoi(list->GetItemText(row, kTypeColumn)));
 }
 
 bool CDlg_Risk_Main::SelectedCategory(int& category) const

@@ -225,13 +225,15 @@ void CDlgRiskSet::OnModifyRule()
     int ruleId = 0;
     if (!FocusedRule(ruleId, L"请选择要修改的风控策略"))
         return;
-    int type = 0;
+    m_awaited.Await(OpenRiskRuleForChange(this, ruleId, TypeOfRule(ruleId)));
+}
+
+int CDlgRiskSet::TypeOfRule(int ruleId) const
+{
     for (const RiskRuleItem& rule : m_rules)
-        if (rule.id == ruleId) {
-            type = rule.type;
-            break;
-        }
-    m_awaited.Await(OpenRiskRuleForChange(this, ruleId, type));
+        if (rule.id == ruleId)
+            return rule.type;
+    return 0;
 }
 
 void CDlgRiskSet::OnDeleteRule()
@@ -242,7 +244,7 @@ void CDlgRiskSet::OnDeleteRule()
     if (!FocusedRule(ruleId, L"请选择要删除的风控策略"))
         return;
     if (MessageBox(L"确定要删除当前风控策略?", L"提示", MB_YESNO) == IDYES)
-        m_awaited.Await(m_pViewData->RequestDelRisk(ruleId));
+        m_awaited.Await(m_pViewData->RequestDelRisk(ruleId, TypeOfRule(ruleId)));
 }
 
 std::vector<int> CDlgRiskSet::SelectedRuleIds(const CListBox& list)

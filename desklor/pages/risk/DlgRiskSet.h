@@ -59,6 +59,8 @@ private:
     // The rule of the row that has the focus in the available list; false (after the message
     // `noneText`) when there is none.
     bool FocusedRule(int& ruleId, const wchar_t* noneText);
+    // The type (category) of the listed rule `ruleId`; 0 when the list holds no such rule.
+    int TypeOfRule(int ruleId) const;
     // The rule ids of the selected rows of `list`, in row order.
     static std::vector<int> SelectedRuleIds(const CListBox& list);
     void TakeRuleAnswer(WPARAM code, const RequestResult* result);
