@@ -175,6 +175,20 @@ bool TakeOwnerAndMode(int fd, const struct stat& former, ReplacementFile::Reader
     return fchmod(fd, ReadableBy(readers, former.st_mode & 07777)) == 0;
 }
 
+// The target's own file, open to write over. A pipe is opened without waiting for a reader,
+// which may never come (the caller would hang, a user interface with it): nobody reading it
+// fails with ENXIO. Once open, its writes wait for the reader as a direct write's do.
+int OpenToWrite(int folder, const std::string& name, mode_t mode) {
+    const int noWaitForReader = S_ISFIFO(mode) ? O_NONBLOCK : 0;
+    const int fd = openat(folder, name.c_str(), O_WRONLY | O_CLOEXEC | noWaitForReader);
+    if (fd < 0 || !noWaitForReader) return fd;
+    if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0) return fd;
+    const int error = errno;
+    close(fd);
+    errno = error;
+    return -1;
+}
+
 int CloseNothing(void*) { return 0; }  // the descriptor is the ReplacementFile's to close
 
 }  // namespace
@@ -245,7 +259,7 @@ bool ReplacementFile::Open(const std::string& given, const char* mode, InPlace i
 // file emptied only then.
 bool ReplacementFile::OpenInPlace(mode_t formerMode, Readers readers) {
     if (m_folder < 0) m_folder = OpenFolder(FolderOf(m_target));
-    m_sink.fd = m_folder < 0 ? -1 : openat(m_folder, m_name.c_str(), O_WRONLY | O_CLOEXEC);
+    m_sink.fd = m_folder < 0 ? -1 : OpenToWrite(m_folder, m_name, formerMode);
     if (m_sink.fd < 0) return Fail(errno);
     m_way = Way::InPlace;
     m_writePath = m_target;

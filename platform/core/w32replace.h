@@ -20,7 +20,8 @@
 // write that fails or is given up puts that content back; only where even that fails does the
 // target stay cut, and the copy stays where it is, noted for the person to be told
 // (TakeOverwrittenFiles). A file whose content cannot be copied aside is not written at all.
-// A device or a pipe is written to as a direct write does: it has no content to keep.
+// A device or a pipe is written to as a direct write does: it has no content to keep. Only a
+// pipe that nobody reads is not waited for: it fails at once (ERROR_PIPE_NOT_CONNECTED).
 //
 // Every failure sets the last error (GetLastError): ERROR_DISK_FULL, ERROR_FILE_TOO_LARGE,
 // ERROR_ACCESS_DENIED, ERROR_FILENAME_EXCED_RANGE, ... from the system's own reason.

@@ -20,6 +20,7 @@ const FailureText kFailureTexts[] = {
     {WriteFailure::NoPermission, L"没有写入权限。"},
     {WriteFailure::NameTooLong, L"文件名过长。"},
     {WriteFailure::NoFolder, L"文件夹不存在。"},
+    {WriteFailure::NoReader, L"没有程序在读取这个管道。"},
     {WriteFailure::Other, L"写入时出错。"},
 };
 
@@ -36,6 +37,7 @@ WriteFailure WriteFailureOf(DWORD error) {
         case ERROR_ACCESS_DENIED: return WriteFailure::NoPermission;
         case ERROR_FILENAME_EXCED_RANGE: return WriteFailure::NameTooLong;
         case ERROR_FILE_NOT_FOUND: case ERROR_PATH_NOT_FOUND: return WriteFailure::NoFolder;
+        case ERROR_PIPE_NOT_CONNECTED: return WriteFailure::NoReader;
         default: return WriteFailure::Other;
     }
 }

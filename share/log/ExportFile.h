@@ -46,7 +46,7 @@ private:
 };
 
 // Why a file was not written, in the terms the person is told it.
-enum class WriteFailure { None, DiskFull, NoPermission, NameTooLong, NoFolder, Other };
+enum class WriteFailure { None, DiskFull, NoPermission, NameTooLong, NoFolder, NoReader, Other };
 // The kind of a last error (GetLastError) a failed write left.
 WriteFailure WriteFailureOf(DWORD error);
 // `message` and, on a line of its own, the reason of `failure` ("原因：磁盘空间不足。"; none for

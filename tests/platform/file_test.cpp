@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -23,6 +24,7 @@
 
 #include "codepage.h"
 #include "file_size_limit.h"
+#include "pipe_reader.h"
 #include "scoped_effective_user.h"
 #include "w32error.h"
 #include "w32file.h"
@@ -154,6 +156,15 @@ protected:
         struct stat st{};
         lstat((m_folder + "/" + relative).c_str(), &st);
         return st;
+    }
+    // Whether `condition` holds within five seconds.
+    static bool WaitUntil(const std::function<bool()>& condition) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return true;
     }
     // The names in `relative`, hidden ones included.
     std::set<std::string> Names(const std::string& relative = ".") const {
@@ -462,16 +473,28 @@ TEST_F(ReplacementFileTest, AFormerContentThatCannotBePutBackIsKeptAndNamed) {
     EXPECT_TRUE(w32::TakeOverwrittenFiles().empty()) << "told once";
 }
 
-// A pipe and a device take every byte; that they cannot be synced is no failure.
+// A pipe and a device take every byte; that they cannot be synced is no failure. A pipe that
+// nobody reads fails at once instead of waiting for a reader (a stand-by reader ends the
+// wait should it hang).
 TEST_F(ReplacementFileTest, APipeOrADeviceIsWrittenWithoutAFalseFailure) {
     const std::string text(300000, 'p');
     ASSERT_EQ(mkfifo((m_folder + "/pipe").c_str(), 0666), 0);
-    std::string read;
-    std::thread reader([&] { read = Bytes("pipe"); });
-    SetLastError(ERROR_SUCCESS);
-    EXPECT_TRUE(Replace(L"pipe", text)) << GetLastError();
-    reader.join();
-    EXPECT_EQ(read.size(), text.size());
+    {
+        PipeReader reader(m_folder + "/pipe", std::chrono::milliseconds(0));
+        ASSERT_TRUE(WaitUntil([&] { return reader.Opened(); }));
+        SetLastError(ERROR_SUCCESS);
+        EXPECT_TRUE(Replace(L"pipe", text)) << GetLastError();
+        EXPECT_EQ(reader.Finish().size(), text.size());
+    }
+    {
+        const auto standBy = std::chrono::seconds(5);
+        PipeReader rescuer(m_folder + "/pipe", standBy);
+        const auto start = std::chrono::steady_clock::now();
+        SetLastError(ERROR_SUCCESS);
+        EXPECT_FALSE(Replace(L"pipe", text)) << "nobody reads it";
+        EXPECT_EQ(GetLastError(), ERROR_PIPE_NOT_CONNECTED);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, standBy) << "waited for a reader";
+    }
     EXPECT_TRUE(S_ISFIFO(Stat("pipe").st_mode));
 
     // The null device of the test's own (a writer that replaced it would not harm /dev/null).
