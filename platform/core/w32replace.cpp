@@ -264,9 +264,11 @@ bool ReplacementFile::OpenInPlace(mode_t formerMode, Readers readers) {
     m_way = Way::InPlace;
     m_writePath = m_target;
     if (!S_ISREG(formerMode)) return true;
+    // Before anything is written: a file that cannot be made its owner's only (one of another
+    // user) must not receive what only its owner may read.
+    if (readers == Readers::OwnerOnly && fchmod(m_sink.fd, ReadableBy(readers, formerMode & 07777)) != 0)
+        return Fail(errno);
     if (!KeepFormerContent() || ftruncate(m_sink.fd, 0) != 0) return Fail(errno);
-    // Not ours to change on a file of another user: its owner chose who reads it.
-    if (readers == Readers::OwnerOnly) (void)fchmod(m_sink.fd, ReadableBy(readers, formerMode & 07777));
     return true;
 }
 

@@ -41,7 +41,9 @@ public:
     // caller that still reads the target while it writes the new content says Never.
     enum class InPlace { Allowed, Never };
     // Who may read the file afterwards: as the former file allowed (everyone the user's
-    // umask lets, for a new one), or its owner only (a file that can hold a password).
+    // umask lets, for a new one), or its owner only (a file that can hold a password). A file
+    // to be written in place that cannot be made its owner's only (a file of another user) is
+    // not written: ERROR_ACCESS_DENIED, with the file as it was.
     enum class Readers { AsFormer, OwnerOnly };
 
     // `target` is a wide path ("\\" or "/"); `mode` a w32_fopen writing mode ("wb", "w", ...).
