@@ -286,6 +286,30 @@ TEST_F(ReplacementFileTest, ARightsLimitedWriterWritesWhatADirectWriteCould) {
     EXPECT_EQ(Stat("own-readonly.csv").st_mode & 07777, 0444u);
 }
 
+// A folder that takes files but cannot be read (mode -wx) cannot be synced after the rename:
+// the file is in place all the same, new or replaced, and is told as written.
+TEST_F(ReplacementFileTest, AFileInAFolderThatCannotBeReadCountsAsWritten) {
+    const uid_t writer = UnprivilegedUser();  // root would read any folder
+    ASSERT_EQ(chmod(m_folder.c_str(), 0777), 0);
+    ASSERT_EQ(mkdir((m_folder + "/wx").c_str(), 0700), 0);
+    Put("wx/former.csv", "former");
+    ASSERT_EQ(chown((m_folder + "/wx").c_str(), writer, getegid()), 0);
+    ASSERT_EQ(chown((m_folder + "/wx/former.csv").c_str(), writer, getegid()), 0);
+    ASSERT_EQ(chmod((m_folder + "/wx").c_str(), 0300), 0);
+    {
+        ScopedEffectiveUser user(writer);
+        ASSERT_TRUE(user.IsSet());
+        for (const wchar_t* name : {L"wx\\new.csv", L"wx\\former.csv"}) {
+            SetLastError(ERROR_SUCCESS);
+            EXPECT_TRUE(Replace(name, "new")) << GetLastError();
+        }
+    }
+    ASSERT_EQ(chmod((m_folder + "/wx").c_str(), 0700), 0);
+    EXPECT_EQ(Bytes("wx/new.csv"), "new");
+    EXPECT_EQ(Bytes("wx/former.csv"), "new");
+    EXPECT_EQ(Names("wx"), (std::set<std::string>{"former.csv", "new.csv"}));
+}
+
 // A name as long as the folder takes (80 Chinese characters and ".csv": 244 bytes) is
 // written and replaced; one past the limit fails as too long.
 TEST_F(ReplacementFileTest, ANameAsLongAsTheFolderTakesIsWritten) {
