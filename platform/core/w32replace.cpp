@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -16,6 +17,7 @@
 
 #include "w32error.h"
 #include "w32file.h"
+#include "w32rollback.h"
 
 namespace w32 {
 
@@ -64,9 +66,9 @@ int OpenFolder(const std::string& folder) {
 
 // Short and independent of the target's name, so any name that fits its folder can be
 // replaced; unique among the writers of all processes in the folder (pid, count).
-std::string TemporaryName(const char* ending = ".tmp") {
+std::string TemporaryName() {
     static std::atomic<unsigned> counter{0};
-    return ".desklor-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + ending;
+    return ".desklor-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + ".tmp";
 }
 
 // Why no new file can be made in `folder` (an errno), 0 when it can.
@@ -131,13 +133,12 @@ bool CopyContent(int from, int to) {
     }
 }
 
-// Where a copy of a file's former content may go when its own folder takes no file: the
-// user's runtime folder, else the temporary one.
+// Where a copy of a file's former content may go: beside it, else in the user's folder of
+// kept files. Never a runtime or temporary folder: a logout, a reboot or a script's clean-up
+// empties those, and the copy must outlast a write that never ended.
 std::vector<std::string> CopyFolders(const std::string& beside) {
     std::vector<std::string> folders{beside};
-    for (const char* variable : {"XDG_RUNTIME_DIR", "TMPDIR"})
-        if (const char* folder = std::getenv(variable); folder && *folder) folders.emplace_back(folder);
-    folders.emplace_back("/tmp");
+    if (std::string kept = KeptFilesFolder(); !kept.empty()) folders.push_back(std::move(kept));
     return folders;
 }
 
@@ -274,16 +275,28 @@ bool ReplacementFile::OpenInPlace(mode_t formerMode, Readers readers) {
 
 // A copy of the target's content, readable by the writer only, in the first folder that
 // takes it; false with errno (the first folder's reason) when none does or the copy fails.
+// The write is noted in the journal before the copy is made, and the copy marked whole
+// there before the target may be cut, so a write that never ends is found at the next start.
 bool ReplacementFile::KeepFormerContent() {
     const int source = openat(m_folder, m_name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (source < 0) return false;
+    struct stat file{};
+    if (source < 0 || fstat(source, &file) != 0) {
+        if (source >= 0) close(source);
+        return false;
+    }
     int reason = 0;
     for (const std::string& folder : CopyFolders(FolderOf(m_target))) {
-        const std::string path = Absolute(folder + "/" + TemporaryName(".former"));
+        const std::string path = Absolute(folder + "/" + FormerContentName(m_name));
+        auto note = std::make_unique<RollbackNote>();
+        if (!note->Begin(Absolute(m_target), file, path)) {
+            reason = errno;
+            break;  // no folder of kept files: no copy would be found again
+        }
         const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        const bool copied = fd >= 0 && CopyContent(source, fd) && (fsync(fd) == 0 || SyncIsNotSupported(errno));
+        const bool copied = fd >= 0 && CopyContent(source, fd) && (fsync(fd) == 0 || SyncIsNotSupported(errno)) &&
+                            note->MarkCopied();
         if (copied) {
-            m_kept = {fd, path};
+            m_kept = {fd, path, std::move(note)};
             break;
         }
         if (reason == 0) reason = errno;
@@ -291,6 +304,7 @@ bool ReplacementFile::KeepFormerContent() {
             close(fd);
             unlink(path.c_str());
         }
+        note->End();
     }
     close(source);
     errno = reason;
@@ -406,14 +420,19 @@ void ReplacementFile::PutFormerContentBack() {
         const std::lock_guard<std::mutex> lock(g_overwrittenLock);
         g_overwritten.push_back({Absolute(m_target), m_kept.path});
     }
+    // Told by this run, from the list above: the next start has nothing more to tell.
+    m_kept.note->End();
     close(m_kept.fd);
     m_kept = KeptCopy();
 }
 
+// The copy first: a stop between the two leaves a note whose copy is gone, which the next
+// start passes over, never a copy nobody is told of.
 void ReplacementFile::DropKeptCopy() {
     if (m_kept.fd < 0) return;
     close(m_kept.fd);
     unlink(m_kept.path.c_str());
+    m_kept.note->End();
     m_kept = KeptCopy();
 }
 

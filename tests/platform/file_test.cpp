@@ -24,11 +24,13 @@
 
 #include "codepage.h"
 #include "file_size_limit.h"
+#include "killed_writer.h"
 #include "pipe_reader.h"
 #include "scoped_effective_user.h"
 #include "w32error.h"
 #include "w32file.h"
 #include "w32replace.h"
+#include "w32rollback.h"
 #include "w32sync.h"
 
 namespace {
@@ -40,7 +42,7 @@ protected:
         ASSERT_NE(mkdtemp(pattern), nullptr);
         m_folder = pattern;
     }
-    void TearDown() override { std::system(("rm -rf '" + m_folder + "'").c_str()); }
+    void TearDown() override { std::system(("chmod -R u+rwx '" + m_folder + "'; rm -rf '" + m_folder + "'").c_str()); }
 
     std::wstring Wide(const std::wstring& relative) const { return w32::WindowsPath(m_folder) + L"\\" + relative; }
     bool ExistsOnDisk(const std::string& utf8Relative) const {
@@ -142,8 +144,40 @@ TEST_F(FileTest, CurrentDirectoryIsReportedWithWindowsSeparators) {
 
 namespace {
 
+// An environment variable set for as long as the object lives (unset for null).
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const char* value) : m_name(name) {
+        if (const char* former = getenv(name)) m_former = former;
+        if (value) setenv(name, value, 1);
+        else unsetenv(name);
+    }
+    ~ScopedEnvironment() {
+        if (m_former) setenv(m_name, m_former->c_str(), 1);
+        else unsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_former;
+};
+
 class ReplacementFileTest : public FileTest {
 protected:
+    // The folder of kept files of this test's writers, open to whichever user they write as,
+    // beside the test folder so that it shows in none of its listings.
+    void SetUp() override {
+        FileTest::SetUp();
+        m_state = m_folder + ".state";
+        ASSERT_EQ(mkdir(m_state.c_str(), 0777), 0);
+        ASSERT_EQ(chmod(m_state.c_str(), 0777), 0);
+        m_kept.emplace("XDG_STATE_HOME", m_state.c_str());
+    }
+    void TearDown() override {
+        m_kept.reset();
+        std::system(("chmod -R u+rwx '" + m_state + "'; rm -rf '" + m_state + "'").c_str());
+        FileTest::TearDown();
+    }
     // Replaces the file at `relative` (under the test folder) with `text` as the exports do.
     bool Replace(const std::wstring& relative, const std::string& text) {
         w32::ReplacementFile file(Wide(relative), "wb");
@@ -173,6 +207,12 @@ protected:
             names.insert(entry.path().filename().string());
         return names;
     }
+
+    // The folder of kept files, relative to the test folder.
+    std::string KeptFolderName() const { return std::filesystem::path(m_state).filename().string() + "/desklor"; }
+
+    std::string m_state;
+    std::optional<ScopedEnvironment> m_kept;
 };
 
 }  // namespace
@@ -368,53 +408,43 @@ TEST_F(ReplacementFileTest, AFailedWriteLeavesItsReason) {
 
 namespace {
 
-// An environment variable set for as long as the object lives (unset for null).
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const char* value) : m_name(name) {
-        if (const char* former = getenv(name)) m_former = former;
-        if (value) setenv(name, value, 1);
-        else unsetenv(name);
-    }
-    ~ScopedEnvironment() {
-        if (m_former) setenv(m_name, m_former->c_str(), 1);
-        else unsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_former;
-};
 
 // A file that is written in place, in a folder of its own under the test folder, and who
-// writes it.
+// writes it. Only the file of another owner needs root to be made; the others are written by
+// a user without root's rights whoever runs the tests.
 struct InPlaceTarget {
     const char* what;
-    uid_t writer;
+    bool needsRoot;
     std::function<void(const std::string& folder)> make;  // makes folder/a.csv holding "former"
+    const char* copyFolder;  // where its former content is kept: "beside" or "kept"
 };
 
 void PutFormer(const std::string& path) { std::ofstream(path, std::ios::binary) << "former"; }
 
 const InPlaceTarget kInPlaceTargets[] = {
-    {"a file with another hard link", 0,
+    {"a file with another hard link", false,
      [](const std::string& folder) {
          PutFormer(folder + "/a.csv");
          ASSERT_EQ(link((folder + "/a.csv").c_str(), (folder + "/b.csv").c_str()), 0);
-     }},
-    {"a writable file in a read-only folder", kOtherUser,
+         ASSERT_EQ(chown(folder.c_str(), UnprivilegedUser(), getegid()), 0);
+         ASSERT_EQ(chown((folder + "/a.csv").c_str(), UnprivilegedUser(), getegid()), 0);
+     },
+     "beside"},
+    {"a writable file in a read-only folder", false,
      [](const std::string& folder) {
          PutFormer(folder + "/a.csv");
          ASSERT_EQ(chmod((folder + "/a.csv").c_str(), 0666), 0);
-         ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
-     }},
-    {"a file of another owner", kOtherUser,
+         ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+     },
+     "kept"},
+    {"a file of another owner", true,
      [](const std::string& folder) {
          PutFormer(folder + "/a.csv");
          ASSERT_EQ(chown((folder + "/a.csv").c_str(), 1234, 4321), 0);
          ASSERT_EQ(chmod((folder + "/a.csv").c_str(), 0646), 0);
          ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
-     }},
+     },
+     "beside"},
 };
 
 }  // namespace
@@ -424,11 +454,7 @@ const InPlaceTarget kInPlaceTargets[] = {
 // former content again, for all its names, and the copy kept meanwhile (beside it, or in
 // the temporary folder where its folder takes no file) is gone.
 TEST_F(ReplacementFileTest, AWriteInPlaceThatEndsShortLeavesTheFormerContent) {
-    if (geteuid() != 0) GTEST_SKIP() << "needs root to write as another user";
     ASSERT_EQ(chmod(m_folder.c_str(), 0777), 0);
-    ASSERT_EQ(mkdir((m_folder + "/spare").c_str(), 0777), 0);
-    ScopedEnvironment runtime("XDG_RUNTIME_DIR", nullptr);
-    ScopedEnvironment temporary("TMPDIR", (m_folder + "/spare").c_str());
     const std::string block(100000, 'x');
     const struct End {
         const char* what;
@@ -436,6 +462,7 @@ TEST_F(ReplacementFileTest, AWriteInPlaceThatEndsShortLeavesTheFormerContent) {
     } ends[] = {{"fails part-way", false}, {"given up", true}};
     int n = 0;
     for (const InPlaceTarget& target : kInPlaceTargets) {
+        if (target.needsRoot && geteuid() != 0) continue;
         for (const End& end : ends) {
             SCOPED_TRACE(std::string(target.what) + ", " + end.what);
             const std::string folder = "case" + std::to_string(n++);
@@ -444,7 +471,7 @@ TEST_F(ReplacementFileTest, AWriteInPlaceThatEndsShortLeavesTheFormerContent) {
             const std::set<std::string> names = Names(folder);
             const ino_t inode = Stat(folder + "/a.csv").st_ino;
             {
-                ScopedEffectiveUser user(target.writer);
+                ScopedEffectiveUser user(UnprivilegedUser());
                 ASSERT_TRUE(user.IsSet());
                 w32::ReplacementFile file(Wide(w32::WindowsPath(folder) + L"\\a.csv"), "wb");
                 ASSERT_NE(file.Stream(), nullptr);
@@ -466,10 +493,64 @@ TEST_F(ReplacementFileTest, AWriteInPlaceThatEndsShortLeavesTheFormerContent) {
                 EXPECT_EQ(Bytes(folder + "/b.csv"), "former");
             }
             EXPECT_EQ(Names(folder), names);
-            EXPECT_TRUE(Names("spare").empty());
+            EXPECT_EQ(Names("../" + KeptFolderName()), std::set<std::string>{"writes-in-progress"});
+            EXPECT_TRUE(Names("../" + KeptFolderName() + "/writes-in-progress").empty());
             EXPECT_TRUE(w32::TakeOverwrittenFiles().empty());
         }
     }
+}
+
+// A writer killed in the middle of a write in place leaves the former content in a copy that
+// lasts (beside the file, or in the user's folder of kept files, never a runtime or temporary
+// folder), named after the file; the next start finds it, once, and only then: a live
+// writer's note is left alone. A file killed before its first byte (empty) gets its former
+// content back; one that holds anything is never overwritten.
+TEST_F(ReplacementFileTest, AWriteInPlaceKilledMidwayIsFoundAtTheNextStart) {
+    ASSERT_EQ(chmod(m_folder.c_str(), 0777), 0);
+    ScopedEnvironment runtime("XDG_RUNTIME_DIR", (m_folder + "/runtime").c_str());
+    const struct Kill {
+        const char* what;
+        size_t written;
+        bool putBack;
+    } kills[] = {{"after 3 MB", 3 << 20, false}, {"before its first byte", 0, true}};
+    int n = 0;
+    for (const InPlaceTarget& target : kInPlaceTargets) {
+        if (target.needsRoot && geteuid() != 0) continue;
+        for (const Kill& kill : kills) {
+            SCOPED_TRACE(std::string(target.what) + ", killed " + kill.what);
+            const std::string folder = "case" + std::to_string(n++);
+            ASSERT_EQ(mkdir((m_folder + "/" + folder).c_str(), 0777), 0);
+            target.make(m_folder + "/" + folder);
+            ASSERT_TRUE(KillWriterMidWrite(Wide(w32::WindowsPath(folder) + L"\\a.csv"), kill.written, UnprivilegedUser()));
+            EXPECT_EQ(Stat(folder + "/a.csv").st_size, off_t(kill.written)) << "cut by the write";
+
+            const std::vector<w32::InterruptedWrite> found = w32::TakeInterruptedWrites();
+            ASSERT_EQ(found.size(), 1u);
+            EXPECT_EQ(found[0].target, m_folder + "/" + folder + "/a.csv");
+            EXPECT_EQ(found[0].putBack, kill.putBack);
+            const std::string keptIn = std::string(target.copyFolder) == "beside" ? m_folder + "/" + folder
+                                                                                   : m_state + "/desklor";
+            EXPECT_EQ(found[0].copy.rfind(keptIn + "/a.csv.former-", 0), 0u) << found[0].copy;
+            if (kill.putBack) {
+                EXPECT_EQ(Bytes(folder + "/a.csv"), "former");
+                EXPECT_FALSE(std::filesystem::exists(found[0].copy)) << "the copy is gone once put back";
+            } else {
+                std::ifstream copy(found[0].copy, std::ios::binary);
+                EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copy), {}), "former");
+                EXPECT_EQ(Stat(folder + "/a.csv").st_size, off_t(kill.written)) << "never overwritten";
+                std::filesystem::remove(found[0].copy);
+            }
+            EXPECT_TRUE(w32::TakeInterruptedWrites().empty()) << "told once";
+            EXPECT_FALSE(std::filesystem::exists(m_folder + "/runtime"));
+        }
+    }
+
+    // A write under way (this process's own) is no interrupted one.
+    Put("live.csv", "former");
+    ASSERT_EQ(link((m_folder + "/live.csv").c_str(), (m_folder + "/live2.csv").c_str()), 0);
+    w32::ReplacementFile live(Wide(L"live.csv"), "wb");
+    ASSERT_NE(live.Stream(), nullptr);
+    EXPECT_TRUE(w32::TakeInterruptedWrites().empty());
 }
 
 // Where the former content cannot be put back either (the disk fills up meanwhile), the file
@@ -490,7 +571,7 @@ TEST_F(ReplacementFileTest, AFormerContentThatCannotBePutBackIsKeptAndNamed) {
     const std::vector<w32::OverwrittenFile> overwritten = w32::TakeOverwrittenFiles();
     ASSERT_EQ(overwritten.size(), 1u);
     EXPECT_EQ(overwritten[0].target, m_folder + "/a.csv");
-    EXPECT_EQ(overwritten[0].copy.rfind(m_folder + "/.desklor-", 0), 0u) << overwritten[0].copy;
+    EXPECT_EQ(overwritten[0].copy.rfind(m_folder + "/a.csv.former-", 0), 0u) << overwritten[0].copy;
     std::ifstream in(overwritten[0].copy, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), former);
     EXPECT_NE(Bytes("a.csv"), former);
