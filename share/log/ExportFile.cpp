@@ -7,6 +7,7 @@
 #include "codepage.h"
 #include "w32file.h"
 #include "w32replace.h"
+#include "w32rollback.h"
 
 namespace {
 
@@ -62,6 +63,17 @@ CString WithWriteFailureReason(const CString& message, WriteFailure failure) {
         if (reason.failure == failure)
             text += CString(L"\n原因：") + reason.reason;
     return text + OverwrittenFilesText();
+}
+
+CString InterruptedWritesText() {
+    CString text;
+    for (const w32::InterruptedWrite& write : w32::TakeInterruptedWrites()) {
+        text += L"\n\n文件：" + Widened(write.target);
+        text += write.putBack ? CString(L"\n原内容已恢复。") : L"\n原内容的副本保存在：" + Widened(write.copy);
+    }
+    if (text.IsEmpty())
+        return text;
+    return L"上次运行时，程序在写入以下文件的途中结束，文件可能不完整：" + text;
 }
 
 CString ExportTargetRefusal(const CString& path) {

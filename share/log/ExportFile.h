@@ -54,6 +54,11 @@ WriteFailure WriteFailureOf(DWORD error);
 // text, with where the copy of its former content is (w32::TakeOverwrittenFiles).
 CString WithWriteFailureReason(const CString& message, WriteFailure failure = WriteFailureOf(GetLastError()));
 
+// What the person must know at a start of the console about writes in place that an earlier
+// run never ended (killed, the machine down): each file, and where its former content is, or
+// that it was put back (w32::TakeInterruptedWrites). Empty when there is nothing to tell.
+CString InterruptedWritesText();
+
 // For a person choosing where an export goes, before anything is fetched for it: the text
 // that refuses `path` (a name too long, a read-only folder or file, no such folder) with its
 // reason, or the empty text when the file can be written.
