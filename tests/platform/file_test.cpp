@@ -296,19 +296,19 @@ TEST_F(ReplacementFileTest, TheOwnerAndPermissionsAreKept) {
 // to is written; a new file there, or a file made read-only (by another user or by the
 // writer itself, whose folder would take a new file), is refused as denied.
 TEST_F(ReplacementFileTest, ARightsLimitedWriterWritesWhatADirectWriteCould) {
-    if (geteuid() != 0) GTEST_SKIP() << "needs root to write as another user";
     ASSERT_EQ(chmod(m_folder.c_str(), 0777), 0);
     ASSERT_EQ(mkdir((m_folder + "/locked").c_str(), 0755), 0);
     Put("locked/open.csv", "former");
     ASSERT_EQ(chmod((m_folder + "/locked/open.csv").c_str(), 0666), 0);
+    ASSERT_EQ(chmod((m_folder + "/locked").c_str(), 0555), 0);
     Put("readonly.csv", "former");
     ASSERT_EQ(chmod((m_folder + "/readonly.csv").c_str(), 0444), 0);
     Put("own-readonly.csv", "former");
     // The writer's own file, in its group: a new file could take both, and the folder's place.
-    ASSERT_EQ(chown((m_folder + "/own-readonly.csv").c_str(), kOtherUser, getegid()), 0);
+    ASSERT_EQ(chown((m_folder + "/own-readonly.csv").c_str(), UnprivilegedUser(), getegid()), 0);
     ASSERT_EQ(chmod((m_folder + "/own-readonly.csv").c_str(), 0444), 0);
 
-    ScopedEffectiveUser user(kOtherUser);
+    ScopedEffectiveUser user(UnprivilegedUser());
     ASSERT_TRUE(user.IsSet());
     EXPECT_TRUE(Replace(L"locked\\open.csv", "new"));
     EXPECT_EQ(Bytes("locked/open.csv"), "new");
@@ -612,13 +612,13 @@ TEST_F(ReplacementFileTest, APipeOrADeviceIsWrittenWithoutAFalseFailure) {
 // Whether a target can be replaced is told before anything is written, with the reason a
 // write would fail for.
 TEST_F(ReplacementFileTest, ATargetThatCannotBeReplacedIsToldBeforeAnyWrite) {
-    if (geteuid() != 0) GTEST_SKIP() << "needs root to check as another user";
     ASSERT_EQ(chmod(m_folder.c_str(), 0777), 0);
     ASSERT_EQ(mkdir((m_folder + "/locked").c_str(), 0755), 0);
     Put("locked/open.csv", "former");
     ASSERT_EQ(chmod((m_folder + "/locked/open.csv").c_str(), 0666), 0);
+    ASSERT_EQ(chmod((m_folder + "/locked").c_str(), 0555), 0);
     Put("readonly.csv", "former");
-    ASSERT_EQ(chown((m_folder + "/readonly.csv").c_str(), kOtherUser, kOtherUser), 0);
+    ASSERT_EQ(chown((m_folder + "/readonly.csv").c_str(), UnprivilegedUser(), getegid()), 0);
     ASSERT_EQ(chmod((m_folder + "/readonly.csv").c_str(), 0444), 0);
     const struct Case {
         const char* what;
@@ -633,7 +633,7 @@ TEST_F(ReplacementFileTest, ATargetThatCannotBeReplacedIsToldBeforeAnyWrite) {
         {"a writable file in a read-only folder", L"locked\\open.csv", ERROR_SUCCESS},
         {"a file its owner made read-only", L"readonly.csv", ERROR_ACCESS_DENIED},
     };
-    ScopedEffectiveUser user(kOtherUser);
+    ScopedEffectiveUser user(UnprivilegedUser());
     ASSERT_TRUE(user.IsSet());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

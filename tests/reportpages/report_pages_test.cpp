@@ -245,22 +245,21 @@ TEST_F(ReportPagesTest, AnExportTargetThatCannotBeWrittenIsRefusedBeforeAnything
     const fs::path folder = fs::temp_directory_path() / ("desklor-refused-" + std::to_string(::getpid()));
     fs::create_directories(folder / "locked");
     fs::permissions(folder, fs::perms::all);
+    fs::permissions(folder / "locked", fs::perms(0555));
     const struct {
         const char* what;
         fs::path path;
         uid_t chooser;  // whose rights the console runs with
         const wchar_t* reason;
     } cases[] = {
-        {"a name too long", folder / (std::string(300, 'a') + ".csv"), 0, L"文件名过长。"},
-        {"a read-only folder", folder / "locked" / "deals.csv", kOtherUser, L"没有写入权限。"},
-        {"no such folder", folder / "missing" / "deals.csv", 0, L"文件夹不存在。"},
+        {"a name too long", folder / (std::string(300, 'a') + ".csv"), ::geteuid(), L"文件名过长。"},
+        {"a read-only folder", folder / "locked" / "deals.csv", UnprivilegedUser(), L"没有写入权限。"},
+        {"no such folder", folder / "missing" / "deals.csv", ::geteuid(), L"文件夹不存在。"},
     };
     CDlg_Report_Deals page(&host);
     Open(page);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.chooser != 0 && ::geteuid() != 0)
-            continue;  // only root can play a person without its rights
         GTestModalScript script;
         script.ExpectDialog(CDlg_Report_Export::IDD).Run([&](CDialog& dlg) {
             ui::test::TypeText(dlg, CDlg_Report_Export::IDC_EDIT_PATH, CString(c.path.wstring()));
@@ -275,7 +274,7 @@ TEST_F(ReportPagesTest, AnExportTargetThatCannotBeWrittenIsRefusedBeforeAnything
             const bool taken = !static_cast<CDlg_Report_Export&>(dlg).m_strPath.IsEmpty();
             EXPECT_FALSE(taken) << "the file handed to the page to export to";
             EXPECT_TRUE(dlg.IsWindowVisible()) << "the dialog stays for another choice";
-            ui::test::SavePng(dlg, std::string("reportpages-export-refused-") + (c.chooser ? "folder" : "name"));
+            ui::test::SavePng(dlg, std::string("reportpages-export-refused-") + (c.chooser != ::geteuid() ? "folder" : "name"));
             if (!taken)
                 ui::test::Click(dlg, IDCANCEL);
         });
