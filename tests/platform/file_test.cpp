@@ -447,6 +447,16 @@ const InPlaceTarget kInPlaceTargets[] = {
      "beside"},
 };
 
+bool CanBeMade(const InPlaceTarget& target) { return !target.needsRoot || geteuid() == 0; }
+
+// The next folder of a case (case0, case1, ... under `root`) with `target` made in it; its name.
+std::string MakeInPlaceCase(const std::string& root, const InPlaceTarget& target, int& cases) {
+    const std::string folder = "case" + std::to_string(cases++);
+    EXPECT_EQ(mkdir((root + "/" + folder).c_str(), 0777), 0);
+    target.make(root + "/" + folder);
+    return folder;
+}
+
 }  // namespace
 
 // A file written in place (one a new file cannot stand for) whose write fails part-way or is
@@ -462,12 +472,10 @@ TEST_F(ReplacementFileTest, AWriteInPlaceThatEndsShortLeavesTheFormerContent) {
     } ends[] = {{"fails part-way", false}, {"given up", true}};
     int n = 0;
     for (const InPlaceTarget& target : kInPlaceTargets) {
-        if (target.needsRoot && geteuid() != 0) continue;
+        if (!CanBeMade(target)) continue;
         for (const End& end : ends) {
             SCOPED_TRACE(std::string(target.what) + ", " + end.what);
-            const std::string folder = "case" + std::to_string(n++);
-            ASSERT_EQ(mkdir((m_folder + "/" + folder).c_str(), 0777), 0);
-            target.make(m_folder + "/" + folder);
+            const std::string folder = MakeInPlaceCase(m_folder, target, n);
             const std::set<std::string> names = Names(folder);
             const ino_t inode = Stat(folder + "/a.csv").st_ino;
             {
@@ -515,12 +523,10 @@ TEST_F(ReplacementFileTest, AWriteInPlaceKilledMidwayIsFoundAtTheNextStart) {
     } kills[] = {{"after 3 MB", 3 << 20, false}, {"before its first byte", 0, true}};
     int n = 0;
     for (const InPlaceTarget& target : kInPlaceTargets) {
-        if (target.needsRoot && geteuid() != 0) continue;
+        if (!CanBeMade(target)) continue;
         for (const Kill& kill : kills) {
             SCOPED_TRACE(std::string(target.what) + ", killed " + kill.what);
-            const std::string folder = "case" + std::to_string(n++);
-            ASSERT_EQ(mkdir((m_folder + "/" + folder).c_str(), 0777), 0);
-            target.make(m_folder + "/" + folder);
+            const std::string folder = MakeInPlaceCase(m_folder, target, n);
             ASSERT_TRUE(KillWriterMidWrite(Wide(w32::WindowsPath(folder) + L"\\a.csv"), kill.written, UnprivilegedUser()));
             EXPECT_EQ(Stat(folder + "/a.csv").st_size, off_t(kill.written)) << "cut by the write";
 
