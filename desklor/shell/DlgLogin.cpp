@@ -103,7 +103,10 @@ void CDlgLogin::SaveUserConfig()
     if (WriteUserConfig(kUserConfigFile, MakeRememberedUser(account, password, savePassword, m_strPwdKey)))
         return;
     // Told here, with its reason, so that nothing of it is left for a later export to report.
-    const CString path(std::filesystem::absolute(kUserConfigFile).lexically_normal().wstring());
+    // As UTF-8 bytes: a wide path from the library would throw in a locale without them.
+    std::error_code noFolder;  // the working folder gone: the name as given
+    const std::filesystem::path absolute = std::filesystem::absolute(kUserConfigFile, noFolder);
+    const CString path(codepage::Utf8ToWide((noFolder ? kUserConfigFile : absolute.lexically_normal()).string()));
     MessageBox(WithWriteFailureReason(L"账号和密码未能保存：\n" + path), L"提示", MB_OK | MB_ICONWARNING);
     SetLastError(ERROR_SUCCESS);
 }
