@@ -5,6 +5,7 @@
 #include "LeftView.h"
 #include "MainFrame.h"
 #include "TopView.h"
+#include "log/ExportFile.h"
 #include "ui.h"
 
 namespace {
@@ -68,9 +69,18 @@ BOOL CDesklorApp::InitInstance()
     m_frame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, nullptr, &context);
     m_frame->ShowWindow(SW_SHOWMAXIMIZED);
     m_frame->UpdateWindow();
+    TellInterruptedWrites();
 
     CDlgLogin login;
     return login.DoModal() == IDOK;
+}
+
+// Before anything else is written: a file an earlier run left cut is told while its former
+// content is still where the box says.
+void CDesklorApp::TellInterruptedWrites()
+{
+    if (const CString text = InterruptedWritesText(); !text.IsEmpty())
+        m_frame->MessageBox(text, L"提示", MB_OK | MB_ICONWARNING);
 }
 
 int CDesklorApp::ExitInstance()

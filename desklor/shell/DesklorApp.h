@@ -28,6 +28,9 @@ public:
     CDesklorDoc* m_pDocument = nullptr;
 
 private:
+    // Tells the person, over the main frame, of files an earlier run left cut mid-write.
+    void TellInterruptedWrites();
+
     std::unique_ptr<CMainFrame> m_frame;
 };
 

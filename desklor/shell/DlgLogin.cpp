@@ -1,11 +1,14 @@
 #include "DlgLogin.h"
 
+#include <filesystem>
+
 #include "DesklorApp.h"
 #include "DlgGetData.h"
 #include "PasswordMd5.h"
 #include "api/ViewData.h"
 #include "codec/CodeFile.h"
 #include "codepage.h"
+#include "log/ExportFile.h"
 #include "ui.h"
 
 namespace {
@@ -97,7 +100,15 @@ void CDlgLogin::SaveUserConfig()
     GetDlgItemText(IDC_EDIT_ACCOUNT, account);
     GetDlgItemText(IDC_EDIT_PASSWORD, password);
     const bool savePassword = IsDlgButtonChecked(IDC_CHECK_SAVE_PWD) == BST_CHECKED;
-    WriteUserConfig(kUserConfigFile, MakeRememberedUser(account, password, savePassword, m_strPwdKey));
+    if (WriteUserConfig(kUserConfigFile, MakeRememberedUser(account, password, savePassword, m_strPwdKey)))
+        return;
+    // Told here, with its reason, so that nothing of it is left for a later export to report.
+    // As UTF-8 bytes: a wide path from the library would throw in a locale without them.
+    std::error_code noFolder;  // the working folder gone: the name as given
+    const std::filesystem::path absolute = std::filesystem::absolute(kUserConfigFile, noFolder);
+    const CString path(codepage::Utf8ToWide((noFolder ? kUserConfigFile : absolute.lexically_normal()).string()));
+    MessageBox(WithWriteFailureReason(L"账号和密码未能保存：\n" + path), L"提示", MB_OK | MB_ICONWARNING);
+    SetLastError(ERROR_SUCCESS);
 }
 
 CString CDlgLogin::SelectedServerAddress() const

@@ -25,6 +25,7 @@ DWORD ErrorFromErrno(int error) {
         case ENAMETOOLONG: return ERROR_FILENAME_EXCED_RANGE;
         case ENOSPC: case EDQUOT: return ERROR_DISK_FULL;
         case EFBIG: return ERROR_FILE_TOO_LARGE;
+        case ENXIO: return ERROR_PIPE_NOT_CONNECTED;  // a pipe opened to write that nobody reads
         default: return ERROR_INVALID_PARAMETER;
     }
 }

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -16,6 +17,7 @@
 
 #include "w32error.h"
 #include "w32file.h"
+#include "w32rollback.h"
 
 namespace w32 {
 
@@ -64,9 +66,9 @@ int OpenFolder(const std::string& folder) {
 
 // Short and independent of the target's name, so any name that fits its folder can be
 // replaced; unique among the writers of all processes in the folder (pid, count).
-std::string TemporaryName(const char* ending = ".tmp") {
+std::string TemporaryName() {
     static std::atomic<unsigned> counter{0};
-    return ".desklor-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + ending;
+    return ".desklor-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + ".tmp";
 }
 
 // Why no new file can be made in `folder` (an errno), 0 when it can.
@@ -131,13 +133,12 @@ bool CopyContent(int from, int to) {
     }
 }
 
-// Where a copy of a file's former content may go when its own folder takes no file: the
-// user's runtime folder, else the temporary one.
+// Where a copy of a file's former content may go: beside it, else in the user's folder of
+// kept files. Never a runtime or temporary folder: a logout, a reboot or a script's clean-up
+// empties those, and the copy must outlast a write that never ended.
 std::vector<std::string> CopyFolders(const std::string& beside) {
     std::vector<std::string> folders{beside};
-    for (const char* variable : {"XDG_RUNTIME_DIR", "TMPDIR"})
-        if (const char* folder = std::getenv(variable); folder && *folder) folders.emplace_back(folder);
-    folders.emplace_back("/tmp");
+    if (std::string kept = KeptFilesFolder(); !kept.empty()) folders.push_back(std::move(kept));
     return folders;
 }
 
@@ -173,6 +174,20 @@ bool TakeOwnerAndMode(int fd, const struct stat& former, ReplacementFile::Reader
     if (!sameOwner && fchown(fd, former.st_uid, former.st_gid) != 0) return false;
     // After the owner: a change of owner clears the set-id bits.
     return fchmod(fd, ReadableBy(readers, former.st_mode & 07777)) == 0;
+}
+
+// The target's own file, open to write over. A pipe is opened without waiting for a reader,
+// which may never come (the caller would hang, a user interface with it): nobody reading it
+// fails with ENXIO. Once open, its writes wait for the reader as a direct write's do.
+int OpenToWrite(int folder, const std::string& name, mode_t mode) {
+    const int noWaitForReader = S_ISFIFO(mode) ? O_NONBLOCK : 0;
+    const int fd = openat(folder, name.c_str(), O_WRONLY | O_CLOEXEC | noWaitForReader);
+    if (fd < 0 || !noWaitForReader) return fd;
+    if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0) return fd;
+    const int error = errno;
+    close(fd);
+    errno = error;
+    return -1;
 }
 
 int CloseNothing(void*) { return 0; }  // the descriptor is the ReplacementFile's to close
@@ -245,29 +260,43 @@ bool ReplacementFile::Open(const std::string& given, const char* mode, InPlace i
 // file emptied only then.
 bool ReplacementFile::OpenInPlace(mode_t formerMode, Readers readers) {
     if (m_folder < 0) m_folder = OpenFolder(FolderOf(m_target));
-    m_sink.fd = m_folder < 0 ? -1 : openat(m_folder, m_name.c_str(), O_WRONLY | O_CLOEXEC);
+    m_sink.fd = m_folder < 0 ? -1 : OpenToWrite(m_folder, m_name, formerMode);
     if (m_sink.fd < 0) return Fail(errno);
     m_way = Way::InPlace;
     m_writePath = m_target;
     if (!S_ISREG(formerMode)) return true;
+    // Before anything is written: a file that cannot be made its owner's only (one of another
+    // user) must not receive what only its owner may read.
+    if (readers == Readers::OwnerOnly && fchmod(m_sink.fd, ReadableBy(readers, formerMode & 07777)) != 0)
+        return Fail(errno);
     if (!KeepFormerContent() || ftruncate(m_sink.fd, 0) != 0) return Fail(errno);
-    // Not ours to change on a file of another user: its owner chose who reads it.
-    if (readers == Readers::OwnerOnly) (void)fchmod(m_sink.fd, ReadableBy(readers, formerMode & 07777));
     return true;
 }
 
 // A copy of the target's content, readable by the writer only, in the first folder that
 // takes it; false with errno (the first folder's reason) when none does or the copy fails.
+// The write is noted in the journal before the copy is made, and the copy marked whole
+// there before the target may be cut, so a write that never ends is found at the next start.
 bool ReplacementFile::KeepFormerContent() {
     const int source = openat(m_folder, m_name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (source < 0) return false;
+    struct stat file{};
+    if (source < 0 || fstat(source, &file) != 0) {
+        if (source >= 0) close(source);
+        return false;
+    }
     int reason = 0;
     for (const std::string& folder : CopyFolders(FolderOf(m_target))) {
-        const std::string path = Absolute(folder + "/" + TemporaryName(".former"));
+        const std::string path = Absolute(folder + "/" + FormerContentName(m_name));
+        auto note = std::make_unique<RollbackNote>();
+        if (!note->Begin(Absolute(m_target), file, path)) {
+            reason = errno;
+            break;  // no folder of kept files: no copy would be found again
+        }
         const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        const bool copied = fd >= 0 && CopyContent(source, fd) && (fsync(fd) == 0 || SyncIsNotSupported(errno));
+        const bool copied = fd >= 0 && CopyContent(source, fd) && (fsync(fd) == 0 || SyncIsNotSupported(errno)) &&
+                            note->MarkCopied();
         if (copied) {
-            m_kept = {fd, path};
+            m_kept = {fd, path, std::move(note)};
             break;
         }
         if (reason == 0) reason = errno;
@@ -275,6 +304,7 @@ bool ReplacementFile::KeepFormerContent() {
             close(fd);
             unlink(path.c_str());
         }
+        note->End();
     }
     close(source);
     errno = reason;
@@ -390,14 +420,19 @@ void ReplacementFile::PutFormerContentBack() {
         const std::lock_guard<std::mutex> lock(g_overwrittenLock);
         g_overwritten.push_back({Absolute(m_target), m_kept.path});
     }
+    // Told by this run, from the list above: the next start has nothing more to tell.
+    m_kept.note->End();
     close(m_kept.fd);
     m_kept = KeptCopy();
 }
 
+// The copy first: a stop between the two leaves a note whose copy is gone, which the next
+// start passes over, never a copy nobody is told of.
 void ReplacementFile::DropKeptCopy() {
     if (m_kept.fd < 0) return;
     close(m_kept.fd);
     unlink(m_kept.path.c_str());
+    m_kept.note->End();
     m_kept = KeptCopy();
 }
 

@@ -16,17 +16,21 @@
 // - its folder takes no new file (read-only) while the file itself is writable;
 // - it is no regular file (a device, a pipe).
 // Before a regular file is written in place, its former content is copied aside and synced:
-// beside it, or where its folder takes no file, in the user's runtime or temporary folder. A
-// write that fails or is given up puts that content back; only where even that fails does the
-// target stay cut, and the copy stays where it is, noted for the person to be told
-// (TakeOverwrittenFiles). A file whose content cannot be copied aside is not written at all.
-// A device or a pipe is written to as a direct write does: it has no content to keep.
+// beside it, named after it, or where its folder takes no file, in the user's folder of kept
+// files; the write is noted in the journal there until it ends (w32rollback.h), so a write
+// that never ends (the program killed) is found and told at the next start. A write that
+// fails or is given up puts that content back; only where even that fails does the target
+// stay cut, and the copy stays where it is, noted for the person to be told
+// (TakeOverwrittenFiles). A file whose content cannot be copied aside and noted is not written.
+// A device or a pipe is written to as a direct write does: it has no content to keep. Only a
+// pipe that nobody reads is not waited for: it fails at once (ERROR_PIPE_NOT_CONNECTED).
 //
 // Every failure sets the last error (GetLastError): ERROR_DISK_FULL, ERROR_FILE_TOO_LARGE,
 // ERROR_ACCESS_DENIED, ERROR_FILENAME_EXCED_RANGE, ... from the system's own reason.
 #include <sys/types.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,13 +38,17 @@
 
 namespace w32 {
 
+class RollbackNote;
+
 class ReplacementFile {
 public:
     // Whether the target may be written in place where a new file cannot serve (above). A
     // caller that still reads the target while it writes the new content says Never.
     enum class InPlace { Allowed, Never };
     // Who may read the file afterwards: as the former file allowed (everyone the user's
-    // umask lets, for a new one), or its owner only (a file that can hold a password).
+    // umask lets, for a new one), or its owner only (a file that can hold a password). A file
+    // to be written in place that cannot be made its owner's only (a file of another user) is
+    // not written: ERROR_ACCESS_DENIED, with the file as it was.
     enum class Readers { AsFormer, OwnerOnly };
 
     // `target` is a wide path ("\\" or "/"); `mode` a w32_fopen writing mode ("wb", "w", ...).
@@ -85,6 +93,7 @@ private:
     struct KeptCopy {
         int fd = -1;
         std::string path;  // on-disk, absolute
+        std::unique_ptr<RollbackNote> note;  // the write's note in the journal
     };
 
     static ssize_t WriteToSink(void* cookie, const char* bytes, size_t size);

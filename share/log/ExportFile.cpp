@@ -7,6 +7,7 @@
 #include "codepage.h"
 #include "w32file.h"
 #include "w32replace.h"
+#include "w32rollback.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ const FailureText kFailureTexts[] = {
     {WriteFailure::NoPermission, L"没有写入权限。"},
     {WriteFailure::NameTooLong, L"文件名过长。"},
     {WriteFailure::NoFolder, L"文件夹不存在。"},
+    {WriteFailure::NoReader, L"没有程序在读取这个管道。"},
     {WriteFailure::Other, L"写入时出错。"},
 };
 
@@ -36,6 +38,7 @@ WriteFailure WriteFailureOf(DWORD error) {
         case ERROR_ACCESS_DENIED: return WriteFailure::NoPermission;
         case ERROR_FILENAME_EXCED_RANGE: return WriteFailure::NameTooLong;
         case ERROR_FILE_NOT_FOUND: case ERROR_PATH_NOT_FOUND: return WriteFailure::NoFolder;
+        case ERROR_PIPE_NOT_CONNECTED: return WriteFailure::NoReader;
         default: return WriteFailure::Other;
     }
 }
@@ -60,6 +63,17 @@ CString WithWriteFailureReason(const CString& message, WriteFailure failure) {
         if (reason.failure == failure)
             text += CString(L"\n原因：") + reason.reason;
     return text + OverwrittenFilesText();
+}
+
+CString InterruptedWritesText() {
+    CString text;
+    for (const w32::InterruptedWrite& write : w32::TakeInterruptedWrites()) {
+        text += L"\n\n文件：" + Widened(write.target);
+        text += write.putBack ? CString(L"\n原内容已恢复。") : L"\n原内容的副本保存在：" + Widened(write.copy);
+    }
+    if (text.IsEmpty())
+        return text;
+    return L"上次运行时，程序在写入以下文件的途中结束，文件可能不完整：" + text;
 }
 
 CString ExportTargetRefusal(const CString& path) {

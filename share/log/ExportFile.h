@@ -46,13 +46,18 @@ private:
 };
 
 // Why a file was not written, in the terms the person is told it.
-enum class WriteFailure { None, DiskFull, NoPermission, NameTooLong, NoFolder, Other };
+enum class WriteFailure { None, DiskFull, NoPermission, NameTooLong, NoFolder, NoReader, Other };
 // The kind of a last error (GetLastError) a failed write left.
 WriteFailure WriteFailureOf(DWORD error);
 // `message` and, on a line of its own, the reason of `failure` ("原因：磁盘空间不足。"; none for
 // None); then each file that a failed or given-up write left overwritten since the last such
 // text, with where the copy of its former content is (w32::TakeOverwrittenFiles).
 CString WithWriteFailureReason(const CString& message, WriteFailure failure = WriteFailureOf(GetLastError()));
+
+// What the person must know at a start of the console about writes in place that an earlier
+// run never ended (killed, the machine down): each file, and where its former content is, or
+// that it was put back (w32::TakeInterruptedWrites). Empty when there is nothing to tell.
+CString InterruptedWritesText();
 
 // For a person choosing where an export goes, before anything is fetched for it: the text
 // that refuses `path` (a name too long, a read-only folder or file, no such folder) with its

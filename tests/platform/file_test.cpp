@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -23,10 +24,13 @@
 
 #include "codepage.h"
 #include "file_size_limit.h"
+#include "killed_writer.h"
+#include "pipe_reader.h"
 #include "scoped_effective_user.h"
 #include "w32error.h"
 #include "w32file.h"
 #include "w32replace.h"
+#include "w32rollback.h"
 #include "w32sync.h"
 
 namespace {
@@ -38,7 +42,7 @@ protected:
         ASSERT_NE(mkdtemp(pattern), nullptr);
         m_folder = pattern;
     }
-    void TearDown() override { std::system(("rm -rf '" + m_folder + "'").c_str()); }
+    void TearDown() override { std::system(("chmod -R u+rwx '" + m_folder + "'; rm -rf '" + m_folder + "'").c_str()); }
 
     std::wstring Wide(const std::wstring& relative) const { return w32::WindowsPath(m_folder) + L"\\" + relative; }
     bool ExistsOnDisk(const std::string& utf8Relative) const {
@@ -140,8 +144,40 @@ TEST_F(FileTest, CurrentDirectoryIsReportedWithWindowsSeparators) {
 
 namespace {
 
+// An environment variable set for as long as the object lives (unset for null).
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const char* value) : m_name(name) {
+        if (const char* former = getenv(name)) m_former = former;
+        if (value) setenv(name, value, 1);
+        else unsetenv(name);
+    }
+    ~ScopedEnvironment() {
+        if (m_former) setenv(m_name, m_former->c_str(), 1);
+        else unsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_former;
+};
+
 class ReplacementFileTest : public FileTest {
 protected:
+    // The folder of kept files of this test's writers, open to whichever user they write as,
+    // beside the test folder so that it shows in none of its listings.
+    void SetUp() override {
+        FileTest::SetUp();
+        m_state = m_folder + ".state";
+        ASSERT_EQ(mkdir(m_state.c_str(), 0777), 0);
+        ASSERT_EQ(chmod(m_state.c_str(), 0777), 0);
+        m_kept.emplace("XDG_STATE_HOME", m_state.c_str());
+    }
+    void TearDown() override {
+        m_kept.reset();
+        std::system(("chmod -R u+rwx '" + m_state + "'; rm -rf '" + m_state + "'").c_str());
+        FileTest::TearDown();
+    }
     // Replaces the file at `relative` (under the test folder) with `text` as the exports do.
     bool Replace(const std::wstring& relative, const std::string& text) {
         w32::ReplacementFile file(Wide(relative), "wb");
@@ -155,6 +191,15 @@ protected:
         lstat((m_folder + "/" + relative).c_str(), &st);
         return st;
     }
+    // Whether `condition` holds within five seconds.
+    static bool WaitUntil(const std::function<bool()>& condition) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return true;
+    }
     // The names in `relative`, hidden ones included.
     std::set<std::string> Names(const std::string& relative = ".") const {
         std::set<std::string> names;
@@ -162,6 +207,12 @@ protected:
             names.insert(entry.path().filename().string());
         return names;
     }
+
+    // The folder of kept files, relative to the test folder.
+    std::string KeptFolderName() const { return std::filesystem::path(m_state).filename().string() + "/desklor"; }
+
+    std::string m_state;
+    std::optional<ScopedEnvironment> m_kept;
 };
 
 }  // namespace
@@ -245,19 +296,19 @@ TEST_F(ReplacementFileTest, TheOwnerAndPermissionsAreKept) {
 // to is written; a new file there, or a file made read-only (by another user or by the
 // writer itself, whose folder would take a new file), is refused as denied.
 TEST_F(ReplacementFileTest, ARightsLimitedWriterWritesWhatADirectWriteCould) {
-    if (geteuid() != 0) GTEST_SKIP() << "needs root to write as another user";
     ASSERT_EQ(chmod(m_folder.c_str(), 0777), 0);
     ASSERT_EQ(mkdir((m_folder + "/locked").c_str(), 0755), 0);
     Put("locked/open.csv", "former");
     ASSERT_EQ(chmod((m_folder + "/locked/open.csv").c_str(), 0666), 0);
+    ASSERT_EQ(chmod((m_folder + "/locked").c_str(), 0555), 0);
     Put("readonly.csv", "former");
     ASSERT_EQ(chmod((m_folder + "/readonly.csv").c_str(), 0444), 0);
     Put("own-readonly.csv", "former");
     // The writer's own file, in its group: a new file could take both, and the folder's place.
-    ASSERT_EQ(chown((m_folder + "/own-readonly.csv").c_str(), kOtherUser, getegid()), 0);
+    ASSERT_EQ(chown((m_folder + "/own-readonly.csv").c_str(), UnprivilegedUser(), getegid()), 0);
     ASSERT_EQ(chmod((m_folder + "/own-readonly.csv").c_str(), 0444), 0);
 
-    ScopedEffectiveUser user(kOtherUser);
+    ScopedEffectiveUser user(UnprivilegedUser());
     ASSERT_TRUE(user.IsSet());
     EXPECT_TRUE(Replace(L"locked\\open.csv", "new"));
     EXPECT_EQ(Bytes("locked/open.csv"), "new");
@@ -273,6 +324,30 @@ TEST_F(ReplacementFileTest, ARightsLimitedWriterWritesWhatADirectWriteCould) {
     EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
     EXPECT_EQ(Bytes("own-readonly.csv"), "former");
     EXPECT_EQ(Stat("own-readonly.csv").st_mode & 07777, 0444u);
+}
+
+// A folder that takes files but cannot be read (mode -wx) cannot be synced after the rename:
+// the file is in place all the same, new or replaced, and is told as written.
+TEST_F(ReplacementFileTest, AFileInAFolderThatCannotBeReadCountsAsWritten) {
+    const uid_t writer = UnprivilegedUser();  // root would read any folder
+    ASSERT_EQ(chmod(m_folder.c_str(), 0777), 0);
+    ASSERT_EQ(mkdir((m_folder + "/wx").c_str(), 0700), 0);
+    Put("wx/former.csv", "former");
+    ASSERT_EQ(chown((m_folder + "/wx").c_str(), writer, getegid()), 0);
+    ASSERT_EQ(chown((m_folder + "/wx/former.csv").c_str(), writer, getegid()), 0);
+    ASSERT_EQ(chmod((m_folder + "/wx").c_str(), 0300), 0);
+    {
+        ScopedEffectiveUser user(writer);
+        ASSERT_TRUE(user.IsSet());
+        for (const wchar_t* name : {L"wx\\new.csv", L"wx\\former.csv"}) {
+            SetLastError(ERROR_SUCCESS);
+            EXPECT_TRUE(Replace(name, "new")) << GetLastError();
+        }
+    }
+    ASSERT_EQ(chmod((m_folder + "/wx").c_str(), 0700), 0);
+    EXPECT_EQ(Bytes("wx/new.csv"), "new");
+    EXPECT_EQ(Bytes("wx/former.csv"), "new");
+    EXPECT_EQ(Names("wx"), (std::set<std::string>{"former.csv", "new.csv"}));
 }
 
 // A name as long as the folder takes (80 Chinese characters and ".csv": 244 bytes) is
@@ -333,54 +408,54 @@ TEST_F(ReplacementFileTest, AFailedWriteLeavesItsReason) {
 
 namespace {
 
-// An environment variable set for as long as the object lives (unset for null).
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const char* value) : m_name(name) {
-        if (const char* former = getenv(name)) m_former = former;
-        if (value) setenv(name, value, 1);
-        else unsetenv(name);
-    }
-    ~ScopedEnvironment() {
-        if (m_former) setenv(m_name, m_former->c_str(), 1);
-        else unsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_former;
-};
 
 // A file that is written in place, in a folder of its own under the test folder, and who
-// writes it.
+// writes it. Only the file of another owner needs root to be made; the others are written by
+// a user without root's rights whoever runs the tests.
 struct InPlaceTarget {
     const char* what;
-    uid_t writer;
+    bool needsRoot;
     std::function<void(const std::string& folder)> make;  // makes folder/a.csv holding "former"
+    const char* copyFolder;  // where its former content is kept: "beside" or "kept"
 };
 
 void PutFormer(const std::string& path) { std::ofstream(path, std::ios::binary) << "former"; }
 
 const InPlaceTarget kInPlaceTargets[] = {
-    {"a file with another hard link", 0,
+    {"a file with another hard link", false,
      [](const std::string& folder) {
          PutFormer(folder + "/a.csv");
          ASSERT_EQ(link((folder + "/a.csv").c_str(), (folder + "/b.csv").c_str()), 0);
-     }},
-    {"a writable file in a read-only folder", kOtherUser,
+         ASSERT_EQ(chown(folder.c_str(), UnprivilegedUser(), getegid()), 0);
+         ASSERT_EQ(chown((folder + "/a.csv").c_str(), UnprivilegedUser(), getegid()), 0);
+     },
+     "beside"},
+    {"a writable file in a read-only folder", false,
      [](const std::string& folder) {
          PutFormer(folder + "/a.csv");
          ASSERT_EQ(chmod((folder + "/a.csv").c_str(), 0666), 0);
-         ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
-     }},
-    {"a file of another owner", kOtherUser,
+         ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+     },
+     "kept"},
+    {"a file of another owner", true,
      [](const std::string& folder) {
          PutFormer(folder + "/a.csv");
          ASSERT_EQ(chown((folder + "/a.csv").c_str(), 1234, 4321), 0);
          ASSERT_EQ(chmod((folder + "/a.csv").c_str(), 0646), 0);
          ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
-     }},
+     },
+     "beside"},
 };
+
+bool CanBeMade(const InPlaceTarget& target) { return !target.needsRoot || geteuid() == 0; }
+
+// The next folder of a case (case0, case1, ... under `root`) with `target` made in it; its name.
+std::string MakeInPlaceCase(const std::string& root, const InPlaceTarget& target, int& cases) {
+    const std::string folder = "case" + std::to_string(cases++);
+    EXPECT_EQ(mkdir((root + "/" + folder).c_str(), 0777), 0);
+    target.make(root + "/" + folder);
+    return folder;
+}
 
 }  // namespace
 
@@ -389,11 +464,7 @@ const InPlaceTarget kInPlaceTargets[] = {
 // former content again, for all its names, and the copy kept meanwhile (beside it, or in
 // the temporary folder where its folder takes no file) is gone.
 TEST_F(ReplacementFileTest, AWriteInPlaceThatEndsShortLeavesTheFormerContent) {
-    if (geteuid() != 0) GTEST_SKIP() << "needs root to write as another user";
     ASSERT_EQ(chmod(m_folder.c_str(), 0777), 0);
-    ASSERT_EQ(mkdir((m_folder + "/spare").c_str(), 0777), 0);
-    ScopedEnvironment runtime("XDG_RUNTIME_DIR", nullptr);
-    ScopedEnvironment temporary("TMPDIR", (m_folder + "/spare").c_str());
     const std::string block(100000, 'x');
     const struct End {
         const char* what;
@@ -401,15 +472,14 @@ TEST_F(ReplacementFileTest, AWriteInPlaceThatEndsShortLeavesTheFormerContent) {
     } ends[] = {{"fails part-way", false}, {"given up", true}};
     int n = 0;
     for (const InPlaceTarget& target : kInPlaceTargets) {
+        if (!CanBeMade(target)) continue;
         for (const End& end : ends) {
             SCOPED_TRACE(std::string(target.what) + ", " + end.what);
-            const std::string folder = "case" + std::to_string(n++);
-            ASSERT_EQ(mkdir((m_folder + "/" + folder).c_str(), 0777), 0);
-            target.make(m_folder + "/" + folder);
+            const std::string folder = MakeInPlaceCase(m_folder, target, n);
             const std::set<std::string> names = Names(folder);
             const ino_t inode = Stat(folder + "/a.csv").st_ino;
             {
-                ScopedEffectiveUser user(target.writer);
+                ScopedEffectiveUser user(UnprivilegedUser());
                 ASSERT_TRUE(user.IsSet());
                 w32::ReplacementFile file(Wide(w32::WindowsPath(folder) + L"\\a.csv"), "wb");
                 ASSERT_NE(file.Stream(), nullptr);
@@ -431,10 +501,62 @@ TEST_F(ReplacementFileTest, AWriteInPlaceThatEndsShortLeavesTheFormerContent) {
                 EXPECT_EQ(Bytes(folder + "/b.csv"), "former");
             }
             EXPECT_EQ(Names(folder), names);
-            EXPECT_TRUE(Names("spare").empty());
+            EXPECT_EQ(Names("../" + KeptFolderName()), std::set<std::string>{"writes-in-progress"});
+            EXPECT_TRUE(Names("../" + KeptFolderName() + "/writes-in-progress").empty());
             EXPECT_TRUE(w32::TakeOverwrittenFiles().empty());
         }
     }
+}
+
+// A writer killed in the middle of a write in place leaves the former content in a copy that
+// lasts (beside the file, or in the user's folder of kept files, never a runtime or temporary
+// folder), named after the file; the next start finds it, once, and only then: a live
+// writer's note is left alone. A file killed before its first byte (empty) gets its former
+// content back; one that holds anything is never overwritten.
+TEST_F(ReplacementFileTest, AWriteInPlaceKilledMidwayIsFoundAtTheNextStart) {
+    ASSERT_EQ(chmod(m_folder.c_str(), 0777), 0);
+    ScopedEnvironment runtime("XDG_RUNTIME_DIR", (m_folder + "/runtime").c_str());
+    const struct Kill {
+        const char* what;
+        size_t written;
+        bool putBack;
+    } kills[] = {{"after 3 MB", 3 << 20, false}, {"before its first byte", 0, true}};
+    int n = 0;
+    for (const InPlaceTarget& target : kInPlaceTargets) {
+        if (!CanBeMade(target)) continue;
+        for (const Kill& kill : kills) {
+            SCOPED_TRACE(std::string(target.what) + ", killed " + kill.what);
+            const std::string folder = MakeInPlaceCase(m_folder, target, n);
+            ASSERT_TRUE(KillWriterMidWrite(Wide(w32::WindowsPath(folder) + L"\\a.csv"), kill.written, UnprivilegedUser()));
+            EXPECT_EQ(Stat(folder + "/a.csv").st_size, off_t(kill.written)) << "cut by the write";
+
+            const std::vector<w32::InterruptedWrite> found = w32::TakeInterruptedWrites();
+            ASSERT_EQ(found.size(), 1u);
+            EXPECT_EQ(found[0].target, m_folder + "/" + folder + "/a.csv");
+            EXPECT_EQ(found[0].putBack, kill.putBack);
+            const std::string keptIn = std::string(target.copyFolder) == "beside" ? m_folder + "/" + folder
+                                                                                   : m_state + "/desklor";
+            EXPECT_EQ(found[0].copy.rfind(keptIn + "/a.csv.former-", 0), 0u) << found[0].copy;
+            if (kill.putBack) {
+                EXPECT_EQ(Bytes(folder + "/a.csv"), "former");
+                EXPECT_FALSE(std::filesystem::exists(found[0].copy)) << "the copy is gone once put back";
+            } else {
+                std::ifstream copy(found[0].copy, std::ios::binary);
+                EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copy), {}), "former");
+                EXPECT_EQ(Stat(folder + "/a.csv").st_size, off_t(kill.written)) << "never overwritten";
+                std::filesystem::remove(found[0].copy);
+            }
+            EXPECT_TRUE(w32::TakeInterruptedWrites().empty()) << "told once";
+            EXPECT_FALSE(std::filesystem::exists(m_folder + "/runtime"));
+        }
+    }
+
+    // A write under way (this process's own) is no interrupted one.
+    Put("live.csv", "former");
+    ASSERT_EQ(link((m_folder + "/live.csv").c_str(), (m_folder + "/live2.csv").c_str()), 0);
+    w32::ReplacementFile live(Wide(L"live.csv"), "wb");
+    ASSERT_NE(live.Stream(), nullptr);
+    EXPECT_TRUE(w32::TakeInterruptedWrites().empty());
 }
 
 // Where the former content cannot be put back either (the disk fills up meanwhile), the file
@@ -455,23 +577,35 @@ TEST_F(ReplacementFileTest, AFormerContentThatCannotBePutBackIsKeptAndNamed) {
     const std::vector<w32::OverwrittenFile> overwritten = w32::TakeOverwrittenFiles();
     ASSERT_EQ(overwritten.size(), 1u);
     EXPECT_EQ(overwritten[0].target, m_folder + "/a.csv");
-    EXPECT_EQ(overwritten[0].copy.rfind(m_folder + "/.desklor-", 0), 0u) << overwritten[0].copy;
+    EXPECT_EQ(overwritten[0].copy.rfind(m_folder + "/a.csv.former-", 0), 0u) << overwritten[0].copy;
     std::ifstream in(overwritten[0].copy, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), former);
     EXPECT_NE(Bytes("a.csv"), former);
     EXPECT_TRUE(w32::TakeOverwrittenFiles().empty()) << "told once";
 }
 
-// A pipe and a device take every byte; that they cannot be synced is no failure.
+// A pipe and a device take every byte; that they cannot be synced is no failure. A pipe that
+// nobody reads fails at once instead of waiting for a reader (a stand-by reader ends the
+// wait should it hang).
 TEST_F(ReplacementFileTest, APipeOrADeviceIsWrittenWithoutAFalseFailure) {
     const std::string text(300000, 'p');
     ASSERT_EQ(mkfifo((m_folder + "/pipe").c_str(), 0666), 0);
-    std::string read;
-    std::thread reader([&] { read = Bytes("pipe"); });
-    SetLastError(ERROR_SUCCESS);
-    EXPECT_TRUE(Replace(L"pipe", text)) << GetLastError();
-    reader.join();
-    EXPECT_EQ(read.size(), text.size());
+    {
+        PipeReader reader(m_folder + "/pipe", std::chrono::milliseconds(0));
+        ASSERT_TRUE(WaitUntil([&] { return reader.Opened(); }));
+        SetLastError(ERROR_SUCCESS);
+        EXPECT_TRUE(Replace(L"pipe", text)) << GetLastError();
+        EXPECT_EQ(reader.Finish().size(), text.size());
+    }
+    {
+        const auto standBy = std::chrono::seconds(5);
+        PipeReader rescuer(m_folder + "/pipe", standBy);
+        const auto start = std::chrono::steady_clock::now();
+        SetLastError(ERROR_SUCCESS);
+        EXPECT_FALSE(Replace(L"pipe", text)) << "nobody reads it";
+        EXPECT_EQ(GetLastError(), ERROR_PIPE_NOT_CONNECTED);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, standBy) << "waited for a reader";
+    }
     EXPECT_TRUE(S_ISFIFO(Stat("pipe").st_mode));
 
     // The null device of the test's own (a writer that replaced it would not harm /dev/null).
@@ -484,13 +618,13 @@ TEST_F(ReplacementFileTest, APipeOrADeviceIsWrittenWithoutAFalseFailure) {
 // Whether a target can be replaced is told before anything is written, with the reason a
 // write would fail for.
 TEST_F(ReplacementFileTest, ATargetThatCannotBeReplacedIsToldBeforeAnyWrite) {
-    if (geteuid() != 0) GTEST_SKIP() << "needs root to check as another user";
     ASSERT_EQ(chmod(m_folder.c_str(), 0777), 0);
     ASSERT_EQ(mkdir((m_folder + "/locked").c_str(), 0755), 0);
     Put("locked/open.csv", "former");
     ASSERT_EQ(chmod((m_folder + "/locked/open.csv").c_str(), 0666), 0);
+    ASSERT_EQ(chmod((m_folder + "/locked").c_str(), 0555), 0);
     Put("readonly.csv", "former");
-    ASSERT_EQ(chown((m_folder + "/readonly.csv").c_str(), kOtherUser, kOtherUser), 0);
+    ASSERT_EQ(chown((m_folder + "/readonly.csv").c_str(), UnprivilegedUser(), getegid()), 0);
     ASSERT_EQ(chmod((m_folder + "/readonly.csv").c_str(), 0444), 0);
     const struct Case {
         const char* what;
@@ -505,7 +639,7 @@ TEST_F(ReplacementFileTest, ATargetThatCannotBeReplacedIsToldBeforeAnyWrite) {
         {"a writable file in a read-only folder", L"locked\\open.csv", ERROR_SUCCESS},
         {"a file its owner made read-only", L"readonly.csv", ERROR_ACCESS_DENIED},
     };
-    ScopedEffectiveUser user(kOtherUser);
+    ScopedEffectiveUser user(UnprivilegedUser());
     ASSERT_TRUE(user.IsSet());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,17 +1,23 @@
 // The report pages against the loopback server with the real gateway module: queries with
 // the tree's node and the page, the list fill, the export file byte for byte against the
 // server's own rows, the positions page's edit, and the operation-log page.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "api/Records.h"
 #include "codec/CodeFile.h"
 #include "ctime.h"
 #include "expected_deals_file.h"
 #include "file_size_limit.h"
+#include "pipe_reader.h"
 #include "scoped_effective_user.h"
 #include "report_host_standin.h"
 #include "reports/DlgModifyHold.h"
@@ -244,22 +250,21 @@ TEST_F(ReportPagesTest, AnExportTargetThatCannotBeWrittenIsRefusedBeforeAnything
     const fs::path folder = fs::temp_directory_path() / ("desklor-refused-" + std::to_string(::getpid()));
     fs::create_directories(folder / "locked");
     fs::permissions(folder, fs::perms::all);
+    fs::permissions(folder / "locked", fs::perms(0555));
     const struct {
         const char* what;
         fs::path path;
         uid_t chooser;  // whose rights the console runs with
         const wchar_t* reason;
     } cases[] = {
-        {"a name too long", folder / (std::string(300, 'a') + ".csv"), 0, L"文件名过长。"},
-        {"a read-only folder", folder / "locked" / "deals.csv", kOtherUser, L"没有写入权限。"},
-        {"no such folder", folder / "missing" / "deals.csv", 0, L"文件夹不存在。"},
+        {"a name too long", folder / (std::string(300, 'a') + ".csv"), ::geteuid(), L"文件名过长。"},
+        {"a read-only folder", folder / "locked" / "deals.csv", UnprivilegedUser(), L"没有写入权限。"},
+        {"no such folder", folder / "missing" / "deals.csv", ::geteuid(), L"文件夹不存在。"},
     };
     CDlg_Report_Deals page(&host);
     Open(page);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.chooser != 0 && ::geteuid() != 0)
-            continue;  // only root can play a person without its rights
         GTestModalScript script;
         script.ExpectDialog(CDlg_Report_Export::IDD).Run([&](CDialog& dlg) {
             ui::test::TypeText(dlg, CDlg_Report_Export::IDC_EDIT_PATH, CString(c.path.wstring()));
@@ -274,7 +279,7 @@ TEST_F(ReportPagesTest, AnExportTargetThatCannotBeWrittenIsRefusedBeforeAnything
             const bool taken = !static_cast<CDlg_Report_Export&>(dlg).m_strPath.IsEmpty();
             EXPECT_FALSE(taken) << "the file handed to the page to export to";
             EXPECT_TRUE(dlg.IsWindowVisible()) << "the dialog stays for another choice";
-            ui::test::SavePng(dlg, std::string("reportpages-export-refused-") + (c.chooser ? "folder" : "name"));
+            ui::test::SavePng(dlg, std::string("reportpages-export-refused-") + (c.chooser != ::geteuid() ? "folder" : "name"));
             if (!taken)
                 ui::test::Click(dlg, IDCANCEL);
         });
@@ -286,6 +291,53 @@ TEST_F(ReportPagesTest, AnExportTargetThatCannotBeWrittenIsRefusedBeforeAnything
         EXPECT_TRUE(console.Sent("/report/query_deals").empty());
         EXPECT_TRUE(page.GetDlgItem(CReportPage::IDC_BTN_SECOND)->IsWindowEnabled()) << "no export under way";
     }
+    fs::remove_all(folder);
+}
+
+// A named pipe that nobody reads is refused at once with its reason: the console must not
+// wait for a reader that may never come (a stand-by reader ends the test's wait should it
+// hang). A pipe someone reads gets the whole export, as does the null device.
+TEST_F(ReportPagesTest, AnExportToAPipeNeverWaitsForAReader)
+{
+    SelectNode(80030001, 2, L"80030001");
+    const fs::path folder = fs::temp_directory_path() / ("desklor-pipe-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const fs::path pipe = folder / "deals.csv";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const auto standBy = std::chrono::seconds(5);
+    const struct {
+        const char* what;
+        fs::path path;
+        std::chrono::milliseconds readerDelay;
+        const wchar_t* told;
+    } cases[] = {
+        {"a pipe nobody reads", pipe, standBy, nullptr},
+        {"a pipe someone reads", pipe, std::chrono::milliseconds(0), L"导出成交记录成功."},
+        {"the null device", "/dev/null", standBy, L"导出成交记录成功."},
+    };
+    CDlg_Report_Deals page(&host);
+    Open(page);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PipeReader reader(pipe, c.readerDelay);
+        if (c.readerDelay.count() == 0) {
+            ASSERT_TRUE(ui::test::PumpUntil([&] { return reader.Opened(); }, 5000));
+        }
+        const CString told = c.told ? CString(c.told)
+                                    : L"文件未能写入，导出失败：\n" + CString(c.path.wstring()) + L"\n原因：没有程序在读取这个管道。";
+        const auto start = std::chrono::steady_clock::now();
+        GTestModalScript script;
+        PressExport(page, script, c.path, told);
+        Await(REQ_REPORT_QUERY_DEALS_EXPORT);
+        EXPECT_TRUE(ui::test::PumpUntil([&] { return script.Pending() == 0; }, 10000));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, standBy) << "the console waited for a reader";
+        const std::string read = reader.Finish();
+        if (c.readerDelay.count() == 0) {
+            EXPECT_NE(read.find("80030001"), std::string::npos) << read.size() << " bytes read";
+        }
+        EXPECT_TRUE(page.GetDlgItem(CReportPage::IDC_BTN_SECOND)->IsWindowEnabled()) << "no export under way";
+    }
+    EXPECT_TRUE(fs::is_fifo(pipe));
     fs::remove_all(folder);
 }
 

@@ -286,16 +286,15 @@ TEST_F(StatementPageTest, BatchExportEndsWithTheFailedDayToldAndTheButtonBack)
 // before the trade days are asked for; the dialog stays for another choice.
 TEST_F(StatementPageTest, BatchExportIntoAFolderThatTakesNoFileIsRefusedBeforeAnythingIsAsked)
 {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "only root can play a person without its rights";
     SelectNode(3, 1);
     const fs::path folder = fs::temp_directory_path() / ("desklor-statement-locked-" + std::to_string(::getpid()));
     fs::create_directories(folder);
+    fs::permissions(folder, fs::perms(0555));
     GTestModalScript script;
     script.ExpectDialog(CDlg_Report_Export_Bill::IDD).Run([&](CDialog& dlg) {
         ui::test::Click(dlg, CDlg_Report_Export_Bill::IDC_BTN_BROWSE);
         {
-            ScopedEffectiveUser user(kOtherUser);
+            ScopedEffectiveUser user(UnprivilegedUser());
             ASSERT_TRUE(user.IsSet());
             ui::test::Click(dlg, IDOK);
         }

@@ -10,7 +10,10 @@
 #include <unistd.h>
 
 #include "codec/CodeFile.h"
+#include "scoped_effective_user.h"
 #include "shell/LoginFiles.h"
+#include "w32error.h"
+#include "w32replace.h"
 
 namespace fs = std::filesystem;
 
@@ -210,6 +213,52 @@ TEST_F(LoginFilesTest, RememberedUserIsWrittenWhereTheFileIsAndKeepsItsLinks)
     for (const auto& entry : fs::directory_iterator(m_dir))
         names.insert(entry.path().filename().string());
     EXPECT_EQ(names, (std::set<std::string>{"config.xml", "kept", "linked.xml", "other.xml", longName}));
+}
+
+// A file that cannot be made readable by its owner only (a file of another user, written in
+// place: it has another hard link, or its folder takes no new file) never receives the
+// account and password: the write is refused, the file keeps what it held, and the reason is
+// left for the person to be told.
+TEST_F(LoginFilesTest, AFileThatCannotBeMadeOwnerOnlyNeverReceivesThePassword)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to make a file of another user";
+    constexpr uid_t kOwner = kOtherUser, kWriter = 1234;
+    const std::string former = "<XMLDATA><UserInfo UserName=\"old\" UserPwd=\"\" Saved=\"0\"/></XMLDATA>";
+    const struct {
+        const char* what;
+        fs::perms folder;
+        bool hardLink;
+    } cases[] = {
+        {"a file with another hard link", fs::perms(0777), true},
+        {"a file in a folder that takes no new file", fs::perms(0755), false},
+    };
+    RememberedUser user;
+    user.userName = L"admin";
+    user.userPwd = "c2VjcmV0";
+    user.saved = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(m_dir / "case");
+        fs::create_directories(m_dir / "case");
+        const std::string path = (m_dir / "case" / "config.xml").string();
+        std::ofstream(path, std::ios::binary) << former;
+        ASSERT_EQ(::chown(path.c_str(), kOwner, kOwner), 0);
+        ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+        if (c.hardLink)
+            fs::create_hard_link(path, m_dir / "case" / "other.xml");
+        fs::permissions(m_dir / "case", c.folder);
+        {
+            ScopedEffectiveUser writer(kWriter);
+            ASSERT_TRUE(writer.IsSet());
+            SetLastError(ERROR_SUCCESS);
+            EXPECT_FALSE(WriteUserConfig(path, user));
+            EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+        }
+        std::ifstream in(path, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), former);
+        EXPECT_TRUE(w32::TakeOverwrittenFiles().empty());
+    }
 }
 
 namespace {

@@ -2,17 +2,21 @@
 // exchange, the login, the start-up fetch, the server's refusals, an unreachable server and
 // the remembered user of "./config.xml".
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "api/ViewData.h"
+#include "log/ExportFile.h"
 #include "fixture.h"
 #include "real_message_boxes.h"
+#include "scoped_effective_user.h"
 #include "shell/DlgGetData.h"
 #include "shell/DlgLogin.h"
 #include "shell_test_support.h"
@@ -210,6 +214,62 @@ TEST_F(LoginTest, RememberedUserRoundTripsThroughConfigXmlWithChineseText)
     EXPECT_EQ(account, CString(L"管理员甲"));
     EXPECT_EQ(password, CString(L"密码pass12345"));
     EXPECT_EQ(saved, UINT(BST_CHECKED));
+}
+
+namespace {
+
+// A script that gives the test's own rights back once the first message box opens: what the
+// dialog did before it, with another user's rights, is what the box tells of.
+class ScriptEndingAUser : public ShellModalScript {
+public:
+    ScriptEndingAUser(int watchdog, uid_t user) : ShellModalScript(watchdog) { m_user.emplace(user); }
+    bool UserIsSet() const { return m_user && m_user->IsSet(); }
+    ui::ModalAnswer Ask(const ui::ModalRequest& request) override
+    {
+        if (request.kind == ui::ModalKind::MessageBox)
+            m_user.reset();
+        return ShellModalScript::Ask(request);
+    }
+
+private:
+    std::optional<ScopedEffectiveUser> m_user;
+};
+
+}  // namespace
+
+// config.xml of another user, which the person may write but not make readable by himself
+// only (it has a second name, so it is written in place): the password never goes into it, the
+// dialog says so in a box over itself, and the login goes on. Nothing of it is left for the
+// next export's failure to tell.
+TEST_F(LoginTest, ARememberedPasswordNeverGoesIntoAFileOthersCanRead)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to make a file of another user";
+    const std::string former = "<XMLDATA><UserInfo UserName=\"old\" UserPwd=\"\" Saved=\"0\"/></XMLDATA>";
+    const std::string config = m_folder.Path("config.xml").string();
+    std::ofstream(config, std::ios::binary) << former;
+    ASSERT_EQ(::chown(config.c_str(), kOtherUser, kOtherUser), 0);
+    ASSERT_EQ(::chmod(config.c_str(), 0666), 0);
+    ASSERT_EQ(::link(config.c_str(), m_folder.Path("shared.xml").c_str()), 0);
+    ASSERT_EQ(::chmod(m_folder.Path("").c_str(), 0777), 0);
+
+    ScriptEndingAUser script(kWatchdog, 1234);  // neither root nor the file's owner
+    ASSERT_TRUE(script.UserIsSet());
+    CDlgLogin login;
+    const CString told = L"账号和密码未能保存：\n" + CString(m_folder.Path("config.xml").wstring()) + L"\n原因：没有写入权限。";
+    script.ExpectDialog(CDlgLogin::IDD).Run([&](CDialog& dlg) {
+        TypeLogin(dlg, L"管理员甲", L"密码pass12345", true);
+        ui::test::SavePng(dlg, "login-config-not-saved");
+        CancelAfterMessage(dlg, script, L"账号或密码错误");
+    });
+    script.ExpectMessageBox(L"提示", told).Answer(IDOK);
+    script.ExpectMessageBox(L"提示", L"账号或密码错误").Answer(IDOK);
+    login.DoModal();
+    EXPECT_FALSE(script.UserIsSet());
+
+    std::ifstream in(config, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), former);
+    EXPECT_EQ(WithWriteFailureReason(L"导出失败"), CString(L"导出失败")) << "nothing left for an export to tell";
 }
 
 TEST_F(LoginTest, NoServerListIsToldAndLoginSendsNothing)

@@ -6,6 +6,9 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -21,6 +24,7 @@
 #include "shell/TopView.h"
 #include "pages/admin/DlgAddGroup.h"
 #include "console_test.h"
+#include "killed_writer.h"
 #include "real_modal_windows.h"
 #include "shell_test_support.h"
 
@@ -204,6 +208,46 @@ TEST_F(ConsoleTest, FailedStartupQueryEndsTheProgramWithOneLogout)
     EXPECT_FALSE(IsWindow(Frame().m_hWnd));
     EXPECT_TRUE(ui::test::PumpUntil([&] { return Requests("/user/logout") >= 1; }, kWatchdog));
     EXPECT_EQ(Requests("/user/logout"), 1u);
+}
+
+// A console killed in the middle of an export written in place (a file with a second name):
+// the next start says, over the main frame and before the login, which file was left cut and
+// where its former content is, which lasts beside it.
+TEST_F(ConsoleTest, TheStartTellsWhereTheFormerContentOfAFileLeftCutIs)
+{
+    const std::filesystem::path folder = m_folder.Path("exports");
+    std::filesystem::create_directories(folder);
+    const char* formerState = std::getenv("XDG_STATE_HOME");
+    const std::string restoredState = formerState ? formerState : "";
+    const std::string state = m_folder.Path("state").string();
+    ASSERT_EQ(::setenv("XDG_STATE_HOME", state.c_str(), 1), 0);  // this test's own, not a parallel one's
+    std::ofstream(folder / "成交.csv", std::ios::binary) << "former";
+    std::filesystem::create_hard_link(folder / "成交.csv", folder / "shared.csv");
+    const auto wide = [](const std::filesystem::path& path) {
+        return codepage::Utf8ToWide(std::filesystem::absolute(path).string());
+    };
+    ASSERT_TRUE(KillWriterMidWrite(wide(folder / "成交.csv"), 3 << 20, ::geteuid()));
+
+    std::filesystem::path copy;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().filename().string().rfind("成交.csv.former-", 0) == 0)
+            copy = entry.path();
+    ASSERT_FALSE(copy.empty()) << "the former content beside the file, named after it";
+    std::ifstream kept(copy, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "former");
+
+    ShellModalScript script(kWatchdog);
+    script.ExpectMessageBox(L"提示", L"上次运行时，程序在写入以下文件的途中结束，文件可能不完整：\n\n文件：" +
+                                        CString(wide(folder / "成交.csv")) + L"\n原内容的副本保存在：" +
+                                        CString(wide(copy)))
+        .Answer(IDOK);
+    script.ExpectDialog(CDlgLogin::IDD).Run([](CDialog& dlg) { ui::test::Click(dlg, IDCANCEL); });
+    EXPECT_FALSE(m_app->InitInstance());
+    if (formerState)
+        ::setenv("XDG_STATE_HOME", restoredState.c_str(), 1);
+    else
+        ::unsetenv("XDG_STATE_HOME");
+    EXPECT_TRUE(std::filesystem::exists(copy)) << "the copy stays for the person";
 }
 
 TEST_F(ConsoleTest, CancelledLoginEndsWithoutALogout)
