@@ -61,6 +61,17 @@ protected:
     }
     // The watch over page `kind` and its list.
     WaitWatch Watch(PageKind kind) { return WaitWatch(Page(kind), ListOf(kind)); }
+    // Waits without delivering any notification until every question of `code` asked so far
+    // has its answer in the session record's `cache`, the last one's filling it.
+    bool AwaitFilledWithoutPumping(E_RequestCode code, Json::Value SessionData::*cache)
+    {
+        CViewData& data = ViewData();
+        return WaitWithoutPumping([&] {
+            auto lock = data.LockCache();
+            return data.m_pSession && data.Requests().Awaited(code) == 0 &&
+                   data.Filled(&(data.m_pSession.get()->*cache), data.Requests().LastAnswer(code));
+        });
+    }
 };
 
 // ---- the account list pages after a group click --------------------------------------------
@@ -230,11 +241,8 @@ TEST_F(AccountWaits, MasterModifyAsksAgainWhenALaterAnswerReplacedItsDetail)
     ViewData().RequestQueryAccountById(other);
     // Both answers are taken in while no event is handled: the page's own notification comes
     // to it after the other answer replaced the detail.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWatchdog);
-    while (ViewData().Requests().LastAnswer(REQ_ACCOUNT_QUERY_ACCOUNT_BY_ID).subject != other &&
-           std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // its parser has filled the cache
+    EXPECT_TRUE(AwaitFilledWithoutPumping(REQ_ACCOUNT_QUERY_ACCOUNT_BY_ID, &SessionData::m_accountDetail));
+    EXPECT_EQ(ViewData().Requests().LastAnswer(REQ_ACCOUNT_QUERY_ACCOUNT_BY_ID).subject, other);
     EXPECT_TRUE(ui::test::PumpUntil([&] { return script.Pending() == 0; }, kWatchdog)) << "the action came to nothing";
     EXPECT_EQ(title, CString(L"修改主账号 - 90010001"));
     EXPECT_EQ(manageFees, CString(L"1.500000")) << "the other account's detail shown";

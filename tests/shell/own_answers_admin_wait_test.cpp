@@ -2,10 +2,8 @@
 // person sees it wait (a busy cursor over the window, "正在加载…" in the list that will show
 // the answer), a 修改 whose answer comes after the selection moved opens the dialog for the
 // record it asked about, named in its title, and a failed answer is told and ends the wait.
-#include <chrono>
 #include <functional>
 #include <string>
-#include <thread>
 
 #include "CStringPrinter.h"
 #include "own_answers.h"
@@ -60,18 +58,6 @@ int CheckedRights(const AdminDlg& dlg)
     for (int n = 0; n < dlg.m_listRights.GetCount(); ++n)
         checked += dlg.m_listRights.GetCheck(n) == BST_CHECKED;
     return checked;
-}
-
-// Waits without delivering any notification (the windows see nothing meanwhile) until `done`.
-bool WaitWithoutPumping(const std::function<bool()>& done, int milliseconds)
-{
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > until)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
 }
 
 // Whether the session's rights cache holds what the answer of `ticket` put there.
@@ -169,7 +155,10 @@ TEST_F(AdministrationWaits, ModifyAnAdministratorAfterTheSelectionMovedOpensHisD
     EXPECT_TRUE(ui::test::PumpUntil([&] { return Asked("/user/modify_user") > modified; }, kWatchdog))
         << "no dialog for the administrator asked about";
     EXPECT_EQ(LastField("/user/modify_user", "userId"), std::to_string(asked));
-    EXPECT_FALSE(page.ShowsBusyCursor());
+    // The detail's wait ended with its dialog; the change's answer then has the page load its
+    // list again, a wait of its own that may show by now. Once that is over too the cursor is
+    // the ordinary one.
+    EXPECT_TRUE(ui::test::PumpUntil([&] { return !page.ShowsBusyCursor(); }, kWatchdog)) << "the page waits for ever";
 }
 
 // 修改组 on 华东分公司, a level-3 branch selected before the detail comes: the dialog opens for

@@ -1,6 +1,10 @@
 #pragma once
 // The whole console against a loopback server whose answers a test can hold back: the
 // fixture of the tests that an answer acts only where it was asked for.
+#include <chrono>
+#include <functional>
+#include <thread>
+
 #include "api/ViewData.h"
 #include "pages/template/DlgModifyRate.h"
 #include "console_test.h"
@@ -26,6 +30,19 @@ inline void ExpectModifyRateOnHongKong(ShellModalScript& script, const char* png
     });
 }
 constexpr int kDelay = 700;  // milliseconds the server holds each delayed answer back
+
+// Waits without delivering any notification (the windows see nothing meanwhile) until `done`,
+// at most `milliseconds`; whether it came.
+inline bool WaitWithoutPumping(const std::function<bool()>& done, int milliseconds = kWatchdog)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
 
 // Runs the events for `milliseconds`: what was posted meanwhile reaches the windows.
 inline void Pause(int milliseconds = 300)
