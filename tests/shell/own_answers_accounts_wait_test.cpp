@@ -249,6 +249,31 @@ TEST_F(AccountWaits, MasterModifyAsksAgainWhenALaterAnswerReplacedItsDetail)
     EXPECT_GE(Requests("/account/query_account_by_id"), 3u);
 }
 
+// The 主账号 page takes its own answer for 华东分公司 while another asker's answers for
+// 华南分公司 land on the gateway's worker, each filling the same cache: the page copies its rows
+// while the next answer is being written, and must show 华东分公司's rows every time, never the
+// other group's nor a mix. (A copy taken outside the cache lock shows here now and then; under
+// ThreadSanitizer, scripts/tsan.sh, every time.)
+TEST_F(AccountWaits, TheMasterAccountsPageCopiesItsOwnRowsWhileAnotherAskersLand)
+{
+    ShellModalScript script(kWatchdog);
+    CListCtrl& list = StartOnGroup(script, L"华东分公司", PageKind::AccountMain, 2);
+    const Rows own = RowsOf(list);
+    CDlgCurPageNumber& page = Page(PageKind::AccountMain);
+    const int other = int(Tree(0).GetItemData(FindNode(Tree(0), L"华南分公司")));
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        page.GotoPage(-1);
+        // The page's answer is in the cache, its notification not yet handled; the other
+        // asker's questions go out before the page takes it.
+        ASSERT_TRUE(AwaitFilledWithoutPumping(REQ_ACCOUNT_QUERY_ACCOUNTS, &SessionData::m_accountList));
+        for (int asked = 0; asked < 4; ++asked)
+            ViewData().RequestQueryAccounts(other, 1, 20);
+        ASSERT_TRUE(ui::test::PumpUntil([&] { return !page.ShowsBusyCursor(); }, kWatchdog)) << "the page waits for ever";
+        EXPECT_EQ(RowsOf(list), own);
+    }
+}
+
 // ---- the 主账号 lists of 添加子账号 and 分配 ----------------------------------------------------
 
 struct ListDialogCase {

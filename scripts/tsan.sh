@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Builds the test programs whose tests cross threads with ThreadSanitizer in a folder of its own
+# and runs them whole: the gateway (test_wardel), the session object against the in-process
+# server (test_api), and the whole console against it, whose answers come on the gateway's
+# worker (test_shell, test_pages, test_reportpages). Exits non-zero when a test fails or
+# ThreadSanitizer reports anything scripts/tsan.supp does not name. About ten minutes on a
+# loaded 8-core machine, most of it in the three whole-console programs.
+#
+#   scripts/tsan.sh              # build with DESKLOR_JOBS (default 3) jobs, then run
+#
+# Environment: DESKLOR_TSAN_BUILD_DIR (default build-tsan), DESKLOR_JOBS. The reports of each
+# program land in <build dir>/tsan-logs/<program>.log.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+SOURCE_DIR="$PWD"
+BUILD_DIR="$(realpath -m "${DESKLOR_TSAN_BUILD_DIR:-build-tsan}")"
+JOBS="${DESKLOR_JOBS:-3}"
+
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDESKLOR_TSAN=ON \
+  -DDESKLOR_SANITIZE=OFF -DDESKLOR_BENCH=OFF "${launcher[@]}" >/dev/null
+cmake --build "$BUILD_DIR" -j "$JOBS" --target test_wardel test_api test_shell test_pages test_reportpages Wardel
+
+PROGRAMS=(test_wardel test_api test_shell test_pages test_reportpages)
+
+mkdir -p "$BUILD_DIR/tsan-logs" "$BUILD_DIR/test-output"
+# Qt, OpenSSL and the C++ library are not instrumented: their own accesses are left out, the
+# project's accesses through them are not.
+export TSAN_OPTIONS="suppressions=$SOURCE_DIR/scripts/tsan.supp ignore_noninstrumented_modules=1 second_deadlock_stack=1 halt_on_error=0 exitcode=66 ${TSAN_OPTIONS:-}"
+export QT_QPA_PLATFORM=offscreen LC_ALL=de_DE.UTF-8 DESKLOR_SOURCE_DIR="$SOURCE_DIR" \
+  DESKLOR_TEST_OUTPUT="$BUILD_DIR/test-output"
+cd "$BUILD_DIR/bin"
+failed=()
+for program in "${PROGRAMS[@]}"; do
+  log="$BUILD_DIR/tsan-logs/$program.log"
+  start=$(date +%s)
+  status=0
+  "./$program" >"$log" 2>&1 || status=$?
+  reports=$(grep -c '^WARNING: ThreadSanitizer' "$log" || true)
+  echo "$program: exit $status, $reports ThreadSanitizer reports, $(( $(date +%s) - start )) s ($log)"
+  if [ "$status" -ne 0 ] || [ "$reports" -ne 0 ]; then
+    failed+=("$program")
+    grep -E '^SUMMARY: ThreadSanitizer|^\[  FAILED  \]' "$log" | sort | uniq -c || true
+  fi
+done
+if [ ${#failed[@]} -ne 0 ]; then
+  echo "ThreadSanitizer run failed: ${failed[*]}"
+  exit 1
+fi
+echo "ThreadSanitizer run clean"
