@@ -45,11 +45,15 @@ public:
     }
     // What the server has taken on `route` so far, in order.
     std::vector<testserver::RecordedRequest> Sent(const char* route) { return m_server.requests().forRoute(route); }
-    // Waits until every request of `code` has its answer taken in, and its notifications
-    // had time to reach the windows.
+    // Waits until every request of `code` has its answer handled (the gateway's worker takes
+    // them one after another, so the last one taken is the last to be handled), and what they
+    // posted had time to reach the windows.
     void AwaitAllAnswers(E_RequestCode code)
     {
-        EXPECT_TRUE(ui::test::PumpUntil([&] { return ViewData().Requests().Awaited(code) == 0; }, kWatchdog))
+        const CRequestLedger& ledger = ViewData().Requests();
+        EXPECT_TRUE(ui::test::PumpUntil(
+            [&] { return ledger.Awaited(code) == 0 && ledger.LastHandled(code) == ledger.LastAnswer(code); },
+            kWatchdog))
             << "answers of " << code;
         Pause();
     }

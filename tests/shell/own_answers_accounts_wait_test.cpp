@@ -62,14 +62,16 @@ protected:
     // The watch over page `kind` and its list.
     WaitWatch Watch(PageKind kind) { return WaitWatch(Page(kind), ListOf(kind)); }
     // Waits without delivering any notification until every question of `code` asked so far
-    // has its answer in the session record's `cache`, the last one's filling it.
-    bool AwaitFilledWithoutPumping(E_RequestCode code, Json::Value SessionData::*cache)
+    // is answered, the last answer handled being about `subject` and filling the session
+    // record's `cache`.
+    bool AwaitFilledWithoutPumping(E_RequestCode code, int subject, Json::Value SessionData::*cache)
     {
         CViewData& data = ViewData();
         return WaitWithoutPumping([&] {
             auto lock = data.LockCache();
-            return data.m_pSession && data.Requests().Awaited(code) == 0 &&
-                   data.Filled(&(data.m_pSession.get()->*cache), data.Requests().LastAnswer(code));
+            const RequestTicket last = data.Requests().LastHandled(code);
+            return data.m_pSession && data.Requests().Awaited(code) == 0 && last.subject == subject &&
+                   data.Filled(&(data.m_pSession.get()->*cache), last);
         });
     }
 };
@@ -241,8 +243,7 @@ TEST_F(AccountWaits, MasterModifyAsksAgainWhenALaterAnswerReplacedItsDetail)
     ViewData().RequestQueryAccountById(other);
     // Both answers are taken in while no event is handled: the page's own notification comes
     // to it after the other answer replaced the detail.
-    EXPECT_TRUE(AwaitFilledWithoutPumping(REQ_ACCOUNT_QUERY_ACCOUNT_BY_ID, &SessionData::m_accountDetail));
-    EXPECT_EQ(ViewData().Requests().LastAnswer(REQ_ACCOUNT_QUERY_ACCOUNT_BY_ID).subject, other);
+    EXPECT_TRUE(AwaitFilledWithoutPumping(REQ_ACCOUNT_QUERY_ACCOUNT_BY_ID, other, &SessionData::m_accountDetail));
     EXPECT_TRUE(ui::test::PumpUntil([&] { return script.Pending() == 0; }, kWatchdog)) << "the action came to nothing";
     EXPECT_EQ(title, CString(L"修改主账号 - 90010001"));
     EXPECT_EQ(manageFees, CString(L"1.500000")) << "the other account's detail shown";
@@ -260,13 +261,14 @@ TEST_F(AccountWaits, TheMasterAccountsPageCopiesItsOwnRowsWhileAnotherAskersLand
     CListCtrl& list = StartOnGroup(script, L"华东分公司", PageKind::AccountMain, 2);
     const Rows own = RowsOf(list);
     CDlgCurPageNumber& page = Page(PageKind::AccountMain);
+    const int ownGroup = int(Tree(0).GetItemData(FindNode(Tree(0), L"华东分公司")));
     const int other = int(Tree(0).GetItemData(FindNode(Tree(0), L"华南分公司")));
     for (int round = 0; round < 20; ++round) {
         SCOPED_TRACE(round);
         page.GotoPage(-1);
         // The page's answer is in the cache, its notification not yet handled; the other
         // asker's questions go out before the page takes it.
-        ASSERT_TRUE(AwaitFilledWithoutPumping(REQ_ACCOUNT_QUERY_ACCOUNTS, &SessionData::m_accountList));
+        ASSERT_TRUE(AwaitFilledWithoutPumping(REQ_ACCOUNT_QUERY_ACCOUNTS, ownGroup, &SessionData::m_accountList));
         for (int asked = 0; asked < 4; ++asked)
             ViewData().RequestQueryAccounts(other, 1, 20);
         ASSERT_TRUE(ui::test::PumpUntil([&] { return !page.ShowsBusyCursor(); }, kWatchdog)) << "the page waits for ever";

@@ -83,12 +83,12 @@ public:
         EXPECT_EQ(tree.GetSelectedItem(), item);
         return int(tree.GetItemData(item));
     }
-    // Waits until the answer of `code` about `subject` has been taken in and its notification
-    // had time to reach the windows.
+    // Waits until the answer of `code` about `subject` has been handled (its notifications are
+    // posted) and what it posted had time to reach the windows.
     void AwaitAnswer(E_RequestCode code, int subject)
     {
         EXPECT_TRUE(ui::test::PumpUntil(
-            [&] { return ViewData().Requests().LastAnswer(code).subject == subject; }, kWatchdog))
+            [&] { return ViewData().Requests().LastHandled(code).subject == subject; }, kWatchdog))
             << "answer of " << code << " about " << subject;
         Pause();
     }
