@@ -3,8 +3,8 @@
 # and runs them whole: the gateway (test_wardel), the session object against the in-process
 # server (test_api), and the whole console against it, whose answers come on the gateway's
 # worker (test_shell, test_pages, test_reportpages). Exits non-zero when a test fails or
-# ThreadSanitizer reports anything scripts/tsan.supp does not name. About ten minutes on a
-# loaded 8-core machine, most of it in the three whole-console programs.
+# ThreadSanitizer reports anything scripts/tsan.supp does not name. About 24 minutes on a busy
+# 8-core machine, most of it in the three whole-console programs.
 #
 #   scripts/tsan.sh              # build with DESKLOR_JOBS (default 3) jobs, then run
 #
