@@ -51,6 +51,19 @@ RequestTicket CRequestLedger::LastAnswer(E_RequestCode code) const
     return it == m_lastAnswers.end() ? RequestTicket() : it->second;
 }
 
+RequestTicket CRequestLedger::LastHandled(E_RequestCode code) const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    const auto it = m_lastHandled.find(code);
+    return it == m_lastHandled.end() ? RequestTicket() : it->second;
+}
+
+void CRequestLedger::NoteHandled(const RequestTicket& ticket)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_lastHandled[RequestCodeOf(ticket.requestId)] = ticket;
+}
+
 size_t CRequestLedger::Awaited(E_RequestCode code) const
 {
     std::lock_guard<std::mutex> lock(m_lock);

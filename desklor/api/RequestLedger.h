@@ -51,6 +51,11 @@ public:
     // The last answer of `code` taken in; for observers such as tests, never for judging
     // whether an answer is a window's own (that is the notification's ticket).
     RequestTicket LastAnswer(E_RequestCode code) const;
+    // The last answer of `code` handled to its end: its caches filled and its notifications
+    // posted. For observers too (a test waits for it rather than for a time).
+    RequestTicket LastHandled(E_RequestCode code) const;
+    // The answer of `ticket` has been handled to its end.
+    void NoteHandled(const RequestTicket& ticket);
     // Requests of `code` issued and not answered yet; for observers too.
     size_t Awaited(E_RequestCode code) const;
     // None of the requests issued so far will be answered (the gateway dropped them): they are
@@ -71,5 +76,6 @@ private:
     int m_lastNumber = 0;
     std::map<int, int> m_awaited;  // request id -> subject
     std::map<int, RequestTicket> m_lastAnswers;  // by code
+    std::map<int, RequestTicket> m_lastHandled;  // by code
     std::map<const void*, int> m_fills;          // cache -> request id
 };

@@ -134,8 +134,10 @@ void CViewData::OnResponse(bool ok, const wchar_t* message, const char* data, in
     if (!FindRequestRow(RequestCodeOf(requestId)))
         return;
     // Every notification the answer posts carries its ticket.
-    const CAnswerInHand inHand(m_requests.Take(requestId));
+    const RequestTicket ticket = m_requests.Take(requestId);
+    const CAnswerInHand inHand(ticket);
     HandleAnswer(ok, message, data, requestId);
+    m_requests.NoteHandled(ticket);
 }
 
 void CViewData::HandleAnswer(bool ok, const wchar_t* message, const char* data, int requestId)

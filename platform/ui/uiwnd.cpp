@@ -16,6 +16,9 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#if defined(__SANITIZE_THREAD__)
+#include <sanitizer/tsan_interface.h>
+#endif
 
 #include "private/paintbridge.h"
 #include "private/qtconv.h"
@@ -54,6 +57,18 @@ CWnd* LookupWindow(HWND h) {
 const char* const kOwnerProperty = "_desklor_cwnd";
 
 // ---- Posted messages: one queue object on the UI thread, Qt's posted events keep FIFO ----
+// Qt's event queue hands an event from the poster's thread to the UI thread under a lock of its
+// own, which ThreadSanitizer does not see where Qt is built without it: the handing over is told
+// to it, so that what the poster wrote before posting (a cache, the payload) is seen as written
+// before the receiver reads it, as it is.
+#if defined(__SANITIZE_THREAD__)
+void HandOver(const void* what) { __tsan_release(const_cast<void*>(what)); }
+void TakeOver(const void* what) { __tsan_acquire(const_cast<void*>(what)); }
+#else
+void HandOver(const void*) {}
+void TakeOver(const void*) {}
+#endif
+
 const QEvent::Type kPostedMessageEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 
 class PostedMessage : public QEvent {
@@ -76,6 +91,7 @@ public:
     bool event(QEvent* e) override {
         if (e->type() != kPostedMessageEvent) return QObject::event(e);
         auto* msg = static_cast<PostedMessage*>(e);
+        TakeOver(msg);
         if (CWnd* wnd = LookupWindow(msg->hwnd)) {
             msg->delivered = true;  // from here on the receiver owns the payload
             wnd->SendMessage(msg->message, msg->wParam, msg->lParam);
@@ -249,7 +265,9 @@ BOOL PostToQueue(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, PayloadD
         if (freeUndelivered) freeUndelivered(lParam);
         return FALSE;
     }
-    QCoreApplication::postEvent(q, new PostedMessage(hWnd, message, wParam, lParam, freeUndelivered));
+    auto* posted = new PostedMessage(hWnd, message, wParam, lParam, freeUndelivered);
+    HandOver(posted);
+    QCoreApplication::postEvent(q, posted);
     return TRUE;
 }
 }  // namespace
@@ -263,8 +281,16 @@ LRESULT SendMessageW(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
     MessageQueue* q = g_queue.load();
     if (!q) return 0;
     LRESULT result = 0;
+    HandOver(&result);
     QMetaObject::invokeMethod(
-        q, [&] { result = SendMessageW(hWnd, message, wParam, lParam); }, Qt::BlockingQueuedConnection);
+        q,
+        [&] {
+            TakeOver(&result);
+            result = SendMessageW(hWnd, message, wParam, lParam);
+            HandOver(&result);
+        },
+        Qt::BlockingQueuedConnection);
+    TakeOver(&result);
     return result;
 }
 

@@ -61,6 +61,19 @@ protected:
     }
     // The watch over page `kind` and its list.
     WaitWatch Watch(PageKind kind) { return WaitWatch(Page(kind), ListOf(kind)); }
+    // Waits without delivering any notification until every question of `code` asked so far
+    // is answered, the last answer handled being about `subject` and filling the session
+    // record's `cache`.
+    bool AwaitFilledWithoutPumping(E_RequestCode code, int subject, Json::Value SessionData::*cache)
+    {
+        CViewData& data = ViewData();
+        return WaitWithoutPumping([&] {
+            auto lock = data.LockCache();
+            const RequestTicket last = data.Requests().LastHandled(code);
+            return data.m_pSession && data.Requests().Awaited(code) == 0 && last.subject == subject &&
+                   data.Filled(&(data.m_pSession.get()->*cache), last);
+        });
+    }
 };
 
 // ---- the account list pages after a group click --------------------------------------------
@@ -230,15 +243,37 @@ TEST_F(AccountWaits, MasterModifyAsksAgainWhenALaterAnswerReplacedItsDetail)
     ViewData().RequestQueryAccountById(other);
     // Both answers are taken in while no event is handled: the page's own notification comes
     // to it after the other answer replaced the detail.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWatchdog);
-    while (ViewData().Requests().LastAnswer(REQ_ACCOUNT_QUERY_ACCOUNT_BY_ID).subject != other &&
-           std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // its parser has filled the cache
+    EXPECT_TRUE(AwaitFilledWithoutPumping(REQ_ACCOUNT_QUERY_ACCOUNT_BY_ID, other, &SessionData::m_accountDetail));
     EXPECT_TRUE(ui::test::PumpUntil([&] { return script.Pending() == 0; }, kWatchdog)) << "the action came to nothing";
     EXPECT_EQ(title, CString(L"修改主账号 - 90010001"));
     EXPECT_EQ(manageFees, CString(L"1.500000")) << "the other account's detail shown";
     EXPECT_GE(Requests("/account/query_account_by_id"), 3u);
+}
+
+// The 主账号 page takes its own answer for 华东分公司 while another asker's answers for
+// 华南分公司 land on the gateway's worker, each filling the same cache: the page copies its rows
+// while the next answer is being written, and must show 华东分公司's rows every time, never the
+// other group's nor a mix. (A copy taken outside the cache lock shows here now and then; under
+// ThreadSanitizer, scripts/tsan.sh, every time.)
+TEST_F(AccountWaits, TheMasterAccountsPageCopiesItsOwnRowsWhileAnotherAskersLand)
+{
+    ShellModalScript script(kWatchdog);
+    CListCtrl& list = StartOnGroup(script, L"华东分公司", PageKind::AccountMain, 2);
+    const Rows own = RowsOf(list);
+    CDlgCurPageNumber& page = Page(PageKind::AccountMain);
+    const int ownGroup = int(Tree(0).GetItemData(FindNode(Tree(0), L"华东分公司")));
+    const int other = int(Tree(0).GetItemData(FindNode(Tree(0), L"华南分公司")));
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        page.GotoPage(-1);
+        // The page's answer is in the cache, its notification not yet handled; the other
+        // asker's questions go out before the page takes it.
+        ASSERT_TRUE(AwaitFilledWithoutPumping(REQ_ACCOUNT_QUERY_ACCOUNTS, ownGroup, &SessionData::m_accountList));
+        for (int asked = 0; asked < 4; ++asked)
+            ViewData().RequestQueryAccounts(other, 1, 20);
+        ASSERT_TRUE(ui::test::PumpUntil([&] { return !page.ShowsBusyCursor(); }, kWatchdog)) << "the page waits for ever";
+        EXPECT_EQ(RowsOf(list), own);
+    }
 }
 
 // ---- the 主账号 lists of 添加子账号 and 分配 ----------------------------------------------------

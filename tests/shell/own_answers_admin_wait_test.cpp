@@ -155,7 +155,10 @@ TEST_F(AdministrationWaits, ModifyAnAdministratorAfterTheSelectionMovedOpensHisD
     EXPECT_TRUE(ui::test::PumpUntil([&] { return Asked("/user/modify_user") > modified; }, kWatchdog))
         << "no dialog for the administrator asked about";
     EXPECT_EQ(LastField("/user/modify_user", "userId"), std::to_string(asked));
-    EXPECT_FALSE(page.ShowsBusyCursor());
+    // The detail's wait ended with its dialog; the change's answer then has the page load its
+    // list again, a wait of its own that may show by now. Once that is over too the cursor is
+    // the ordinary one.
+    EXPECT_TRUE(ui::test::PumpUntil([&] { return !page.ShowsBusyCursor(); }, kWatchdog)) << "the page waits for ever";
 }
 
 // 修改组 on 华东分公司, a level-3 branch selected before the detail comes: the dialog opens for

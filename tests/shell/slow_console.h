@@ -31,22 +31,23 @@ inline void ExpectModifyRateOnHongKong(ShellModalScript& script, const char* png
 }
 constexpr int kDelay = 700;  // milliseconds the server holds each delayed answer back
 
-// Runs the events for `milliseconds`: what was posted meanwhile reaches the windows.
-inline void Pause(int milliseconds = 300)
-{
-    ui::test::PumpUntil([] { return false; }, milliseconds);
-}
-
-// Waits without delivering any notification (the windows see nothing meanwhile) until `done`.
-inline bool WaitWithoutPumping(const std::function<bool()>& done, int milliseconds)
+// Waits without delivering any notification (the windows see nothing meanwhile) until `done`,
+// at most `milliseconds`; whether it came.
+inline bool WaitWithoutPumping(const std::function<bool()>& done, int milliseconds = kWatchdog)
 {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     while (!done()) {
         if (std::chrono::steady_clock::now() > until)
             return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
+}
+
+// Runs the events for `milliseconds`: what was posted meanwhile reaches the windows.
+inline void Pause(int milliseconds = 300)
+{
+    ui::test::PumpUntil([] { return false; }, milliseconds);
 }
 
 class SlowServerConsole : public ConsoleTest {
@@ -82,20 +83,24 @@ public:
         EXPECT_EQ(tree.GetSelectedItem(), item);
         return int(tree.GetItemData(item));
     }
-    // Waits until the answer of `code` about `subject` has been taken in and its notification
-    // had time to reach the windows.
+    // Waits until the answer of `code` about `subject` has been handled (its notifications are
+    // posted) and what it posted had time to reach the windows.
     void AwaitAnswer(E_RequestCode code, int subject)
     {
         EXPECT_TRUE(ui::test::PumpUntil(
-            [&] { return ViewData().Requests().LastAnswer(code).subject == subject; }, kWatchdog))
+            [&] { return ViewData().Requests().LastHandled(code).subject == subject; }, kWatchdog))
             << "answer of " << code << " about " << subject;
         Pause();
     }
-    // Waits until every request of `code` has its answer taken in, and its notifications
-    // had time to reach the windows.
+    // Waits until every request of `code` has its answer handled (the gateway's worker takes
+    // them one after another, so the last one taken is the last to be handled), and what they
+    // posted had time to reach the windows.
     void AwaitAllAnswers(E_RequestCode code)
     {
-        EXPECT_TRUE(ui::test::PumpUntil([&] { return ViewData().Requests().Awaited(code) == 0; }, kWatchdog))
+        const CRequestLedger& ledger = ViewData().Requests();
+        EXPECT_TRUE(ui::test::PumpUntil(
+            [&] { return ledger.Awaited(code) == 0 && ledger.LastHandled(code) == ledger.LastAnswer(code); },
+            kWatchdog))
             << "answers of " << code;
         Pause();
     }
