@@ -27,6 +27,16 @@ class ReportWaits : public OwnAnswers {
 public:
     // A failure of the next answer on `route`, told in a box.
     void FailNext(const char* route) { m_server.faults().add(testserver::Fault::forceCode(2003).on(route).times(1)); }
+    // Whether every request of `code` has its answer handled to its end: its cache filled and
+    // its notification posted. The ledger stops awaiting an answer as soon as the gateway's
+    // worker takes it in, before it fills or posts anything, so an answer no longer awaited may
+    // still be far from the page. A page that took its own answer waits no more: its cursor is
+    // the ordinary one again.
+    bool AllHandled(E_RequestCode code)
+    {
+        const CRequestLedger& ledger = ViewData().Requests();
+        return ledger.Awaited(code) == 0 && ledger.LastHandled(code) == ledger.LastAnswer(code);
+    }
     // Shows the tab of page `kind` in the report section.
     void ShowTab(PageKind kind)
     {
@@ -108,11 +118,11 @@ public:
         ASSERT_FALSE(rows.b.empty());
         ASSERT_FALSE(Without(rows.a, rows.b).empty()) << "the case needs nodes whose reports differ";
     }
-    // Whether no list or master-account answer is on its way.
+    // Whether no list or master-account answer is on its way and the page has taken what came.
     bool Settled()
     {
-        return t.ViewData().Requests().Awaited(m_case.listCode) == 0 &&
-               t.ViewData().Requests().Awaited(REQ_ACCOUNT_QUERY_ALLOCATABLE_ACCOUNTS_TYPE1) == 0;
+        return t.AllHandled(m_case.listCode) && t.AllHandled(REQ_ACCOUNT_QUERY_ALLOCATABLE_ACCOUNTS_TYPE1) &&
+               !Page().ShowsBusyCursor();
     }
     // Clicks `node` and returns its rows once nothing is on its way.
     Rows SelectAndAwait(const wchar_t* node)
@@ -317,9 +327,8 @@ TEST_F(ReportWaits, TheMasterAccountComboShowsItsWait)
             ui::test::SavePng(page, "shell-own-answers-worth-master-loading");
         EXPECT_TRUE(ui::test::PumpUntil(
             [&] {
-                return script.Pending() == 0 &&
-                       ViewData().Requests().Awaited(REQ_ACCOUNT_QUERY_ALLOCATABLE_ACCOUNTS_TYPE1) == 0 &&
-                       ViewData().Requests().Awaited(REQ_REPORT_QUERY_NET_WORTH) == 0;
+                return script.Pending() == 0 && AllHandled(REQ_ACCOUNT_QUERY_ALLOCATABLE_ACCOUNTS_TYPE1) &&
+                       AllHandled(REQ_REPORT_QUERY_NET_WORTH) && !page.ShowsBusyCursor();
             },
             kWatchdog));
         Pause();
@@ -440,7 +449,7 @@ public:
         ui::test::Click(Host(), int(button));
         ui::test::Pump();
     }
-    bool Settled() { return ViewData().Requests().Awaited(REQ_LOG_QUERY_OPERATE_LOGS) == 0; }
+    bool Settled() { return AllHandled(REQ_LOG_QUERY_OPERATE_LOGS) && !Page().ShowsBusyCursor(); }
     Rows AwaitRows()
     {
         EXPECT_TRUE(ui::test::PumpUntil([&] { return Settled() && !RowsOf(Page().List()).empty(); }, kWatchdog));
