@@ -1,6 +1,7 @@
 #include "ClientNet.h"
 
 #include <dlfcn.h>
+#include <pthread.h>
 
 #include <algorithm>
 #include <chrono>
@@ -245,6 +246,8 @@ const CClientNet::Worker* CClientNet::WorkerOnThisThread(const Shared& shared)
 
 void CClientNet::ThreadProc(std::shared_ptr<Shared> shared, std::shared_ptr<Worker> worker)
 {
+    // Named, so a debugger, top -H or a test can tell the gateway's worker among the threads.
+    pthread_setname_np(pthread_self(), auth::WORKER_THREAD_NAME);
     try {
         std::lock_guard<std::mutex> lock(shared->lock);
         worker->thread = std::this_thread::get_id();

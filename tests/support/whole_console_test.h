@@ -4,8 +4,13 @@
 // start-up fetch, and the main frame with its views is the program's own. A test may prepare
 // the server's data before the console starts (PrepareServerData), or give the server options
 // of its own (a scaled data set) to the constructor.
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <string>
+#include <thread>
 #include <utility>
 
 #include "fixture.h"
@@ -14,6 +19,7 @@
 #include "shell/LeftView.h"
 #include "shell/MainFrame.h"
 #include "shell_test_support.h"
+#include "wardel/Wardel.h"
 
 // How long a whole-console test waits for something the server's answers bring about (a
 // sanitizer build on a loaded machine).
@@ -40,6 +46,30 @@ protected:
         m_app.reset();
         if (viewData)
             viewData->RequestLogout();  // ends the gateway's worker of a session still open
+        AwaitGatewayWorkersEnded();
+    }
+
+    // The session object lives as long as the process, so nothing joins the gateway's worker:
+    // a worker still ending when the program ends (its last answer held back by the server)
+    // would end after OpenSSL's exit handler has deleted its thread-local keys, leaving its
+    // error state unfreed for the leak checker to report at random. The test waits, bounded,
+    // until no worker is left.
+    static void AwaitGatewayWorkersEnded()
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kConsoleWait);
+        while (AnyThreadNamed(auth::WORKER_THREAD_NAME) && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    static bool AnyThreadNamed(const char* name)
+    {
+        std::error_code error;
+        for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+            std::ifstream comm(task.path() / "comm");
+            std::string threadName;
+            if (std::getline(comm, threadName) && threadName == name)
+                return true;
+        }
+        return false;
     }
 
     virtual void PrepareServerData(testserver::DemoData&) {}

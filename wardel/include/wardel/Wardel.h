@@ -39,6 +39,9 @@ constexpr int WARDEL_INTERFACE_VERSION = 6;
 // request it has no gateway to hand to, so both read alike.
 constexpr const wchar_t* SEND_FAILED_TEXT = L"发送HTTP请求失败！";
 
+// The name of the gateway's worker thread (at most 15 characters, as the kernel keeps it).
+constexpr const char* WORKER_THREAD_NAME = "wardel-worker";
+
 // One request as the console posts it. An id of 0 is the quit request: the gateway still
 // sends it and delivers its answer, then its worker ends.
 struct T_AuthRequest {
